@@ -1,0 +1,17 @@
+import { svelte } from "@sveltejs/vite-plugin-svelte";
+import { fileURLToPath } from "node:url";
+import { defineConfig } from "vitest/config";
+
+const inInterface = (path: string) =>
+  fileURLToPath(new URL(`apps/desktop/ui/${path}`, import.meta.url));
+
+export default defineConfig({
+  root: inInterface(""),
+  plugins: [svelte({ configFile: false })],
+  resolve: {
+    alias: { "@": inInterface("src"), "@test": inInterface("test-support") },
+    conditions: ["browser"],
+  },
+  worker: { format: "es" },
+  test: { include: ["src/**/*.test.ts"], testTimeout: 120_000 },
+});
