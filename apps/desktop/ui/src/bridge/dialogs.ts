@@ -1,0 +1,69 @@
+/** The system's own file pickers and message boxes, modal to the calling window. */
+import { call } from "./call";
+
+export interface FileFilter {
+  name: string;
+  /** Without dots; letter case does not matter. */
+  extensions: readonly string[];
+}
+
+export interface PickerOptions {
+  title?: string;
+  /** Where the picker starts; for saving, a file name or a whole path. */
+  defaultPath?: string;
+  filters?: readonly FileFilter[];
+}
+
+export interface MessageOptions {
+  title?: string;
+  kind?: "info" | "warning" | "error";
+}
+
+/** Answers null when cancelled. */
+export async function pickFolder(options: PickerOptions = {}): Promise<string | null> {
+  return (await open({ ...options, directory: true })).at(0) ?? null;
+}
+
+/** Answers null when cancelled. */
+export async function pickFile(options: PickerOptions = {}): Promise<string | null> {
+  return (await open(options)).at(0) ?? null;
+}
+
+/** Answers no paths when cancelled. */
+export function pickFiles(options: PickerOptions = {}): Promise<string[]> {
+  return open({ ...options, multiple: true });
+}
+
+/** Asks where to save, confirming a replacement. Answers null when cancelled. */
+export function pickSavePath(options: PickerOptions = {}): Promise<string | null> {
+  return call("plugin:dialog|save", options);
+}
+
+export async function showMessage(message: string, options: MessageOptions = {}): Promise<void> {
+  await choose(message, ["OK"], options);
+}
+
+/** Asks a yes-or-no question; dismissing the box means no. */
+export async function confirmAction(
+  message: string,
+  options: MessageOptions & { okLabel?: string; cancelLabel?: string } = {},
+): Promise<boolean> {
+  const { okLabel = "OK", cancelLabel = "Cancel", ...look } = options;
+  return (await choose(message, [okLabel, cancelLabel], look)) === okLabel;
+}
+
+/**
+ * Asks a question with up to three buttons and answers the label of the chosen one. The first
+ * is the default; the last is also the answer when the box is dismissed.
+ */
+export function choose<const Label extends string>(
+  message: string,
+  buttons: readonly Label[],
+  options: MessageOptions = {},
+): Promise<Label> {
+  return call("plugin:dialog|message", { ...options, message, buttons });
+}
+
+function open(options: PickerOptions & { directory?: boolean; multiple?: boolean }) {
+  return call<string[]>("plugin:dialog|open", options);
+}

@@ -1,0 +1,19 @@
+import { openUrl } from "./app";
+import { replayFileDrops } from "./drops";
+
+const OUTSIDE_SCHEMES = new Set(["http:", "https:", "mailto:", "tel:"]);
+
+/** Gives the page what it needs of the shell in every window. Call it once, before mounting. */
+export function connectPage(): void {
+  replayFileDrops();
+  window.addEventListener("click", openLinkOutside);
+}
+
+function openLinkOutside(event: MouseEvent): void {
+  if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+  const link = event.composedPath().find((node) => node instanceof HTMLAnchorElement);
+  if (!link || !OUTSIDE_SCHEMES.has(link.protocol)) return;
+  if (link.target !== "_blank" && !event.ctrlKey && !event.shiftKey) return;
+  event.preventDefault();
+  openUrl(link.href).catch((failure: unknown) => console.warn(failure));
+}

@@ -1,0 +1,32 @@
+import { call, callForBytes } from "./call";
+
+export type ProjectFileKind = "tex" | "bib" | "style" | "image";
+
+export interface ProjectFile {
+  /** Relative to the project, with "/" between its parts. */
+  path: string;
+  kind: ProjectFileKind;
+}
+
+export interface ProjectInfo {
+  /** The canonical folder: the `project` argument of every other command. */
+  dir: string;
+  name: string;
+  files: ProjectFile[];
+  /** The main file, when one was found. */
+  root: string | null;
+}
+
+export const projectService = {
+  open: (path: string) => call<ProjectInfo>("open_project", { path }),
+  readText: (project: string, path: string) => call<string>("read_text", { project, path }),
+  writeText: (project: string, path: string, contents: string) =>
+    call("write_text", { project, path, contents }),
+  readFigure: (project: string, path: string) => callForBytes("read_figure", { project, path }),
+  /** `file` is relative to the project's build folder. */
+  readOutput: (project: string, file: string) => callForBytes("read_output", { project, file }),
+  /** Where new projects are proposed. */
+  documentsDir: () => call<string | null>("documents_dir"),
+};
+
+export type ProjectService = typeof projectService;

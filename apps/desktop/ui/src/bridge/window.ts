@@ -1,0 +1,36 @@
+import { call } from "./call";
+import { takeOver, type Unlisten, type WindowLabel } from "./events";
+
+declare global {
+  /** Set by the shell before the page's scripts run. */
+  var __ORVU_WINDOW__: WindowLabel | undefined;
+}
+
+export function windowLabel(): WindowLabel {
+  return globalThis.__ORVU_WINDOW__ ?? "main";
+}
+
+/**
+ * Holds back the user's requests to close this window. The window is destroyed when `mayClose`
+ * answers true, and stays open otherwise.
+ */
+export function onCloseRequested(mayClose: () => boolean | Promise<boolean>): Unlisten {
+  const decide = async () => {
+    if (await mayClose()) await destroyWindow();
+  };
+  return takeOver("window://close-requested", () => void decide());
+}
+
+/** Closes this window without asking. The program ends with its main window. */
+export async function destroyWindow(): Promise<void> {
+  await call("plugin:window|destroy");
+}
+
+export async function focusWindow(): Promise<void> {
+  await call("plugin:window|set_focus");
+}
+
+/** Lets the pointer move the window; call it while the primary button is down. */
+export async function startDragging(): Promise<void> {
+  await call("plugin:window|start_dragging");
+}

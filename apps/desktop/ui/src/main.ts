@@ -1,0 +1,5 @@
+import { appVersion } from "./bridge/app";
+import { connectPage } from "./bridge/page";
+
+connectPage();
+document.querySelector("#app")?.append(`Orvu ${await appVersion()}`);
