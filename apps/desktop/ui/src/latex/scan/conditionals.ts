@@ -1,0 +1,86 @@
+import { skipBlanks } from "./characters";
+import { expandMacros, type Macros } from "./expansion";
+import type { Range } from "./ranges";
+import { Scanner, type ControlSequence } from "./scanner";
+
+/** The value of a text that is nothing but an integer, else null. */
+export function readInteger(text: string): number | null {
+  const trimmed = text.trim();
+  return /^[+-]?\d+$/.test(trimmed) ? Number(trimmed) : null;
+}
+
+/** Compares as `\ifnum` does; `relation` is `<`, `>` or `=`. */
+export function compareNumbers(left: number, relation: string, right: number): boolean {
+  if (relation === "<") return left < right;
+  return relation === ">" ? left > right : left === right;
+}
+
+/** The truth of an `\ifthenelse` test (`\equal`, or two integers compared); null when unknown. */
+export function evaluateTest(test: string, macros: Macros | null | undefined): boolean | null {
+  const scanner = new Scanner(test.trim());
+  const equal = scanner.first("equal", "mm", { from: 0, to: 1 });
+  if (equal) {
+    if (equal.to < scanner.text.length) return null;
+    const [left, right] = equal.args.map((side) => expandMacros(side.code, macros).trim());
+    return left === right;
+  }
+  const comparison = expandMacros(scanner.code.replace(/\\(?:value|lengthtest)\b/g, ""), macros);
+  const parts = comparison.replace(/[{}]/g, "").split(/([<>=])/);
+  if (parts.length !== 3) return null;
+  const left = readInteger(parts[0]);
+  const right = readInteger(parts[2]);
+  return left === null || right === null ? null : compareNumbers(left, parts[1], right);
+}
+
+/**
+ * Whether `command` starts a condition that a `\fi` ends. `\iftoggle{…}` and its like take their
+ * branches as arguments, and `\newif\ifdraft` only names a condition.
+ */
+export function opensCondition(code: string, { name, from, to }: ControlSequence): boolean {
+  if (!name.startsWith("if") || name === "iff" || name === "ifthenelse") return false;
+  if (/\\newif\s*$/.test(code.slice(Math.max(0, from - 16), from))) return false;
+  return name === "iftrue" || name === "iffalse" || code[skipBlanks(code, to)] !== "{";
+}
+
+/** A condition from its `\if…` to its `\fi`. */
+export interface Condition {
+  /** Its own `\or` and `\else` commands, in order. */
+  separators: ControlSequence[];
+  fi: Range;
+}
+
+/** Every closed condition of the text, by the position of its `\if…`. */
+export function matchConditions(scanner: Scanner): Map<number, Condition> {
+  const conditions = new Map<number, Condition>();
+  const open: { from: number; separators: ControlSequence[] }[] = [];
+  for (
+    let next = scanner.nextControlSequence(0);
+    next;
+    next = scanner.nextControlSequence(next.to)
+  ) {
+    if (opensCondition(scanner.code, next)) open.push({ from: next.from, separators: [] });
+    else if (next.name === "or" || next.name === "else") open.at(-1)?.separators.push(next);
+    else if (next.name === "fi") {
+      const closed = open.pop();
+      if (closed) conditions.set(closed.from, { separators: closed.separators, fi: next });
+    }
+  }
+  return conditions;
+}
+
+/** The branch that `\ifcase` takes for `value`; `from` is where its first branch starts. */
+export function chosenBranch(
+  { separators, fi }: Condition,
+  from: number,
+  value: number,
+): Range | null {
+  const otherwise = separators.findIndex((separator) => separator.name === "else");
+  const numbered = 1 + (otherwise < 0 ? separators.length : otherwise);
+  const listed = value >= 0 && value < numbered;
+  if (!listed && otherwise < 0) return null;
+  const index = listed ? value : numbered;
+  return {
+    from: index === 0 ? from : separators[index - 1].to,
+    to: (separators.at(index) ?? fi).from,
+  };
+}

@@ -1,0 +1,133 @@
+import { commandNameAt, matchAt } from "./characters";
+import type { Range } from "./ranges";
+import { scannerOf, type Argument, type ControlSequence, type Scanner } from "./scanner";
+
+export type DefinitionKind = "command" | "def" | "environment" | "let" | "operator";
+
+/** The commands that define something, by the form of their arguments. */
+export const DEFINITION_COMMANDS: ReadonlyMap<string, DefinitionKind> = new Map([
+  ["newcommand", "command"],
+  ["renewcommand", "command"],
+  ["providecommand", "command"],
+  ["DeclareRobustCommand", "command"],
+  ["def", "def"],
+  ["gdef", "def"],
+  ["edef", "def"],
+  ["xdef", "def"],
+  ["newenvironment", "environment"],
+  ["renewenvironment", "environment"],
+  ["let", "let"],
+  ["DeclareMathOperator", "operator"],
+]);
+
+/** A definition as it stands in the text, from its command to the end of its last body. */
+export interface DefinitionSite extends Range {
+  /** The defining command, such as `newcommand`. */
+  command: string;
+  kind: DefinitionKind;
+  star: boolean;
+  /** The defined name, without backslash. */
+  name: string;
+  /** The name as written, with its braces if it has any. */
+  nameRange: Range;
+  /** Where the name, options and parameter text end. */
+  headEnd: number;
+  arity: number;
+  /** The default of the first argument. */
+  optional: string | null;
+  /** A `\def` whose parameter text holds more than `#1#2…`. */
+  delimited: boolean;
+  /** Two for an environment, none for `\let`, else one. */
+  bodies: Argument[];
+}
+
+type Head = Pick<DefinitionSite, "headEnd" | "arity" | "optional" | "delimited">;
+
+const GAP = /[ \t]*(?:\r?\n[ \t]*)?/y;
+const LET_VALUE = /[ \t]*(?:=[ \t]*)?(?:\\[a-zA-Z@]+|\\?[^\n])/y;
+const PARAMETER_TEXT = /[^{}\n]{0,120}/y;
+
+function skipGap(code: string, position: number): number {
+  return position + (matchAt(GAP, code, position)?.[0].length ?? 0);
+}
+
+function readName(scanner: Scanner, position: number): (Range & { name: string }) | null {
+  const from = skipGap(scanner.code, position);
+  const bare = commandNameAt(scanner.code, from);
+  if (bare !== null) return { name: bare, from, to: from + 1 + bare.length };
+  const group = scanner.code[from] === "{" ? scanner.group(from) : null;
+  const name = group && /^\s*\\?([^\s\\{}]+)\s*$/.exec(group.code)?.[1];
+  return group && name ? { name, from, to: group.to } : null;
+}
+
+function readHead(scanner: Scanner, position: number, kind: DefinitionKind): Head | null {
+  const head: Head = { headEnd: position, arity: 0, optional: null, delimited: false };
+  if (kind === "operator") return head;
+  if (kind === "let") {
+    const value = matchAt(LET_VALUE, scanner.code, position);
+    return value && { ...head, headEnd: position + value[0].length };
+  }
+  if (kind === "def") {
+    const parameters = matchAt(PARAMETER_TEXT, scanner.code, position)?.[0].trimEnd() ?? "";
+    return {
+      ...head,
+      headEnd: position + parameters.length,
+      arity: parameters.match(/#[1-9]/g)?.length ?? 0,
+      delimited: /\S/.test(parameters.replace(/#[1-9]/g, "")),
+    };
+  }
+  const count = scanner.option(position);
+  if (!count) return head;
+  const fallback = scanner.option(count.to);
+  const arity = Number(/^\s*(\d)\s*$/.exec(count.code)?.[1] ?? 0);
+  return { ...head, headEnd: (fallback ?? count).to, arity, optional: fallback?.text ?? null };
+}
+
+/** The definition that `command` starts; null for any other command and for an incomplete one. */
+export function readDefinitionAt(
+  scanner: Scanner,
+  command: ControlSequence,
+): DefinitionSite | null {
+  const kind = DEFINITION_COMMANDS.get(command.name);
+  if (!kind) return null;
+  const star = scanner.code[command.to] === "*";
+  const defined = readName(scanner, command.to + Number(star));
+  const head = defined && readHead(scanner, defined.to, kind);
+  if (!head) return null;
+  const bodies = scanner.arguments(
+    head.headEnd,
+    kind === "let" ? "" : kind === "environment" ? "mm" : "m",
+  );
+  if (!bodies) return null;
+  return {
+    ...head,
+    from: command.from,
+    to: bodies.to,
+    command: command.name,
+    kind,
+    star,
+    name: defined.name,
+    nameRange: { from: defined.from, to: defined.to },
+    bodies: bodies.args,
+  };
+}
+
+/** Every uncommented definition, in order. Those inside another's body count only with `nested`. */
+export function findDefinitions(
+  source: string | Scanner,
+  { nested = false } = {},
+): DefinitionSite[] {
+  const scanner = scannerOf(source);
+  const sites: DefinitionSite[] = [];
+  for (let command = scanner.nextControlSequence(0); command;) {
+    const site = readDefinitionAt(scanner, command);
+    if (site) sites.push(site);
+    command = scanner.nextControlSequence(site ? (nested ? site.headEnd : site.to) : command.to);
+  }
+  return sites;
+}
+
+/** Whether the site defines a macro that can be expanded from its body and arity alone. */
+export function definesMacro(site: DefinitionSite): boolean {
+  return site.kind === "command" || (site.kind === "def" && !site.delimited);
+}

@@ -1,0 +1,63 @@
+import { splitList } from "./lists";
+import type { Range } from "./ranges";
+import { scannerOf, type Command, type Scanner } from "./scanner";
+
+function findDelimiter(scanner: Scanner, side: string, name: string, from: number): Command | null {
+  for (const command of scanner.commands(side, "m", { from, to: Infinity })) {
+    if (command.args[0].code.trim() === name) return command;
+  }
+  return null;
+}
+
+export interface Environment extends Range {
+  begin: Range;
+  /** Null while the environment is unclosed; the body then runs to the end of the text. */
+  end: Range | null;
+  body: Range;
+}
+
+/** The first uncommented environment `name` from `from` on, up to the next `\end` of that name. */
+export function findEnvironment(
+  source: string | Scanner,
+  name: string,
+  from = 0,
+): Environment | null {
+  const scanner = scannerOf(source);
+  const begin = findDelimiter(scanner, "begin", name, from);
+  if (!begin) return null;
+  const end = findDelimiter(scanner, "end", name, begin.to);
+  const { length } = scanner.text;
+  const body = { from: begin.to, to: end?.from ?? length };
+  return { from: begin.from, to: end?.to ?? length, begin, end, body };
+}
+
+/** The uncommented `\begin{document}`. */
+export function findBeginDocument(source: string | Scanner): Range | null {
+  return findDelimiter(scannerOf(source), "begin", "document", 0);
+}
+
+/** A class or package. Packages loaded by one command share that command and its options. */
+export interface Loaded {
+  name: string;
+  /** Each as written: `a4paper`, `margin=2cm`. */
+  options: string[];
+  command: Command;
+}
+
+/** What a `\documentclass` or `\usepackage` command of the shape `om` loads. */
+export function loadedBy(command: Command): Loaded[] {
+  const options = splitList(command.options[0]?.code ?? "");
+  return splitList(command.args[0].code).map((name) => ({ name, options, command }));
+}
+
+export function readDocumentClass(source: string | Scanner): Loaded | null {
+  const command = scannerOf(source).first("documentclass", "om");
+  return (command && loadedBy(command).at(0)) ?? null;
+}
+
+/** The packages of every uncommented `\usepackage` and `\RequirePackage`, in order. */
+export function readPackages(source: string | Scanner, within?: Range): Loaded[] {
+  return [...scannerOf(source).commands(["usepackage", "RequirePackage"], "om", within)].flatMap(
+    loadedBy,
+  );
+}

@@ -1,0 +1,59 @@
+/** What expansion needs to know of a definition. */
+export interface Macro {
+  body: string;
+  arity: number;
+  /** The default of the first argument, when that is optional. */
+  optional?: string;
+}
+
+/** Macros by name, without backslash. */
+export type Macros = ReadonlyMap<string, Macro>;
+
+/** How many characters an expansion may add, so that macros that multiply cannot freeze the page. */
+export const EXPANSION_LIMIT = 100_000;
+
+/** Replaces each `#n` by the n-th argument; one without an argument stays. */
+export function substitute(body: string, args: readonly string[]): string {
+  let added = 0;
+  return body.replace(/\\[^]|#([1-9])/g, (parameter, digit?: string) => {
+    const argument = digit === undefined ? undefined : args.at(Number(digit) - 1);
+    if (argument === undefined || added > EXPANSION_LIMIT) return parameter;
+    added += argument.length;
+    return argument;
+  });
+}
+
+/** The macro's body with its arguments filled in; `optional` takes the place of its default. */
+export function applyArguments(
+  macro: Macro,
+  args: readonly string[],
+  optional?: string | null,
+): string {
+  return substitute(
+    macro.body,
+    macro.optional === undefined ? args : [optional ?? macro.optional, ...args],
+  );
+}
+
+/** The argument shape of a use of `macro`, for a `Scanner`. */
+export function shapeOf({ arity, optional }: Macro): string {
+  return optional === undefined ? "t".repeat(arity) : "o" + "t".repeat(Math.max(0, arity - 1));
+}
+
+/** Replaces the macros that take no arguments by their bodies, at most `passes` levels deep. */
+export function expandMacros(text: string, macros: Macros | null | undefined, passes = 6): string {
+  if (!macros) return text;
+  let added = 0;
+  const expand = (use: string, name?: string) => {
+    const macro = name === undefined ? undefined : macros.get(name);
+    if (macro?.arity !== 0 || added > EXPANSION_LIMIT) return use;
+    added += macro.body.length;
+    return macro.body;
+  };
+  for (let pass = 0; pass < passes; pass++) {
+    const expanded = text.replace(/\\([a-zA-Z@]+)(?:\{\})?|\\[^]/g, expand);
+    if (expanded === text) break;
+    text = expanded;
+  }
+  return text;
+}

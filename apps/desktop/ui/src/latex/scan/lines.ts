@@ -1,0 +1,36 @@
+import { skipBlanks, skipBlanksBack } from "./characters";
+import { firstRangeAfter, type Range } from "./ranges";
+
+export function lineStart(text: string, position: number): number {
+  return position === 0 ? 0 : text.lastIndexOf("\n", position - 1) + 1;
+}
+
+/** The position of the line break that ends the line, or the end of the text. */
+export function lineEnd(text: string, position: number): number {
+  const end = text.indexOf("\n", position);
+  return end < 0 ? text.length : end;
+}
+
+/** Whether only blanks stand before `position` on its line. */
+export function startsLine(text: string, position: number): boolean {
+  const start = skipBlanksBack(text, position);
+  return start === 0 || text[start - 1] === "\n";
+}
+
+/** `range` widened to its whole line, line break included, when nothing else stands there. */
+export function withLineIfAlone(text: string, { from, to }: Range): Range {
+  let end = skipBlanks(text, to);
+  if (text[end] === "\r") end++;
+  const alone = startsLine(text, from) && (end === text.length || text[end] === "\n");
+  if (!alone) return { from, to };
+  return { from: skipBlanksBack(text, from), to: Math.min(end + 1, text.length) };
+}
+
+/** A fast lookup from a position in `text` to its 1-based line. */
+export function lineNumbers(text: string): (position: number) => number {
+  const lines: Range[] = [];
+  for (let from = 0; from <= text.length; from = lines[lines.length - 1].to) {
+    lines.push({ from, to: lineEnd(text, from) + 1 });
+  }
+  return (position) => firstRangeAfter(lines, position) + 1;
+}

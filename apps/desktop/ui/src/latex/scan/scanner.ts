@@ -1,0 +1,188 @@
+import { commandNameAt, skipBlanks, skipSpace } from "./characters";
+import { blankComments } from "./comments";
+import { matchGroups } from "./groups";
+import type { Range } from "./ranges";
+
+/** An argument: `from` and `to` include its delimiters, the content leaves them out. */
+export interface Argument extends Range {
+  contentFrom: number;
+  contentTo: number;
+  /** The content as written. */
+  text: string;
+  /** The content with its comments blanked. */
+  code: string;
+}
+
+export interface Arguments {
+  /** One entry for each `o` of the shape; null where it was left out. */
+  options: (Argument | null)[];
+  /** One entry for each `m` or `t` of the shape. */
+  args: Argument[];
+  /** The end of the last argument that is present. */
+  to: number;
+}
+
+/** A control sequence, from its backslash to the end of its name. */
+export interface ControlSequence extends Range {
+  name: string;
+}
+
+/** A command with its arguments. */
+export interface Command extends ControlSequence, Arguments {
+  star: boolean;
+}
+
+/**
+ * The arguments that a command takes, one letter each: `o` an optional `[…]`, `m` a required
+ * `{…}`, `t` a required `{…}` or single token. `\usepackage` has the shape `omo`.
+ */
+export type Shape = string;
+
+export interface ScannerOptions {
+  /** What to scan in place of the text with its comments blanked. It must have the same offsets. */
+  code?: string;
+  /** A blank line ends all open groups. */
+  withinParagraphs?: boolean;
+  /** What may stand before an argument: any white space (the default), blanks, or nothing. */
+  gap?: "space" | "blanks" | "none";
+}
+
+/** Reads commands and arguments outside comments, each in constant time after one pass. */
+export class Scanner {
+  readonly code: string;
+  private partners?: Int32Array;
+
+  constructor(
+    readonly text: string,
+    private readonly settings: ScannerOptions = {},
+  ) {
+    this.code = settings.code ?? blankComments(text);
+  }
+
+  /** The position that closes the `{` or `[` at `open`, or -1. */
+  close(open: number): number {
+    this.partners ??= matchGroups(this.code, !this.settings.withinParagraphs);
+    return this.partners[open] || -1;
+  }
+
+  /** The closed `{…}` that comes next at `position`. */
+  group(position: number): Argument | null {
+    return this.delimited(position, "{");
+  }
+
+  /** The closed `[…]` that comes next at `position`. */
+  option(position: number): Argument | null {
+    return this.delimited(position, "[");
+  }
+
+  /** The next argument as TeX takes it: a group, else one control sequence or character. */
+  token(position: number): Argument | null {
+    const from = this.skipGap(position);
+    const first = this.code.at(from);
+    if (first === "{") return this.group(from);
+    if (first === undefined || first === "}" || first === "]") return null;
+    const to = from + 1 + (commandNameAt(this.code, from)?.length ?? 0);
+    return this.argument(from, to, 0);
+  }
+
+  /** The arguments at `position`; null when a required one is missing or unclosed. */
+  arguments(position: number, shape: Shape): Arguments | null {
+    const read: Arguments = { options: [], args: [], to: position };
+    for (const kind of shape) {
+      if (kind === "o") {
+        const option = this.option(read.to);
+        read.options.push(option);
+        read.to = option?.to ?? read.to;
+        continue;
+      }
+      const argument = kind === "t" ? this.token(read.to) : this.group(read.to);
+      if (!argument) return null;
+      read.args.push(argument);
+      read.to = argument.to;
+    }
+    return read;
+  }
+
+  /** The first control word or symbol at or after `position`. */
+  nextControlSequence(position: number): ControlSequence | null {
+    const from = this.code.indexOf("\\", position);
+    const name = from < 0 ? null : commandNameAt(this.code, from);
+    return name === null ? null : { name, from, to: from + 1 + name.length };
+  }
+
+  /** The control sequence with its star and the arguments of `shape`. */
+  command({ name, from, to }: ControlSequence, shape: Shape): Command | null {
+    const star = this.code[to] === "*";
+    const read = this.arguments(star ? to + 1 : to, shape);
+    return read && { name, from, star, options: read.options, args: read.args, to: read.to };
+  }
+
+  /** Every use of one of `names`, nested ones too, that has the arguments of `shape`. */
+  *commands(
+    names: string | Iterable<string>,
+    shape: Shape = "",
+    within?: Range,
+  ): Generator<Command> {
+    const wanted = new Set(typeof names === "string" ? [names] : names);
+    const end = within?.to ?? this.code.length;
+    let next = this.nextControlSequence(within?.from ?? 0);
+    for (; next && next.from < end; next = this.nextControlSequence(next.to)) {
+      const command = wanted.has(next.name) && this.command(next, shape);
+      if (command) yield command;
+    }
+  }
+
+  /** The first of `commands`. */
+  first(names: string | Iterable<string>, shape: Shape = "", within?: Range): Command | null {
+    for (const command of this.commands(names, shape, within)) return command;
+    return null;
+  }
+
+  private skipGap(position: number): number {
+    if (this.settings.gap === "none") return position;
+    return (this.settings.gap === "blanks" ? skipBlanks : skipSpace)(this.code, position);
+  }
+
+  private delimited(position: number, opener: string): Argument | null {
+    const from = this.skipGap(position);
+    const close = this.code[from] === opener ? this.close(from) : -1;
+    return close < 0 ? null : this.argument(from, close + 1, 1);
+  }
+
+  private argument(from: number, to: number, delimiter: number): Argument {
+    const contentFrom = from + delimiter;
+    const contentTo = to - delimiter;
+    const text = this.text.slice(contentFrom, contentTo);
+    return {
+      from,
+      to,
+      contentFrom,
+      contentTo,
+      text,
+      code: this.code.slice(contentFrom, contentTo),
+    };
+  }
+}
+
+/** A scanner for `source`, so that a reader can take a text or share its caller's scanner. */
+export function scannerOf(source: string | Scanner): Scanner {
+  return typeof source === "string" ? new Scanner(source) : source;
+}
+
+/** Every uncommented use of one of `names` (without backslash) with the arguments of `shape`. */
+export function findCommands(
+  text: string,
+  names: string | Iterable<string>,
+  shape?: Shape,
+): Command[] {
+  return [...new Scanner(text).commands(names, shape)];
+}
+
+/** The first of `findCommands`. */
+export function findCommand(
+  text: string,
+  names: string | Iterable<string>,
+  shape?: Shape,
+): Command | null {
+  return new Scanner(text).first(names, shape);
+}

@@ -1,0 +1,81 @@
+import { matchAt, nameSet } from "./characters";
+import { lineEnd } from "./lines";
+import { blankRanges, type Range } from "./ranges";
+
+/** The environments whose content is not LaTeX; each may also be starred. */
+export const VERBATIM_ENVIRONMENTS = nameSet(
+  "verbatim Verbatim BVerbatim LVerbatim lstlisting minted comment alltt",
+);
+
+export interface Verbatim extends Range {
+  /** The environment's name without its star, or the command's. */
+  name: string;
+  contentFrom: number;
+  /** Equals `to` for an unclosed environment, which runs to the end of the text. */
+  contentTo: number;
+}
+
+const BEGIN = /\\begin\{([a-zA-Z]+)(\*?)\}/y;
+const INLINE_HEAD = /\\(?:(verb|lstinline)(?![a-zA-Z])\*?|(mintinline)\*?\{[^{}\n]*\})/y;
+/** Bounds the search for a closing delimiter on a very long line. */
+const LONGEST_INLINE = 2000;
+
+/** The environment at `from`, if it is one of `names`, through its `\end`. */
+export function verbatimEnvironmentAt(
+  text: string,
+  from: number,
+  names = VERBATIM_ENVIRONMENTS,
+): Verbatim | null {
+  const begin = matchAt(BEGIN, text, from);
+  if (!begin || !names.has(begin[1])) return null;
+  const contentFrom = from + begin[0].length;
+  const closing = `\\end{${begin[1]}${begin[2]}}`;
+  const end = text.indexOf(closing, contentFrom);
+  const contentTo = end < 0 ? text.length : end;
+  return {
+    name: begin[1],
+    from,
+    contentFrom,
+    contentTo,
+    to: end < 0 ? contentTo : end + closing.length,
+  };
+}
+
+/** The `\verb`, `\lstinline` or `\mintinline` at `from`, if it closes on its line. */
+export function verbCommandAt(text: string, from: number): Verbatim | null {
+  const head = matchAt(INLINE_HEAD, text, from);
+  if (!head) return null;
+  const contentFrom = from + head[0].length + 1;
+  const delimiter = text.charAt(contentFrom - 1);
+  if (!/[^\sa-zA-Z]/.test(delimiter)) return null;
+  const rest = text.slice(contentFrom, contentFrom + LONGEST_INLINE);
+  const length = rest.slice(0, lineEnd(rest, 0)).indexOf(delimiter === "{" ? "}" : delimiter);
+  if (length < 0) return null;
+  const contentTo = contentFrom + length;
+  return { name: head[1] ?? head[2], from, contentFrom, contentTo, to: contentTo + 1 };
+}
+
+/** The comments and the verbatim material, found together because each hides the other. */
+export function findInert(
+  text: string,
+  environments = VERBATIM_ENVIRONMENTS,
+): (Range | Verbatim)[] {
+  const found: (Range | Verbatim)[] = [];
+  const candidates = /%|\\(?:[\\%]|begin|verb|lstinline|mintinline)/g;
+  for (let match = candidates.exec(text); match; match = candidates.exec(text)) {
+    const from = match.index;
+    const inert =
+      match[0] === "%"
+        ? { from, to: lineEnd(text, from) }
+        : (verbatimEnvironmentAt(text, from, environments) ?? verbCommandAt(text, from));
+    if (!inert) continue;
+    found.push(inert);
+    candidates.lastIndex = inert.to;
+  }
+  return found;
+}
+
+/** The text with blanks in place of comments and verbatim material. All offsets stay. */
+export function blankInert(text: string): string {
+  return blankRanges(text, findInert(text));
+}
