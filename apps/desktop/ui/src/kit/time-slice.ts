@@ -1,0 +1,19 @@
+/** Lets long work on the page's one thread step aside, so that input and painting go on. */
+export class TimeSlice {
+  readonly #lengthMs: number;
+  #start = performance.now();
+
+  constructor(lengthMs: number) {
+    this.#lengthMs = lengthMs;
+  }
+
+  /** Waits for one turn of the event loop and begins a new slice. */
+  async pause(): Promise<void> {
+    await new Promise((resolve) => setTimeout(resolve));
+    this.#start = performance.now();
+  }
+
+  async pauseIfSpent(): Promise<void> {
+    if (performance.now() - this.#start > this.#lengthMs) await this.pause();
+  }
+}

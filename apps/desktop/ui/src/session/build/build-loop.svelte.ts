@@ -1,0 +1,238 @@
+import { buildService, type CompileOutcome, type Engine, type Overlay } from "@/bridge/build";
+import { failureText } from "@/bridge/failure";
+import { projectService } from "@/bridge/project";
+import type { Toolchain } from "@/bridge/toolchain";
+import { folderOf } from "@/latex/scan/paths";
+import { definedNames } from "./did-you-mean";
+import { chooseEngine } from "./engine";
+import { MissingPackagesPrompt } from "./missing-packages.svelte";
+import { problemsOf } from "./outcome-problems";
+import type { BuildPlaces } from "./printed-paths";
+import type { BuildProblem } from "./problem";
+import { BuildScheduler } from "./scheduler";
+import { statusOf, type BuildStatus, type BuildSummary } from "./status";
+import { readSyncTex } from "./synctex";
+import type { SyncTexMap } from "./synctex-map";
+import { ToolchainWatch } from "./toolchain-watch.svelte";
+
+/** What the build loop needs to know of the open project. */
+export interface BuildSource {
+  readonly dir: string;
+  root(): string | null;
+  files(): readonly string[];
+  /** The text of a file's buffer, or of the file on disk when it isn't open. */
+  readText(path: string): Promise<string>;
+  /** The unsaved buffers. */
+  overlays(): Overlay[];
+  bufferTexts(): string[];
+  /** Whether an open file has vanished from the disk. */
+  isMissing(path: string): boolean;
+  /** The least time between two builds, in milliseconds. */
+  delay(): number;
+  whileTyping(): boolean;
+}
+
+export interface BuiltPdf {
+  bytes: Uint8Array<ArrayBuffer>;
+  build: number;
+}
+
+interface FinishedBuild {
+  outcome: CompileOutcome;
+  engine: Engine;
+  places: BuildPlaces;
+  /** Orders the builds of this loop. The core's own numbers start again after a clean. */
+  turn: number;
+}
+
+/** Rebuilds the project's PDF as it is edited, and holds what the last build gave. */
+export class BuildLoop {
+  building = $state(false);
+  updatingReferences = $state(false);
+  problems = $state.raw<readonly BuildProblem[]>([]);
+  /** The last good PDF; a failed build leaves it in place. */
+  pdf = $state.raw<BuiltPdf | null>(null);
+  sync = $state.raw<SyncTexMap | null>(null);
+  /** A sentence on why there is no result, when the log can't tell. */
+  failure = $state<string | null>(null);
+  lastBuild = $state.raw<BuildSummary | null>(null);
+  readonly missingPackages = new MissingPackagesPrompt(() => void this.refreshToolchain());
+
+  readonly #source: BuildSource;
+  readonly #toolchain = new ToolchainWatch(() => this.buildNow());
+  readonly #scheduler = new BuildScheduler<FinishedBuild>({
+    delay: () => this.#source.delay(),
+    onStart: () => (this.building = true),
+    run: () => this.#run(++this.#turns.started),
+    onResult: (build, isLatest) => void this.#handle(build, isLatest),
+    onError: (error) => this.#fail(failureText(error)),
+  });
+  readonly #turns = { started: 0, shown: 0, reported: 0 };
+  readonly #refreshes = { requested: 0, served: 0 };
+  #syncReading = new AbortController();
+
+  constructor(source: BuildSource) {
+    this.#source = source;
+  }
+
+  get toolchain(): Toolchain | null {
+    return this.#toolchain.current;
+  }
+
+  get texMissing(): boolean {
+    return this.#toolchain.missing;
+  }
+
+  get usesTectonic(): boolean {
+    return this.toolchain?.texLive === null && this.toolchain.tectonic;
+  }
+
+  get biberAvailable(): boolean {
+    return Boolean(this.toolchain?.texLive && this.toolchain.biber);
+  }
+
+  get status(): BuildStatus {
+    return statusOf(this);
+  }
+
+  /**
+   * Asks for the toolchain and starts the first build. The build doesn't wait for the answer,
+   * since probing biber alone can take longer than typesetting a paper.
+   */
+  async start(): Promise<void> {
+    const described = this.#toolchain.refresh();
+    if (this.#source.root() !== null) this.buildNow();
+    await described;
+  }
+
+  buildNow(): void {
+    this.#scheduler.now();
+  }
+
+  /** After an edit or an outside change: builds soon, if the PDF is to follow the typing. */
+  scheduleBuild(): void {
+    if (this.#source.whileTyping()) this.saved();
+  }
+
+  /** After files were written: builds soon, since TeX reads some of them only from the disk. */
+  saved(): void {
+    const root = this.#source.root();
+    if (root === null || !this.#source.isMissing(root)) this.#scheduler.schedule();
+  }
+
+  /** Makes the next build work out citations and cross-references afresh. */
+  refreshReferences(): void {
+    this.#refreshes.requested++;
+  }
+
+  /** After an installation: looks at the toolchain again and builds. */
+  async refreshToolchain(): Promise<void> {
+    await this.#toolchain.refresh();
+    this.buildNow();
+  }
+
+  /** Removes all build files and builds again. Answers the bytes freed, or rejects. */
+  async cleanAndRebuild(): Promise<number> {
+    const freed = await buildService.clean(this.#source.dir);
+    this.buildNow();
+    return freed;
+  }
+
+  /** The problems that can be shown on a line of `path`. */
+  problemsFor(path: string): BuildProblem[] {
+    return this.problems.filter(({ file, line }) => file === path && line !== null);
+  }
+
+  dispose(): void {
+    this.#scheduler.dispose();
+    this.#toolchain.dispose();
+    this.#syncReading.abort();
+  }
+
+  async #run(turn: number): Promise<FinishedBuild> {
+    const { dir } = this.#source;
+    const root = this.#source.root();
+    if (root === null) {
+      throw new Error("This folder has no file with \\documentclass, so there's nothing to build.");
+    }
+    const engine = chooseEngine(await this.#source.readText(root));
+    const { requested, served } = this.#refreshes;
+    const outcome = await buildService.compile(
+      { project: dir, root, engine, overlays: this.#source.overlays() },
+      requested > served,
+      (phase) => (this.updatingReferences ||= phase === "references"),
+    );
+    if (outcome.status !== "cancelled") {
+      this.#refreshes.served = Math.max(this.#refreshes.served, requested);
+    }
+    const { shadowDir, aliases } = outcome;
+    const places = { projectDir: dir, shadowDir, rootDir: folderOf(root), aliases };
+    return { outcome, engine, places, turn };
+  }
+
+  async #handle(build: FinishedBuild, isLatest: boolean): Promise<void> {
+    const { outcome, engine, places, turn } = build;
+    if (!isLatest && outcome.status !== "success") return;
+    if (outcome.status === "cancelled") {
+      return this.#fail("The build took longer than three minutes and was stopped.");
+    }
+    this.failure = null;
+    const shown = this.#showOutputs(build);
+    const problems = problemsOf(outcome, {
+      places,
+      engine,
+      projectFiles: this.#source.files(),
+      ownNames: () => this.#source.bufferTexts().flatMap(definedNames),
+    });
+    await shown;
+
+    // While the PDF was being read, a later build may have started or even finished.
+    if (turn < this.#turns.reported) return;
+    this.#turns.reported = turn;
+    const { status, durationMs, backend, preambleCached } = outcome;
+    this.lastBuild = { status, durationMs, backend, preambleCached };
+    this.problems = problems;
+    if (turn === this.#turns.started) this.#comeToRest();
+    await this.missingPackages.update(problems);
+  }
+
+  async #showOutputs({ outcome, places, turn }: FinishedBuild): Promise<void> {
+    if (outcome.pdf === null) return;
+    const { dir } = this.#source;
+    const pdf = projectService.readOutput(dir, outcome.pdf);
+    // The PDF is worth showing without its position map.
+    const syncTex = outcome.synctex
+      ? projectService.readOutput(dir, outcome.synctex).catch(() => null)
+      : null;
+    try {
+      const bytes = await pdf;
+      if (turn < this.#turns.shown) return;
+      this.#turns.shown = turn;
+      this.pdf = { bytes, build: outcome.build };
+      void this.#replaceSync(syncTex, places);
+    } catch (error) {
+      if (turn < this.#turns.reported) return;
+      this.failure = `The PDF was built but couldn't be read: ${failureText(error)}`;
+    }
+  }
+
+  async #replaceSync(file: Promise<BuiltPdf["bytes"] | null> | null, places: BuildPlaces) {
+    this.#syncReading.abort();
+    const { signal } = (this.#syncReading = new AbortController());
+    const bytes = await file;
+    // A damaged file costs the jumps between source and PDF until the next build, nothing more.
+    const map = bytes && (await readSyncTex(bytes, places, signal).catch(() => null));
+    if (!signal.aborted) this.sync = map;
+  }
+
+  #fail(text: string): void {
+    this.#comeToRest();
+    // For a missing TeX the preview has a better notice, with the way to install it.
+    this.failure = text.includes("TeX Live wasn't found") ? null : text;
+  }
+
+  #comeToRest(): void {
+    this.building = false;
+    this.updatingReferences = false;
+  }
+}

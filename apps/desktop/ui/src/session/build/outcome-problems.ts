@@ -1,0 +1,51 @@
+import type { CompileOutcome, Engine } from "@/bridge/build";
+import { hintFor } from "./hints";
+import { parseLog } from "./log";
+import type { BuildPlaces } from "./printed-paths";
+import { withSeverity, type BuildProblem } from "./problem";
+
+export interface BuildSetting {
+  places: BuildPlaces;
+  projectFiles: readonly string[];
+  /** The engine that the document asks for. */
+  engine: Engine;
+  /** The commands that the author defines, without their backslashes. */
+  ownNames(): readonly string[];
+}
+
+const CONSOLE_TAIL_LINES = 3;
+
+/** What to tell the author about a build. One that made no PDF always has an error. */
+export function problemsOf(outcome: CompileOutcome, setting: BuildSetting): BuildProblem[] {
+  let names: readonly string[] | undefined;
+  const ownNames = () => (names ??= setting.ownNames());
+  const problems = parseLog(outcome.log, setting.places, new Set(setting.projectFiles)).map(
+    (problem): BuildProblem => ({ ...problem, hint: hintFor(problem, ownNames) }),
+  );
+  if (outcome.backend === "tectonic" && setting.engine !== "xelatex") {
+    problems.push(otherEngineWarning(setting.engine));
+  }
+  if (outcome.pdf === null && withSeverity(problems, "error").length === 0) {
+    problems.unshift(unexplainedFailure(outcome.console));
+  }
+  return problems;
+}
+
+function otherEngineWarning(engine: Engine): BuildProblem {
+  const wanted = engine === "lualatex" ? "LuaLaTeX" : "pdfLaTeX";
+  return {
+    severity: "warning",
+    file: null,
+    line: null,
+    message: `This document is set up for ${wanted}, but only Tectonic is available.`,
+    hint: {
+      text: "Tectonic runs XeTeX, so some packages behave differently. Install TeX Live for the exact output.",
+    },
+  };
+}
+
+function unexplainedFailure(output: string): BuildProblem {
+  const tail = output.trim().split(/\r?\n/).slice(-CONSOLE_TAIL_LINES).join(" ");
+  const message = tail || "The build failed without an error in the log.";
+  return { severity: "error", file: null, line: null, message, hint: null };
+}
