@@ -1,3 +1,4 @@
+import "./kit/styles/index.css";
 import { appVersion } from "./bridge/app";
 import { connectPage } from "./bridge/page";
 

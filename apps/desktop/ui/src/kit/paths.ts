@@ -1,4 +1,5 @@
-/** Names in "/"-separated paths, absolute or project-relative. A backslash is part of a name. */
+/** Names of files and folders anywhere on disk. `latex/scan/paths` has the arithmetic inside a project. */
+import { nameOf } from "@/latex/scan/paths";
 
 export function withoutTrailingSlash(path: string): string {
   return path.replace(/(?<=.)\/+$/, "");
@@ -6,8 +7,7 @@ export function withoutTrailingSlash(path: string): string {
 
 /** The last part: "intro.tex" of "chapters/intro.tex", "Thesis" of "/home/ada/Thesis/". */
 export function fileName(path: string): string {
-  const trimmed = withoutTrailingSlash(path);
-  return trimmed.slice(trimmed.lastIndexOf("/") + 1) || trimmed;
+  return nameOf(withoutTrailingSlash(path)) || path;
 }
 
 /** The folder that holds `path`: "" for a bare name, "/" for an entry of the root. */
@@ -18,16 +18,6 @@ export function parentFolder(path: string): string {
 
 export function joinPath(folder: string, name: string): string {
   return folder === "" || folder.endsWith("/") ? folder + name : `${folder}/${name}`;
-}
-
-/** The extension in lower case and without its dot; "" when there is none. */
-export function extensionOf(path: string): string {
-  return /.\.([^.]+)$/.exec(fileName(path))?.[1].toLowerCase() ?? "";
-}
-
-/** Whether `path` is `folder` or lies below it. */
-export function isWithin(path: string, folder: string): boolean {
-  return path === folder || path.startsWith(joinPath(folder, ""));
 }
 
 /** For display: a leading home folder becomes "~". */
