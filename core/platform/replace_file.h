@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace orvu {
+
+/// Replaces `target` with `bytes`, or leaves it untouched and throws `FileError`.
+/// A reader sees the old file or the new one, also after a power cut.
+///
+/// The bytes pass through the hidden sibling "." + name + `suffix`. The file keeps its mode, and
+/// one that isn't writable is refused. A link at `target` is replaced, never followed. Writes of
+/// one target take turns.
+void replace_file(const Path& target, std::string_view bytes, std::string_view suffix);
+
+/// The same for contents that `write` produces in pieces. It may throw to give up.
+void replace_file_with(const Path& target, std::string_view suffix,
+                       const std::function<void(OutputFile&)>& write);
+
+/// The same for the contents of the file `source`.
+void replace_file_with_copy(const Path& target, const Path& source, std::string_view suffix);
+
+}  // namespace orvu

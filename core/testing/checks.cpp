@@ -1,0 +1,33 @@
+#include "testing/checks.h"
+
+#include <thread>
+
+#include "base/text.h"
+#include "platform/files.h"
+
+namespace orvu {
+
+std::string failure_of(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return "no failure";
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::seconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+bool is_running(int process_id) {
+  const auto status = try_read_file(fmt::format("/proc/{}/status", process_id));
+  return status && !contains(*status, "State:\tZ");
+}
+
+}  // namespace orvu

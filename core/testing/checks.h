@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace orvu {
+
+/// The text of the `Error` that `operation` throws, or "no failure".
+std::string failure_of(const std::function<void()>& operation);
+
+/// Waits until `condition` holds, and tells whether it did within `patience`.
+[[nodiscard]] bool eventually(const std::function<bool()>& condition,
+                              std::chrono::seconds patience = std::chrono::seconds(60));
+
+/// Whether a process with this id still runs. One that only waits to be reaped does not.
+bool is_running(int process_id);
+
+}  // namespace orvu
