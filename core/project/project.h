@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/listing.h"
+
+// Opening a project, and reading and saving its files. `project` is always a canonical folder, and
+// failures name a file as the caller did.
+
+namespace orvu {
+
+struct ProjectInfo {
+  Path dir;
+  std::string name;
+  std::vector<ProjectFile> files;
+  /// The main file.
+  std::optional<std::string> root;
+
+  static constexpr auto record() {
+    return Record{"ProjectInfo", Field{"dir", &ProjectInfo::dir}, Field{"name", &ProjectInfo::name},
+                  Field{"files", &ProjectInfo::files}, Field{"root", &ProjectInfo::root}};
+  }
+};
+
+ProjectInfo open_project(const Path& project);
+
+/// The file's UTF-8 text, with its byte-order mark and line endings as they are.
+std::string read_project_text(const Path& project, std::string_view path);
+
+/// Replaces the file, or creates it in an existing folder. A failure leaves it as it was.
+void write_project_text(const Path& project, std::string_view path, std::string_view contents);
+
+/// The bytes of a PNG, JPEG or PDF file of at most 32 MiB.
+std::string read_figure(const Path& project, std::string_view path);
+
+/// The bytes of a file below the project's build folder.
+std::string read_build_output(const Path& project, std::string_view file);
+
+/// The folder in which to propose new projects.
+std::optional<Path> default_projects_folder();
+
+}  // namespace orvu
