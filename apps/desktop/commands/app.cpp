@@ -1,0 +1,13 @@
+#include "commands/app.h"
+
+#include "commands/keyboard_commands.h"
+#include "commands/project_commands.h"
+
+namespace orvu {
+
+void add_all_commands(Commands& commands, App&, Events&) {
+  add_keyboard_commands(commands);
+  add_project_commands(commands);
+}
+
+}  // namespace orvu

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "commands/commands.h"
+#include "commands/events.h"
+
+namespace orvu {
+
+/// The state that commands share for as long as Orvu runs. Each member guards itself.
+struct App {};
+
+/// Adds every command that needs no window. `app` and `events` must outlive `commands`.
+void add_all_commands(Commands& commands, App& app, Events& events);
+
+}  // namespace orvu

@@ -1,0 +1,32 @@
+#include "commands/project_commands.h"
+
+#include "project/paths.h"
+#include "project/project.h"
+
+namespace orvu {
+
+void add_project_commands(Commands& commands) {
+  commands.sync("documents_dir", {}, [] { return default_projects_folder(); });
+
+  commands.async("open_project", {"path"},
+                 [](Path path) { return open_project(resolve_project_root(path)); });
+
+  commands.async("read_text", {"project", "path"}, [](Path project, std::string path) {
+    return read_project_text(resolve_project_root(project), path);
+  });
+
+  commands.async("write_text", {"project", "path", "contents"},
+                 [](Path project, std::string path, std::string contents) {
+                   write_project_text(resolve_project_root(project), path, contents);
+                 });
+
+  commands.async("read_figure", {"project", "path"}, [](Path project, std::string path) {
+    return Bytes{read_figure(resolve_project_root(project), path)};
+  });
+
+  commands.async("read_output", {"project", "file"}, [](Path project, std::string file) {
+    return Bytes{read_build_output(resolve_project_root(project), file)};
+  });
+}
+
+}  // namespace orvu
