@@ -1,0 +1,91 @@
+#include "platform/replace_file.h"
+
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+#include "testing/checks.h"
+#include "testing/temp_folder.h"
+
+namespace orvu {
+namespace {
+
+using testing::ElementsAre;
+
+/// Saves in a child process that `restrict` has limited, and expects the failure `reason`.
+void expect_failed_save(const Path& target, void (*restrict)(), const std::string& reason) {
+  const auto save = [&] {
+    restrict();
+    const auto failure =
+        failure_of([&] { replace_file(target, std::string(9000, 'x'), ".saving"); });
+    _exit(failure == fmt::format("{}: {}", target, reason) ? 0 : 1);
+  };
+  EXPECT_EXIT(save(), testing::ExitedWithCode(0), "");
+}
+
+TEST(ReplaceFile, KeepsTheMode) {
+  const TempFolder folder;
+  const Path script = folder.write_script("build.sh", "old");
+  replace_file(script, "new", ".saving");
+  EXPECT_EQ(folder.read("build.sh"), "new");
+  EXPECT_TRUE(is_executable_file(script));
+}
+
+TEST(ReplaceFile, WritesThroughNoLink) {
+  const TempFolder folder{{"precious", "keep"}};
+  folder.link("project/.a.tex.saving", folder / "precious");
+  replace_file(folder.link("project/a.tex", folder / "precious"), "new", ".saving");
+  EXPECT_EQ(folder.read("precious"), "keep");
+  EXPECT_EQ(folder.read("project/a.tex"), "new");
+  EXPECT_THAT(folder.files("project"), ElementsAre("a.tex"));
+}
+
+TEST(ReplaceFile, WritesOfOneTargetTakeTurns) {
+  const TempFolder folder;
+  const size_t size = 200'000;
+  std::vector<std::jthread> writers;
+  for (const char letter : {'a', 'b', 'c', 'd'}) {
+    writers.emplace_back([&, letter] {
+      for (int i = 0; i < 5; ++i) {
+        replace_file(folder / "a.tex", std::string(size, letter), ".saving");
+        const std::string seen = folder.read("a.tex");
+        EXPECT_TRUE(seen == std::string(size, seen[0]));
+      }
+    });
+  }
+}
+
+TEST(ReplaceFileDeathTest, RunningOutOfRoomLeavesTheOldTextAndNoTemporary) {
+  const TempFolder folder{{"a.tex", "old"}};
+  const auto limit_file_size = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  expect_failed_save(folder / "a.tex", limit_file_size, "File too large (os error 27)");
+  EXPECT_EQ(folder.read("a.tex"), "old");
+  EXPECT_THAT(folder.files(), ElementsAre("a.tex"));
+}
+
+TEST(ReplaceFileDeathTest, RefusesAReadOnlyFile) {
+  const TempFolder folder{{"a.tex", "old"}};
+  chmod(folder.path().c_str(), 0777);
+  chmod((folder / "a.tex").c_str(), 0444);
+  const auto give_up_root = [] { std::ignore = setuid(65534); };
+  expect_failed_save(folder / "a.tex", give_up_root, "Permission denied (os error 13)");
+  EXPECT_EQ(folder.read("a.tex"), "old");
+}
+
+TEST(ReadFile, RefusesAPipeInsteadOfWaiting) {
+  const TempFolder folder;
+  mkfifo((folder / "pipe.tex").c_str(), 0600);
+  EXPECT_THAT(failure_of([&] { read_file(folder / "pipe.tex"); }),
+              testing::EndsWith("not a regular file"));
+}
+
+}  // namespace
+}  // namespace orvu

@@ -1,0 +1,97 @@
+#include "project/project.h"
+
+#include <gmock/gmock.h>
+
+#include "testing/checks.h"
+#include "testing/scoped_variable.h"
+#include "testing/temp_folder.h"
+
+namespace orvu {
+namespace {
+
+std::optional<std::string> main_file_of(const TempFolder& project) {
+  return open_project(project.path()).root;
+}
+
+TEST(OpenProject, ListsWhatMattersInWalkOrder) {
+  const TempFolder project;
+  for (const char* path :
+       {"a.tex", "B.TEX", "ch/10.tex", "ch/2.ltx", "fig.PNG", "data.csv", ".git/x.tex",
+        "target/x.tex", "d/2/3/4/5/6/7/8/deep.bib", "d/2/3/4/5/6/7/8/9/deeper.bib", "z\xFF.sty"}) {
+    project.write(path);
+  }
+  project.link("alias.tex", "a.tex");
+  project.link("loop", ".");
+  std::vector<std::string> listed;
+  for (const auto& [path, kind] : open_project(project.path()).files) {
+    listed.push_back(fmt::format("{} {}", path, name_of(kind)));
+  }
+  EXPECT_THAT(listed, testing::ElementsAre("B.TEX tex", "a.tex tex", "ch/10.tex tex",
+                                           "ch/2.ltx tex", "d/2/3/4/5/6/7/8/deep.bib bib",
+                                           "fig.PNG image", "z\uFFFD.sty style"));
+}
+
+TEST(OpenProject, PicksTheLikeliestMainFile) {
+  const char* document = "  \\documentclass{article}\n";
+  EXPECT_EQ(main_file_of({{"paper.tex", document}, {"ch/main.tex", document}}), "ch/main.tex");
+  EXPECT_EQ(main_file_of({{"a/b.tex", document}, {"longer.tex", document}}), "longer.tex");
+  EXPECT_EQ(main_file_of({{"abc.tex", document}, {"b.tex", document}}), "b.tex");
+  EXPECT_EQ(main_file_of({{"a.tex", "\uFEFF\\documentclass{book}"}}), "a.tex");
+  EXPECT_EQ(main_file_of({{"a.tex", "% \\documentclass{book}"}}), std::nullopt);
+  EXPECT_EQ(main_file_of({{"a.tex", std::string(200, '\n') + document}}), std::nullopt);
+}
+
+TEST(OpenProject, FollowsARootDirectiveToAListedFile) {
+  const char* document = "\\documentclass{article}\n";
+  EXPECT_EQ(main_file_of({{"ch/one.tex", "\uFEFF% !TEX root = ../thesis.tex \r\n"},
+                          {"main.tex", document},
+                          {"thesis.tex", ""}}),
+            "thesis.tex");
+  EXPECT_EQ(main_file_of({{"main.tex", "%!TEX root=gone.tex\n\\documentclass{article}"},
+                          {"other.tex", document}}),
+            "other.tex");
+}
+
+TEST(ProjectText, IsSavedAndReadByteForByte) {
+  const TempFolder project;
+  const std::string text = "\uFEFFone\r\ntwo 😀\r\n";
+  write_project_text(project.path(), "a.tex", text);
+  EXPECT_EQ(project.read("a.tex"), text);
+  EXPECT_EQ(read_project_text(project.path(), "a.tex"), text);
+}
+
+TEST(ProjectText, FailuresNameTheFileAsItWasGiven) {
+  const TempFolder project{{"latin.tex", "caf\xE9"}};
+  EXPECT_EQ(failure_of([&] { read_project_text(project.path(), "./latin.tex"); }),
+            "./latin.tex: stream did not contain valid UTF-8");
+  EXPECT_EQ(failure_of([&] { write_project_text(project.path(), "gone/a.tex", ""); }),
+            "gone/a.tex: No such file or directory (os error 2)");
+}
+
+TEST(ProjectBytes, OnlyFiguresAndBuildOutputsAreHandedOut) {
+  const TempFolder project{{"a.JPG", "jpeg"}, {"a.svg", ""}, {".orvu/build/a.pdf", "%PDF"}};
+  std::filesystem::resize_file(project.write("big.pdf"), 32 * 1024 * 1024 + 1);
+  EXPECT_EQ(read_figure(project.path(), "a.JPG"), "jpeg");
+  EXPECT_EQ(failure_of([&] { read_figure(project.path(), "a.svg"); }),
+            "a.svg: not a PNG, JPEG or PDF file");
+  EXPECT_EQ(failure_of([&] { read_figure(project.path(), "big.pdf"); }),
+            "big.pdf: the file is too large to preview");
+  EXPECT_EQ(read_build_output(project.path(), "a.pdf"), "%PDF");
+  EXPECT_EQ(failure_of([&] { read_build_output(project.path(), "../../a.svg"); }),
+            "the path points outside the project");
+}
+
+TEST(ProjectsFolder, FallsBackFromTheOverrideToDocumentsToHome) {
+  const TempFolder home{{".config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"}};
+  const ScopedVariable home_variable("HOME", home.path());
+  const ScopedVariable config("XDG_CONFIG_HOME", std::nullopt);
+  const ScopedVariable chosen("ORVU_DOCUMENTS_DIR", home / "chosen");
+  EXPECT_EQ(default_projects_folder(), home.path());
+  home.folder("Dokumente");
+  EXPECT_EQ(default_projects_folder(), home / "Dokumente");
+  home.folder("chosen");
+  EXPECT_EQ(default_projects_folder(), home / "chosen");
+}
+
+}  // namespace
+}  // namespace orvu
