@@ -1,0 +1,43 @@
+export interface Snippet {
+  /** The word that offers it. */
+  trigger: string;
+  label: string;
+  detail?: string;
+  /** A template whose fields are written `${name}`. */
+  body: string;
+}
+
+/** Whether the text before the cursor ends in a command name or inside a just-opened argument. */
+export function asksServer(before: string): boolean {
+  return /\\[a-zA-Z@]*$|\{[^{}\s]*$/.test(before);
+}
+
+/** The characters of the names and paths that the server completes. */
+export const NAME_CHARACTERS = /[\p{L}\p{N}_@:*./-]*/u;
+
+/** The word before the cursor that snippets are looked up by; null when none are offered. */
+export function snippetWord(before: string, explicit: boolean): string | null {
+  let start = before.length;
+  while (start > 0 && /[\w-]/.test(before[start - 1])) start--;
+  while (before[start] === "-") start++;
+  const word = before.slice(start);
+  if (/[\\{/\p{L}]/u.test(before.charAt(start - 1)) || /^[^a-zA-Z]/.test(word)) return null;
+  return explicit || word.length >= 2 ? word : null;
+}
+
+export function matchingSnippets(
+  snippets: readonly Snippet[],
+  word: string,
+  explicit: boolean,
+): Snippet[] {
+  const typed = word.toLowerCase();
+  return snippets.filter(
+    ({ trigger, label }) =>
+      trigger.toLowerCase().startsWith(typed) || (explicit && label.toLowerCase().includes(typed)),
+  );
+}
+
+/** The body as an editor template, in which `\{` would otherwise stand for a bare brace. */
+export function snippetTemplate(body: string): string {
+  return body.replace(/\\[{}]/g, "\\$&");
+}
