@@ -1,0 +1,114 @@
+import { isNotFound } from "@/bridge/failure";
+import type { Buffer } from "../buffer.svelte";
+import type { Buffers } from "../buffers.svelte";
+import type { DecodedText } from "../line-endings";
+import type { HistoryRecorder } from "./history-recorder";
+import type { Saver } from "./saver.svelte";
+import type { SerialQueue } from "./serial-queue";
+
+export interface DiskSyncOptions {
+  buffers: Buffers;
+  history: HistoryRecorder;
+  saver: Saver;
+  /** The saver's queue: a reload between a save's check and its write would be written over. */
+  queue: SerialQueue;
+}
+
+/** Brings what other programs wrote into the buffers, and settles the conflicts that raises. */
+export class DiskSync {
+  readonly #options: DiskSyncOptions;
+
+  constructor(options: DiskSyncOptions) {
+    this.#options = options;
+  }
+
+  /**
+   * Compares open files (by default all) with the disk. One without edits takes the disk's text,
+   * one with edits gets a conflict, one that is gone becomes missing. Answers the first kind.
+   */
+  reload(paths?: readonly string[]): Promise<string[]> {
+    const { buffers, queue } = this.#options;
+    return queue.run(async () => {
+      const reloaded: string[] = [];
+      for (const buffer of buffers.all) {
+        if (paths && !paths.includes(buffer.path)) continue;
+        const disk = await this.#readOrMarkMissing(buffer);
+        if (disk && this.#reconcile(buffer, disk)) reloaded.push(buffer.path);
+      }
+      return reloaded;
+    });
+  }
+
+  /** Saves the edited text over the other program's, which goes into the history first. */
+  async keepMine(path: string): Promise<void> {
+    const { history, saver } = this.#options;
+    await this.#resolve(path, async (buffer, disk) => {
+      await history.snapshot(buffer, disk.text, "external");
+      buffer.saved = disk.text;
+      buffer.conflict = null;
+    });
+    await saver.save();
+  }
+
+  /** Replaces the edited text, which goes into the history first, by the other program's. */
+  takeDisk(path: string): Promise<void> {
+    return this.#resolve(path, async (buffer, disk) => {
+      await this.#options.history.snapshot(buffer, buffer.current, "external");
+      this.#adopt(buffer, disk.text);
+    });
+  }
+
+  decideLater(path: string): void {
+    const buffer = this.#options.buffers.get(path);
+    if (buffer?.conflict) buffer.conflict = { ...buffer.conflict, deferred: true };
+  }
+
+  #resolve(path: string, settle: (buffer: Buffer, disk: DecodedText) => Promise<void>) {
+    const { buffers, history, queue } = this.#options;
+    return queue.run(async () => {
+      const buffer = buffers.get(path);
+      if (!buffer) return;
+      const disk = await buffers.readDisk(path);
+      history.settle(buffer);
+      buffer.lineEnding = disk.lineEnding;
+      await settle(buffer, disk);
+    });
+  }
+
+  async #readOrMarkMissing(buffer: Buffer): Promise<DecodedText | null> {
+    try {
+      return await this.#options.buffers.readDisk(buffer.path);
+    } catch (failure) {
+      // A file that is there but unreadable keeps its buffer; the next save reports the reason.
+      if (isNotFound(failure) && buffer.presence === "present") {
+        buffer.presence = "missing";
+        buffer.conflict = null;
+      }
+      return null;
+    }
+  }
+
+  /** Answers whether the edited text was replaced. */
+  #reconcile(buffer: Buffer, { text, lineEnding }: DecodedText): boolean {
+    buffer.presence = "present";
+    buffer.lineEnding = lineEnding;
+    if (text === buffer.saved) {
+      buffer.conflict = null;
+      return false;
+    }
+    const replaces = text !== buffer.current;
+    if (replaces && buffer.dirty) {
+      if (buffer.conflict?.diskText !== text) buffer.conflict = { diskText: text, deferred: false };
+      return false;
+    }
+    this.#adopt(buffer, text);
+    return replaces;
+  }
+
+  #adopt(buffer: Buffer, text: string): void {
+    this.#options.history.settle(buffer);
+    buffer.saved = buffer.firstVersion = text;
+    buffer.conflict = null;
+    this.#options.buffers.edit(buffer.path, text);
+  }
+}

@@ -1,0 +1,158 @@
+import { failureText, isNotFound } from "@/bridge/failure";
+import { filesService } from "@/bridge/files";
+import { projectService } from "@/bridge/project";
+import { parentFolder } from "@/kit/paths";
+import type { Buffer } from "../buffer.svelte";
+import type { Buffers } from "../buffers.svelte";
+import type { DecodedText } from "../line-endings";
+import { AutosaveTimer } from "./autosave-timer";
+import type { HistoryRecorder } from "./history-recorder";
+import type { SerialQueue } from "./serial-queue";
+
+const AUTOSAVE_DELAY_MS = 1500;
+
+export interface SaveError {
+  path: string;
+  message: string;
+}
+
+export interface SaverOptions {
+  project: string;
+  buffers: Buffers;
+  history: HistoryRecorder;
+  /** Shared with all else that touches open files on disk. */
+  queue: SerialQueue;
+  autosave(): boolean;
+  /** At least one file was written. */
+  onWritten(): void;
+}
+
+/** Writes edited buffers to disk, never over a text that Orvu has not seen. */
+export class Saver {
+  readonly #options: SaverOptions;
+  readonly #timer: AutosaveTimer;
+  #failure = $state.raw<{ buffer: Buffer; message: string } | null>(null);
+  /** The user asked for the coming save, so conflicts they put off are raised again. */
+  #requested = false;
+
+  constructor(options: SaverOptions) {
+    this.#options = options;
+    this.#timer = new AutosaveTimer({
+      delay: AUTOSAVE_DELAY_MS,
+      enabled: options.autosave,
+      save: () => this.#saveAll(),
+      queue: options.queue,
+    });
+    options.buffers.observe({
+      edited: () => this.#timer.touch(),
+      removed: (buffer) => this.#clearFailure(buffer),
+    });
+  }
+
+  /** The last failed save, for as long as its file is unsaved. */
+  get error(): SaveError | null {
+    const failure = this.#failure;
+    return failure?.buffer.dirty ? { path: failure.buffer.path, message: failure.message } : null;
+  }
+
+  /** Whether the file is held back by a conflict or could not be written. */
+  hasProblem(path: string): boolean {
+    return this.error?.path === path || Boolean(this.#options.buffers.get(path)?.conflict);
+  }
+
+  /** Saves now, even with autosave off. Never rejects: `dirtyPaths` tells what stayed unsaved. */
+  save(): Promise<void> {
+    this.#requested = true;
+    return this.#timer.flush();
+  }
+
+  /** Does now what the autosave would do later; nothing when autosave is off. */
+  async autosaveNow(): Promise<void> {
+    if (this.#options.autosave()) await this.#timer.flush();
+  }
+
+  /** Saves, and waits until the history holds every saved text. */
+  async flush(): Promise<void> {
+    await this.save();
+    await this.#options.history.flush();
+  }
+
+  /** Has a file that disappeared from disk written again by the next save. */
+  keepMissing(path: string): void {
+    const buffer = this.#options.buffers.get(path);
+    if (buffer?.presence !== "missing") return;
+    buffer.presence = "kept";
+    this.#timer.touch();
+  }
+
+  dispose(): void {
+    this.#timer.cancel();
+  }
+
+  async #saveAll(): Promise<void> {
+    const requested = this.#requested;
+    this.#requested = false;
+    if (!this.error) this.#failure = null;
+    let written = false;
+    for (const buffer of this.#options.buffers.all) {
+      if (!buffer.dirty || buffer.presence === "missing") continue;
+      if (buffer.conflict && !buffer.conflict.deferred) continue;
+      try {
+        if (!(await this.#mayWrite(buffer, requested))) continue;
+        await this.#write(buffer);
+        written = true;
+      } catch (failure) {
+        this.#failure = { buffer, message: failureText(failure) };
+      }
+    }
+    if (written) this.#options.onWritten();
+  }
+
+  /** Looks at the disk first, and notes on the buffer whatever stands against writing. */
+  async #mayWrite(buffer: Buffer, requested: boolean): Promise<boolean> {
+    const disk = await this.#readUnlessGone(buffer.path);
+    if (!disk) {
+      buffer.conflict = null;
+      if (buffer.presence !== "kept") buffer.presence = "missing";
+      return buffer.presence === "kept";
+    }
+    buffer.lineEnding = disk.lineEnding;
+    buffer.presence = "present";
+    if (disk.text !== buffer.saved && disk.text !== buffer.current) {
+      const deferred = !requested && buffer.conflict?.diskText === disk.text;
+      buffer.conflict = { diskText: disk.text, deferred };
+      return false;
+    }
+    buffer.conflict = null;
+    buffer.saved = disk.text;
+    return buffer.dirty;
+  }
+
+  async #readUnlessGone(path: string): Promise<DecodedText | null> {
+    try {
+      return await this.#options.buffers.readDisk(path);
+    } catch (failure) {
+      if (isNotFound(failure)) return null;
+      throw failure;
+    }
+  }
+
+  async #write(buffer: Buffer): Promise<void> {
+    const { project, history } = this.#options;
+    const folder = parentFolder(buffer.path);
+    if (buffer.presence === "kept" && folder) {
+      // This fails when the folder is still there; any other reason fails the write as well.
+      await Promise.allSettled([filesService.create(project, folder, true)]);
+    }
+    const text = buffer.current;
+    await projectService.writeText(project, buffer.path, buffer.encode(text));
+    buffer.saved = text;
+    buffer.presence = "present";
+    this.#clearFailure(buffer);
+    history.saved(buffer);
+  }
+
+  #clearFailure(buffer: Buffer): void {
+    if (this.#failure?.buffer === buffer) this.#failure = null;
+  }
+}

@@ -1,0 +1,131 @@
+// @vitest-environment jsdom
+import { openSession } from "@test/session";
+import { afterEach, describe, expect, it, vi } from "vitest";
+
+const MAIN = "\\documentclass{article}\n";
+const NOTES = "text/notes.tex";
+
+async function editedNotes(contents = "old\n", edited = "mine\n") {
+  const opened = await openSession({ "main.tex": MAIN, [NOTES]: contents }, [NOTES]);
+  opened.session.buffers.edit(NOTES, edited);
+  const versions = () => opened.core.history.map(({ reason, contents }) => [reason, contents]);
+  return { ...opened, ...opened.session, versions };
+}
+
+afterEach(() => void vi.useRealTimers());
+
+describe("saving", () => {
+  it("saves once after the edits pause, and keeps a version at most every two minutes", async () => {
+    const { core, buffers, saver, history, versions } = await editedNotes();
+    await saver.save();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+    const write = vi.spyOn(core.commands, "write_text");
+    for (const text of ["a", "ab", "abc"]) {
+      buffers.edit(NOTES, text);
+      await vi.advanceTimersByTimeAsync(1000);
+    }
+    expect(write).not.toHaveBeenCalled();
+    await vi.waitFor(() => expect(buffers.dirtyPaths).toEqual([]));
+    expect(write).toHaveBeenCalledOnce();
+
+    buffers.edit(NOTES, "abcd");
+    await saver.save();
+    expect(versions().map(([, text]) => text)).toEqual(["old\n", "mine\n"]);
+    await vi.advanceTimersByTimeAsync(120_000);
+    await history.flush();
+    expect(versions().map(([, text]) => text)).toEqual(["old\n", "mine\n", "abcd"]);
+  });
+
+  it("keeps what is typed during a write unsaved", async () => {
+    const { core, buffers, saver } = await editedNotes();
+    vi.spyOn(core.commands, "write_text").mockImplementationOnce(({ path, contents }) => {
+      buffers.edit(NOTES, "mine and more\n");
+      core.put(path, contents);
+    });
+    await saver.save();
+    expect(buffers.dirtyPaths).toEqual([NOTES]);
+    await saver.save();
+    expect(core.files.get(NOTES)).toBe("mine and more\n");
+  });
+
+  it("edits a CRLF file at the right offsets and writes it back as CRLF", async () => {
+    const { core, session } = await openSession({ "main.tex": MAIN, [NOTES]: "a\r\nb\r\nc\r\n" });
+    await session.buffers.change(NOTES, (text) => [{ from: text.indexOf("c"), insert: "x\r\n" }]);
+    await session.saver.save();
+    expect(core.files.get(NOTES)).toBe("a\r\nb\r\nx\r\nc\r\n");
+  });
+
+  it.each(["read_text", "write_text"])("reports a failing %s and loses nothing", async (name) => {
+    const { core, buffers, saver } = await editedNotes();
+    const message = `${NOTES}: no such file as UTF-8, not found (os error 21)`;
+    vi.spyOn(core.commands, name).mockRejectedValueOnce(message);
+    await saver.save();
+    expect(saver.error).toEqual({ path: NOTES, message });
+    expect(core.files.get(NOTES)).toBe("old\n");
+    expect(buffers.dirtyPaths).toEqual([NOTES]);
+    await saver.save();
+    expect([saver.error, core.files.get(NOTES)]).toEqual([null, "mine\n"]);
+  });
+
+  it("writes a file whose folder was deleted only once the user keeps it", async () => {
+    const { core, buffers, saver } = await editedNotes();
+    core.remove("text");
+    await saver.save();
+    expect([buffers.missing, core.files.has(NOTES)]).toEqual([[NOTES], false]);
+    saver.keepMissing(NOTES);
+    await saver.save();
+    expect([buffers.dirtyPaths, core.files.get(NOTES)]).toEqual([[], "mine\n"]);
+  });
+});
+
+describe("a file that changed on disk while it had edits", () => {
+  async function inConflict() {
+    const opened = await editedNotes();
+    opened.core.put(NOTES, "theirs\n");
+    await opened.saver.save();
+    expect([opened.buffers.conflicts, opened.core.files.get(NOTES)]).toEqual([[NOTES], "theirs\n"]);
+    return opened;
+  }
+
+  it("is no conflict when the texts agree", async () => {
+    const { core, buffers, saver } = await editedNotes();
+    core.put(NOTES, "mine\n");
+    await saver.save();
+    expect([buffers.conflicts, buffers.dirtyPaths]).toEqual([[], []]);
+  });
+
+  it.each([
+    ["keepMine", "mine\n", "theirs\n"],
+    ["takeDisk", "theirs\n", "mine\n"],
+  ] as const)("%s leaves the losing text in the history", async (answer, winner, loser) => {
+    const { core, buffers, saver, disk, versions } = await inConflict();
+    await disk[answer](NOTES);
+    await saver.flush();
+    expect([core.files.get(NOTES), buffers.text(NOTES)]).toEqual([winner, winner]);
+    expect(versions()).toContainEqual(["external", loser]);
+    expect(saver.hasProblem(NOTES)).toBe(false);
+  });
+
+  it.each(["keepMine", "takeDisk"] as const)("%s needs the history", async (answer) => {
+    const { core, buffers, disk } = await inConflict();
+    core.commands.history_snapshot = () => Promise.reject("disk full");
+    await expect(disk[answer](NOTES)).rejects.toBe("disk full");
+    expect([core.files.get(NOTES), buffers.text(NOTES)]).toEqual(["theirs\n", "mine\n"]);
+  });
+
+  it("is left alone after Decide later until the user saves or it changes again", async () => {
+    const { core, buffers, saver, disk } = await inConflict();
+    disk.decideLater(NOTES);
+    await saver.autosaveNow();
+    await disk.reload();
+    expect([buffers.conflicts, saver.hasProblem(NOTES)]).toEqual([[], true]);
+    expect(core.files.get(NOTES)).toBe("theirs\n");
+
+    await saver.save();
+    expect(buffers.conflicts).toEqual([NOTES]);
+    disk.decideLater(NOTES);
+    core.put(NOTES, "theirs again\n");
+    await saver.autosaveNow();
+    expect(buffers.conflicts).toEqual([NOTES]);
+  });
+});

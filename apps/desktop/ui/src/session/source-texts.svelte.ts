@@ -1,0 +1,105 @@
+import type { Buffers } from "./buffers.svelte";
+import type { Project } from "./project.svelte";
+
+const PARALLEL_READS = 8;
+
+/** A reactive signal that is raised once edits have paused. */
+class Pause {
+  #raised = $state(0);
+  #timer: ReturnType<typeof setTimeout> | undefined;
+
+  constructor(
+    readonly delay: number,
+    readonly concerns: (path: string) => boolean,
+  ) {}
+
+  track(): number {
+    return this.#raised;
+  }
+
+  restart(): void {
+    this.cancel();
+    this.#timer = setTimeout(() => this.raise(), this.delay);
+  }
+
+  raise(): void {
+    this.cancel();
+    this.#raised++;
+  }
+
+  cancel(): void {
+    clearTimeout(this.#timer);
+  }
+}
+
+/** The texts of all editable files, open or not, for whatever is worked out from many of them. */
+export class SourceTexts {
+  readonly #project: Project;
+  readonly #buffers: Buffers;
+  /** Not reactive: readers learn of changes through `settled`, and not at every keystroke. */
+  readonly #texts = new Map<string, string>();
+  readonly #pauses: Pause[] = [];
+
+  constructor(project: Project, buffers: Buffers) {
+    this.#project = project;
+    this.#buffers = buffers;
+    buffers.observe({
+      opened: ({ path, current }) => {
+        if (this.#texts.get(path) !== current) this.#update(() => this.#texts.set(path, current));
+      },
+      edited: ({ path, current }) => {
+        this.#texts.set(path, current);
+        for (const pause of this.#pauses) if (pause.concerns(path)) pause.restart();
+      },
+      moved: ({ path, current }, from) =>
+        this.#update(() => this.#texts.set(path, current).delete(from)),
+      removed: ({ path }) => this.#update(() => this.#texts.delete(path)),
+    });
+  }
+
+  /**
+   * Answers a reactive getter of all texts by path. What is derived from it follows the edits of
+   * the files it `concerns` once they have paused for `delay` ms, and all else at once.
+   */
+  settled(delay: number, concerns: (path: string) => boolean): () => ReadonlyMap<string, string> {
+    const pause = new Pause(delay, concerns);
+    this.#pauses.push(pause);
+    return () => {
+      pause.track();
+      return this.#texts;
+    };
+  }
+
+  /** Follows the project's list of files, and reads the `changed` ones again. */
+  async refresh(changed: readonly string[] = []): Promise<void> {
+    const isClosed = (path: string) => !this.#buffers.get(path);
+    const wanted = this.#project.paths.filter(
+      (path) => this.#project.isEditable(path) && isClosed(path),
+    );
+    const unread = wanted.filter((path) => !this.#texts.has(path) || changed.includes(path));
+    const reader = async () => {
+      for (let path = unread.pop(); path !== undefined; path = unread.pop()) {
+        // An unreadable file defines nothing; opening it tells the user why.
+        const disk = await this.#buffers.readDisk(path).catch(() => null);
+        if (!isClosed(path)) continue;
+        if (disk) this.#texts.set(path, disk.text);
+        else this.#texts.delete(path);
+      }
+    };
+    await Promise.all(Array.from({ length: PARALLEL_READS }, reader));
+    this.#update(() => {
+      for (const path of this.#texts.keys()) {
+        if (isClosed(path) && !this.#project.isEditable(path)) this.#texts.delete(path);
+      }
+    });
+  }
+
+  dispose(): void {
+    for (const pause of this.#pauses) pause.cancel();
+  }
+
+  #update(change: () => void): void {
+    change();
+    for (const pause of this.#pauses) pause.raise();
+  }
+}
