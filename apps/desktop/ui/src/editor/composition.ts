@@ -1,0 +1,60 @@
+/** Which features the editor has. A new feature is one function, and one line here. */
+import { closeBrackets, closeBracketsKeymap } from "@codemirror/autocomplete";
+import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
+import type { Extension } from "@codemirror/state";
+import { drawSelection, EditorView, keymap } from "@codemirror/view";
+import { extensionOf } from "@/latex/scan/paths";
+import type { EditorMode } from "@/settings/editor-modes";
+import type { FileSetup } from "./context";
+import { flashHighlight } from "./flash";
+import { includeKeys } from "./includes/keys";
+import { dollarInput } from "./source/dollar-input";
+import { environmentNameSync } from "./source/environment-name-sync";
+import { latexLanguage } from "./source/language";
+import { marginClick } from "./source/margin-click";
+import { editorTheme } from "./source/theme";
+import { typingReports } from "./typing";
+
+/** How a file is drawn: by its mode, or as cards for a `.bib` file in a rich mode. */
+export type Presentation = EditorMode | "bibliography";
+
+export function presentationOf({ path, mode }: FileSetup): Presentation {
+  return mode !== "source" && extensionOf(path) === "bib" ? "bibliography" : mode;
+}
+
+/** The features of every file in every mode. */
+export function commonFeatures(): Extension {
+  return [
+    history(),
+    drawSelection(),
+    includeKeys(),
+    keymap.of([...closeBracketsKeymap, ...defaultKeymap, ...historyKeymap]),
+    typingReports(),
+    EditorView.lineWrapping,
+    EditorView.contentAttributes.of({
+      spellcheck: "false",
+      autocapitalize: "off",
+      "aria-label": "Document source",
+    }),
+    latexLanguage(),
+    environmentNameSync,
+    closeBrackets(),
+    marginClick,
+    flashHighlight(),
+    editorTheme(),
+  ];
+}
+
+/**
+ * The features that come and go with the mode. One that several modes share is made once, so
+ * that it keeps its state through a switch between them.
+ */
+export function modeFeatures(): Record<Presentation, Extension> {
+  const dollars = dollarInput();
+  return {
+    source: [dollars],
+    blocks: [dollars],
+    visual: [],
+    bibliography: [],
+  };
+}

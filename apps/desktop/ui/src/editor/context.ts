@@ -1,0 +1,50 @@
+/** What every editor state is handed from above. A feature reads these facets and nothing else. */
+import { Facet, type EditorState } from "@codemirror/state";
+import type { Session } from "@/session/session.svelte";
+import type { EditorMode } from "@/settings/editor-modes";
+import type { IncludedFiles } from "./includes/included-files";
+
+/** Which file a state edits, and how it is shown. */
+export interface FileSetup {
+  path: string;
+  /** The project's main file. */
+  root: string | null;
+  mode: EditorMode;
+  /** Whether this is an included file, shown inside another editor. */
+  nested: boolean;
+}
+
+/** What the editor asks of the window around it. */
+export interface EditorShell {
+  /** The user is typing, as opposed to pasting or running a command. */
+  onTyping(): void;
+  /** The editor is about to show a place, so whatever covers it should go. */
+  showEditor(): void;
+}
+
+/** The ways out of an editor state. */
+export interface EditorHost {
+  /** Other files' texts, edits of the main file's preamble, the build, notices. */
+  session: Session;
+  shell: EditorShell;
+  includes: IncludedFiles;
+  /** Shows a file, at `line` when given, and focuses it. */
+  open(path: string, line?: number): Promise<void>;
+}
+
+/** A facet with one provider. Its fallback lets a feature be tested on a bare state. */
+function handedDown<Value>(fallback: Value): Facet<Value, Value> {
+  return Facet.define({ combine: (values) => values.at(0) ?? fallback });
+}
+
+export const fileSetup = handedDown<FileSetup>({
+  path: "main.tex",
+  root: "main.tex",
+  mode: "source",
+  nested: false,
+});
+
+export const editorHost = handedDown<EditorHost | null>(null);
+
+/** Where the cursor starts in a file that opens for the first time; a rich mode provides it. */
+export const startPosition = handedDown<(state: EditorState) => number>(() => 0);

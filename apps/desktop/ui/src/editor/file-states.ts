@@ -1,0 +1,108 @@
+import { EditorState, type Extension } from "@codemirror/state";
+import { EditorView, type ViewUpdate } from "@codemirror/view";
+import type { Buffer } from "@/session/buffer.svelte";
+import type { EditorMode } from "@/settings/editor-modes";
+import { commonFeatures, modeFeatures, presentationOf } from "./composition";
+import { editorHost, fileSetup } from "./context";
+import type { EditorHost, FileSetup } from "./context";
+import { FileState } from "./file-state";
+import { focusDimming } from "./source/focus-dimming";
+
+/** What the settings and the session decide for all files alike. */
+export interface Setup {
+  mode: EditorMode;
+  root: string | null;
+  dimParagraphs: boolean;
+  readOnly: boolean;
+}
+
+const NESTED = EditorView.editorAttributes.of({ class: "cm-nested" });
+const READ_ONLY = [EditorState.readOnly.of(true), EditorView.editable.of(false)];
+
+/** The editor states of a session's buffers, kept equal to them and configured alike. */
+export class FileStates {
+  readonly #host: EditorHost;
+  readonly #onUpdate: (file: FileState, update: ViewUpdate) => void;
+  readonly #files = new Map<Buffer, FileState>();
+  readonly #modes = modeFeatures();
+  readonly #dimming = focusDimming(true);
+  readonly #features: Extension;
+  #setup: Setup;
+
+  constructor(
+    host: EditorHost,
+    setup: Setup,
+    onUpdate: (file: FileState, update: ViewUpdate) => void,
+  ) {
+    this.#host = host;
+    this.#setup = setup;
+    this.#onUpdate = onUpdate;
+    this.#features = [editorHost.of(host), commonFeatures()];
+  }
+
+  get setup(): Setup {
+    return this.#setup;
+  }
+
+  get all(): FileState[] {
+    return [...this.#files.values()];
+  }
+
+  find(buffer: Buffer): FileState | undefined {
+    return this.#files.get(buffer);
+  }
+
+  /** Shows the buffer in `view`, in the state it was last seen in. */
+  show(buffer: Buffer, view: EditorView, nested: boolean): FileState {
+    const file = this.find(buffer) ?? this.#create(buffer);
+    this.#configure(file, nested);
+    file.showIn(view);
+    return file;
+  }
+
+  /** Configures the shown files anew; the others catch up when they are shown again. */
+  reconfigure(setup = this.#setup): void {
+    this.#setup = setup;
+    for (const file of this.all) {
+      if (file.view) this.#configure(file, file.state.facet(fileSetup).nested);
+    }
+  }
+
+  forget(buffer: Buffer): void {
+    this.#files.delete(buffer);
+  }
+
+  #create(buffer: Buffer): FileState {
+    const file: FileState = new FileState({
+      buffer,
+      features: this.#features,
+      onEdit: (text) => this.#host.session.buffers.edit(buffer.path, text),
+      onUpdate: (update) => this.#onUpdate(file, update),
+    });
+    this.#files.set(buffer, file);
+    return file;
+  }
+
+  #configure(file: FileState, nested: boolean): void {
+    const { mode, root, dimParagraphs, readOnly } = this.#setup;
+    const setup = unchangedOr(file.state.facet(fileSetup), {
+      path: file.buffer.path,
+      root,
+      mode,
+      nested,
+    });
+    file.configure([
+      fileSetup.of(setup),
+      dimParagraphs ? this.#dimming : [],
+      this.#modes[presentationOf(setup)],
+      nested ? NESTED : [],
+      readOnly ? READ_ONLY : [],
+    ]);
+  }
+}
+
+/** Features compare the setup by identity. */
+function unchangedOr(before: FileSetup, after: FileSetup): FileSetup {
+  const keys = Object.keys(after) as (keyof FileSetup)[];
+  return keys.every((key) => before[key] === after[key]) ? before : after;
+}

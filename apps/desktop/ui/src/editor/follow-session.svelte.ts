@@ -1,0 +1,38 @@
+import { untrack } from "svelte";
+import type { BuildProblem } from "@/session/build/problem";
+import type { Session } from "@/session/session.svelte";
+import { settings } from "@/settings/store.svelte";
+import type { Setup } from "./file-states";
+
+export interface Follower {
+  showActive(): void;
+  configure(setup: Setup): void;
+  /** The problems of the active file. */
+  showProblems(problems: readonly BuildProblem[]): void;
+}
+
+export function currentSetup(session: Session): Setup {
+  return {
+    mode: settings.current.editorMode,
+    root: session.project.root,
+    dimParagraphs: settings.current.dimParagraphs,
+    readOnly: session.readOnly,
+  };
+}
+
+/** Tells `follower` of each change that concerns the editor, until the answer is called. */
+export function followSession(session: Session, follower: Follower): () => void {
+  return $effect.root(() => {
+    $effect(() => {
+      const setup = currentSetup(session);
+      untrack(() => follower.configure(setup));
+    });
+    $effect(() => {
+      if (session.activeBuffer) untrack(follower.showActive);
+    });
+    $effect(() => {
+      const problems = session.active ? session.build.problemsFor(session.active) : [];
+      untrack(() => follower.showProblems(problems));
+    });
+  });
+}

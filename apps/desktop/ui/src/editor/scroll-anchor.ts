@@ -1,0 +1,85 @@
+import { EditorView, type ViewUpdate } from "@codemirror/view";
+import { clamp } from "@/kit/numbers";
+
+/** Block widgets keep changing their heights for about this long after a switch of mode. */
+const SETTLING_MS = 900;
+const INTERRUPTIONS = ["wheel", "pointerdown", "touchstart"] as const;
+
+/** A position in some editor, and its distance from the top of the main editor's scroller. */
+export interface Anchor {
+  view: EditorView;
+  position: number;
+  offset: number;
+}
+
+/** The reader's place: `position` in `view` when it is on screen, else the topmost line. */
+export function takeAnchor(main: EditorView, view: EditorView, position: number): Anchor {
+  const frame = main.scrollDOM.getBoundingClientRect();
+  const spot = view.coordsAtPos(position);
+  if (spot && spot.bottom > frame.top && spot.top < frame.bottom) {
+    const lowest = frame.height - (spot.bottom - spot.top);
+    return { view, position, offset: clamp(spot.top - frame.top, 0, lowest) };
+  }
+  const topLine = main.lineBlockAtHeight(frame.top - main.documentTop);
+  return { view: main, position: topLine.from, offset: 0 };
+}
+
+/** Keeps an anchor where it is on screen while the editor changes its layout around it. */
+export class ScrollKeeper {
+  readonly #main: EditorView;
+  #anchor: Anchor | null = null;
+  #frame = 0;
+
+  constructor(main: EditorView) {
+    this.#main = main;
+    for (const type of INTERRUPTIONS) {
+      main.scrollDOM.addEventListener(type, () => this.release(), { passive: true });
+    }
+  }
+
+  /** Scrolls the anchor to its offset, and with `settle` holds it there for a while. */
+  restore(anchor: Anchor, settle: boolean): void {
+    this.release();
+    scrollToOffset(anchor);
+    if (!settle) return;
+    this.#anchor = anchor;
+    const deadline = performance.now() + SETTLING_MS;
+    const hold = () => {
+      if (performance.now() > deadline) return this.release();
+      this.#frame = requestAnimationFrame(hold);
+      this.#correct();
+    };
+    this.#frame = requestAnimationFrame(hold);
+  }
+
+  /** Hears the updates of every editor. */
+  follow(update: ViewUpdate): void {
+    if (!this.#anchor) return;
+    const userActed = update.transactions.some((transaction) =>
+      ["select", "input", "delete"].some((event) => transaction.isUserEvent(event)),
+    );
+    if (update.view === this.#anchor.view && (update.docChanged || userActed)) this.release();
+    else if (update.view === this.#main && (update.geometryChanged || update.heightChanged)) {
+      this.#correct();
+    }
+  }
+
+  release(): void {
+    cancelAnimationFrame(this.#frame);
+    this.#anchor = null;
+  }
+
+  #correct(): void {
+    if (!this.#anchor?.view.dom.isConnected) return;
+    const { view, position, offset } = this.#anchor;
+    const spot = view.coordsAtPos(position);
+    if (!spot) return scrollToOffset(this.#anchor);
+    const scroller = this.#main.scrollDOM;
+    const drift = spot.top - scroller.getBoundingClientRect().top - offset;
+    if (Math.abs(drift) > 1) scroller.scrollTop += drift;
+  }
+}
+
+export function scrollToOffset({ view, position, offset }: Anchor): void {
+  view.dispatch({ effects: EditorView.scrollIntoView(position, { y: "start", yMargin: offset }) });
+}

@@ -1,0 +1,36 @@
+import { Transaction, type Extension } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+import { editorHost } from "./context";
+
+const TYPING_EVENTS = [
+  "input.type",
+  "input.list",
+  "input.markdown",
+  "input.complete",
+  "delete.backward",
+  "delete.forward",
+  "delete.block",
+];
+
+/** Tells the shell when the user types. A composition counts once, when it ends with text. */
+export function typingReports(): Extension {
+  const report = (view: EditorView) => view.state.facet(editorHost)?.shell.onTyping();
+  return [
+    EditorView.updateListener.of(({ view, transactions }) => {
+      if (transactions.some(isTyping)) report(view);
+    }),
+    EditorView.domEventObservers({
+      compositionend(event, view) {
+        if (event.data) report(view);
+      },
+    }),
+  ];
+}
+
+function isTyping(transaction: Transaction): boolean {
+  if (transaction.isUserEvent("input.type.compose")) return false;
+  return (
+    transaction.annotation(Transaction.userEvent) === "input" ||
+    TYPING_EVENTS.some((event) => transaction.isUserEvent(event))
+  );
+}
