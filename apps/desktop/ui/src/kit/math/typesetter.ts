@@ -20,7 +20,7 @@ function render(latex: string, { display, macros, fallback }: MathStyle): string
       // `\gdef` writes into the macros, which would leak from one formula into the next.
       macros: { ...macros },
       throwOnError: fallback !== undefined,
-      errorColor: "var(--error)",
+      errorColor: "var(--err)",
       output: "html",
       strict: false,
       trust: false,

@@ -1,5 +1,6 @@
 import { findDefinitions } from "@/latex/scan/definitions";
 import { findCommands } from "@/latex/scan/scanner";
+import { typingDistance } from "@/latex/typing-distance";
 import commonCommands from "./common-commands.json";
 
 const SHORT_NAME = 4;
@@ -20,8 +21,8 @@ export function closestName(typed: string, ownNames: readonly string[]): string 
   const allowed = typed.length <= SHORT_NAME ? 1 : 2;
   let best: { name: string; distance: number } | null = null;
   for (const name of new Set([...ownNames, ...commonCommands])) {
-    if (name === typed || Math.abs(name.length - typed.length) > allowed) continue;
-    const distance = typingDistance(typed, name);
+    if (name === typed) continue;
+    const distance = typingDistance(typed, name, allowed);
     if (distance > allowed) continue;
     const winsTie = name[0] === typed[0] && best?.name[0] !== typed[0];
     if (!best || distance < best.distance || (distance === best.distance && winsTie)) {
@@ -29,21 +30,4 @@ export function closestName(typed: string, ownNames: readonly string[]): string 
     }
   }
   return best?.name ?? null;
-}
-
-/** Optimal string alignment: insertions, deletions, substitutions and swaps of neighbours. */
-function typingDistance(a: string, b: string): number {
-  const rows = [Array.from({ length: b.length + 1 }, (_, j) => j)];
-  for (let i = 1; i <= a.length; i++) {
-    const above = rows[i - 1];
-    const row = [i];
-    for (let j = 1; j <= b.length; j++) {
-      const substitution = above[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1);
-      const swapped = i > 1 && j > 1 && a[i - 1] === b[j - 2] && a[i - 2] === b[j - 1];
-      const swap = swapped ? rows[i - 2][j - 2] + 1 : Infinity;
-      row.push(Math.min(above[j] + 1, row[j - 1] + 1, substitution, swap));
-    }
-    rows.push(row);
-  }
-  return rows[a.length][b.length];
 }
