@@ -5,7 +5,8 @@
 
 namespace orvu {
 
-void add_all_commands(Commands& commands, App&, Events&) {
+void add_all_commands(Commands& commands, App& app, Events&) {
+  add_command_line_commands(commands, app.command_line);
   add_keyboard_commands(commands);
   add_project_commands(commands);
 }

@@ -35,6 +35,8 @@ class Commands {
         &decltype(body)::operator());
   }
 
+  bool has(std::string_view name) const { return commands_.contains(name); }
+
   /// Answers `call` exactly once, now or later. An unknown command is a failure like any other.
   void dispatch(Call call, Responder respond);
 

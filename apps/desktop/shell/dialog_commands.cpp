@@ -1,0 +1,60 @@
+#include "shell/dialogs.h"
+#include "shell/main_thread.h"
+#include "shell/shell_commands.h"
+
+namespace orvu {
+namespace {
+
+using Text = std::optional<std::string>;
+using Flag = std::optional<bool>;
+using Filters = std::optional<std::vector<FileFilter>>;
+
+Picker describe_picker(GtkFileChooserAction action, const Text& title, const Text& default_path,
+                       const Filters& filters) {
+  return {.action = action,
+          .title = title.value_or(g_get_application_name()),
+          .default_path = default_path.value_or(""),
+          .filters = filters.value_or(std::vector<FileFilter>())};
+}
+
+std::vector<Path> pick(Windows& windows, const Call& call, const Picker& picker) {
+  return ask_main_thread<std::vector<Path>>(
+      [&](const auto& reply) { show_picker(windows.get(call.window).native(), picker, reply); });
+}
+
+}  // namespace
+
+void add_dialog_commands(Commands& commands, Windows& windows) {
+  commands.async("plugin:dialog|open", {"title", "defaultPath", "filters", "directory", "multiple"},
+                 [&](const Call& call, Text title, Text start, Filters filters, Flag directory,
+                     Flag multiple) {
+                   const auto action = directory.value_or(false)
+                                           ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                           : GTK_FILE_CHOOSER_ACTION_OPEN;
+                   Picker picker = describe_picker(action, title, start, filters);
+                   picker.multiple = multiple.value_or(false);
+                   return pick(windows, call, picker);
+                 });
+
+  commands.async("plugin:dialog|save", {"title", "defaultPath", "filters"},
+                 [&](const Call& call, Text title, Text start, Filters filters) {
+                   const auto paths =
+                       pick(windows, call,
+                            describe_picker(GTK_FILE_CHOOSER_ACTION_SAVE, title, start, filters));
+                   return paths.empty() ? std::nullopt : std::optional(paths.front());
+                 });
+
+  commands.async("plugin:dialog|message", {"message", "buttons", "title", "kind"},
+                 [&](const Call& call, std::string message, std::vector<std::string> buttons,
+                     Text title, std::optional<MessageKind> kind) {
+                   if (buttons.empty() || buttons.size() > 3)
+                     throw Error("A message has one to three buttons.");
+                   const MessageBox box{kind.value_or(MessageKind::Info),
+                                        title.value_or(g_get_application_name()), message, buttons};
+                   return ask_main_thread<std::string>([&](const auto& reply) {
+                     show_message_box(windows.get(call.window).native(), box, reply);
+                   });
+                 });
+}
+
+}  // namespace orvu

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "base/json.h"
+
+namespace orvu {
+
+struct WindowSize {
+  int width;
+  int height;
+};
+
+struct WindowOptions {
+  /// The window's identity, by which pages and commands name it.
+  std::string label;
+  std::string title;
+  WindowSize size;
+  WindowSize minimum_size;
+  /// Runs in the page before its own scripts.
+  std::string start_script;
+};
+
+/// A native window that shows the interface, for as long as the object lives. Main thread only.
+class PageWindow {
+ public:
+  /// `close` is called when the user closes the window and the page doesn't hold that back.
+  PageWindow(GtkApplication* application, WebKitWebContext* context, const WindowOptions& options,
+             std::function<void()> close);
+  PageWindow(const PageWindow&) = delete;
+  ~PageWindow();
+
+  const std::string& label() const { return label_; }
+  GtkWindow* native() const { return window_; }
+  WebKitWebView* view() const { return view_; }
+
+  /// Un-minimises the window, raises it and gives it the keyboard.
+  void focus();
+  /// Lets the pointer, whose button is down, move the window.
+  void start_dragging();
+
+  /// Hands an event to the page's listeners.
+  void deliver(std::string_view event, const Json& payload = {});
+
+  /// The page says that it will decide on the request `event`, or no longer will.
+  void take_over(const std::string& event) { taken_over_.insert(event); }
+  void hand_back(const std::string& event);
+  /// Delivers the request `event` if the page has taken it over, and tells whether it has.
+  bool defer_to_page(const std::string& event);
+
+  /// Whether `path` was among the files last dragged into the window.
+  bool was_dragged_in(const std::string& path) const { return dragged_paths_.contains(path); }
+
+ private:
+  void follow_page_life();
+  void follow_drags();
+
+  std::string label_;
+  GtkWindow* window_;
+  WebKitWebView* view_;
+  std::multiset<std::string> taken_over_;
+  std::set<std::string> dragged_paths_;
+};
+
+}  // namespace orvu
