@@ -1,0 +1,223 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { remote, type Browser } from "webdriverio";
+import type { Child } from "./child";
+import type { Desktop } from "./desktop";
+import type { Files } from "./home";
+import * as inPage from "./in-page";
+import { chordKeys, textKeys } from "./keys";
+import { EXECUTABLE } from "./paths";
+import { freePort, waitForPort } from "./ports";
+import { waitFor } from "./wait";
+
+export interface StartOptions {
+  /** The files of a project to make and open, or the folder of one that exists. */
+  project?: Files | string;
+  args?: string[];
+  env?: NodeJS.ProcessEnv;
+}
+
+/** The real program, running on a desktop and driven as a person would. */
+export class Orvu {
+  private constructor(
+    readonly desktop: Desktop,
+    readonly process: Child,
+    /** WebdriverIO's own interface, for whatever the methods here do not cover. */
+    readonly browser: Browser,
+    /** The folder that the program was started on; empty without one. */
+    readonly project: string,
+  ) {}
+
+  static async start(desktop: Desktop, options: StartOptions = {}): Promise<Orvu> {
+    const { project = "", args = [], env } = options;
+    const folder = typeof project === "string" ? project : desktop.home.write(project, "paper");
+    const port = await freePort();
+    const program = desktop.spawn(EXECUTABLE, ["--automation", folder, ...args].filter(Boolean), {
+      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}`,
+      ...env,
+    });
+    await waitForPort(port, "Orvu");
+    const orvu = new Orvu(desktop, program, await connectDriver(desktop, port), folder);
+    await orvu.find("#app:not(:empty)");
+    await orvu.browser.execute(inPage.recordEvents);
+    return orvu;
+  }
+
+  /** Runs a command through the page. Bytes come back as a `Buffer`; a failure value is thrown. */
+  call<Answer = unknown>(name: string, args: object = {}): Promise<Answer> {
+    return this.send(name, JSON.stringify(args), { "Content-Type": "application/json" });
+  }
+
+  callWithBytes<Answer = unknown>(
+    name: string,
+    bytes: Uint8Array,
+    headers: Record<string, string> = {},
+  ): Promise<Answer> {
+    const encoded = Object.entries(headers).map(
+      ([header, value]) => [header, encodeURIComponent(value)] as const,
+    );
+    const type = { "Content-Type": "application/octet-stream" };
+    return this.send(name, [...bytes], { ...type, ...Object.fromEntries(encoded) });
+  }
+
+  /** The payloads of the events of this name that the page has had since the start. */
+  async events<Payload = unknown>(name: string): Promise<Payload[]> {
+    const all = await this.browser.execute<{ event: string; payload: Payload }[], []>(
+      "return recordedEvents",
+    );
+    return all.filter(({ event }) => event === name).map(({ payload }) => payload);
+  }
+
+  /** Waits for an element that matches a CSS selector. */
+  async find(selector: string): Promise<WebdriverIO.Element> {
+    await waitFor(selector, () => this.count(selector));
+    return this.browser.$(selector).getElement();
+  }
+
+  count(selector: string): Promise<number> {
+    return this.browser.execute((all) => document.querySelectorAll(all).length, selector);
+  }
+
+  /** Waits for the enabled control whose text, label, title or placeholder is exactly `label`. */
+  async control(label: string): Promise<WebdriverIO.Element> {
+    const found = await waitFor(`the control "${label}"`, () =>
+      this.browser.execute(inPage.findControl, label),
+    );
+    return this.browser.$(found).getElement();
+  }
+
+  async click(label: string): Promise<void> {
+    await (await this.control(label)).click();
+  }
+
+  /** Replaces the text of the field with this label. */
+  async fill(label: string, text: string): Promise<void> {
+    await this.click(label);
+    await this.press("Ctrl+A", "Backspace");
+    await this.type(text);
+  }
+
+  /** Types into whatever has the focus. */
+  async type(text: string): Promise<void> {
+    await this.strike(textKeys(text).map((key) => [key]));
+  }
+
+  /** Presses chords such as "Ctrl+Shift+P", "Enter" or "Ctrl+Plus", one after another. */
+  async press(...chords: string[]): Promise<void> {
+    await this.strike(chords.map(chordKeys));
+  }
+
+  /** The text shown by all elements that match. */
+  text(selector = "body"): Promise<string> {
+    return this.browser.execute(inPage.visibleText, selector);
+  }
+
+  async waitForText(text: string, selector = "body", timeout?: number): Promise<void> {
+    const isShown = async () => (await this.text(selector)).includes(text);
+    await waitFor(`"${text}" in ${selector}`, isShown, timeout);
+  }
+
+  /** A file of the project, as it is on disk now. */
+  read(path: string): string {
+    return readFileSync(join(this.project, path), "utf8");
+  }
+
+  async changeSettings(changes: object): Promise<void> {
+    await this.browser.execute(inPage.storeSettings, changes);
+  }
+
+  setTheme(theme: "light" | "dark"): Promise<void> {
+    return this.changeSettings({ theme });
+  }
+
+  async resize(width: number, height: number): Promise<void> {
+    await this.desktop.xdotool("windowsize", await this.windowId(), width, height);
+    await waitFor(`a width of ${width}`, () =>
+      this.browser.execute((wanted) => innerWidth === wanted, width),
+    );
+  }
+
+  /** Drops files from another program on the middle of an element. */
+  async dropFiles(paths: string[], selector = "body"): Promise<void> {
+    const element = await this.find(selector);
+    const box = await this.browser.getElementRect(element.elementId);
+    const window = await this.desktop.bounds(await this.windowId());
+    await this.desktop.dropFiles(paths, {
+      x: Math.round(window.x + box.x + box.width / 2),
+      y: Math.round(window.y + box.y + box.height / 2),
+    });
+  }
+
+  /** Saves a picture of the window as build/screenshots/NAME.png and answers that path. */
+  async screenshot(name: string): Promise<string> {
+    await this.browser.execute(inPage.settled);
+    return this.desktop.screenshot(name, await this.windowId());
+  }
+
+  /** Waits for the window with this label and directs the other methods at it. */
+  async switchTo(label: "main" | "research"): Promise<void> {
+    await waitFor(`the ${label} window`, async () => {
+      for (const handle of await this.browser.getWindowHandles()) {
+        await this.browser.switchToWindow(handle);
+        if ((await this.browser.execute("return __ORVU_WINDOW__")) === label) return true;
+      }
+      return false;
+    });
+    await this.browser.execute(inPage.recordEvents);
+  }
+
+  /** The native window of the current page, for the methods of `Desktop`. */
+  async windowId(): Promise<string> {
+    const isMain = (await this.browser.execute("return __ORVU_WINDOW__")) === "main";
+    const windows = await this.desktop.windows();
+    return isMain ? windows[0].id : this.desktop.window(/^Research/);
+  }
+
+  /** Quits without asking about unsaved text, and answers the exit code. */
+  async quit(): Promise<number | null> {
+    // Sent late, or the program would end before the driver has its answer.
+    await this.browser.execute(() => {
+      setTimeout(() => void fetch("ipc://localhost/quit_app", { method: "POST", body: "{}" }), 50);
+    });
+    return this.process.exited;
+  }
+
+  /** The exceptions and rejections that no page has caught. */
+  pageErrors(): string[] {
+    return this.process.output.split("\n").filter((line) => line.includes("CONSOLE JS ERROR"));
+  }
+
+  private async send<Answer>(
+    name: string,
+    body: string | number[],
+    headers: Record<string, string>,
+  ): Promise<Answer> {
+    const sent = await this.browser.execute(inPage.sendCommand, name, body, headers);
+    const outcome = JSON.parse(sent) as inPage.Outcome;
+    if ("failure" in outcome) throw outcome.failure;
+    return ("bytes" in outcome ? Buffer.from(outcome.bytes) : outcome.answer) as Answer;
+  }
+
+  private async strike(chords: string[][]): Promise<void> {
+    const keyboard = this.browser.action("key");
+    for (const keys of chords) {
+      for (const key of keys) keyboard.down(key);
+      for (const key of keys.toReversed()) keyboard.up(key);
+    }
+    if (chords.length > 0) await keyboard.perform();
+  }
+}
+
+/** Attaches a driver to the running program, which leaves its process and exit code to us. */
+async function connectDriver(desktop: Desktop, programPort: number): Promise<Browser> {
+  const port = await freePort();
+  desktop.spawn("WebKitWebDriver", [`--port=${port}`, `--target=127.0.0.1:${programPort}`]);
+  await waitForPort(port, "WebKitWebDriver");
+  const capabilities = {
+    "webkitgtk:browserOptions": { binary: EXECUTABLE },
+    "wdio:enforceWebDriverClassic": true,
+    timeouts: { script: 170_000, pageLoad: 60_000, implicit: 0 },
+  };
+  const connection = { hostname: "127.0.0.1", port, connectionRetryCount: 0 };
+  return remote({ ...connection, capabilities, logLevel: "silent" });
+}

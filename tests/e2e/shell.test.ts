@@ -1,0 +1,155 @@
+import { createHash, randomBytes } from "node:crypto";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { EXECUTABLE } from "./harness/paths";
+import { test } from "./harness/test";
+
+const failureOf = (call: Promise<unknown>) => call.catch((failure: unknown) => failure);
+
+/** Starts a call that waits for a native dialog, without keeping the driver busy. */
+async function beginCall(orvu: Orvu, name: string, args: object) {
+  await orvu.browser.execute(
+    (url, body) => {
+      const pending = fetch(url, { method: "POST", body }).then((response) => response.json());
+      Object.assign(window, { pending });
+    },
+    `ipc://localhost/${encodeURIComponent(name)}`,
+    JSON.stringify(args),
+  );
+  return () => orvu.browser.execute("return pending");
+}
+
+test("one instance runs; its window and storage survive a restart", async ({ start, desktop }) => {
+  const first = await start({ project: { "notes.txt": "" } });
+  const window = await first.windowId();
+  expect(await first.call("startup_project")).toBe(first.project);
+  expect(await desktop.bounds(window)).toMatchObject({ width: 1440, height: 900 });
+
+  await desktop.xdotool("windowminimize", "--sync", window);
+  expect(await desktop.spawn(EXECUTABLE).exited).toBe(0);
+  await expect.poll(async () => Number(await desktop.xdotool("getactivewindow"))).toBe(+window);
+  expect(await desktop.windows()).toHaveLength(1);
+
+  await first.resize(900, 700);
+  await first.browser.execute(() => localStorage.setItem("kept", "yes"));
+  const bounds = await desktop.bounds(window);
+  expect(await first.quit()).toBe(0);
+
+  const second = await start();
+  expect(await second.call("startup_project")).toBeNull();
+  expect(await desktop.bounds(await second.windowId())).toEqual(bounds);
+  expect(await second.browser.execute(() => localStorage.getItem("kept"))).toBe("yes");
+
+  await second.process.stop("SIGTERM");
+  expect(await second.process.exited).toBe(0);
+});
+
+test("text, bytes, failures and events cross the bridge intact", async ({ start, desktop }) => {
+  const figure = randomBytes(30_000_000);
+  const project = desktop.home.write({ "plot.pdf": figure }, "é 100%");
+  const orvu = await start();
+
+  const contents = "\uFEFFone\r\n🙂 </script> \u0000\u2028";
+  await orvu.call("write_text", { project, path: "a.tex", contents });
+  expect(await orvu.call("read_text", { project, path: "a.tex" })).toBe(contents);
+
+  const digest = await orvu.browser.execute(
+    async (body) => {
+      const response = await fetch("ipc://localhost/read_figure", { method: "POST", body });
+      return [
+        ...new Uint8Array(await crypto.subtle.digest("SHA-256", await response.arrayBuffer())),
+      ];
+    },
+    JSON.stringify({ project, path: "plot.pdf" }),
+  );
+  expect(digest).toEqual([...createHash("sha256").update(figure).digest()]);
+
+  expect(await failureOf(orvu.call("Read_text"))).toBe("Command Read_text not found");
+  expect(await failureOf(orvu.callWithBytes("read_text", figure.subarray(0, 9)))).toContain(
+    "the IPC call used a bytes payload",
+  );
+
+  await orvu.call("plugin:event|emit", { event: "note", payload: 1 });
+  await orvu.call("plugin:event|emit_to", { target: "research", event: "note", payload: 2 });
+  await orvu.call("plugin:event|emit_to", { target: "main", event: "note", payload: "'\"\n" });
+  await expect.poll(() => orvu.events("note")).toEqual([1, "'\"\n"]);
+
+  await orvu.call("plugin:clipboard|write_text", { text: "∑ copied" });
+  expect(await desktop.clipboard()).toBe("∑ copied");
+});
+
+test("a page can neither leave the interface nor reach beyond it", async ({ start, desktop }) => {
+  const orvu = await start();
+  await orvu.browser.execute(() => {
+    document.body.insertAdjacentHTML(
+      "beforeend",
+      `<div id="links" style="position: fixed; top: 0; z-index: 9999">
+        <a href="file:///etc/passwd">local</a> <a href="index.html">again</a>
+        <a href="https://example.org/a" target="_blank">web</a></div>`,
+    );
+  });
+  for (const link of ["local", "again", "web"]) await orvu.click(link);
+  await expect.poll(() => desktop.home.openedUrls()).toEqual(["https://example.org/a"]);
+  expect(await orvu.count("#links")).toBe(1);
+
+  const refusals = [
+    ["plugin:opener|open_url", { url: "file:///etc" }, "Not allowed to open url file:///etc"],
+    ["plugin:window|minimize", {}, "Command plugin:window|minimize not allowed by ACL"],
+    ["plugin:drop|read", { path: "/etc/passwd" }, "/etc/passwd was not dropped on this window."],
+  ] as const;
+  for (const [name, args, text] of refusals) {
+    expect(await failureOf(orvu.call(name, args))).toBe(text);
+  }
+
+  const ranInline = await orvu.browser.execute(() => {
+    const script = Object.assign(document.createElement("script"), { text: "window.ran = true" });
+    document.head.append(script);
+    return "ran" in window;
+  });
+  expect(ranInline).toBe(false);
+});
+
+test("native dialogs answer the page", async ({ start, desktop }) => {
+  const orvu = await start();
+  const folder = desktop.home.write({ "a.PDF": "" }, "picked");
+  const filters = [{ name: "PDF", extensions: ["pdf"] }];
+
+  const picks = [
+    ["plugin:dialog|open", { directory: true }, folder, [folder]],
+    ["plugin:dialog|open", { filters }, join(folder, "a.PDF"), [join(folder, "a.PDF")]],
+    ["plugin:dialog|save", { defaultPath: "x.pdf" }, join(folder, "b.pdf"), join(folder, "b.pdf")],
+  ] as const;
+  for (const [name, options, path, expected] of picks) {
+    const answer = await beginCall(orvu, name, { title: "Pick", ...options });
+    await desktop.pickPath("Pick", path);
+    expect(await answer()).toEqual(expected);
+  }
+
+  const question = { title: "Ask", message: "Save?", buttons: ["Save", "Discard", "Cancel"] };
+  const choices = { Save: ["Return"], Discard: ["Left", "Return"], Cancel: ["Escape"] };
+  for (const [button, keys] of Object.entries(choices)) {
+    const answer = await beginCall(orvu, "plugin:dialog|message", question);
+    await desktop.answerDialog("Ask", ...keys);
+    expect(await answer()).toBe(button);
+  }
+});
+
+test("files dropped from another program arrive as files", async ({ start, desktop }) => {
+  const orvu = await start();
+  const folder = desktop.home.write({ "é 100%.png": "picture", "b.tex": "text" }, "outside");
+  await orvu.browser.execute(() => {
+    const zone = Object.assign(document.createElement("div"), { id: "zone" });
+    zone.style.cssText = "position: fixed; inset: 0; z-index: 9999";
+    zone.ondragover = (event) => !event.dataTransfer?.types.includes("Files");
+    zone.ondrop = async (event) => {
+      event.stopPropagation();
+      for (const file of [...(event.dataTransfer?.files ?? [])]) {
+        zone.append(`${file.name}=${await file.text()};`);
+      }
+    };
+    document.body.append(zone);
+  });
+  await orvu.dropFiles([join(folder, "é 100%.png"), join(folder, "b.tex")], "#zone");
+  await orvu.waitForText("é 100%.png=picture;b.tex=text;", "#zone");
+});
