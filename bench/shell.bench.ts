@@ -1,0 +1,78 @@
+import { readFileSync } from "node:fs";
+import { setTimeout as pause } from "node:timers/promises";
+import type { Orvu } from "../tests/e2e/harness/orvu";
+import { median, type Figure } from "./runner/figure";
+import { withOrvu } from "./runner/program";
+
+/** Timed inside the page, and in batches, since its clock counts whole milliseconds. */
+async function callTime(orvu: Orvu, name: string, args: object, batch = 1): Promise<number> {
+  const timeBatch = async (url: string, body: string, calls: number) => {
+    const headers = { "Content-Type": "application/json" };
+    const start = performance.now();
+    for (let done = 0; done < calls; done++) {
+      const response = await fetch(url, { method: "POST", headers, body });
+      if (!response.ok) throw new Error(await response.text());
+      await response.arrayBuffer();
+    }
+    return (performance.now() - start) / calls;
+  };
+  const url = `ipc://localhost/${name}`;
+  const times: number[] = [];
+  while (times.length < 11) {
+    times.push(await orvu.browser.execute(timeBatch, url, JSON.stringify(args), batch));
+  }
+  return median(times);
+}
+
+/** The processor time of a process and all below it, in milliseconds. */
+function processorTime(pid: number): number {
+  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+  const [userTicks, systemTicks] = fields.slice(11, 13).map(Number);
+  const children = readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8").match(/\d+/g) ?? [];
+  const below = children.map((child) => processorTime(Number(child)));
+  return below.reduce((sum, time) => sum + time, (userTicks + systemTicks) * 10);
+}
+
+async function idleLoad(orvu: Orvu): Promise<number> {
+  const span = 5000;
+  await pause(span);
+  const before = processorTime(orvu.process.pid);
+  await pause(span);
+  return (100 * (processorTime(orvu.process.pid) - before)) / span;
+}
+
+async function* measure(orvu: Orvu): AsyncIterable<Figure> {
+  yield { name: "processor use when idle", value: await idleLoad(orvu), unit: "%", target: 0.5 };
+  yield {
+    name: "a call with a small answer",
+    value: await callTime(orvu, "documents_dir", {}, 100),
+    unit: "ms",
+    target: 1,
+    yardstick: "a bare WebKitGTK program: 0.5 ms",
+  };
+
+  const chapters = Array.from({ length: 5000 }, (_, n) => [`part${n % 50}/${n}.tex`, "Text.\n"]);
+  const project = orvu.desktop.home.write(
+    {
+      "main.tex": "\\documentclass{book}\n",
+      "plot.pdf": new Uint8Array(5_000_000),
+      ...Object.fromEntries(chapters),
+    },
+    "large",
+  );
+  yield {
+    name: "a call with a 5 MB answer",
+    value: await callTime(orvu, "read_figure", { project, path: "plot.pdf" }),
+    unit: "ms",
+    target: 100,
+    yardstick: "a bare WebKitGTK program: 45 ms",
+  };
+  yield {
+    name: "opening a project of 5,000 files",
+    value: await callTime(orvu, "open_project", { path: project }),
+    unit: "ms",
+    target: 300,
+  };
+}
+
+export default () => withOrvu({}, measure);
