@@ -1,0 +1,96 @@
+import type { Column, Point } from "./column";
+import { box, PageSlot } from "./slot";
+import type { ViewedDocument } from "./viewed-document";
+
+/** Pages within this distance above and below the view hold a painting. */
+const PAINTED_MARGIN = "150% 0px";
+
+/**
+ * One document at one scale, as elements. It is prepared out of sight and then takes the place of
+ * the previous layout in a single step, so that the reader never sees a blank page.
+ */
+export class Layout {
+  readonly document: ViewedDocument;
+  readonly column: Column;
+  readonly slots: readonly PageSlot[];
+  readonly #layer = box("pdf-layer");
+  readonly #pixelRatio = devicePixelRatio;
+  readonly #unchanged: number[] = [];
+  #observer: IntersectionObserver | undefined;
+  #discarded = false;
+
+  constructor(document: ViewedDocument, column: Column) {
+    this.document = document;
+    this.column = column;
+    this.slots = document.pages.map(
+      (page, index) => new PageSlot(page, column.pages[index], column.scale),
+    );
+    this.#layer.style.height = `${column.height}px`;
+    if (column.overflows) this.#layer.style.width = `${column.width}px`;
+    this.#layer.append(...this.slots.map((slot) => slot.element));
+  }
+
+  /** Paints `pages`, except those whose painting in `previous` will do. */
+  async prepare(pages: readonly number[], previous: Layout | null): Promise<void> {
+    const comparable =
+      previous?.column.scale === this.column.scale && previous.#pixelRatio === this.#pixelRatio;
+    const preparePage = async (index: number) => {
+      const reusable =
+        comparable &&
+        previous.slots.at(index)?.isPainted &&
+        (await this.document.inherits(index, previous.document));
+      if (reusable) this.#unchanged.push(index);
+      else if (!this.#discarded) await this.slots[index].paint(this.#pixelRatio);
+    };
+    await Promise.all(pages.map(preparePage));
+  }
+
+  /** Takes the place of `previous`. `onNear` is told of each page that comes close to the view. */
+  show(container: HTMLElement, previous: Layout | null, onNear: (index: number) => void): void {
+    if (previous) {
+      for (const index of this.#unchanged) this.slots[index].takeFrom(previous.slots[index]);
+      previous.discard();
+    }
+    container.append(this.#layer);
+
+    const indexes = new Map(this.slots.map((slot, index) => [slot.element as Element, index]));
+    const follow = ({ target, isIntersecting }: IntersectionObserverEntry) => {
+      const index = indexes.get(target);
+      if (index === undefined || this.#discarded) return;
+      if (!isIntersecting) return this.slots[index].retire();
+      void this.slots[index].paint(this.#pixelRatio);
+      onNear(index);
+    };
+    this.#observer = new IntersectionObserver((entries) => entries.forEach(follow), {
+      root: container,
+      rootMargin: PAINTED_MARGIN,
+    });
+    for (const { element } of this.slots) this.#observer.observe(element);
+  }
+
+  /** Shows the present paintings at another scale, until a layout for that scale is ready. */
+  stretch(scale: number, origin: Point): void {
+    this.#layer.style.transformOrigin = `${origin.x}px ${origin.y}px`;
+    this.#layer.style.transform = `scale(${scale / this.column.scale})`;
+  }
+
+  unstretch(): void {
+    this.#layer.style.transform = "";
+  }
+
+  /** The page (counted from 1) and the point on it, in PDF points, that a click hit. */
+  locate({ target, clientX, clientY }: MouseEvent): (Point & { page: number }) | null {
+    const index = this.slots.findIndex(({ element }) => element.contains(target as Node));
+    if (index < 0) return null;
+    const { left, top } = this.slots[index].element.getBoundingClientRect();
+    const { scale } = this.column;
+    return { page: index + 1, x: (clientX - left) / scale, y: (clientY - top) / scale };
+  }
+
+  discard(): void {
+    this.#discarded = true;
+    this.#observer?.disconnect();
+    for (const slot of this.slots) slot.clear();
+    this.#layer.remove();
+  }
+}
