@@ -1,6 +1,8 @@
 #include <cstdlib>
+#include <iostream>
 
 #include "commands/app.h"
+#include "commands/benchmark_commands.h"
 #include "platform/process.h"
 #include "shell/application.h"
 
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   Commands commands;
   app.command_line = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
   add_all_commands(commands, app, windows);
+  add_benchmark_commands(commands, app.command_line.benchmark_pdf, std::cout,
+                         [&] { windows.destroy(main_label); });
 
   int exit_code = EXIT_FAILURE;
   try {

@@ -1,6 +1,7 @@
 #include "commands/app.h"
 
 #include "commands/keyboard_commands.h"
+#include "commands/pdf_output_commands.h"
 #include "commands/project_commands.h"
 
 namespace orvu {
@@ -8,6 +9,7 @@ namespace orvu {
 void add_all_commands(Commands& commands, App& app, Events&) {
   add_command_line_commands(commands, app.command_line);
   add_keyboard_commands(commands);
+  add_pdf_output_commands(commands);
   add_project_commands(commands);
 }
 

@@ -20,14 +20,15 @@ std::optional<std::string_view> Call::header(std::string_view name) const {
   return std::nullopt;
 }
 
-std::string read_request_header(const Call& call, std::string_view name) {
+std::string read_request_header(const Call& call, std::string_view name,
+                                const std::optional<std::string>& malformed) {
   const auto value = call.header(name);
   if (!value) throw Error("missing {}", name);
   const auto is_printable = [](char c) { return c == '\t' || (c >= ' ' && c <= '~'); };
   if (!std::ranges::all_of(*value, is_printable)) throw Error("failed to convert header to a str");
   const auto text = percent_decode(*value);
-  if (!text) throw Error("invalid digit found in string");
-  if (const auto fault = find_utf8_fault(*text)) throw Error(fault->message());
+  if (!text) throw Error(malformed.value_or("invalid digit found in string"));
+  if (const auto fault = find_utf8_fault(*text)) throw Error(malformed.value_or(fault->message()));
   return *text;
 }
 

@@ -25,7 +25,9 @@ struct Call {
 };
 
 /// The percent-decoded text of a header. Throws `Error` when it is absent or malformed.
-std::string read_request_header(const Call& call, std::string_view name);
+/// A `malformed` text replaces the account of a bad escape or of bytes that are not UTF-8.
+std::string read_request_header(const Call& call, std::string_view name,
+                                const std::optional<std::string>& malformed = std::nullopt);
 /// Like `read_request_header`, with nothing in place of any failure.
 std::optional<std::string> read_optional_header(const Call& call, std::string_view name);
 
