@@ -9,8 +9,11 @@ export default defineConfig({
   root: inInterface(""),
   plugins: [svelte({ configFile: false })],
   resolve: {
-    alias: { "@": inInterface("src"), "@test": inInterface("test-support"),
-"@pdfjs": fileURLToPath(new URL("node_modules/pdfjs-dist", import.meta.url)) },
+    alias: {
+      "@": inInterface("src"),
+      "@test": inInterface("test-support"),
+      "@pdfjs": fileURLToPath(new URL("node_modules/pdfjs-dist", import.meta.url)),
+    },
     conditions: ["browser"],
   },
   worker: { format: "es" },

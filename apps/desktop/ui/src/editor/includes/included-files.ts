@@ -2,6 +2,7 @@ import type { EditorView } from "@codemirror/view";
 import { resolveInclude } from "@/latex/outline/include-target";
 import type { Buffer } from "@/session/buffer.svelte";
 import type { Session } from "@/session/session.svelte";
+import { isText, setText } from "@/settings/block-text";
 import { settings } from "@/settings/store.svelte";
 import { IncludeSlot, type ShownFile } from "./include-slot";
 
@@ -15,8 +16,6 @@ export class IncludedFiles {
   readonly #session: Session;
   readonly #show: (buffer: Buffer, view: EditorView) => ShownFile;
   readonly #slots = new Set<IncludeSlot>();
-  /** The includes that are shown the other way than the setting says. */
-  readonly #inverted = new Set<string>();
   #focused: IncludeSlot | null = null;
 
   constructor(session: Session, show: (buffer: Buffer, view: EditorView) => ShownFile) {
@@ -37,12 +36,13 @@ export class IncludedFiles {
   }
 
   inPlace(key: string): boolean {
-    return (settings.current.includedFiles === "inPlace") !== this.#inverted.has(key);
+    const inverted = isText(this.#session.project.dir, `card::${key}`);
+    return (settings.current.includedFiles === "inPlace") !== inverted;
   }
 
   setCard(key: string, card: boolean): void {
-    if (card === (settings.current.includedFiles === "inPlace")) this.#inverted.add(key);
-    else this.#inverted.delete(key);
+    const inverted = card === (settings.current.includedFiles === "inPlace");
+    setText(this.#session.project.dir, `card::${key}`, inverted);
   }
 
   /** A widget of `owner` calls this when it is drawn, and mounts the slot once it is needed. */

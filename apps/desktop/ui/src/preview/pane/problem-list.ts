@@ -1,9 +1,6 @@
 import { count } from "@/kit/format";
 import { withSeverity, type BuildProblem } from "@/session/build/problem";
 
-/** Answers how to open an explanation of a problem, or null when there is none. */
-export type Explainer = (problem: BuildProblem) => (() => void) | null;
-
 /** Errors first, then warnings. Notes on boxes and fonts are shown in the editor only. */
 export function listedProblems(problems: readonly BuildProblem[]): BuildProblem[] {
   return [...withSeverity(problems, "error"), ...withSeverity(problems, "warning")];

@@ -97,7 +97,9 @@ export class PdfSearch {
     if (!start) return;
     const ordinal = matches
       .on(page)
-      .findIndex((_, ordinal) => page !== start.page || !this.#isAbove({ page, ordinal }, start.top));
+      .findIndex(
+        (_, ordinal) => page !== start.page || !this.#isAbove({ page, ordinal }, start.top),
+      );
     if (ordinal >= 0) this.#goTo(query, { page, ordinal });
     else if (isLastPage) this.#stepFrom(query, 1, start.top);
   }

@@ -47,7 +47,8 @@ export class ViewedDocument {
 
   /** Null when the page's text can't be read. */
   async text(index: number): Promise<PageText | null> {
-    const text = this.#texts.get(index) ?? (await readPageText(this.pages[index]).catch(() => null));
+    const text =
+      this.#texts.get(index) ?? (await readPageText(this.pages[index]).catch(() => null));
     if (text) this.#texts.set(index, text);
     return text;
   }
