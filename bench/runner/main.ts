@@ -11,6 +11,7 @@ const FOLDER = join(REPOSITORY, "bench");
 /** Loaded through Vite, so that a benchmark can import the interface's modules as they are. */
 async function* runScript(file: string): AsyncIterable<Figure> {
   const vite = await createServer({
+    logLevel: "warn",
     server: { middlewareMode: true, ws: false, watch: null },
     optimizeDeps: { noDiscovery: true },
   });

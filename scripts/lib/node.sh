@@ -8,17 +8,26 @@ node_is_recent() {
     dpkg --compare-versions "$(node -p process.versions.node)" ge 20.19
 }
 
-# Debian 12's own Node is too old, but its npm can fetch a newer one.
+# unpack_from_npm PACKAGE FOLDER
+unpack_from_npm() {
+  local archive
+  mkdir -p "$2"
+  archive=$(cd "$2" && npm pack --silent "$1")
+  tar -xzf "$2/$archive" -C "$2" --strip-components=1
+  rm "$2/$archive"
+}
+
+# Debian 12's Node is too old. Its npm can fetch a newer one but does not run on it, so another npm
+# comes along.
 ensure_node() {
   command -v npm >/dev/null || install_packages npm
   node_is_recent && return
   say "Unpacking Node $NODE_VERSION into .tools"
-  local folder="$TOOLS/node" archive
-  mkdir -p "$folder" "$TOOLS/bin"
-  archive=$(cd "$folder" && npm pack --silent "node-linux-$(node -p process.arch)@$NODE_VERSION")
-  tar -xzf "$folder/$archive" -C "$folder" --strip-components=1
-  rm "$folder/$archive"
+  unpack_from_npm "node-linux-$(node -p process.arch)@$NODE_VERSION" "$TOOLS/node"
+  unpack_from_npm npm@10 "$TOOLS/npm"
+  mkdir -p "$TOOLS/bin"
   ln -sf ../node/bin/node "$TOOLS/bin/node"
+  ln -sf ../npm/bin/npm-cli.js "$TOOLS/bin/npm"
   hash -r
 }
 

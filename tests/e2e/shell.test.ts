@@ -40,9 +40,33 @@ test("one instance runs; its window and storage survive a restart", async ({ sta
   expect(await second.call("startup_project")).toBeNull();
   expect(await desktop.bounds(await second.windowId())).toEqual(bounds);
   expect(await second.browser.execute(() => localStorage.getItem("kept"))).toBe("yes");
+});
 
-  await second.process.stop("SIGTERM");
-  expect(await second.process.exited).toBe(0);
+test("a page holds back closing and quitting for as long as it lives", async ({
+  start,
+  desktop,
+}) => {
+  const orvu = await start();
+  const requests = ["window://close-requested", "app://quit-requested"];
+  for (const event of requests) await orvu.call("plugin:event|listen", { event });
+  // Kept from the interface, which has nothing to save and would agree at once.
+  await orvu.browser.execute(() =>
+    addEventListener(
+      "orvu:event",
+      (event) => {
+        event.stopImmediatePropagation();
+        document.body.append((event as CustomEvent<{ event: string }>).detail.event);
+      },
+      { capture: true },
+    ),
+  );
+
+  await desktop.close(await orvu.windowId());
+  process.kill(orvu.process.pid, "SIGTERM");
+  for (const event of requests) await orvu.waitForText(event);
+
+  await orvu.process.stop("SIGTERM");
+  expect(await orvu.process.exited).toBe(0);
 });
 
 test("text, bytes, failures and events cross the bridge intact", async ({ start, desktop }) => {

@@ -5,6 +5,8 @@
 namespace orvu {
 namespace {
 
+constexpr const char* listed_mark = "orvu-files-listed";
+
 std::string media_type_of(const std::string& name) {
   g_autofree gchar* type = g_content_type_guess(name.c_str(), nullptr, 0, nullptr);
   return g_content_type_is_unknown(type) ? "" : take_string(g_content_type_get_mime_type(type));
@@ -12,7 +14,7 @@ std::string media_type_of(const std::string& name) {
 
 std::vector<DraggedFile> files_among(gchar** uris) {
   std::vector<DraggedFile> files;
-  for (gchar** uri = uris; *uri; ++uri) {
+  for (gchar** uri = uris; uri && *uri; ++uri) {
     const Ref<GFile> file(g_file_new_for_uri(*uri));
     const std::string path = take_string(g_file_get_path(file.get()));
     const bool usable = g_utf8_validate(path.c_str(), -1, nullptr) &&
@@ -28,10 +30,13 @@ std::vector<DraggedFile> files_among(gchar** uris) {
 
 void watch_file_drags(GtkWidget* view, std::function<void(std::vector<DraggedFile>)> entered) {
   on_signal(view, "drag-data-received",
-            [entered = std::move(entered)](GtkWidget*, GdkDragContext*, gint, gint,
+            [entered = std::move(entered)](GtkWidget*, GdkDragContext* drag, gint, gint,
                                            GtkSelectionData* data, guint, guint) {
               g_auto(GStrv) uris = gtk_selection_data_get_uris(data);
-              if (uris) entered(files_among(uris));
+              // One drag arrives in several forms; those without addresses must not undo the list.
+              if (uris) g_object_set_data(G_OBJECT(drag), listed_mark, drag);
+              if (uris || !g_object_get_data(G_OBJECT(drag), listed_mark))
+                entered(files_among(uris));
             });
 }
 

@@ -15,11 +15,21 @@ std::string start_script_of(const WindowOptions& options) {
                      options.start_script);
 }
 
+// A signal to the whole process group asks Orvu to quit and ends the page's process in one go.
+void close_unless_received(GObject* view, GAsyncResult* result, gpointer boxed_close) {
+  const std::unique_ptr<std::function<void()>> close(
+      static_cast<std::function<void()>*>(boxed_close));
+  const Ref<JSCValue> received(webkit_web_view_call_async_javascript_function_finish(
+      WEBKIT_WEB_VIEW(view), result, nullptr));
+  if (!received) post_to_main_thread(*close);
+}
+
 }  // namespace
 
 PageWindow::PageWindow(GtkApplication* application, WebKitWebContext* context,
                        const WindowOptions& options, std::function<void()> close)
     : label_(options.label),
+      close_(std::move(close)),
       window_(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
       view_(create_web_view(context, start_script_of(options))) {
   gtk_window_set_application(window_, application);
@@ -33,8 +43,8 @@ PageWindow::PageWindow(GtkApplication* application, WebKitWebContext* context,
   gtk_widget_set_size_request(view, options.minimum_size.width, options.minimum_size.height);
   gtk_container_add(GTK_CONTAINER(window_), view);
 
-  on_signal(window_, "delete-event", [this, close](GtkWidget*, GdkEvent*) -> gboolean {
-    if (!defer_to_page("window://close-requested")) post_to_main_thread(close);
+  on_signal(window_, "delete-event", [this](GtkWidget*, GdkEvent*) -> gboolean {
+    request_end("window://close-requested");
     return GDK_EVENT_STOP;
   });
   follow_page_life();
@@ -62,12 +72,17 @@ void PageWindow::start_dragging() {
 }
 
 void PageWindow::deliver(std::string_view event, const Json& payload) {
+  dispatch(event, payload, nullptr, nullptr);
+}
+
+void PageWindow::dispatch(std::string_view event, const Json& payload, GAsyncReadyCallback done,
+                          gpointer data) {
   // The event travels as an argument, so nothing in it is ever read as script.
   const std::string delivery = dump_json({{"event", event}, {"payload", payload}});
   webkit_web_view_call_async_javascript_function(
       view_, "dispatchEvent(new CustomEvent('orvu:event', { detail: JSON.parse(delivery) }))", -1,
-      g_variant_new_parsed("{'delivery': <%s>}", delivery.c_str()), nullptr, nullptr, nullptr,
-      nullptr, nullptr);
+      g_variant_new_parsed("{'delivery': <%s>}", delivery.c_str()), nullptr, nullptr, nullptr, done,
+      data);
 }
 
 void PageWindow::hand_back(const std::string& event) {
@@ -76,10 +91,9 @@ void PageWindow::hand_back(const std::string& event) {
   }
 }
 
-bool PageWindow::defer_to_page(const std::string& event) {
-  if (!taken_over_.contains(event)) return false;
-  deliver(event);
-  return true;
+void PageWindow::request_end(const std::string& event) {
+  if (!taken_over_.contains(event)) return post_to_main_thread(close_);
+  dispatch(event, {}, close_unless_received, box(close_));
 }
 
 void PageWindow::follow_page_life() {

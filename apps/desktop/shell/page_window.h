@@ -29,7 +29,7 @@ struct WindowOptions {
 /// A native window that shows the interface, for as long as the object lives. Main thread only.
 class PageWindow {
  public:
-  /// `close` is called when the user closes the window and the page doesn't hold that back.
+  /// `close` must destroy the object, if that is still there.
   PageWindow(GtkApplication* application, WebKitWebContext* context, const WindowOptions& options,
              std::function<void()> close);
   PageWindow(const PageWindow&) = delete;
@@ -50,17 +50,21 @@ class PageWindow {
   /// The page says that it will decide on the request `event`, or no longer will.
   void take_over(const std::string& event) { taken_over_.insert(event); }
   void hand_back(const std::string& event);
-  /// Delivers the request `event` if the page has taken it over, and tells whether it has.
-  bool defer_to_page(const std::string& event);
+  /// Delivers a request that ends the window. Unless the page has taken it over and lives to
+  /// receive it, the window is closed without further ado.
+  void request_end(const std::string& event);
 
   /// Whether `path` was among the files last dragged into the window.
   bool was_dragged_in(const std::string& path) const { return dragged_paths_.contains(path); }
 
  private:
+  void dispatch(std::string_view event, const Json& payload, GAsyncReadyCallback done,
+                gpointer data);
   void follow_page_life();
   void follow_drags();
 
   std::string label_;
+  std::function<void()> close_;
   GtkWindow* window_;
   WebKitWebView* view_;
   std::multiset<std::string> taken_over_;

@@ -46,8 +46,7 @@ void Windows::emit_to(std::string label, std::string name, Json payload) {
 }
 
 void Windows::request_quit() {
-  PageWindow* main = find(main_label);
-  if (main && !main->defer_to_page("app://quit-requested")) destroy(main_label);
+  if (PageWindow* main = find(main_label)) main->request_end("app://quit-requested");
 }
 
 void Windows::send(std::string_view name, const Json& payload) {

@@ -1,6 +1,6 @@
 import { Key } from "webdriverio";
 
-const NAMED_KEYS: Record<string, string> = { ...Key, Ctrl: Key.Control, Plus: "+" };
+const NAMED_KEYS: Record<string, string> = { ...Key, Ctrl: Key.Control };
 
 /** The driver's keys for a chord such as "Ctrl+Shift+P", "Enter" or "Alt+ArrowUp". */
 export function chordKeys(chord: string): string[] {

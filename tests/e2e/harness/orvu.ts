@@ -102,7 +102,7 @@ export class Orvu {
     await this.strike(textKeys(text).map((key) => [key]));
   }
 
-  /** Presses chords such as "Ctrl+Shift+P", "Enter" or "Ctrl+Plus", one after another. */
+  /** Presses chords such as "Ctrl+Shift+P", "Enter" or "Ctrl+=", one after another. */
   async press(...chords: string[]): Promise<void> {
     await this.strike(chords.map(chordKeys));
   }

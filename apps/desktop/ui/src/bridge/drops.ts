@@ -4,7 +4,9 @@
  * so that views handle drops the ordinary way.
  */
 import { callForBytes } from "./call";
+import { showMessage } from "./dialogs";
 import { listen } from "./events";
+import { failureText } from "./failure";
 
 interface DraggedFile {
   path: string;
@@ -28,7 +30,7 @@ export function replayFileDrops(): void {
     if (!event.isTrusted || !carriesLinks || dragged.length === 0) return;
     event.stopImmediatePropagation();
     event.preventDefault();
-    if (event.type === "drop") void replayDrop(event, dragged);
+    if (event.type === "drop") replayDrop(event, dragged).catch(reportUnreadable);
     else replayHover(event, dragged);
   };
   for (const type of ["dragenter", "dragover", "dragleave", "drop"] as const) {
@@ -54,6 +56,10 @@ async function readDropped({ path, name, type }: DraggedFile): Promise<File> {
   const file = new File([await callForBytes("plugin:drop|read", { path })], name, { type });
   paths.set(file, path);
   return file;
+}
+
+function reportUnreadable(failure: unknown): Promise<void> {
+  return showMessage(`Couldn't read the dropped file. ${failureText(failure)}`, { kind: "error" });
 }
 
 function withFiles(event: DragEvent, files: File[]): DragEvent {

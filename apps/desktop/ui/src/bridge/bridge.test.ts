@@ -1,0 +1,53 @@
+// @vitest-environment jsdom
+import { afterEach, expect, test, vi } from "vitest";
+import { call, callWithBytes } from "./call";
+import { listenDuring } from "./events";
+import { failureText, isNotFound } from "./failure";
+
+afterEach(() => vi.unstubAllGlobals());
+
+function answerWith(value: unknown, status = 200) {
+  const fetch = vi.fn(async (_url: string, _request: RequestInit) =>
+    Response.json(value, { status }),
+  );
+  vi.stubGlobal("fetch", fetch);
+  return fetch;
+}
+
+test("header values are percent-encoded, and absent ones are not sent", async () => {
+  const fetch = answerWith("ok");
+  await callWithBytes("import", Uint8Array.of(1), { name: "é 100%/a.png", note: undefined });
+  expect(fetch.mock.calls[0][1].headers).toEqual({
+    "Content-Type": "application/octet-stream",
+    name: "%C3%A9%20100%25%2Fa.png",
+  });
+});
+
+test("a call rejects with the core's failure value as it is", async () => {
+  const failure = { kind: "conflict", message: "Two versions differ.", files: ["a.tex"] };
+  answerWith(failure, 400);
+  await expect(call("git_pull")).rejects.toEqual(failure);
+  expect(failureText(failure)).toBe("Two versions differ.");
+});
+
+test.each([
+  ["a.tex: No such file or directory (os error 2)", true],
+  ["a.tex: No space left on device (os error 28)", false],
+  ["not found (os error 2).tex: Permission denied (os error 13)", false],
+])("%s means a missing file: %s", (failure, missing) => {
+  expect(isNotFound(failure)).toBe(missing);
+});
+
+test("progress is heard from before the work starts until it has failed", async () => {
+  const deliver = (event: string, payload: number) =>
+    dispatchEvent(new CustomEvent("orvu:event", { detail: { event, payload } }));
+  const heard = vi.fn();
+  const work = listenDuring("progress", heard, async () => {
+    deliver("progress", 1);
+    deliver("other", 2);
+    throw new Error("failed");
+  });
+  await expect(work).rejects.toThrow("failed");
+  deliver("progress", 3);
+  expect(heard.mock.calls).toEqual([[1]]);
+});
