@@ -1,6 +1,7 @@
 import "./kit/styles/index.css";
-import { appVersion } from "./bridge/app";
+import { mount } from "svelte";
 import { connectPage } from "./bridge/page";
+import MainWindow from "./shell/MainWindow.svelte";
 
 connectPage();
-document.querySelector("#app")?.append(`Orvu ${await appVersion()}`);
+mount(MainWindow, { target: document.querySelector("#app")! });

@@ -1,0 +1,35 @@
+import { isComposing } from "@/kit/focus-trap";
+import { modals } from "@/kit/modals.svelte";
+import { match } from "@/settings/shortcuts";
+import { settings } from "@/settings/store.svelte";
+import type { App } from "../app.svelte";
+
+/** Fields and whatever lies in a side panel may have their own use for Escape. */
+const MAY_USE_ESCAPE = "input, textarea, select, .side-panel";
+
+const comesFrom = (event: Event, selector: string) =>
+  event.target instanceof Element && event.target.closest(selector) !== null;
+
+function consume(event: KeyboardEvent): void {
+  event.preventDefault();
+  event.stopPropagation();
+}
+
+/** Sees every key press before the editor does: runs its action, or closes what Escape closes. */
+export function onKeyFirst(app: App, event: KeyboardEvent): void {
+  app.fade.key(event);
+  if (modals.anyOpen || isComposing(event) || comesFrom(event, "[role=menu]")) return;
+  if (event.key === "Escape" && !comesFrom(event, MAY_USE_ESCAPE) && app.layout.dismiss()) {
+    return consume(event);
+  }
+  const action = match(event, settings.current.shortcuts)?.action;
+  if (action && app.actions.run(action)) consume(event);
+}
+
+/** Sees the key presses that nothing else has used. */
+export function onKeyLast(app: App, event: KeyboardEvent): void {
+  if (event.key !== "Escape" || event.defaultPrevented || modals.anyOpen) return;
+  if (!isComposing(event) && comesFrom(event, MAY_USE_ESCAPE) && app.layout.dismiss()) {
+    consume(event);
+  }
+}

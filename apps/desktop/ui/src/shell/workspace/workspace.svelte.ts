@@ -1,0 +1,97 @@
+import { Editor } from "@/editor/editor";
+import type Preview from "@/preview/Preview.svelte";
+import type { Session } from "@/session/session.svelte";
+import { flushSync, untrack } from "svelte";
+import { DialogHost } from "../views/dialog-host.svelte";
+import type { View } from "../views/view";
+import { settleUnsavedFiles } from "./close-check";
+import type { Layout } from "./layout.svelte";
+
+/** An open project as the window shows it: what the handlers of its actions work with. */
+export class Workspace {
+  readonly session: Session;
+  readonly layout: Layout;
+  readonly editor: Editor;
+  /** These dialogs close with the project. */
+  readonly dialogs = new DialogHost();
+  preview = $state.raw<Preview>();
+  /** A view that takes the place of the editor and the preview. */
+  cover = $state.raw<View | null>(null);
+
+  readonly #flushes: (() => Promise<unknown>)[] = [];
+  readonly #cleanups: (() => void)[] = [];
+  #closeCheck: Promise<boolean> | null = null;
+
+  constructor(session: Session, layout: Layout, onTyping: () => void) {
+    this.session = session;
+    this.layout = layout;
+    this.editor = new Editor(session, { onTyping, showEditor: () => this.showEditor() });
+  }
+
+  get editorShown(): boolean {
+    return this.cover === null;
+  }
+
+  /** Takes away the cover and the floating sidebar, at once, so that the editor can be focused. */
+  showEditor(): void {
+    if (this.editorShown && !this.layout.sidebarFloats) return;
+    flushSync(() => {
+      this.cover = null;
+      this.layout.hideFloatingSidebar();
+    });
+  }
+
+  /** The preview pane, drawn by the time this returns. */
+  showPreview(): Preview | undefined {
+    flushSync(() => (this.layout.previewShown = true));
+    return this.preview;
+  }
+
+  /** Runs `setup` so that the effects it starts last as long as the project. */
+  own<T>(setup: () => T): T {
+    let result!: T;
+    this.#cleanups.push($effect.root(() => void (result = untrack(setup))));
+    return result;
+  }
+
+  /** Has `flush` finish before the project closes or Orvu quits. It reports its own failures. */
+  beforeClose(flush: () => Promise<unknown>): void {
+    this.#flushes.push(flush);
+  }
+
+  /** The close check. When it agrees, the session is left read-only. */
+  mayClose(): Promise<boolean> {
+    return (this.#closeCheck ??= this.#checkClose().finally(() => (this.#closeCheck = null)));
+  }
+
+  dispose(): void {
+    this.layout.leaveProject();
+    for (const cleanup of this.#cleanups.splice(0)) cleanup();
+    this.editor.destroy();
+    this.session.dispose();
+  }
+
+  async #checkClose(): Promise<boolean> {
+    let agreed = false;
+    await Promise.allSettled(this.#flushes.map((flush) => flush()));
+    this.session.readOnly = true;
+    try {
+      agreed = await settleUnsavedFiles(this.session);
+      return agreed;
+    } finally {
+      this.session.readOnly = agreed;
+    }
+  }
+}
+
+/** A feature's own state for each project, made when first asked for: `syncOf(workspace)`. */
+export function perProject<T extends object>(
+  create: (workspace: Workspace) => T,
+): (workspace: Workspace) => T {
+  const made = new WeakMap<Workspace, T>();
+  return (workspace) => {
+    const state = made.get(workspace) ?? workspace.own(() => create(workspace));
+    made.set(workspace, state);
+    return state;
+  };
+}
