@@ -60,6 +60,14 @@ bool is_blank(std::string_view text) {
   return trim_start(text).empty();
 }
 
+bool has_whitespace_or_control(std::string_view text) {
+  for (size_t index = 0; index < text.size();) {
+    const char32_t c = next_code_point(text, index);
+    if (is_whitespace(c) || u_charType(static_cast<UChar32>(c)) == U_CONTROL_CHAR) return true;
+  }
+  return false;
+}
+
 std::string_view trim_characters(std::string_view text, std::string_view characters) {
   text.remove_prefix(std::min(text.find_first_not_of(characters), text.size()));
   return text.substr(0, text.find_last_not_of(characters) + 1);

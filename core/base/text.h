@@ -32,6 +32,8 @@ std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
 std::string_view trim(std::string_view text);
 bool is_blank(std::string_view text);
+/// Whether `text` holds white space or a control character, as no identifier may.
+bool has_whitespace_or_control(std::string_view text);
 
 /// `text` without any of the ASCII `characters` at either end.
 std::string_view trim_characters(std::string_view text, std::string_view characters);
