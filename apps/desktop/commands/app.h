@@ -3,12 +3,14 @@
 #include "commands/command_line.h"
 #include "commands/commands.h"
 #include "commands/events.h"
+#include "io/service_addresses.h"
 
 namespace orvu {
 
 /// The state that commands share for as long as Orvu runs. Each member guards itself.
 struct App {
   CommandLine command_line;
+  const ServiceAddresses services = ServiceAddresses::from_environment();
 };
 
 /// Adds every command that needs no window. `app` and `events` must outlive `commands`.
