@@ -60,7 +60,7 @@ ContainerId main_container(const PageContent& page) {
   return chosen;
 }
 
-std::vector<TextBlock> take_main_content(PageContent& page) {
+std::deque<TextBlock> take_main_content(PageContent& page) {
   const ContainerId chosen = main_container(page);
   std::vector<bool> is_main(page.containers.size());
   for (ContainerId id = chosen; id < is_main.size(); ++id) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "research/page_sink.h"
 
@@ -19,7 +19,7 @@ struct PageMeta {
   std::optional<std::string> description;
   std::optional<std::string> site;
   /// The main content, without navigation, advertising and the like.
-  std::vector<TextBlock> blocks;
+  std::deque<TextBlock> blocks;
 };
 
 /// Reads `html`, which is UTF-8 and came from `page_address`, in linear time. Whatever can't be

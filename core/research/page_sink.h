@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,7 +42,7 @@ struct PageContent {
   /// By lower-case relation. One `link` may list any number of them, so they share its address.
   std::map<std::string, std::shared_ptr<const std::string>> link_values;
   /// The text outside the page's furniture.
-  std::vector<TextBlock> blocks;
+  std::deque<TextBlock> blocks;
   /// By id; a parent always comes before its children.
   std::vector<Container> containers{Container{}};
 };

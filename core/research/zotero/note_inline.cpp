@@ -57,8 +57,7 @@ class InlineWriter {
       const InlineWriter inner(element.children);
       write_at_edges_of(inner.text_, between(marker, trim(inner.text_)));
     } else {
-      const bool stands_apart =
-          is_block_element(element.name) || is_one_of(element.name, {"td", "th"});
+      const bool stands_apart = parts_words(element.name);
       if (stands_apart) write_blank();
       write(element.children);
       if (stands_apart) write_blank();

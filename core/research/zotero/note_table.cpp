@@ -37,7 +37,7 @@ void collect_rows(std::vector<Row>& rows, const NoteNode& node) {
   }
   Row row;
   for (const NoteNode& cell : node.children) {
-    if (is_one_of(cell.name, {"td", "th"})) row.push_back(cell_markdown(cell));
+    if (is_table_cell(cell.name)) row.push_back(cell_markdown(cell));
   }
   if (!row.empty()) rows.push_back(std::move(row));
 }

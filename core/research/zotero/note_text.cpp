@@ -16,7 +16,7 @@ class PlainTextWriter {
       } else {
         write_text(node.name == "br" ? "\n" : node.text);
         write(node.children);
-        if (is_one_of(node.name, {"td", "th"})) write_text(" ");
+        if (is_table_cell(node.name)) write_text(" ");
       }
     }
   }

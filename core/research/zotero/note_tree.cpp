@@ -25,12 +25,12 @@ class NoteSink {
     if (tag.self_closing && !is_void) return;
 
     const bool starts_hiding = hides_text(tag.name) && hiding_ == 0;
-    if (is_void || (open_.size() >= max_depth && !starts_hiding)) {
-      // An element that is too deep stays empty; its text follows it, and paragraphs stay apart.
-      siblings().push_back(std::move(element));
-    } else {
+    if (!is_void && (open_.size() < max_depth || starts_hiding)) {
       hiding_ += hides_text(tag.name);
       open_.push(std::move(element));
+    } else if (is_void || parts_words(tag.name)) {
+      // An element that is too deep gives up its text, but still keeps it from the text before.
+      siblings().push_back(std::move(element));
     }
   }
 
@@ -38,8 +38,10 @@ class NoteSink {
     if (const auto depth = open_.depth_of(name)) close_down_to(*depth);
   }
 
-  void characters(std::string text) {
-    if (hiding_ == 0) siblings().push_back({.text = std::move(text)});
+  void characters(std::string_view text) {
+    if (hiding_ > 0) return;
+    if (siblings().empty() || !siblings().back().is_text()) siblings().emplace_back();
+    siblings().back().text += text;
   }
 
   std::vector<NoteNode> finish() {
@@ -91,10 +93,10 @@ bool NoteNode::is_blank_text() const {
 std::vector<NoteNode> parse_note_html(std::string_view html) {
   HtmlTokenizer tokenizer(html);
   NoteSink sink;
-  while (auto token = tokenizer.next()) {
+  while (const auto token = tokenizer.next()) {
     if (token->kind == HtmlToken::Kind::StartTag) sink.start_tag(*token);
     if (token->kind == HtmlToken::Kind::EndTag) sink.end_tag(token->name);
-    if (token->kind == HtmlToken::Kind::Text) sink.characters(std::move(token->text));
+    if (token->kind == HtmlToken::Kind::Text) sink.characters(token->text);
   }
   auto roots = without_blank_text(sink.finish());
   while (roots.size() == 1 && is_one_of(roots.front().name, {"html", "body", "div"})) {
@@ -107,6 +109,14 @@ bool is_block_element(std::string_view name) {
   return html_heading_level(name) > 0 ||
          is_one_of(name, {"p", "ul", "ol", "li", "hr", "tr", "div", "pre", "table", "section",
                           "article", "blockquote"});
+}
+
+bool is_table_cell(std::string_view name) {
+  return name == "td" || name == "th";
+}
+
+bool parts_words(std::string_view name) {
+  return is_block_element(name) || is_table_cell(name);
 }
 
 }  // namespace orvu

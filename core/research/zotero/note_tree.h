@@ -28,5 +28,8 @@ using NoteNodes = std::span<const NoteNode>;
 std::vector<NoteNode> parse_note_html(std::string_view html);
 
 bool is_block_element(std::string_view name);
+bool is_table_cell(std::string_view name);
+/// Whether the element's text stands apart from its neighbours' even without white space.
+bool parts_words(std::string_view name);
 
 }  // namespace orvu
