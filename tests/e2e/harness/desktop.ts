@@ -29,6 +29,8 @@ export class Desktop {
     NO_AT_BRIDGE: "1",
     GSETTINGS_BACKEND: "memory",
     GIO_USE_VFS: "local",
+    // For a build with the sanitizers: GTK and WebKit free little at exit.
+    ASAN_OPTIONS: "detect_leaks=0",
     // Xvfb has no graphics card, and imitating one costs several cores.
     WEBKIT_DISABLE_COMPOSITING_MODE: "1",
     ...this.home.environment,
