@@ -40,17 +40,28 @@ export function shapeOf({ arity, optional }: Macro): string {
   return optional === undefined ? "t".repeat(arity) : "o" + "t".repeat(Math.max(0, arity - 1));
 }
 
+const ENDS_IN_WORD = /\\[a-zA-Z@]+$/;
+
 /** Replaces the macros that take no arguments by their bodies, at most `passes` levels deep. */
 export function expandMacros(text: string, macros: Macros | null | undefined, passes = 6): string {
   if (!macros) return text;
   let added = 0;
-  const expand = (use: string, name?: string) => {
+  let wordEnd = -1;
+  const expand = (use: string, name: string | undefined, position: number) => {
     const macro = name === undefined ? undefined : macros.get(name);
-    if (macro?.arity !== 0 || added > EXPANSION_LIMIT) return use;
-    added += macro.body.length;
-    return macro.body;
+    const followsWord = position === wordEnd;
+    const kept = macro?.arity !== 0 || added > EXPANSION_LIMIT;
+    const result = kept ? use : macro.body;
+    const endsInWord = ENDS_IN_WORD.test(result.slice(-64));
+    wordEnd = endsInWord ? position + use.length : -1;
+    if (kept) return use;
+    added += result.length;
+    // Letters must not run into the name of a command before them.
+    const lead = followsWord && /^[a-zA-Z]/.test(result) ? " " : "";
+    return lead + result + (endsInWord && use.endsWith("{}") ? "{}" : "");
   };
   for (let pass = 0; pass < passes; pass++) {
+    wordEnd = -1;
     const expanded = text.replace(/\\([a-zA-Z@]+)(?:\{\})?|\\[^]/g, expand);
     if (expanded === text) break;
     text = expanded;

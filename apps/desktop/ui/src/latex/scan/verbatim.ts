@@ -61,7 +61,9 @@ export function findInert(
   environments = VERBATIM_ENVIRONMENTS,
 ): (Range | Verbatim)[] {
   const found: (Range | Verbatim)[] = [];
-  const candidates = /%|\\(?:[\\%]|begin|verb|lstinline|mintinline)/g;
+  // An escaped `%`, or one in an address, is matched only to be passed over.
+  const candidates =
+    /%|\\(?:[\\%]|begin|verb|lstinline|mintinline|(?:url|nolinkurl|href)\{[^{}\s]*\})/g;
   for (let match = candidates.exec(text); match; match = candidates.exec(text)) {
     const from = match.index;
     const inert =

@@ -1,0 +1,171 @@
+import { accentAt, TEXT_SYMBOLS } from "../scan/accents";
+import { collapseSpace, skipBlanks } from "../scan/characters";
+import { splitList } from "../scan/lists";
+import type { ControlSequence } from "../scan/scanner";
+import {
+  CITATION_COMMANDS,
+  HEADING_LEVELS,
+  REFERENCE_COMMANDS,
+  TEXT_STYLES,
+} from "../syntax/vocabulary";
+import { conditional } from "./conditional-rules";
+import { declaration } from "./declarations";
+import { WRAPPER_COMMANDS } from "./group-counts";
+import { contentRange, textNode, type WrapStyle } from "./items";
+import { dateText } from "./language";
+import { layoutCommand } from "./layout-rules";
+import { setupCommand, userMacro } from "./macro-rules";
+import { packageCommand } from "./package-rules";
+import type { Rule, Scope, Walker } from "./walker";
+
+const STYLES = new Map<string, WrapStyle>([
+  ...[...TEXT_STYLES].filter(([, style]) => style !== "plain"),
+  ["textsf", "sans"],
+  ["textsuperscript", "superscript"],
+  ["textsubscript", "subscript"],
+]);
+const LEVELS = new Map([...HEADING_LEVELS, ["subparagraph", 5]]);
+const LONGEST_DETAIL = 48;
+
+/** The item of a command that has no rendering: its name, and its arguments in short. */
+function unknownCommand(walker: Walker, { name, from, to }: ControlSequence): number {
+  const nameEnd = walker.afterStar(to);
+  const end = walker.attached(nameEnd, 2, 4).at(-1)?.to ?? nameEnd;
+  const detail = collapseSpace(walker.text.slice(nameEnd, end));
+  const shown = detail.length > LONGEST_DETAIL ? "{...}" : detail;
+  return walker.add({
+    kind: "command",
+    from,
+    to: end,
+    name: walker.text.slice(from + 1, nameEnd),
+    display: name,
+    detail: shown,
+  });
+}
+
+const textStyle: Rule = (walker, start, scope) => {
+  const style = STYLES.get(start.name);
+  if (!style) return null;
+  const group = walker.near.group(start.to);
+  if (!group) return unknownCommand(walker, start);
+  walker.wrap({ from: start.from, to: group.to }, group, style);
+  return walker.enter(group, { mono: scope.mono || style === "mono" });
+};
+
+const heading: Rule = (walker, start) => {
+  const level = LEVELS.get(start.name);
+  if (level === undefined) return null;
+  const command = walker.near.command(start, "om");
+  if (!command) return unknownCommand(walker, start);
+  const [short] = command.options;
+  Object.assign(walker.wrap(command, command.args[0], "plain"), {
+    level,
+    option: short && { from: short.from, to: short.to },
+  });
+  return walker.enter(command.args[0]);
+};
+
+const citationOrReference: Rule = (walker, start) => {
+  const cites = CITATION_COMMANDS.has(start.name);
+  if (!cites && !REFERENCE_COMMANDS.has(start.name)) return null;
+  const command = walker.near.command(start, cites ? "oom" : "m");
+  const keys = splitList(command?.args[0].code ?? "");
+  if (!command || keys.length === 0) return unknownCommand(walker, start);
+  const {
+    from,
+    to,
+    name,
+    options,
+    args: [{ contentFrom, contentTo }],
+  } = command;
+  if (!cites)
+    return walker.add({
+      kind: "ref",
+      from,
+      to,
+      contentFrom,
+      contentTo,
+      command: name,
+      labels: keys,
+    });
+  const notes = options.flatMap((option) => (option ? contentRange(option) : []));
+  return walker.add({ kind: "cite", from, to, contentFrom, contentTo, command: name, keys, notes });
+};
+
+const footnote: Rule = (walker, start) => {
+  const numbered = start.name === "footnote";
+  const command =
+    (numbered || (start.name === "footnotetext" && !walker.defines(start.name))) &&
+    walker.near.command(start, "om");
+  if (!command) return null;
+  const {
+    from,
+    to,
+    args: [{ contentFrom, contentTo }],
+  } = command;
+  const number = numbered ? ++walker.footnotes : Math.max(walker.footnotes, 1);
+  return walker.add({ kind: "footnote", from, to, contentFrom, contentTo, number });
+};
+
+const footnoteMark: Rule = (walker, { name, from, to }) => {
+  if (name !== "footnotemark" || walker.defines(name)) return null;
+  const option = walker.attached(to, 1, 0).at(0);
+  const children = [textNode(option?.text ?? String(++walker.footnotes))];
+  return walker.nodes({ from, to: walker.afterEmptyGroup(option?.to ?? to) }, [
+    { kind: "styled", style: "superscript", children },
+  ]);
+};
+
+const label: Rule = (walker, { name, from, to }) => {
+  const group = name === "label" && walker.near.group(to);
+  return group ? walker.add({ kind: "label", from, to: group.to, name: group.code.trim() }) : null;
+};
+
+const symbol: Rule = (walker, { name, from, to }) => {
+  const accented = name.length === 1 && accentAt(walker.text, from);
+  if (accented) return walker.glyph(from, accented.to, accented.text);
+  const end = walker.afterEmptyGroup(to);
+  if (name === "today" && !walker.defines(name))
+    return walker.glyph(from, end, dateText(walker.language(), new Date()));
+  const text = TEXT_SYMBOLS.get(name);
+  if (text === undefined) return null;
+  const word = /^[a-zA-Z]/.test(name);
+  return walker.glyph(from, word && end === to ? skipBlanks(walker.text, to) : end, text, word);
+};
+
+const wrapper: Rule = (walker, start) => {
+  const groups = WRAPPER_COMMANDS.get(start.name);
+  const command = groups && walker.near.command(start, `oo${"m".repeat(groups)}`);
+  if (!command) return null;
+  const content = command.args[groups - 1];
+  walker.wrap(command, content, "plain");
+  return walker.enter(content);
+};
+
+/** In the order in which they are tried. */
+const RULES: Rule[] = [
+  setupCommand,
+  textStyle,
+  heading,
+  citationOrReference,
+  footnote,
+  footnoteMark,
+  label,
+  packageCommand,
+  symbol,
+  layoutCommand,
+  conditional,
+  declaration,
+  userMacro,
+  wrapper,
+];
+
+/** Adds the items of a command, and answers where the walk goes on. */
+export function addCommand(walker: Walker, command: ControlSequence, scope: Scope): number {
+  if (command.name === "item") return command.to;
+  for (const rule of RULES) {
+    const next = rule(walker, command, scope);
+    if (next !== null) return next;
+  }
+  return unknownCommand(walker, command);
+}

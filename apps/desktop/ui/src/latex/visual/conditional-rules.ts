@@ -1,0 +1,57 @@
+import { matchAt, nameSet } from "../scan/characters";
+import { chosenBranch, evaluateTest, readInteger } from "../scan/conditionals";
+import { expandMacros } from "../scan/expansion";
+import type { Rule, Walker } from "./walker";
+
+const HIDDEN_WORDS = nameSet("fi ifnum ifx ifdefined iftrue iffalse");
+const CASE_VALUE = /[ \t]*(\\value\{[^{}]*\}|\\[a-zA-Z@]+|-?\d+)/y;
+
+/** Hides a stretch that the walk has yet to reach. */
+function hideAhead(walker: Walker, from: number, to: number): void {
+  walker.skipped.set(from, walker.hide(from, to));
+}
+
+const ifCase: Rule = (walker, { from, to }) => {
+  const written = matchAt(CASE_VALUE, walker.text, to);
+  const headEnd = to + (written?.[0].length ?? 0);
+  const value = written && readInteger(expandMacros(written[1], walker.definitions));
+  const condition = walker.conditions().get(from);
+  if (value === null || !condition) return walker.hide(from, headEnd);
+  const branch = chosenBranch(condition, headEnd, value);
+  if (!branch) return walker.hide(from, condition.fi.to);
+  hideAhead(walker, branch.to, condition.fi.to);
+  return walker.hide(from, branch.from);
+};
+
+const ifThenElse: Rule = (walker, start) => {
+  const command = walker.far.command(start, "mmm");
+  if (!command) return walker.hide(start.from, start.to);
+  const [test, whenTrue, whenFalse] = command.args;
+  const truth = evaluateTest(test.code, walker.definitions);
+  const first = truth === false ? whenFalse : whenTrue;
+  const last = truth === true ? whenTrue : whenFalse;
+  if (truth === null) {
+    walker.layout({ from: whenTrue.contentTo, to: whenFalse.contentFrom }, "separator", 0, "else");
+    walker.skipped.set(whenTrue.to, walker.enter(whenFalse));
+  }
+  walker.hide(start.from, first.contentFrom);
+  // The blank after the last brace parts two words, so it stays.
+  walker.add({
+    kind: "layout",
+    from: last.contentTo,
+    to: command.to,
+    effect: "hide",
+    size: 0,
+    label: null,
+  });
+  if (last.to < command.to) walker.skipped.set(last.to, command.to);
+  return walker.enter(first);
+};
+
+export const conditional: Rule = (walker, command, scope) => {
+  const { name, from, to } = command;
+  if (name === "ifcase") return ifCase(walker, command, scope);
+  if (name === "ifthenelse") return ifThenElse(walker, command, scope);
+  if (name === "or" || name === "else") return walker.layout(command, "separator", 0, name);
+  return HIDDEN_WORDS.has(name) ? walker.hide(from, to) : null;
+};

@@ -1,0 +1,137 @@
+// Definitions, and the uses of the macros that they define.
+import type { Definition } from "../readers/definitions";
+import { readDefinitionAt, type DefinitionSite } from "../scan/definitions";
+import { applyArguments, expandMacros, shapeOf, substitute } from "../scan/expansion";
+import { startsLine } from "../scan/lines";
+import { splitList } from "../scan/lists";
+import { Scanner, type Argument, type Command } from "../scan/scanner";
+import { CITATION_COMMANDS, REFERENCE_COMMANDS } from "../syntax/vocabulary";
+import { DECLARATIONS, declare } from "./declarations";
+import { SETUP_COMMANDS } from "./group-counts";
+import { contentRange, textNode, type RenderNode } from "./items";
+import type { Rule, Scope, Walker } from "./walker";
+
+const LONGEST_VALUE = 400;
+
+/** In a file of definitions, each is a row: its name, then its value as text. */
+function definitionRow(walker: Walker, site: DefinitionSite): number {
+  const [body] = site.bodies;
+  const key: RenderNode = { kind: "key", width: "name", children: [textNode(site.name)] };
+  walker.add({
+    kind: "render",
+    from: site.from,
+    to: body.contentFrom,
+    nodes: [key],
+    variant: "row",
+  });
+  if (body.text.trim() === "") walker.add({ kind: "hint", ...contentRange(body), text: "empty" });
+  walker.hide(body.contentTo, body.to);
+  const isText = site.headEnd === site.nameRange.to && !body.text.includes("#");
+  return isText ? walker.enter(body) : body.to;
+}
+
+export const setupCommand: Rule = (walker, command) => {
+  const site = readDefinitionAt(walker.far, command);
+  if (site) {
+    const isRow =
+      site.bodies.length === 1 && startsLine(walker.text, site.from) && walker.showsDefinitions();
+    return isRow ? definitionRow(walker, site) : walker.hide(site.from, site.to);
+  }
+  const groups = SETUP_COMMANDS.get(command.name);
+  const complete = groups && walker.far.command(command, `o${"m".repeat(groups)}`);
+  return complete ? walker.hide(command.from, complete.to) : null;
+};
+
+/** The citation or reference command that is all there is to a macro's body. */
+function soleReference(body: string): Command | null {
+  const scanner = new Scanner(body.replace(/\\xspace\b|\\unskip\b/g, "").replace(/^[\s~]+/, ""));
+  const start = scanner.nextControlSequence(0);
+  if (
+    start?.from !== 0 ||
+    !(CITATION_COMMANDS.has(start.name) || REFERENCE_COMMANDS.has(start.name))
+  )
+    return null;
+  const command = scanner.command(start, "oom");
+  return command && scanner.code.slice(command.to).trim() === "" ? command : null;
+}
+
+function referenceThroughMacro(
+  walker: Walker,
+  use: Command,
+  definition: Definition,
+): number | null {
+  const target = soleReference(expandMacros(definition.body, walker.definitions));
+  const given = [...use.options, ...use.args];
+  const argumentFor = (parameter: Argument | null | undefined) => {
+    const digit = /^\s*#([1-9])\s*$/.exec(parameter?.code ?? "")?.[1];
+    return digit ? given.at(Number(digit) - 1) : null;
+  };
+  const keys = argumentFor(target?.args[0]);
+  const names = splitList(keys?.code ?? "");
+  if (!target || !keys || names.length === 0) return null;
+  const item = {
+    from: use.from,
+    to: use.to,
+    contentFrom: keys.contentFrom,
+    contentTo: keys.contentTo,
+    definition,
+  };
+  if (REFERENCE_COMMANDS.has(target.name))
+    return walker.add({ kind: "ref", ...item, command: target.name, labels: names });
+
+  const [first, second] = target.options;
+  const note = argumentFor(second ?? first);
+  const texts = given.map((argument) => argument?.text ?? definition.optional ?? "");
+  const prenote = first && second ? substitute(first.text, texts) : undefined;
+  const notes = note ? [contentRange(note)] : [];
+  return walker.add({
+    kind: "cite",
+    ...item,
+    command: use.name,
+    format: target.name,
+    keys: names,
+    notes,
+    prenote,
+  });
+}
+
+function valueMacro(
+  walker: Walker,
+  { from, to }: Command,
+  definition: Definition,
+  scope: Scope,
+): number {
+  const body = expandMacros(definition.body, walker.definitions).replace(/\\selectfont\b/g, "");
+  const [lead, ...words] = body.split("\\").map((word) => word.trim());
+  if (lead === "" && words.length > 0 && words.every((word) => DECLARATIONS.has(word)))
+    return declare(walker, from, to, words, scope);
+
+  const range = { from, to: walker.afterEmptyGroup(to) };
+  const nodes = walker.render(definition.body);
+  if (!nodes.every((node) => node.kind === "text")) return walker.nodes(range, nodes, definition);
+  const text = nodes.map((node) => node.text).join("");
+  return walker.add({
+    kind: "macro",
+    ...range,
+    name: definition.name,
+    text: text.length > LONGEST_VALUE ? "" : text,
+    definition,
+  });
+}
+
+export const userMacro: Rule = (walker, start, scope) => {
+  const definition = walker.depth === 0 ? walker.definitions?.get(start.name) : undefined;
+  const read =
+    definition && walker.far.arguments(start.to, shapeOf(definition).replaceAll("t", "m"));
+  if (!definition || !read) return null;
+  const use = { ...start, ...read, star: false };
+  if (definition.arity === 0) return valueMacro(walker, use, definition, scope);
+  const reference = referenceThroughMacro(walker, use, definition);
+  if (reference !== null) return reference;
+  const body = applyArguments(
+    definition,
+    use.args.map((argument) => argument.text),
+    use.options[0]?.text,
+  );
+  return walker.nodes(use, walker.render(body.replace(/(?<!\\)#[1-9]/g, "")), definition);
+};

@@ -1,0 +1,172 @@
+import type { SyntaxNode, TreeCursor } from "@lezer/common";
+import { commandNameAt, nameSet, skipBlanks } from "../scan/characters";
+import { startsLine } from "../scan/lines";
+import { rangeAt, type Range } from "../scan/ranges";
+import { verbCommandAt } from "../scan/verbatim";
+import { isFormulaEnvironment, numberLabel, readFormula } from "../syntax/formulas";
+import { contentOf, environmentName, unstarred, type SourceText } from "../syntax/nodes";
+import { addCommand } from "./command-rules";
+import { GROUP_STYLES } from "./declarations";
+import { addTextGlyphs } from "./text-glyphs";
+import { convertUnits } from "./units";
+import type { Scope, Walker } from "./walker";
+
+/** Other extensions draw these. */
+const FOREIGN_ENVIRONMENTS = nameSet(
+  "tabular tabularx tabulary longtable array tikzpicture pgfpicture picture forest axis circuitikz mermaid algorithmic",
+);
+
+/** Visits the nodes of the syntax tree in order and has each make its items. */
+export class Traversal {
+  /** The stretches met on the way that other extensions draw. */
+  readonly foreign: Range[] = [];
+  /** The text before this position has its items. */
+  private consumed = 0;
+  private readonly source: SourceText;
+
+  constructor(
+    private readonly walker: Walker,
+    private readonly spans: readonly Range[],
+    private readonly claim: (node: SyntaxNode) => boolean,
+  ) {
+    this.source = { sliceString: (from, to) => walker.text.slice(from, to) };
+  }
+
+  /** Walks the document's body, or all of a text that has none. */
+  walk(top: SyntaxNode): void {
+    const body = top
+      .getChildren("Environment")
+      .find((node) => environmentName(this.source, node) === "document");
+    this.children((body ?? top).cursor(), { mono: false, quotations: 0, end: null });
+  }
+
+  private children(cursor: TreeCursor, scope: Scope): void {
+    if (!cursor.firstChild()) return;
+    do this.visit(cursor, scope);
+    while (cursor.nextSibling());
+    cursor.parent();
+  }
+
+  private visit(cursor: TreeCursor, scope: Scope): void {
+    const { walker } = this;
+    const { from, to } = cursor;
+    let start = Math.max(from, this.consumed);
+    for (
+      let end = walker.skipped.get(start);
+      end !== undefined && end > start;
+      end = walker.skipped.get(start)
+    ) {
+      start = this.consumed = end;
+    }
+    if (to <= start || (rangeAt(this.spans, start)?.to ?? 0) >= to) return;
+    if (cursor.name === "Text")
+      this.consumed = addTextGlyphs(walker, { from: start, to }, scope.mono);
+    else if (start > from) this.children(cursor, scope);
+    else this.visitWhole(cursor, scope);
+  }
+
+  private visitWhole(cursor: TreeCursor, scope: Scope): void {
+    const { walker } = this;
+    const { text } = walker;
+    const { from, to } = cursor;
+    switch (cursor.name) {
+      case "Command":
+        this.consumed = addCommand(walker, { name: text.slice(from + 1, to), from, to }, scope);
+        return;
+      case "Special":
+        if (text[from] === "~") walker.glyph(from, to, "\u00a0");
+        return;
+      case "Comment":
+        return this.comment(from, to);
+      case "InlineMath":
+      case "DisplayMath":
+        return this.formula(cursor.node);
+      case "Group":
+        return this.group(cursor, scope);
+      case "Environment":
+        return this.environment(cursor, scope);
+      case "VerbatimEnvironment":
+        if (text.startsWith("\\begin{comment}", from)) this.consumed = walker.hide(from, to);
+        else this.foreign.push({ from, to });
+        return;
+      case "VerbCommand":
+        walker.wrap(
+          cursor,
+          verbCommandAt(text, from) ?? { contentFrom: from, contentTo: to },
+          "mono",
+        );
+    }
+  }
+
+  private comment(from: number, to: number): void {
+    const { walker } = this;
+    const text = walker.text.slice(from, to).replace(/^%+/, "").trim();
+    const line = startsLine(walker.text, from);
+    const hasWords = /[\p{L}\p{N}]/u.test(text);
+    if (hasWords || line)
+      walker.add({ kind: "comment", from, to, text: hasWords ? text : "", line });
+    else walker.glyph(from, to, "");
+  }
+
+  private formula(node: SyntaxNode): void {
+    const { walker } = this;
+    const formula =
+      (node.name === "InlineMath" || !this.claim(node)) && readFormula(this.source, node);
+    if (!formula) return;
+    const { from, to, contentFrom, contentTo, display } = formula;
+    if (formula.latex === "" && (display || walker.text.slice(from, to).includes("\n"))) return;
+    const latex = convertUnits(formula.latex, walker.units());
+    walker.add({
+      kind: "math",
+      from,
+      to,
+      contentFrom,
+      contentTo,
+      latex,
+      display,
+      label: numberLabel(formula),
+    });
+  }
+
+  private group(cursor: TreeCursor, outer: Scope): void {
+    const { walker } = this;
+    const { from, to } = cursor;
+    const closed = walker.near.close(from) === to - 1;
+    const opened = walker.opened.get(from);
+    const scope = {
+      mono: outer.mono,
+      quotations: outer.quotations,
+      end: closed ? to - 1 : null,
+      ...opened,
+    };
+    if (closed && !opened) {
+      const first = commandNameAt(walker.text, from + 1) ?? "";
+      const style = GROUP_STYLES.get(first);
+      this.consumed = style ? skipBlanks(walker.text, from + first.length + 2) : from + 1;
+      walker.wrap(cursor, { contentFrom: this.consumed, contentTo: to - 1 }, style ?? "plain");
+      scope.mono ||= style === "mono";
+    }
+    this.children(cursor, scope);
+  }
+
+  private environment(cursor: TreeCursor, outer: Scope): void {
+    const { walker } = this;
+    const { node } = cursor;
+    const name = environmentName(this.source, node);
+    if (isFormulaEnvironment(name)) return this.formula(node);
+    if (FOREIGN_ENVIRONMENTS.has(unstarred(name))) {
+      this.foreign.push({ from: node.from, to: node.to });
+      return;
+    }
+    const body = contentOf(node);
+    let headEnd = walker.attached(body.from, 1, 2).at(-1)?.to ?? body.from;
+    if (name === "acronym") headEnd = walker.near.option(headEnd)?.to ?? headEnd;
+    this.consumed = walker.hide(node.from, headEnd);
+    this.children(cursor, {
+      mono: outer.mono,
+      quotations: outer.quotations,
+      end: body.closed ? body.to : null,
+    });
+    if (body.closed && this.consumed <= body.to) this.consumed = walker.hide(body.to, node.to);
+  }
+}

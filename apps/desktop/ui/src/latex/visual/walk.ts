@@ -1,0 +1,92 @@
+import type { SyntaxNode, Tree } from "@lezer/common";
+import { readGeneratedRegions } from "../generated-regions";
+import type { Definitions } from "../readers/definitions";
+import { reviewMarks } from "../review-marks";
+import { BoundedCache } from "../scan/bounded-cache";
+import { expandMacros } from "../scan/expansion";
+import { plainText } from "../scan/plain-text";
+import { firstRangeAfter, mergeRanges, rangeAt, type Range } from "../scan/ranges";
+import { parseLatex } from "../syntax/parser";
+import { fragmentNodes } from "./fragment-nodes";
+import { textNode, type RenderNode, type VisualItem } from "./items";
+import { Traversal } from "./traversal";
+import { Walker } from "./walker";
+
+export interface WalkOptions {
+  /** The text's syntax tree, when the caller has it. */
+  tree?: Tree;
+  /** The stretches that other extensions draw. */
+  spans?: readonly Range[];
+  /** Whether another extension draws this display formula or formula environment. */
+  claim?: (node: SyntaxNode) => boolean;
+  /** When given, only the items that lie wholly inside one of these ranges are answered. */
+  scope?: readonly Range[] | null;
+  definitions?: Definitions | null;
+  /** 0 for a document, higher for a fragment. */
+  depth?: number;
+}
+
+/** The parts of a style item that lie outside the sorted `spans`. */
+function cutAround(item: VisualItem, spans: readonly Range[]): VisualItem[] {
+  const parts: VisualItem[] = [];
+  let { from } = item;
+  for (
+    let index = firstRangeAfter(spans, from);
+    index < spans.length && spans[index].from < item.to;
+    index++
+  ) {
+    parts.push({ ...item, from, to: spans[index].from });
+    from = spans[index].to;
+  }
+  return [...parts, { ...item, from }].filter((part) => part.from < part.to);
+}
+
+/** The visual items of a text, by their start, and of two with one start the longer first. */
+export function walkText(text: string, options: WalkOptions = {}): VisualItem[] {
+  const { scope, definitions = null, depth = 0, claim = () => false } = options;
+  if (scope?.length === 0) return [];
+  // Only a document has other extensions; in a fragment a review mark reads as its text.
+  const own = depth === 0 ? [...readGeneratedRegions(text), ...reviewMarks(text)] : [];
+  const given = mergeRanges([...(options.spans ?? []), ...own]);
+  const walker = new Walker(text, definitions, depth, (latex) =>
+    renderFragment(latex, definitions, depth),
+  );
+  const traversal = new Traversal(walker, given, claim);
+  traversal.walk((options.tree ?? parseLatex(text)).topNode);
+
+  const spans = mergeRanges([...given, ...traversal.foreign]);
+  const items: VisualItem[] = [];
+  for (const item of walker.items) {
+    if (item.kind === "style") cutAround(item, spans).forEach((part) => items.push(part));
+    else if ((rangeAt(spans, item.from)?.to ?? -1) < item.to) items.push(item);
+  }
+  const kept = scope
+    ? items.filter((item) => scope.some(({ from, to }) => from <= item.from && item.to <= to))
+    : items;
+  return kept.sort((a, b) => a.from - b.from || b.to - a.to);
+}
+
+const DEEPEST_FRAGMENT = 3;
+const CACHED_FRAGMENTS = 400;
+const NO_DEFINITIONS: Definitions = new Map();
+const caches = new WeakMap<Definitions, BoundedCache<string, RenderNode[]>[]>();
+
+function cacheFor(definitions: Definitions, depth: number): BoundedCache<string, RenderNode[]> {
+  const byDepth = caches.get(definitions) ?? [];
+  caches.set(definitions, byDepth);
+  return (byDepth[depth] ??= new BoundedCache(CACHED_FRAGMENTS));
+}
+
+/** The render nodes of a short LaTeX text, such as a macro's value. They are shared: don't change them. */
+export function renderFragment(
+  text: string,
+  definitions: Definitions | null = null,
+  depth = 0,
+): RenderNode[] {
+  if (text === "") return [];
+  if (depth > DEEPEST_FRAGMENT) return [textNode(plainText(text))];
+  return cacheFor(definitions ?? NO_DEFINITIONS, depth).remember(text, () => {
+    const expanded = expandMacros(text, definitions);
+    return fragmentNodes(expanded, walkText(expanded, { definitions, depth: depth + 1 }));
+  });
+}

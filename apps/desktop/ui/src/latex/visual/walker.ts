@@ -1,0 +1,156 @@
+import type { Definition, Definitions } from "../readers/definitions";
+import { skipBlanks } from "../scan/characters";
+import { matchConditions } from "../scan/conditionals";
+import { readPackages } from "../scan/document";
+import type { Range } from "../scan/ranges";
+import { Scanner, type Argument, type ControlSequence } from "../scan/scanner";
+import { blankInert } from "../scan/verbatim";
+import { acronymDefinitions } from "./acronyms";
+import type { Content, ItemOf, LayoutEffect, RenderNode, VisualItem, WrapStyle } from "./items";
+import { documentLanguage } from "./language";
+import { unitOptions } from "./units";
+
+/** What holds for the text of one group or environment. */
+export interface Scope {
+  /** Monospaced text has no dashes or curly quotes. */
+  mono: boolean;
+  /** The number of `\enquote` around it. */
+  quotations: number;
+  /** Where it ends; null at the top level, where declarations end with their paragraph. */
+  end: number | null;
+  /** The item of its latest declaration. */
+  declared?: ItemOf<"style">;
+}
+
+/** Makes the items for a command, and answers where the walk goes on; null when it doesn't apply. */
+export type Rule = (walker: Walker, command: ControlSequence, scope: Scope) => number | null;
+
+function lazily<T>(make: () => T): () => T {
+  let made: { value: T } | undefined;
+  return () => (made ??= { value: make() }).value;
+}
+
+const DEFINITION_LINE =
+  /^\s*\\(?:[gex]?def|(?:new|renew|provide)command|DeclareRobustCommand)(?![a-zA-Z])/;
+
+function isDefinitionsFile(code: string): boolean {
+  if (code.includes("\\documentclass") || code.includes("\\begin{document}")) return false;
+  const lines = code.split("\n").filter((line) => /\S/.test(line));
+  const definitions = lines.filter((line) => DEFINITION_LINE.test(line)).length;
+  return definitions >= 3 && definitions >= 2 * (lines.length - definitions);
+}
+
+/** The text being walked, what is known about it, and the items so far. */
+export class Walker {
+  readonly items: VisualItem[] = [];
+  /** Reads arguments that start on the command's line. */
+  readonly near: Scanner;
+  /** Reads arguments that may start on later lines. */
+  readonly far: Scanner;
+  /** The groups, by position, whose braces an item covers and whose content is ordinary text. */
+  readonly opened = new Map<number, Partial<Scope>>();
+  /** The ends of the stretches further on that give no items, by their starts. */
+  readonly skipped = new Map<number, number>();
+  readonly usedAcronyms = new Set<string>();
+  footnotes = 0;
+
+  readonly language = lazily(() => documentLanguage(this.far, this.definitions));
+  readonly units = lazily(() => unitOptions(this.far));
+  readonly acronyms = lazily(() => acronymDefinitions(this.far, ""));
+  readonly conditions = lazily(() => matchConditions(this.far));
+  readonly showsDefinitions = lazily(() => this.depth === 0 && isDefinitionsFile(this.far.code));
+  readonly hasShorthands = lazily(
+    () =>
+      ["german", "swiss"].includes(this.language()) &&
+      !readPackages(this.far).some(({ name }) => name === "polyglossia"),
+  );
+
+  constructor(
+    readonly text: string,
+    readonly definitions: Definitions | null,
+    readonly depth: number,
+    /** The render nodes of a fragment of this text. */
+    readonly render: (latex: string) => RenderNode[],
+  ) {
+    const code = blankInert(text);
+    this.near = new Scanner(text, { code, gap: "blanks" });
+    this.far = new Scanner(text, { code });
+  }
+
+  defines(name: string): boolean {
+    return this.definitions?.has(name) ?? false;
+  }
+
+  /** Adds an item and answers its end. */
+  add(item: VisualItem): number {
+    this.items.push(item);
+    return item.to;
+  }
+
+  glyph(from: number, to: number, text: string, word = false): number {
+    return this.add({ kind: "glyph", from, to, text, word });
+  }
+
+  /** Adds a layout item that also takes the blanks after it. */
+  layout({ from, to }: Range, effect: LayoutEffect, size = 0, label: string | null = null): number {
+    return this.add({ kind: "layout", from, to: skipBlanks(this.text, to), effect, size, label });
+  }
+
+  hide(from: number, to: number): number {
+    return this.layout({ from, to }, "hide");
+  }
+
+  wrap({ from, to }: Range, { contentFrom, contentTo }: Content, style: WrapStyle): ItemOf<"wrap"> {
+    const item: ItemOf<"wrap"> = {
+      kind: "wrap",
+      from,
+      to,
+      contentFrom,
+      contentTo,
+      style,
+      level: null,
+      option: null,
+    };
+    this.items.push(item);
+    return item;
+  }
+
+  nodes({ from, to }: Range, nodes: RenderNode[], definition?: Definition): number {
+    const variant = nodes.some((node) => node.kind === "box") ? "block" : "inline";
+    return this.add({
+      kind: "render",
+      from,
+      to,
+      nodes,
+      variant,
+      ...(definition && { definition }),
+    });
+  }
+
+  /** Has the content of `group` walked as text, and answers where the walk goes on for that. */
+  enter(group: Argument, scope: Partial<Scope> = {}): number {
+    this.opened.set(group.from, scope);
+    return group.from;
+  }
+
+  /** The position after the `{}` at `position`, if there is one. */
+  afterEmptyGroup(position: number): number {
+    return this.text.startsWith("{}", position) ? position + 2 : position;
+  }
+
+  /** The position after the star at `position`, if there is one. */
+  afterStar(position: number): number {
+    return this.text[position] === "*" ? position + 1 : position;
+  }
+
+  /** The arguments that follow `position` without a gap: at most so many `[…]`, then so many `{…}`. */
+  attached(position: number, options: number, groups: number): Argument[] {
+    const found: Argument[] = [];
+    for (let left = options + groups; left > 0; left--) {
+      const at = found.at(-1)?.to ?? position;
+      const argument = left > groups ? this.near.option(at) : this.near.group(at);
+      if (argument?.from === at) found.push(argument);
+    }
+    return found;
+  }
+}
