@@ -1,9 +1,9 @@
 import { type Condition, matchConditions } from "../scan/conditionals";
-import { startsLine } from "../scan/lines";
+import { lineAt, startsLine } from "../scan/lines";
 import { type Range, rangeAt } from "../scan/ranges";
 import type { Scanner } from "../scan/scanner";
 import { type Block, type Branch, framedBlock } from "./block";
-import { lineAt, ownLine, uncommented } from "./source-lines";
+import { ownLine, uncommented } from "./source-lines";
 import type { Construct } from "./structure";
 
 export const CONDITIONAL_OPENERS = ["ifcase", "ifnum", "ifthenelse"];

@@ -1,5 +1,5 @@
 import { matchAt, skipBlanks } from "../scan/characters";
-import { lineEnd, startsLine } from "../scan/lines";
+import { endsLine, lineAt, lineEnd, startsLine } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import type { Argument, Scanner } from "../scan/scanner";
 import { typesetSource } from "../syntax/formulas";
@@ -13,7 +13,7 @@ import {
   type Span,
   spanOf,
 } from "./block";
-import { endsLine, lineAt, ownLine, ownLines } from "./source-lines";
+import { ownLine, ownLines } from "./source-lines";
 import { commandsIn, type Construct } from "./structure";
 
 const CAPTIONED: readonly BlockFamily[] = ["figure", "table", "algorithm"];

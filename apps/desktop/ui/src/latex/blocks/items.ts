@@ -1,9 +1,9 @@
 import { skipBlanks, skipBlanksBack } from "../scan/characters";
-import { lineEnd, startsLine } from "../scan/lines";
+import { endsLine, lineEnd, startsLine } from "../scan/lines";
 import type { Scanner } from "../scan/scanner";
 import { type Block, type BlockItem, spanOf } from "./block";
 import { listMarkers } from "./list-markers";
-import { endsLine, ownLine } from "./source-lines";
+import { ownLine } from "./source-lines";
 import type { Construct } from "./structure";
 
 /** The commands named `name` that start a line of `parent`, outside its nested environments. */

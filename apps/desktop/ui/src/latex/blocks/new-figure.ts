@@ -2,9 +2,9 @@ import { preambleAdditions } from "../preamble/additions";
 import { readPreamble } from "../preamble/read";
 import type { Change } from "../scan/changes";
 import { nameSet } from "../scan/characters";
+import { lineAt } from "../scan/lines";
 import { extensionOf, nameOf, withoutExtension } from "../scan/paths";
 import type { Range } from "../scan/ranges";
-import { lineAt } from "./source-lines";
 
 const IMAGE_EXTENSIONS = nameSet("png jpg jpeg pdf eps svg");
 const CAPTION = "Caption";

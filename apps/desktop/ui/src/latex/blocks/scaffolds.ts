@@ -1,15 +1,14 @@
 // Single commands that give a document its structure, such as `\maketitle` or `\newpage`.
 
-import { applyChanges } from "../scan/changes";
 import { findBeginDocument } from "../scan/document";
-import { lineEnd } from "../scan/lines";
+import { endsLine, lineAt, lineEnd } from "../scan/lines";
 import { readKeyValues, valueOf } from "../scan/lists";
-import { plainText } from "../scan/plain-text";
 import type { Range } from "../scan/ranges";
-import { type Command, findCommands, Scanner, type Shape } from "../scan/scanner";
+import { type Command, Scanner, type Shape } from "../scan/scanner";
 import { HEADING_LEVELS } from "../syntax/vocabulary";
+import { titleLineText } from "../title-text";
 import { type Block, newBlock, type ScaffoldKind } from "./block";
-import { endsLine, lineAt, ownLine, ownLines, uncommented } from "./source-lines";
+import { ownLine, ownLines, uncommented } from "./source-lines";
 import { BEGIN_DOCUMENT, type Construct, END_DOCUMENT } from "./structure";
 
 const SCAFFOLDS = new Map<string, { kind: ScaffoldKind; shape?: Shape }>(
@@ -42,20 +41,12 @@ export const SCAFFOLD_COMMANDS = [...SCAFFOLDS.keys()].filter((name) => /^\w+$/.
 
 const LONGEST_INCLUDEPDF = 4000;
 
-function titlePageText(latex: string): string {
-  const withoutThanks = applyChanges(latex, findCommands(latex, "thanks", "m"));
-  const listed = withoutThanks
-    .replace(/\\\\(?:\[[^[\]]*\])?|\\and(?![a-zA-Z])/g, ", ")
-    .replace(/\\today(?![a-zA-Z])/g, "Today");
-  return plainText(listed)
-    .replace(/(?: ?,)+/g, ",")
-    .replace(/^, ?|,$/g, "");
-}
-
 function titleArguments(scanner: Scanner): string[] {
   const preamble = { from: 0, to: findBeginDocument(scanner)?.from ?? scanner.text.length };
-  const read = (name: string, missing: string) =>
-    titlePageText(scanner.first(name, "om", preamble)?.args[0].code ?? missing);
+  const read = (name: string, missing: string) => {
+    const latex = scanner.first(name, "om", preamble)?.args[0].code ?? missing;
+    return titleLineText(latex.replace(/\\today(?![a-zA-Z])/g, "Today"));
+  };
   return [read("title", ""), read("author", ""), read("date", "\\today")];
 }
 

@@ -1,25 +1,14 @@
 // What the block readers ask about a line.
 
-import { matchAt, skipBlanksBack } from "../scan/characters";
+import { skipBlanksBack } from "../scan/characters";
 import { commentStart } from "../scan/comments";
-import { lineEnd, lineStart, startsLine } from "../scan/lines";
+import { endsLine, lineEnd, startsLine } from "../scan/lines";
 import type { Range } from "../scan/ranges";
-
-const REST_OF_LINE = /[ \t\r]*(?:%|\n|$)/y;
 
 /** The line up to its comment, trimmed. */
 export function uncommented(line: string): string {
   const comment = commentStart(line);
   return (comment < 0 ? line : line.slice(0, comment)).trim();
-}
-
-export function lineAt(text: string, position: number): Range {
-  return { from: lineStart(text, position), to: lineEnd(text, position) };
-}
-
-/** Whether only blanks and a comment follow `position` on its line. */
-export function endsLine(text: string, position: number): boolean {
-  return matchAt(REST_OF_LINE, text, position) !== null;
 }
 
 /** The lines of `range`, when it has them to itself but for a comment. */

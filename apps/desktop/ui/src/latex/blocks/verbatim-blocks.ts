@@ -1,10 +1,10 @@
 import { listingHead } from "../listings/head";
 import { unbrace } from "../scan/groups";
-import { lineEnd, startsLine } from "../scan/lines";
+import { endsLine, lineAt, lineEnd, startsLine } from "../scan/lines";
 import type { KeyValue } from "../scan/lists";
 import { Scanner } from "../scan/scanner";
 import { type Block, framedBlock, type Span } from "./block";
-import { countLines, endsLine, lineAt, ownLine } from "./source-lines";
+import { countLines, ownLine } from "./source-lines";
 import type { Construct } from "./structure";
 
 function valueSpan(entries: readonly KeyValue[], key: string): Span | null {

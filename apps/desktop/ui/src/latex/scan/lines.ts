@@ -1,5 +1,7 @@
-import { skipBlanks, skipBlanksBack } from "./characters";
+import { matchAt, skipBlanks, skipBlanksBack } from "./characters";
 import { firstRangeAfter, type Range } from "./ranges";
+
+const REST_OF_LINE = /[ \t\r]*(?:%|\n|$)/y;
 
 export function lineStart(text: string, position: number): number {
   return position === 0 ? 0 : text.lastIndexOf("\n", position - 1) + 1;
@@ -15,6 +17,15 @@ export function lineEnd(text: string, position: number): number {
 export function startsLine(text: string, position: number): boolean {
   const start = skipBlanksBack(text, position);
   return start === 0 || text[start - 1] === "\n";
+}
+
+export function lineAt(text: string, position: number): Range {
+  return { from: lineStart(text, position), to: lineEnd(text, position) };
+}
+
+/** Whether only blanks and a comment follow `position` on its line. */
+export function endsLine(text: string, position: number): boolean {
+  return matchAt(REST_OF_LINE, text, position) !== null;
 }
 
 /** `range` widened to its whole line, line break included, when nothing else stands there. */

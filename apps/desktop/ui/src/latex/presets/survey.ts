@@ -1,0 +1,86 @@
+import {
+  findMarkedBlock,
+  type MarkedBlock,
+  REGION_KINDS,
+  type RegionKind,
+} from "../generated-regions";
+import { findDefinitions } from "../scan/definitions";
+import { findBeginDocument, findEnvironment, readPackages } from "../scan/document";
+import { blankRanges, mergeRanges, type Range } from "../scan/ranges";
+import { type Command, Scanner } from "../scan/scanner";
+import { blankInert } from "../scan/verbatim";
+import { type DocumentMeta, emptyMeta } from "./meta";
+import { argumentValue, readMeta } from "./read-meta";
+import { readPresetRecord } from "./record";
+
+/** A document as a preset finds it: the blocks that are the preset's and the rest, the user's. */
+export class Survey {
+  readonly blocks: MarkedBlock[];
+  /** Scans the user's text, but not definitions: a command in one is mentioned, not used. */
+  readonly own: Scanner;
+  readonly beginDocument: Range | null;
+  readonly preamble: Range;
+  /** From `\begin{document}` to the last `\end{document}`, without both. */
+  readonly body: Range;
+
+  constructor(readonly text: string) {
+    this.blocks = REGION_KINDS.flatMap((kind) => findMarkedBlock(text, kind) ?? []);
+    const code = blankRanges(blankInert(text), mergeRanges(this.blocks));
+    const definitions = findDefinitions(new Scanner(text, { code }));
+    this.own = new Scanner(text, { code: blankRanges(code, definitions) });
+    this.beginDocument = findBeginDocument(this.own);
+    const { from, to } = this.beginDocument ?? { from: text.length, to: text.length };
+    const end = this.own.code.lastIndexOf("\\end{document}");
+    this.preamble = { from: 0, to: from };
+    this.body = { from: to, to: end < to ? text.length : end };
+  }
+
+  block(kind: RegionKind): MarkedBlock | undefined {
+    return this.blocks.find((block) => block.kind === kind);
+  }
+
+  ownPackages(): string[] {
+    return readPackages(this.own, this.preamble).map(({ name }) => name);
+  }
+
+  frontMatter(): Range | null {
+    const environment = findEnvironment(this.own, "frontmatter", this.body.from);
+    return environment?.end ? environment : null;
+  }
+
+  /** A `\title` between `\begin{document}` and `\maketitle`, where several publishers put it. */
+  titleInBody(): Command | null {
+    const maketitle = this.frontMatter() ? null : this.own.first("maketitle", "", this.body);
+    return maketitle && this.own.first("title", "om", { from: this.body.from, to: maketitle.from });
+  }
+
+  /** What the title page says now, with whatever was written or edited by hand. */
+  meta(): DocumentMeta {
+    const record = readPresetRecord(this.text);
+    const meta = { ...(record?.meta ?? emptyMeta()), ...this.handWrittenMeta() };
+    for (const block of this.blocks) {
+      if (block.kind === "BIBLIOGRAPHY" || (record && !block.edited)) continue;
+      const found = readMeta(new Scanner(this.text.slice(block.body.from, block.body.to)));
+      if (!record) Object.assign(meta, found);
+      meta.title = found.title ?? meta.title;
+      if (block.kind !== "TITLE") continue;
+      meta.abstract = found.abstract ?? "";
+      // Books don't print their keywords, so finding none there means nothing.
+      meta.keywords = found.keywords ?? (record?.preset.chapters ? meta.keywords : []);
+    }
+    return meta;
+  }
+
+  private handWrittenMeta(): Partial<DocumentMeta> {
+    if (this.block("PREAMBLE")) return {};
+    const metaIn = ({ from, to }: Range) =>
+      readMeta(new Scanner(this.text.slice(from, to), { code: this.own.code.slice(from, to) }));
+    const frontMatter = this.frontMatter();
+    const title = this.titleInBody();
+    return {
+      ...metaIn(this.preamble),
+      ...(frontMatter && metaIn(frontMatter)),
+      ...(title && { title: argumentValue(title) }),
+    };
+  }
+}

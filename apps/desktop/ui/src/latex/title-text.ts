@@ -1,0 +1,19 @@
+import { composeAccents } from "./scan/accents";
+import { applyChanges } from "./scan/changes";
+import { stripComments } from "./scan/comments";
+import { plainText } from "./scan/plain-text";
+import { findCommands } from "./scan/scanner";
+
+/** A title or author without its footnotes and the marks that point to them. */
+export function withoutNotes(latex: string): string {
+  return applyChanges(latex, findCommands(latex, ["thanks", "corref", "fnref"], "m"));
+}
+
+/** A title, a list of authors or a date as one line of plain text. */
+export function titleLineText(latex: string): string {
+  const code = withoutNotes(stripComments(latex));
+  const listed = code.replace(/\\\\(?:\[[^[\]]*\])?|\\and(?![a-zA-Z])/g, ", ");
+  return plainText(composeAccents(listed))
+    .replace(/(?: ?,)+/g, ",")
+    .replace(/^, ?|,$/g, "");
+}
