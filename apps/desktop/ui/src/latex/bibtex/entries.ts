@@ -112,10 +112,11 @@ export function readBibEntries(text: string): Map<string, BibEntry> {
   return new Map(Array.from(readBibRecords(text), (record) => [record.key, entryOf(record)]));
 }
 
-function shortAuthors({ authors, title, key }: BibEntry): string {
+/** One or two family names, or the first and "et al."; the title or key without authors. */
+export function shortAuthors({ authors, title, key }: BibEntry, conjunction = "and"): string {
   if (authors.length === 0) return title || key;
   if (authors.length > 2 || authors[1] === "others") return `${familyName(authors[0])} et al.`;
-  return authors.map(familyName).join(" and ");
+  return authors.map(familyName).join(` ${conjunction} `);
 }
 
 /** Such as "Vedir 1984", "Vedir and Berg 1990" or "Vedir et al. 2020". */
