@@ -20,6 +20,10 @@ export interface TexBuild {
   text: string;
   /** The generated `.aux`, `.toc`, `.lof`, `.lot`, `.lol` and `.bbl` files, by relative path. */
   outputs: Record<string, string>;
+  /** The compressed SyncTeX file of a document that sets `\synctex=1`. */
+  syncTex: Uint8Array<ArrayBuffer> | null;
+  /** Where TeX ran. The folder is gone, but the log and the SyncTeX file name it. */
+  folder: string;
 }
 
 export interface TexOptions {
@@ -52,7 +56,10 @@ async function collect(folder: string, ok: boolean): Promise<TexBuild> {
       : null;
   const text = printed?.stdout.replace(/\s+/g, " ").trim().normalize("NFC") ?? "";
   const errors = log.match(/^! .*/gm) ?? (ok ? [] : ["The build failed."]);
-  return { ok, errors, log, aux: outputs["main.aux"] ?? "", text, outputs };
+  const syncTex = paths.includes("main.synctex.gz")
+    ? await readFile(join(folder, "main.synctex.gz"))
+    : null;
+  return { ok, errors, log, aux: outputs["main.aux"] ?? "", text, outputs, syncTex, folder };
 }
 
 /** Compiles a document, or the `main.tex` of a set of files, with real TeX in a temporary folder. */

@@ -61,8 +61,9 @@ export class PageSlot {
 
   clear(): void {
     if (this.isEmpty) return;
-    this.#painting?.abort();
+    const painting = this.#painting;
     this.#painting = null;
+    painting?.abort();
     if (this.#canvas) releaseCanvas(this.#canvas);
     this.#show(null);
     this.#searchMarks.replaceChildren();

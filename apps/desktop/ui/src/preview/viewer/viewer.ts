@@ -35,6 +35,7 @@ export class PdfViewer {
   /** How the last change of zoom wants the place kept, until a layout has done so. */
   #anchor: Anchor = keepTop;
   #highlight: SyncTarget | null = null;
+  #toReveal: SyncTarget | null = null;
   #opens = 0;
   #laidOutFor: Size = { width: 0, height: 0 };
   #resizeTimer: ReturnType<typeof setTimeout> | undefined;
@@ -98,9 +99,12 @@ export class PdfViewer {
     if (target) this.#shown?.slots[target.page - 1]?.markSource(target.rects);
   }
 
-  reveal({ page, rects }: SyncTarget): void {
-    const column = this.#shown?.column;
-    if (column?.pages[page - 1]) scrollToLines(this.#container, column.areaOf(page - 1, rects));
+  /** Scrolls to where a source line was typeset, as soon as the newest document is shown. */
+  reveal(target: SyncTarget): void {
+    const column = this.#shown?.document === this.#document ? this.#shown.column : null;
+    this.#toReveal = column ? null : target;
+    const index = target.page - 1;
+    if (column?.pages[index]) scrollToLines(this.#container, column.areaOf(index, target.rects));
   }
 
   /** Lays the document out anew and shows it once the visible pages are ready. */
@@ -138,8 +142,9 @@ export class PdfViewer {
   }
 
   #abandonPreparing(): void {
-    this.#preparing?.discard();
+    const abandoned = this.#preparing;
     this.#preparing = null;
+    abandoned?.discard();
   }
 
   #swapIn(layout: Layout, firstPage: number): void {
@@ -154,6 +159,7 @@ export class PdfViewer {
     this.#scrollTo(view);
     this.highlight(this.#highlight);
     this.search.follow(layout, firstPage);
+    if (this.#toReveal) this.reveal(this.#toReveal);
 
     if (this.#pinch.current?.scale === layout.column.scale) this.#pinch.stop();
     if (this.#pinch.current) this.#showPinch(this.#pinch.current);
@@ -197,6 +203,6 @@ export class PdfViewer {
     const heightMatters = this.#zoom.kind === "fit-page" && height !== before.height;
     if (width === 0 || (width === before.width && !heightMatters)) return;
     clearTimeout(this.#resizeTimer);
-    this.#resizeTimer = setTimeout(() => void this.layOut(), RESIZE_MS);
+    this.#resizeTimer = setTimeout(() => void this.layOut(), before.width === 0 ? 0 : RESIZE_MS);
   }
 }

@@ -1,0 +1,121 @@
+// @vitest-environment jsdom
+import { MemoryCore } from "@test/memory-core";
+import { expect, onTestFinished, test, vi } from "vitest";
+import type { CompileOutcome } from "@/bridge/build";
+import { BuildLoop } from "./build-loop.svelte";
+
+const FAILED = { status: "failure", pdf: null } as const;
+const CANCELLED = { status: "cancelled", pdf: null } as const;
+
+function openLoop(root: string | null = "main.tex") {
+  const core = new MemoryCore({});
+  core.commands.read_output = ({ file }) => new Response(file);
+  const loop = new BuildLoop({
+    dir: core.dir,
+    root: () => root,
+    files: () => ["main.tex"],
+    readText: async () => "",
+    overlays: () => [],
+    bufferTexts: () => [],
+    isMissing: () => false,
+    delay: () => 0,
+    whileTyping: () => true,
+  });
+  onTestFinished(() => loop.dispose());
+
+  const refreshes: unknown[] = [];
+  const answerWith = (outcome: Partial<CompileOutcome>) => {
+    core.commands.compile = ({ refresh }) => {
+      refreshes.push(refresh);
+      const plain = { status: "success", build: 1, log: "", console: "", synctex: null };
+      return { ...plain, shadowDir: "/shadow", aliases: [], ...outcome };
+    };
+  };
+  const settled = () => expect.poll(() => loop.building, { interval: 1 }).toBe(false);
+  const build = (outcome: Partial<CompileOutcome>) => {
+    answerWith(outcome);
+    loop.buildNow();
+    return settled();
+  };
+  const shown = () => new TextDecoder().decode(loop.pdf?.bytes);
+  return { core, loop, refreshes, answerWith, settled, build, shown };
+}
+
+test("the last good PDF outlasts failures, and follows builds whose numbers start again", async () => {
+  const { loop, build, shown } = openLoop();
+  await build({ build: 7, pdf: "seventh" });
+  await build({ ...FAILED, console: "a\nb\nc\nd\n" });
+  expect(loop.problems.map(({ message }) => message)).toEqual(["b c d"]);
+  await build(CANCELLED);
+  expect(loop.failure).toBe("The build took longer than three minutes and was stopped.");
+  expect([shown(), loop.status]).toEqual(["seventh", { kind: "errors", count: 1 }]);
+
+  await build({ build: 1, pdf: "after cleaning" });
+  expect([shown(), loop.failure, loop.status.kind]).toEqual(["after cleaning", null, "ok"]);
+});
+
+test("a PDF that is read late doesn't hide the error of a newer build", async () => {
+  const { core, loop, answerWith, build, shown } = openLoop();
+  const reading = new Promise<(pdf: Response) => void>((asked) => {
+    core.commands.read_output = () => new Promise(asked);
+  });
+  answerWith({ pdf: "slow" });
+  loop.buildNow();
+  const deliver = await reading;
+  await build({ ...FAILED, log: "! Broken." });
+  deliver(new Response("slow"));
+  await expect.poll(shown).toBe("slow");
+  expect([loop.lastBuild?.status, loop.problems[0].message]).toEqual(["failure", "Broken."]);
+});
+
+test("a refresh of the references is asked for until a build has carried it out", async () => {
+  const { loop, build, refreshes } = openLoop();
+  loop.refreshReferences();
+  for (const outcome of [CANCELLED, FAILED, FAILED]) await build(outcome);
+  expect(refreshes).toEqual([true, true, false]);
+});
+
+test("missing packages are looked up once, and installing them builds again", async () => {
+  const { core, loop, build, answerWith, settled, shown } = openLoop();
+  const lookUp = vi.fn(() => ({ packages: ["a", "b"] }));
+  core.commands.missing_packages = lookUp;
+  const log = "! LaTeX Error: File `b.sty' not found.\n! LaTeX Error: File `a.cls' not found.";
+  await build({ ...FAILED, log });
+  await build({ ...FAILED, log });
+  expect(lookUp.mock.calls).toEqual([[{ files: ["a.cls", "b.sty"] }]]);
+
+  const prompt = loop.missingPackages;
+  core.commands.install_missing = () => Promise.reject("No password.");
+  await prompt.install();
+  expect([prompt.installer.status, prompt.installer.error]).toEqual(["failed", "No password."]);
+
+  core.commands.install_missing = () => null;
+  answerWith({ pdf: "complete" });
+  await prompt.install();
+  await expect.poll(shown).toBe("complete");
+  await settled();
+  expect([prompt.advice, prompt.installer.status]).toEqual([null, "idle"]);
+});
+
+test("without TeX there is no failure, and the first build follows its installation", async () => {
+  vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+  onTestFinished(() => void vi.useRealTimers());
+  const { core, loop, answerWith, settled, shown } = openLoop();
+  const withTex = core.commands.toolchain;
+  core.commands.toolchain = () => ({ texLive: null, tectonic: false });
+  core.commands.compile = () => Promise.reject("TeX Live wasn't found on this computer.");
+  await loop.start();
+  await settled();
+  expect([loop.status.kind, loop.failure]).toEqual(["missing", null]);
+
+  core.commands.toolchain = withTex;
+  answerWith({ pdf: "first" });
+  await vi.advanceTimersByTimeAsync(5000);
+  await expect.poll(shown).toBe("first");
+});
+
+test("a folder without a root file says so", async () => {
+  const { loop, build } = openLoop(null);
+  await build({});
+  expect(loop.failure).toMatch(/^This folder has no file with \\documentclass/);
+});

@@ -1,0 +1,12 @@
+import { expect, test } from "vitest";
+import { chooseEngine } from "./engine";
+
+test.each([
+  ["%\n%\n% !TEX TS-program = XeLaTeX\n\\usepackage{fontspec}", "xelatex"],
+  ["%!TeX program=pdflatex\n\\usepackage{fontspec}", "pdflatex"],
+  ["% !TeX program = context\n\\usepackage{amsmath, unicode-math}", "lualatex"],
+  ["% \\usepackage[no-math]{fontspec}", "pdflatex"],
+  ["\\begin{document}\\usepackage{polyglossia}", "pdflatex"],
+])("%j is built by %s", (text, engine) => {
+  expect(chooseEngine(text)).toBe(engine);
+});

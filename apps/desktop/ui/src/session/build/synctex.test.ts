@@ -1,0 +1,30 @@
+import { compileTex } from "@test/tex";
+import { expect, test } from "vitest";
+import { readSyncTex } from "./synctex";
+
+test("a real SyncTeX file maps both ways, also for an included file", async () => {
+  const { folder, syncTex } = await compileTex({
+    "main.tex": String.raw`\synctex=1 \documentclass{article}
+      \begin{document}
+      Front.\newpage
+      \input{parts/a}
+      \end{document}`,
+    "parts/a.tex": "Left half of a line\nand its right half.\n\n%\n%\n%\nAnother paragraph.\n",
+  });
+  const places = { projectDir: folder, shadowDir: `${folder}/shadow`, rootDir: "", aliases: [] };
+  const map = await readSyncTex(syncTex!, places);
+  expect(map.pageCount).toBe(2);
+
+  const { page, rects } = map.forward("parts/a.tex", 1)!;
+  const [{ x, y, width, height }] = rects;
+  expect([page, Math.round(x), Math.round(width)]).toEqual([2, 134, 344]);
+  expect(map.inverse(2, x + 45, y + height / 2)).toEqual({ file: "parts/a.tex", line: 1 });
+  expect(map.inverse(2, x + 140, y - 2)).toEqual({ file: "parts/a.tex", line: 2 });
+
+  expect(map.forward("parts/a.tex", 5), "the later of two equally near lines").toEqual(
+    map.forward("parts/a.tex", 7),
+  );
+  expect(map.forward("parts/a.tex", 40)).toBeNull();
+  expect(map.forward("other.tex", 1)).toBeNull();
+  expect(map.inverse(3, x, y)).toBeNull();
+});
