@@ -1,0 +1,119 @@
+import { compileTex } from "@test/tex";
+import { expect, it } from "vitest";
+import { plainText } from "../scan/plain-text";
+import { findCommand, findCommands } from "../scan/scanner";
+import { computeDocument, computeFile } from "./model";
+import type { ListEntry } from "./types";
+
+const tex = String.raw;
+const lines = (entries: ListEntry[]) =>
+  entries.map(({ number, title }) => `${number} ${title}`.trim());
+const modelOf = (files: Record<string, string>, root = "main.tex") =>
+  computeDocument({ root, read: (path) => files[path] });
+
+function listedByTex(list: string): string[] {
+  // TeX also writes the entries that are too deep to be printed.
+  const printed = findCommands(list, "contentsline", "mm").filter(
+    ({ args }) => args[0].text !== "subsubsection",
+  );
+  return printed.map(({ args: [, { text }] }) => {
+    const number = findCommand(text, "numberline", "m");
+    return plainText(number ? `${number.args[0].text} ${text.slice(number.to)}` : text);
+  });
+}
+
+const REPORT = {
+  "main.tex": tex`\documentclass{book}\usepackage{listings,ifthen,etoolbox,caption}
+    \newcommand{\edition}{2}\newcommand{\topic}[2][On]{\chapter{#1 #2}}\newtoggle{x}\newif\ifdraft
+    \newcommand{\plot}[1]{\begin{figure}[h]x\caption{#1}\end{figure}}
+    \begin{document}\frontmatter\tableofcontents\listoffigures\listoftables\lstlistoflistings
+    \chapter{Preface}\mainmatter
+    \include{ch/one}
+    \ifnum\edition=1 \iftoggle{x}{}{} \include{ch/old}\else\include{ch/new}\fi
+    \ifthenelse{\not\equal{\edition}{2}}{\input{ch/extra}}{\section{Chosen}}
+    \ifcase\edition \section{Zero}\or\section{One}\or\section{Two}\else\section{Other}\fi
+    \appendix\topic{Data \edition}\section{Raw}\plot{Last}
+    \chapter*{Thanks}\addcontentsline{toc}{chapter}{Thanks}
+    \end{document}`,
+  "ch/one.tex": tex`\chapter[Short]{Long}\section{A \emph{b}\label{b}} % \section{No}
+    \subsection{C}\subsubsection{Too deep}\section*{Starred}\verb|\section{No}|
+    \plot{First}\begin{table}[h]\caption[Brief]{Full}\caption*{No}\end{table}
+\begin{lstlisting}[caption={[Code]A listing}]
+\section{No} %
+\end{lstlisting}
+    \setcounter{section}{4}\section{Fifth}`,
+  "ch/old.tex": tex`\chapter{Old}`,
+  "ch/new.tex": tex`\topic[About]{new}\begin{center}\captionof{figure}{Loose}\end{center}`,
+};
+
+it("gives, before any build, the numbers that TeX writes", async () => {
+  const model = modelOf(REPORT);
+  const { outputs, errors } = await compileTex(REPORT, { resolve: true });
+  expect(errors).toEqual([]);
+  expect(lines(model.contents)).toEqual(listedByTex(outputs["main.toc"]));
+  expect(lines(model.figures)).toEqual(listedByTex(outputs["main.lof"]));
+  expect(lines(model.tables)).toEqual(listedByTex(outputs["main.lot"]));
+  expect(lines(model.listings)).toEqual(listedByTex(outputs["main.lol"]));
+});
+
+it("says which line holds what, and which macro switches a file off", () => {
+  const { marks, inactive, pageFiles } = modelOf(REPORT);
+  expect(
+    marks.get("ch/one.tex")?.map(({ line, kind, number }) => `${line} ${kind} ${number}`.trim()),
+  ).toEqual([
+    "1 heading 1",
+    "1 heading 1.1",
+    "2 heading 1.1.1",
+    "2 heading",
+    "2 heading",
+    "3 figure 1.1",
+    "3 table 1.1",
+    "4 listing 1.1",
+    "7 heading 1.5",
+  ]);
+  expect(Object.fromEntries(inactive)).toEqual({
+    "ch/old.tex": { name: "edition", value: "2", file: "main.tex", line: 7 },
+    "ch/extra.tex": { name: "edition", value: "2", file: "main.tex", line: 8 },
+  });
+  expect([...pageFiles]).toEqual(["ch/one.tex", "ch/old.tex", "ch/new.tex"]);
+});
+
+it("names the lists in the language of the document, and sorts its symbols", () => {
+  const model = computeFile(
+    "a.tex",
+    tex`\documentclass{article}\usepackage[english,ngerman]{babel}
+    \usepackage[notlof]{tocbibind}\usepackage[intoc]{nomencl}\numberwithin{figure}{section}
+    \begin{document}\tableofcontents\listoffigures\printnomenclature\section{S}\captionof{figure}{F}
+    \nomenclature{$Z$}{z}\nomenclature{$\beta$}{b}\nomenclature[a]{$x$}{x}
+    \printbibliography[heading=bibnumbered]\appendix\section{T}`,
+  );
+  expect(lines(model.contents)).toEqual([
+    "Inhaltsverzeichnis",
+    "Symbolverzeichnis",
+    "1 S",
+    "2 Literatur",
+    "A T",
+  ]);
+  expect(model.matterTitles.listoffigures).toBe("Abbildungsverzeichnis");
+  expect(lines(model.figures)).toEqual(["1.1 F"]);
+  expect(model.symbols.map(({ description }) => description)).toEqual(["x", "b", "z"]);
+});
+
+it("resolves includes against the main file, and imports against their own", () => {
+  const files = {
+    "d/main.tex": tex`\import{a/}{x}\input{../top}`,
+    "d/a/x.tex": tex`\subimport{b}{y.tex}`,
+    "d/a/b/y.tex": tex`\section{Y}`,
+    "top.tex": tex`\section{Top}\input{main}`,
+  };
+  expect(lines(modelOf(files, "d/main.tex").contents)).toEqual(["1 Y", "2 Top"]);
+});
+
+it.each([
+  tex`\def\a{${tex`\a`.repeat(50)}}${tex`\section{\a}`.repeat(500)}`,
+  tex`\def\a#1{\section{x}\a{#1#1#1#1#1#1#1#1}\a{#1#1}\a{#1}\a{#1}\a{#1}}\a{text}`,
+  tex`\counterwithin{section}{subsection}\setcounter{part}{99999999999}\part{P}\section{S}`,
+  tex`\ifthenelse{}{`.repeat(5000) + "}{}".repeat(5000),
+])("ends on hostile input %#", (text) => {
+  expect(JSON.stringify(computeFile("a.tex", text).contents).length).toBeLessThan(10_000_000);
+});

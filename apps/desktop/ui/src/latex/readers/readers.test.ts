@@ -1,0 +1,54 @@
+import { expect, it } from "vitest";
+import {
+  mathMacros,
+  mergeDefinitions,
+  readDefinitions,
+  replaceDefinitionBody,
+} from "./definitions";
+import { readOutline, readTitle } from "./outline";
+import { countWords } from "./word-count";
+
+const tex = String.raw;
+
+it("counts the words of the body, headings and captions apart", () => {
+  const text = tex`\title{Not counted}\begin{document}
+    \section*[short]{Two $x$ words}\label{sec:a b} {\em One} \textbf{well-known} Stra\ss e na\"ive 42 it's\\% gone
+    \cite[p.~3]{key}\footnote{A note $y$.} \[ z \] $\$ a$ \input{part} \verb|$ no|
+    \begin{align*} a \end{align*} \begin{tikzpicture} no \end{tikzpicture}
+    \begin{itemize}\item last\end{itemize}\end{document} after`;
+  expect(countWords(text)).toEqual({
+    text: 6,
+    headings: 2,
+    captions: 2,
+    inlineMath: 3,
+    displayMath: 2,
+    includes: ["part"],
+  });
+});
+
+it("reads the outline and the title", () => {
+  const text = tex`\title[t]{On \emph{M\"ause}~\& men}\newcommand{\s}[1]{\section{#1}}
+    % \section{Old}
+    \chapter*[c]{ A \textbf{b {c}} }\section{Same line}
+    \paragraph{Too deep}\begin{verbatim}\section{Code}\end{verbatim}`;
+  expect(readOutline(text)).toEqual([
+    { level: 1, title: tex`A \textbf{b {c}}`, label: "A b c", line: 3 },
+  ]);
+  expect([readTitle(text), readTitle(tex`\title{}`)]).toEqual(["On Mäuse & men", null]);
+});
+
+it("knows which definition is in effect, and changes that one", () => {
+  const text = tex`\newcommand{\x}{1}
+    \renewcommand\x{3} % \def\x{4}
+    \providecommand{\x}{2}\DeclareMathOperator*{\argmax}{arg\,max}`;
+  const index = mergeDefinitions([readDefinitions({ path: "a.tex", text })]);
+  expect(index.get("x")).toMatchObject({
+    body: "3",
+    line: 2,
+    path: "a.tex",
+    offset: text.indexOf("3"),
+  });
+  expect(replaceDefinitionBody(text, "x", "new")).toBe(text.replace("3", "new"));
+  expect(replaceDefinitionBody(text, "y", "new")).toBeNull();
+  expect(mathMacros(text)).toEqual({ "\\x": "3", "\\argmax": tex`\operatorname*{arg\,max}` });
+});

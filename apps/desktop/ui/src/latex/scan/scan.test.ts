@@ -1,0 +1,131 @@
+import { describe, expect, it } from "vitest";
+import { composeAccents } from "./accents";
+import { applyChanges, removeWithLine, singleChange } from "./changes";
+import { blankComments, stripComments } from "./comments";
+import { evaluateTest } from "./conditionals";
+import { formatCounter } from "./counters";
+import { findDefinitions } from "./definitions";
+import { findBeginDocument, readPackages } from "./document";
+import { applyArguments, expandMacros } from "./expansion";
+import { findClose } from "./groups";
+import { lengthPoints } from "./lengths";
+import { readKeyValues } from "./lists";
+import { findCommands, Scanner } from "./scanner";
+import { blankInert } from "./verbatim";
+
+const tex = String.raw;
+const macros = (bodies: Record<string, string>) =>
+  new Map(Object.entries(bodies).map(([name, body]) => [name, { body, arity: 0 }]));
+
+describe("comments", () => {
+  it("start after an even run of backslashes", () => {
+    expect(stripComments("5\\% a\\\\% b\r\nc")).toBe("5\\% a\\\\\r\nc");
+    expect(blankComments("a % b\nc")).toBe("a    \nc");
+  });
+
+  it("neither hide in nor start in verbatim text and addresses", () => {
+    const text = "% \\begin{verbatim}\n\\verb|%|a \\url{x%20y} b";
+    expect(blankInert(text).trim()).toBe("a \\url{x%20y} b");
+  });
+});
+
+describe("groups", () => {
+  it.each([tex`{a\}{b}}`, "[{]}]", "[a}]", "{a\n\nb}", "[[a]]", "{{a}", "[a{b]"])(
+    "the table and the search agree on %j",
+    (text) => {
+      const scanner = new Scanner(text, { withinParagraphs: true });
+      expect(scanner.close(0)).toBe(findClose(text, 0, text[0] === "{" ? "}" : "]"));
+    },
+  );
+
+  it("finds commands outside comments, with star, options and ranges", () => {
+    const text = "% \\section{a}\n\\\\section{b}\\sections{c}\\section*[s] {T % }\n}";
+    const [command, ...others] = findCommands(text, "section", "om");
+    expect(others).toEqual([]);
+    expect(command).toMatchObject({
+      star: true,
+      to: text.length,
+      options: [{ text: "s" }],
+      args: [{ text: "T % }\n" }],
+    });
+  });
+
+  it("reads lists, packages and the start of the document", () => {
+    expect(readKeyValues(" a = {1,2} ,b,")).toMatchObject([
+      { key: "a", value: "{1,2}", from: 1 },
+      { key: "b", value: null },
+    ]);
+    const text = "\\usepackage[a, % old\n b=c]{x,y}\n%\\begin{document}\n\\begin{document}";
+    expect(readPackages(text)).toMatchObject([{ name: "x", options: ["a", "b=c"] }, { name: "y" }]);
+    expect(findBeginDocument(text)?.to).toBe(text.length);
+  });
+});
+
+describe("macros", () => {
+  it("reads every form of definition", () => {
+    const text = tex`\newcommand*\a[2][x]{#1}\def\b#1#2{y}\let\c=\d \newenvironment{e}{<}{>}\newcommand{\f}`;
+    expect(
+      findDefinitions(text).map(({ name, arity, optional, bodies }) => [
+        name,
+        arity,
+        optional,
+        bodies.length,
+      ]),
+    ).toEqual([
+      ["a", 2, "x", 1],
+      ["b", 2, null, 1],
+      ["c", 0, null, 0],
+      ["e", 0, null, 2],
+    ]);
+  });
+
+  it("fills in arguments and keeps a parameter that has none", () => {
+    expect(applyArguments({ body: tex`#1#2#3\#1`, arity: 3, optional: "o" }, ["a"])).toBe(
+      tex`oa#3\#1`,
+    );
+  });
+
+  it("keeps a value from running into a command", () => {
+    expect(expandMacros(tex`\bf\a \\a \b{}c`, macros({ a: "x", b: tex`\ss` }))).toBe(
+      tex`\bf x \\a \ss{}c`,
+    );
+  });
+
+  it("bounds a macro that repeats itself", () => {
+    expect(expandMacros(tex`\a`, macros({ a: tex`.\a` }))).toBe(tex`......\a`);
+    expect(expandMacros(tex`\a`, macros({ a: tex`\a`.repeat(100) })).length).toBeLessThan(200_000);
+  });
+
+  it.each([
+    [tex`\equal{\n}{ 2 }`, true],
+    [tex`\n > 3`, false],
+    [tex`\value{page} = 1`, null],
+    [tex`\boolean{x}`, null],
+  ])("decides %s", (test, truth) => expect(evaluateTest(test, macros({ n: "2" }))).toBe(truth));
+});
+
+it("edits by changes", () => {
+  const text = "a\n  \\x \nb \\x";
+  expect(
+    applyChanges(
+      text,
+      findCommands(text, "x").map((command) => removeWithLine(text, command)),
+    ),
+  ).toBe("a\nb ");
+  expect(singleChange("aaa", "aaaa")).toEqual({ from: 3, to: 3, insert: "a" });
+});
+
+it("prints accents, counters and lengths", () => {
+  expect(composeAccents(tex`\"o\'{\i}\c{c}\v s\ss{}e\ldots\label`)).toBe(tex`öíçšße\ldots\label`);
+  expect([
+    formatCounter(28, "Alph"),
+    formatCounter(1994, "roman"),
+    formatCounter(0, "Roman"),
+  ]).toEqual(["AB", "mcmxciv", ""]);
+  expect(["1,5em", tex`-.5\textwidth`, "3pt plus 1fil", "em"].map(lengthPoints)).toEqual([
+    18,
+    -215,
+    3,
+    null,
+  ]);
+});

@@ -1,0 +1,149 @@
+import { describe, expect, it } from "vitest";
+import { mergeDefinitions, readDefinitions } from "../readers/definitions";
+import { applyChanges, type Change } from "../scan/changes";
+import { acronymText } from "./acronyms";
+import type { RenderNode, VisualItem } from "./items";
+import { renderFragment, walkText, type WalkOptions } from "./walk";
+
+const tex = String.raw;
+
+function walk(text: string, options: WalkOptions = {}): VisualItem[] {
+  return walkText(text, {
+    definitions: mergeDefinitions([readDefinitions({ path: "", text })]),
+    ...options,
+  });
+}
+
+function nodeText(node: RenderNode): string {
+  if (node.kind === "acronym" && node.local) return acronymText(node.local, node.use, node.first);
+  if ("children" in node) return node.children.map(nodeText).join("");
+  return node.kind === "text" ? node.text : `<${node.kind}>`;
+}
+
+function drawing(item: VisualItem): Change[] {
+  const { from, to } = item;
+  if (item.kind === "style") return [];
+  if (item.kind === "wrap")
+    return [
+      { from, to: item.contentFrom },
+      { from: item.contentTo, to },
+    ];
+  if (item.kind === "render") return [{ from, to, insert: item.nodes.map(nodeText).join("") }];
+  if (item.kind === "layout")
+    return [
+      {
+        from,
+        to,
+        insert: item.effect === "hide" ? "" : `<${item.label ?? `${item.effect} ${item.size}`}>`,
+      },
+    ];
+  return [{ from, to, insert: "text" in item ? item.text : `<${item.kind}>` }];
+}
+
+/** The text as the visual mode would show it, with narrow spaces as `_`. */
+function shown(text: string): string {
+  return applyChanges(text, walk(text).flatMap(drawing)).replaceAll("\u202f", "_");
+}
+
+describe("what is shown", () => {
+  it.each([
+    ["A -- B --- C ``x'' \\texttt{--}{\\tt a'}", "A – B — C “x” --a'"],
+    [
+      "one\ntwo\\\\\nthree\n\\section{S}\nfour %\nfive\n\nsix",
+      "one two\nthree\nS\nfour \nfive\n\nsix",
+    ],
+    [tex`\"a\c{c} \ss e \LaTeX{} 5\,\% \verb|a--b|`, "äç ße LaTeX 5\u2009% a--b"],
+    [
+      tex`\usepackage[ngerman]{babel}\begin{document}"a"s\enquote{a \enquote{b}}\end{document}`,
+      tex`\usepackage[ngerman]{babel}\begin{document}äß„a ‚b‘“\end{document}`,
+    ],
+    [tex`\newcommand{\mode}{1}\ifcase\mode A\or B\ifx\fi\else C\fi.`, "B."],
+    [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
+    [tex`\ifcase 5 A\or B\else \emph{C}\fi.`, "C."],
+    [tex`\def\lang{en}\ifthenelse{\equal{\lang}{en}}{Hi}{\emph{Hallo}} you`, "Hi you"],
+    [tex`\ifthenelse{2<1}{a}{b--} \ifthenelse{\boolean{x}}{a}{b--}`, "b– a<else>b–"],
+    [
+      tex`a\\[12pt] b\vspace*{1cm} \hspace{9cm}\hspace{0pt}\vskip=6pt plus 1fil \newpage\setlength\parskip{0pt} c`,
+      "a<break 0.5>b<space 1.19><hspace 4><space 0.3><Page break>c",
+    ],
+    [
+      tex`\begin{minipage}[t]{3cm} a\textcolor{red}{b--}\texorpdfstring{c}{d--}\end{minipage}`,
+      "ab–c",
+    ],
+    [
+      tex`\url{https://www.a.org/x%20y/} \href{http://b}{\emph{B}} \foo*[a]{b} $x$`,
+      "a.org/x%20y B <command> <math>",
+    ],
+    [
+      tex`\acro{tla}[TLA]{three-letter acronym}: \acs{tla}, \Acp{tla}, \ac{tla}`,
+      "TLA three-letter acronym: TLA, Three-letter acronyms (TLAs), TLA",
+    ],
+    [
+      tex`\def\a{\y{} -- x}\def\y{y}\newcommand{\z}[2][o]{\textbf{#1#2}}\a{} \z{p} \z[q]{r}`,
+      "y – x op qr",
+    ],
+    ["\\def\\a{x--}\n\\def\\b{}\n\\def\\c#1{#1--}", "ax–\nbempty\nc#1--"],
+    [tex`\SI{1.5e-3}{\milli\metre\per\second}`, "1.5_×_10⁻³_mm/s"],
+    [tex`\num{1234567.891011} \num{12345.6789} \num{-e3}`, "1_234_567.891_011 12_345.6789 −10³"],
+    [
+      tex`\qty{3+-1}{kg.m^2} \si{\per\square\metre} \unit{\joule\per\mole\kelvin} \ang{1;;3}`,
+      "(3_±_1)_kg_m² m⁻² J/(mol_K) 1°3″",
+    ],
+    [
+      tex`\sisetup{locale=DE}\SIrange{1.5}{2}{\celsius} \numlist{1;2;3}`,
+      "<command>1,5–2_°C 1, 2 and 3",
+    ],
+  ])("%s", (text, expected) => expect(shown(text)).toBe(expected));
+});
+
+it("reads formulas, footnotes and citations, also through macros", () => {
+  const items =
+    walk(tex`\newcommand{\see}[2][]{\parencite[cf.][#1]{#2}}\see[3]{a, b}\footnote{x}\footnote{y}
+    \begin{align}x\SI{5}{\percent}\label{e}\nonumber\end{align}`);
+  expect(items.filter(({ kind }) => kind !== "layout")).toMatchObject([
+    { kind: "cite", keys: ["a", "b"], format: "parencite", prenote: "cf.", notes: { length: 1 } },
+    { kind: "footnote", number: 1 },
+    { kind: "footnote", number: 2 },
+    { kind: "math", label: "e", latex: "\\begin{aligned}x\\text{5\u202f\\%}\\end{aligned}" },
+  ]);
+});
+
+it("runs a declaration to the end of its group or paragraph, around what others draw", () => {
+  const text =
+    "{a\\large b\\bfseries c\\begin{tabular}{l}--\\end{tabular}d}e \\it f\\added{--}g\n\nh";
+  const styled = walk(text).flatMap((item) =>
+    item.kind === "style"
+      ? [[text.slice(item.from, item.to), item.style.size, item.style.bold]]
+      : [],
+  );
+  expect(styled).toEqual([
+    ["b", 1.2, false],
+    ["c", 1.2, true],
+    ["d", 1.2, true],
+    ["f", null, false],
+    ["g", null, false],
+  ]);
+  expect(walk(text).some(({ kind }) => kind === "glyph")).toBe(false);
+});
+
+it("keeps to its scope, and leaves out spans and claimed formulas", () => {
+  const text = tex`a-- b-- c-- \[x\]`;
+  const starts = (options: WalkOptions) => walk(text, options).map(({ from }) => from);
+  expect(starts({ spans: [{ from: 4, to: 8 }], claim: () => true })).toEqual([1, 9]);
+  expect(starts({ scope: [{ from: 2, to: 11 }] })).toEqual([5, 9]);
+});
+
+it("renders a fragment as nested nodes", () => {
+  expect(renderFragment(tex` \fbox{\textbf{a}  b}\hfill\cite[see][1--2]{k} \foo{c}\\ `)).toEqual([
+    {
+      kind: "box",
+      children: [
+        { kind: "styled", style: "bold", children: [{ kind: "text", text: "a" }] },
+        { kind: "text", text: " b" },
+      ],
+    },
+    { kind: "fill" },
+    { kind: "cite", keys: ["k"], command: "cite", prenote: "see", postnote: "1–2" },
+    { kind: "text", text: " c" },
+  ]);
+});

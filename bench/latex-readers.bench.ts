@@ -1,0 +1,31 @@
+import paper from "@test/papers/field-notes.tex?raw";
+import refs from "@test/papers/refs.bib?raw";
+import { TEXT_READERS } from "@test/text-readers";
+import { medianTime, type Figure } from "./runner/figure";
+
+const SIZE = 500_000;
+const [preamble, body] = paper.split(/\\(?:begin|end)\{document\}/);
+const PROSE = "The bar moves with the stronger current, as the notes of both seasons show.\n";
+const UNCLOSED = String.raw`\section{a \cite[b \begin{figure}\newcommand{\c}{ \added{ \input{ \ifcase1 @misc{d, e={ `;
+
+function filled(piece: string, size: number): string {
+  return piece.repeat(Math.ceil(size / piece.length)).slice(0, size);
+}
+
+function thesis(size: number): string {
+  return `${preamble}\\begin{document}${filled(`${body}\n${PROSE.repeat(20)}\n`, size)}`;
+}
+
+export default async function* (): AsyncIterable<Figure> {
+  for (const [name, read] of Object.entries(TEXT_READERS)) {
+    const sound = name === "BibTeX" ? (size: number) => filled(refs, size) : thesis;
+    const inputs = { "": sound, ", unclosed": (size: number) => filled(`${UNCLOSED}\n`, size) };
+    for (const [label, make] of Object.entries(inputs)) {
+      const [small, large] = [make(SIZE / 10), make(SIZE)];
+      const value = await medianTime(() => read(large), 5);
+      const growth = value / (await medianTime(() => read(small)));
+      yield { name: `${name}${label}: 500 KB`, value, unit: "ms", target: 50 };
+      yield { name: `${name}${label}: ten times the text`, value: growth, unit: "×", target: 12 };
+    }
+  }
+}
