@@ -19,6 +19,8 @@ inline constexpr std::string_view path_list_separator = ":";
 
 /// The value of an environment variable; nothing when it is unset or empty.
 std::optional<std::string> environment_variable(const char* name);
+/// The same, except that an empty value counts as one.
+std::optional<std::string> environment_variable_as_set(const char* name);
 
 std::optional<Path> home_folder();
 /// The Documents folder that the desktop has configured. It need not exist.

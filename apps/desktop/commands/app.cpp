@@ -1,5 +1,6 @@
 #include "commands/app.h"
 
+#include "commands/cheatsheet_commands.h"
 #include "commands/keyboard_commands.h"
 #include "commands/local_zotero_commands.h"
 #include "commands/lookup_commands.h"
@@ -9,6 +10,7 @@
 namespace orvu {
 
 void add_all_commands(Commands& commands, App& app, Events&) {
+  add_cheatsheet_commands(commands);
   add_command_line_commands(commands, app.command_line);
   add_keyboard_commands(commands);
   add_pdf_output_commands(commands);

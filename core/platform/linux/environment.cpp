@@ -29,8 +29,13 @@ Path app_folder(const char* variable, const char* fallback) {
 }  // namespace
 
 std::optional<std::string> environment_variable(const char* name) {
+  const auto value = environment_variable_as_set(name);
+  return value == "" ? std::nullopt : value;
+}
+
+std::optional<std::string> environment_variable_as_set(const char* name) {
   const char* value = std::getenv(name);
-  if (!value || !*value) return std::nullopt;
+  if (!value) return std::nullopt;
   return value;
 }
 

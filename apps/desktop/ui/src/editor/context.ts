@@ -46,5 +46,8 @@ export const fileSetup = handedDown<FileSetup>({
 
 export const editorHost = handedDown<EditorHost | null>(null);
 
+/** Whether the selection lies in a cell of a table grid, which takes only what fits on a line. */
+export const inTableCell = handedDown<(state: EditorState) => boolean>(() => false);
+
 /** Where the cursor starts in a file that opens for the first time; a rich mode provides it. */
 export const startPosition = handedDown<(state: EditorState) => number>(() => 0);

@@ -1,12 +1,14 @@
 import type { EditorState, TransactionSpec } from "@codemirror/state";
+import { runsInto } from "@/latex/scan/joining";
 
 /** Replaces the selection, and leaves the cursor in the first gap of `text` that wants filling. */
 export function insertText(state: EditorState, text: string): TransactionSpec {
   const { from, to } = state.selection.main;
   const gap = [text.indexOf("{}"), text.indexOf("  ")].find((index) => index >= 0);
+  const insert = runsInto(text, state.sliceDoc(to, to + 1)) ? `${text} ` : text;
   return {
-    changes: { from, to, insert: text },
-    selection: { anchor: from + (gap === undefined ? text.length : gap + 1) },
+    changes: { from, to, insert },
+    selection: { anchor: from + (gap === undefined ? insert.length : gap + 1) },
     userEvent: "input.symbol",
     scrollIntoView: true,
   };

@@ -1,5 +1,6 @@
 import katex from "katex";
 import "katex/dist/katex.min.css";
+import { BoundedCache } from "@/latex/scan/bounded-cache";
 
 export interface MathStyle {
   /** Display style, on a line of its own. */
@@ -10,8 +11,7 @@ export interface MathStyle {
   fallback?: string;
 }
 
-const CACHE_SIZE = 600;
-const cache = new Map<string, string | null>();
+const cache = new BoundedCache<string, string | null>(600);
 
 function render(latex: string, { display, macros, fallback }: MathStyle): string | null {
   try {
@@ -34,11 +34,5 @@ function render(latex: string, { display, macros, fallback }: MathStyle): string
 /** The formula as markup that is safe to put into the page, or null if it cannot be typeset. */
 export function typeset(latex: string, style: MathStyle): string | null {
   const key = JSON.stringify([latex, !!style.display, style.fallback !== undefined, style.macros]);
-  let html = cache.get(key);
-  if (html === undefined) {
-    html = render(latex, style);
-    if (cache.size >= CACHE_SIZE) cache.delete(cache.keys().next().value as string);
-    cache.set(key, html);
-  }
-  return html;
+  return cache.remember(key, () => render(latex, style));
 }

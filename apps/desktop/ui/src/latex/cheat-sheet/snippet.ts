@@ -1,6 +1,7 @@
 import type { PreambleNeeds } from "../edit-result";
 import type { Change } from "../scan/changes";
 import { skipBlanks } from "../scan/characters";
+import { runsInto } from "../scan/joining";
 import { findBeginDocument } from "../scan/document";
 import { lineEnd, lineStart } from "../scan/lines";
 import type { Range } from "../scan/ranges";
@@ -19,7 +20,7 @@ export interface Insertion {
 const PLACEHOLDER = /\$\{([^}]*)\}/g;
 
 const NEEDS_OWN_LINES =
-  /\n|\\begin\{|\\\[|\$\$|\\(?:part|chapter|(?:sub){0,2}section|paragraph|item|caption|label|includegraphics|newpage|clearpage)(?![a-zA-Z])/;
+  /^%|\n|\\begin\{|\\\[|\$\$|\\(?:part|chapter|(?:sub){0,2}section|paragraph|item|caption|label|includegraphics|newpage|clearpage)(?![a-zA-Z])/;
 
 /** What the entry inserts: placeholders hold their default text, and the first is selected. */
 export function snippetOf({ template, code }: CheatEntry): Snippet {
@@ -51,11 +52,6 @@ export function insertAt(text: string, range: Range, snippet: Snippet): Insertio
   const [before, selected, after] = snippet.map((part) => part.replace(/\n(?!\n)/g, `\n${indent}`));
   const gap = runsInto(snippet.join(""), text.slice(range.to, range.to + 1)) ? " " : "";
   return replace(range, [before, selected, after + gap]);
-}
-
-/** Whether `inserted` ends in a control word that would swallow the letter `next`. */
-export function runsInto(inserted: string, next: string): boolean {
-  return /\\[a-zA-Z]+$/.test(inserted) && /^\p{L}/u.test(next);
 }
 
 /** `insertAt` for the main file, where a cursor in the preamble stands for the end of the body. */

@@ -1,5 +1,5 @@
 import type { SyntaxNode } from "@lezer/common";
-import { commentStart } from "../scan/comments";
+import { commentStart, stripComments } from "../scan/comments";
 import type { Range } from "../scan/ranges";
 import { contentOf, environmentName, unstarred, type SourceText } from "./nodes";
 
@@ -22,11 +22,16 @@ export function isFormulaEnvironment(name: string): boolean {
   return FORMULA_ENVIRONMENTS.has(unstarred(name));
 }
 
+/** A command about a formula's number, or a row end (captured), which could be mistaken for one. */
+const NUMBERING = /(\\\\)|\\label\s*\{[^{}]*\}|\\(?:nonumber|notag)(?![a-zA-Z])/g;
+
+function numberingCommands(latex: string): string[] {
+  return [...latex.matchAll(NUMBERING)].flatMap(([command, rowEnd]) => (rowEnd ? [] : command));
+}
+
 /** The formula without `\label`, `\nonumber` and `\notag`, trimmed. */
 export function stripLabels(latex: string): string {
-  return latex
-    .replace(/(\\\\)|\\label\s*\{[^{}]*\}|\\(?:nonumber|notag)(?![a-zA-Z])/g, "$1")
-    .trim();
+  return latex.replace(NUMBERING, "$1").trim();
 }
 
 /** The argument of the formula's first `\label`. */
@@ -84,12 +89,15 @@ export function numberLabel({ environment, label }: Formula): string | null {
   return environment?.endsWith("*") ? null : label;
 }
 
-/** The content to write between the delimiters of `formula` so that it reads `latex`. */
-export function formulaSource(
-  { display, label }: Pick<Formula, "display" | "label">,
-  latex: string,
-): string {
-  const ended = latex + lineBreakAfterComment(latex);
-  if (!display) return ended;
-  return label ? `\n  ${ended} \\label{${label}}\n` : `\n  ${latex}\n`;
+/**
+ * The content to write between the delimiters of a formula so that it reads `latex`. What the
+ * `previous` content said about its number is kept, and blank lines, which TeX refuses, are not.
+ */
+export function formulaSource(latex: string, display: boolean, previous = ""): string {
+  const typed = latex.replace(/\n\s*\n/g, "\n");
+  const kept = numberingCommands(stripComments(previous)).filter((it) => !typed.includes(it));
+  const ended = typed + lineBreakAfterComment(typed);
+  if (!display) return ended + kept.join("");
+  const line = [ended, ...kept].join(" ").trim();
+  return line ? `\n  ${line}\n` : "\n";
 }

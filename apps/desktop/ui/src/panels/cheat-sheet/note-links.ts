@@ -1,4 +1,5 @@
 import type { CheatEntry } from "@/latex/cheat-sheet/entry";
+import { escapeRegExp } from "@/latex/search";
 
 export interface NotePiece {
   text: string;
@@ -9,7 +10,7 @@ export interface NotePiece {
 const QUOTE = `["'“”‘’]?`;
 
 function linkTitle(text: string, entry: CheatEntry): NotePiece[] {
-  const title = entry.title.replace(/[\\^$.*+?()[\]{}|]/g, "\\$&");
+  const title = escapeRegExp(entry.title);
   // A one-word title is also an everyday word, unless it is written as the title is.
   const flags = entry.title.includes(" ") ? "i" : "";
   const mention = new RegExp(`${QUOTE}(?<!\\w)(${title})(?!\\w)${QUOTE}`, flags);

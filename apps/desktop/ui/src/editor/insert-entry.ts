@@ -1,0 +1,53 @@
+import type { TransactionSpec } from "@codemirror/state";
+import type { Command } from "@codemirror/view";
+import { notices } from "@/kit/notices.svelte";
+import type { CheatEntry } from "@/latex/cheat-sheet/entry";
+import {
+  fitsInCell,
+  insertAt,
+  insertInMainFile,
+  needsOf,
+  snippetOf,
+  type Insertion,
+} from "@/latex/cheat-sheet/snippet";
+import type { MathSymbol } from "@/latex/symbols/symbols";
+import { inTableCell } from "./context";
+import { insertText } from "./insertion";
+import { dispatchWithNeeds, isMainFile } from "./preamble-needs";
+import { documentText } from "./source/syntax";
+
+function editFor({ change, selection }: Insertion): TransactionSpec {
+  // An entry that lives in the preamble alone has no text to put in place of the selection.
+  if (change.insert.trim() === "") return {};
+  return {
+    changes: change,
+    selection: { anchor: selection.from, head: selection.to },
+    userEvent: "input.snippet",
+    scrollIntoView: true,
+  };
+}
+
+/** Inserts an entry of the cheat sheet at the cursor, and adds its packages and setup lines. */
+export function insertEntry(entry: CheatEntry): Command {
+  return (view) => {
+    const { state } = view;
+    const snippet = snippetOf(entry);
+    if (state.facet(inTableCell)(state) && !fitsInCell(snippet)) {
+      notices.hint("This needs its own lines, so it can't go inside a table cell.");
+      return true;
+    }
+    const insert = isMainFile(state) ? insertInMainFile : insertAt;
+    const insertion = insert(documentText(state), state.selection.main, snippet);
+    dispatchWithNeeds(view, editFor(insertion), needsOf(entry));
+    return true;
+  };
+}
+
+/** Inserts a symbol at the cursor, and loads its package. */
+export function insertSymbol(symbol: MathSymbol): Command {
+  return (view) => {
+    const packages = symbol.package ? [symbol.package] : [];
+    dispatchWithNeeds(view, insertText(view.state, symbol.insert), { packages });
+    return true;
+  };
+}
