@@ -45,6 +45,12 @@ std::vector<std::string> choose_ids(const std::vector<std::string>& proposed,
 
 }  // namespace
 
+Json encode_answer(const Answer& answer) {
+  Json json = encode_json(answer);
+  if (!answer.error) json.erase("error");
+  return json;
+}
+
 Answer answer_cheatsheet_question(std::string_view question, std::vector<Candidate> candidates,
                                   const ModelJob& job) {
   if (candidates.size() > max_candidates) candidates.resize(max_candidates);

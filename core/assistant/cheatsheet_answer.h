@@ -31,9 +31,12 @@ struct Answer {
   static constexpr auto record() {
     return Record{"Answer", Field{"entryIds", &Answer::entry_ids}.defaulted(),
                   Field{"note", &Answer::note}.defaulted(),
-                  Field{"error", &Answer::error}.omitted_when_empty()};
+                  Field{"error", &Answer::error}};
   }
 };
+
+/// The answer for the interface: `error` is there only when there is one, even an empty one.
+Json encode_answer(const Answer& answer);
 
 /// Asks the model which of the first 16 candidates answer `question`. The result names at most
 /// four of them and has a short plain note. Never throws: without a sound reply, the error is

@@ -16,7 +16,7 @@ std::vector<Candidate> lettered(size_t count) {
 
 std::string answer_to(const std::string& reply) {
   const auto job = [&](std::string) { return reply; };
-  return dump_json(encode_json(answer_cheatsheet_question("Why?", lettered(20), job)));
+  return dump_json(encode_answer(answer_cheatsheet_question("Why?", lettered(20), job)));
 }
 
 TEST(CheatsheetAnswer, BoundsThePrompt) {

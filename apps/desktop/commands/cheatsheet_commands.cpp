@@ -21,7 +21,7 @@ void add_cheatsheet_commands(Commands& commands) {
   commands.sync("cheatsheet_model_cancel", {}, [] {});
   commands.async("cheatsheet_ask", {"question", "candidates"},
                  [](std::string question, std::vector<cheatsheet::Candidate> candidates) {
-                   return cheatsheet::answer_cheatsheet_question(question, std::move(candidates));
+                   return encode_answer(answer_cheatsheet_question(question, std::move(candidates)));
                  });
 }
 

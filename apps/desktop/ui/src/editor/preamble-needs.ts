@@ -22,8 +22,9 @@ export function dispatchWithNeeds(
   needs: PreambleNeeds,
 ): void {
   const session = view.state.facet(editorHost)?.session;
+  const otherSources = session?.sources.besideMainFile();
   const additions = (mainText: string) => {
-    const change = preambleAdditions(mainText, needs, OTHERS);
+    const change = preambleAdditions(mainText, needs, otherSources);
     return change ? [change] : [];
   };
 

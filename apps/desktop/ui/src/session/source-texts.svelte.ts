@@ -70,6 +70,12 @@ export class SourceTexts {
     };
   }
 
+  /** The present texts of the LaTeX files besides the main file. Not reactive. */
+  besideMainFile(): string[] {
+    const isOther = (path: string) => path !== this.#project.root && !path.endsWith(".bib");
+    return [...this.#texts].flatMap(([path, text]) => (isOther(path) ? text : []));
+  }
+
   /** Follows the project's list of files, and reads the `changed` ones again. */
   async refresh(changed: readonly string[] = []): Promise<void> {
     const isClosed = (path: string) => !this.#buffers.get(path);

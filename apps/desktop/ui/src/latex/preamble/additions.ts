@@ -5,6 +5,7 @@ import { findDefinitions } from "../scan/definitions";
 import { readPackages } from "../scan/document";
 import { Scanner } from "../scan/scanner";
 import { blankInert } from "../scan/verbatim";
+import { fitToBibliography } from "./citation-packages";
 import { appendLine, edited } from "./entry-edits";
 import type { Preamble } from "./model";
 import { addPackage, type PackageUse, usePackageLine } from "./packages";
@@ -21,13 +22,8 @@ const BUILT_INTO_CLASS = new Map([
 /** Loading one of these after cleveref is a fatal error. */
 const BEFORE_CLEVEREF = nameSet("hyperref amsmath mathtools varioref");
 
-/** Packages that cannot be loaded beside the one they are listed for. */
-const RIVALS = new Map([
-  ["biblatex", ["natbib", "apacite", "biblatex-chicago"]],
-  ["natbib", ["biblatex", "biblatex-chicago"]],
-]);
-
 const THEOREM_DECLARATIONS = ["newtheorem", "declaretheorem", "spnewtheorem"];
+const OTHER_DEFINITIONS = ["DeclarePairedDelimiter", "NewDocumentCommand", "newlist"];
 const BIBLIOGRAPHY_SETUP = ["bibliographystyle", "addbibresource"];
 
 const scanCode = (text: string) => new Scanner(text, { code: blankInert(text) });
@@ -70,25 +66,26 @@ function definedNames(scanner: Scanner): string[] {
   return [
     ...macros.map((site) => site.name),
     ...environmentsNamedBy(THEOREM_DECLARATIONS, scanner),
+    ...[...scanner.commands(OTHER_DEFINITIONS, "t")].map(({ args }) =>
+      args[0].code.trim().replace("\\", ""),
+    ),
   ];
 }
 
-function isRedundant({ text, present = text }: SetupSnippet, preamble: string, body: string) {
-  const existing = scanCode(preamble);
+/** `rest` is all else of the document: its body, and the files that it may read. */
+function isRedundant({ text, present = text }: SetupSnippet, preamble: string, rest: string) {
+  if (blankInert(preamble).includes(blankInert(present).trim())) return true;
   const snippet = scanCode(text);
-  if (existing.code.includes(blankInert(present).trim())) return true;
-  if (snippet.first(BIBLIOGRAPHY_SETUP)) {
-    return scanCode(preamble + body).first(BIBLIOGRAPHY_SETUP) !== null;
-  }
-  const defined = definedNames(existing);
-  return definedNames(snippet).some((name) => defined.includes(name));
+  const document = () => scanCode(preamble + rest);
+  if (snippet.first(BIBLIOGRAPHY_SETUP)) return document().first(BIBLIOGRAPHY_SETUP) !== null;
+  return definedNames(snippet).some((name) => definedNames(document()).includes(name));
 }
 
 /**
  * The one change that gives the preamble of `text` what it still lacks of `needs`; null when that
  * is nothing, or there is no preamble. `text` is the main file and `otherSources` are the project's
- * other `.tex`, `.sty` and `.cls` texts, all from before the edit that has the needs: a theorem
- * environment that one of them declares or uses is not declared again.
+ * other `.tex`, `.sty` and `.cls` texts, all from before the edit that has the needs: what one of
+ * them defines is not defined again, unless it is a document of its own.
  */
 export function preambleAdditions(
   text: string,
@@ -99,18 +96,21 @@ export function preambleAdditions(
   if (!model) return null;
   const loaded = loadedPackages(model);
   const wanted = packages.map((entry) => (typeof entry === "string" ? { name: entry } : entry));
-  const loadable = wanted.filter(({ name }) => !RIVALS.get(name)?.some((it) => loaded.has(it)));
+  const parts = [...otherSources].filter((source) => !source.includes("\\documentclass"));
+  const rest = [text.slice(model.end), ...parts].join("\n");
+  const loadable = wanted.flatMap(
+    (use) => fitToBibliography(use, loaded, () => scanCode(model.source + rest)) ?? [],
+  );
 
   const snippets = builtIntoClass(model).includes("amsthm")
     ? []
-    : missingTheorems(theorems, [text, ...otherSources]);
+    : missingTheorems(theorems, [text, ...parts]);
   // The setup of a package that had to stay out would only use commands that don't exist.
   if (loadable.length === wanted.length) snippets.push(...setup);
 
   let { source } = loadable.reduce(withPackage, model);
-  const body = text.slice(model.end);
   for (const snippet of snippets) {
-    if (!isRedundant(snippet, source, body)) source = appendLine(source, snippet.text);
+    if (!isRedundant(snippet, source, rest)) source = appendLine(source, snippet.text);
   }
   return singleChange(model.source, source);
 }

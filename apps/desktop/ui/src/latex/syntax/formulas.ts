@@ -95,7 +95,9 @@ export function numberLabel({ environment, label }: Formula): string | null {
  */
 export function formulaSource(latex: string, display: boolean, previous = ""): string {
   const typed = latex.replace(/\n\s*\n/g, "\n");
-  const kept = numberingCommands(stripComments(previous)).filter((it) => !typed.includes(it));
+  // A label that is typed takes the place of the old one: an equation can have only one.
+  const isRetyped = (command: string) => typed.includes(command.replace(/\s*\{.*/s, ""));
+  const kept = numberingCommands(stripComments(previous)).filter((it) => !isRetyped(it));
   const ended = typed + lineBreakAfterComment(typed);
   if (!display) return ended + kept.join("");
   const line = [ended, ...kept].join(" ").trim();

@@ -1,0 +1,59 @@
+import { EditorState } from "@codemirror/state";
+import { expect, test, vi } from "vitest";
+import { latexLanguage } from "../source/language";
+import { mathAt } from "../source/structure";
+import { Equation } from "./equation.svelte";
+import { placeBeside } from "./placement";
+import { rewriteFormula } from "./write-back";
+
+const inEquation = (content: string, name = "equation") =>
+  `\\begin{${name}}${content}\\end{${name}}`;
+
+test.each([
+  ["$ x $", "x", "$ x $"],
+  ["a $x$ b", "", "a  b"],
+  ["\\(x\\)", "y % why", "\\(y % why\n\\)"],
+  ["$$x$$", "y\n\n+ z", "$$\n  y\n+ z\n$$"],
+  ["\\[x\\]", "", "\\[\n\\]"],
+  [inEquation("x\\label{k}"), "", inEquation("\n  \\label{k}\n")],
+  [inEquation("x\\label{k}"), "y \\label{new}", inEquation("\n  y \\label{new}\n")],
+  [inEquation("x \\nonumber % \\label{old}\n"), "y", inEquation("\n  y \\nonumber\n")],
+  [inEquation("x\\label{k}", "equation*"), "y", inEquation("\n  y \\label{k}\n", "equation*")],
+])("%j saved as %j", (doc, latex, expected) => {
+  const state = EditorState.create({ doc, extensions: latexLanguage() });
+  const formula = mathAt(state, doc.indexOf("x"));
+  const edit = formula && rewriteFormula(state, formula, latex);
+  expect(state.update(edit ?? {}).newDoc.toString()).toBe(expected);
+});
+
+function openEquation(editing: boolean) {
+  const calls = { onApply: vi.fn(), onPreview: vi.fn(), onClose: vi.fn() };
+  const request = { latex: "", display: false, canChooseDisplay: true, anchor: null, editing };
+  return { equation: new Equation({ ...request, ...calls }, calls.onClose), ...calls };
+}
+
+test("an edit is previewed in place until it ends, and is applied once", () => {
+  const { equation, onApply, onPreview, onClose } = openEquation(true);
+  equation.change(" a+b ");
+  equation.save();
+  equation.save();
+  equation.cancel();
+  expect(onPreview.mock.calls).toEqual([["a+b"], [null]]);
+  expect(onApply.mock.calls).toEqual([["a+b", false]]);
+  expect(onClose).toHaveBeenCalledOnce();
+});
+
+test("an empty new formula inserts nothing", () => {
+  const { equation, onApply } = openEquation(false);
+  equation.save();
+  expect(onApply).not.toHaveBeenCalled();
+});
+
+test.each([
+  [{ left: 0, right: 20, top: 100, bottom: 120 }, { left: 16, top: 128 }],
+  [{ left: 300, right: 500, top: 500, bottom: 520 }, { left: 170, top: 192 }],
+  [{ left: 790, right: 791, top: 290, bottom: 310 }, { left: 324, top: 64 }],
+])("the dialog stays in the window beside %j", (anchor, position) => {
+  const room = { width: 800, height: 600 };
+  expect(placeBeside(anchor, { width: 460, height: 300 }, room)).toEqual(position);
+});
