@@ -30,8 +30,7 @@ struct Answer {
 
   static constexpr auto record() {
     return Record{"Answer", Field{"entryIds", &Answer::entry_ids}.defaulted(),
-                  Field{"note", &Answer::note}.defaulted(),
-                  Field{"error", &Answer::error}};
+                  Field{"note", &Answer::note}.defaulted(), Field{"error", &Answer::error}};
   }
 };
 

@@ -26,8 +26,7 @@ TEST(CheatsheetAnswer, BoundsThePrompt) {
     return std::nullopt;
   };
   answer_cheatsheet_question(" \"é\"", lettered(1), job);
-  EXPECT_EQ(prompt,
-            R"({"candidates":[{"id":"a","summary":"S","title":"T"}],"question":" \"é\""})");
+  EXPECT_EQ(prompt, R"({"candidates":[{"id":"a","summary":"S","title":"T"}],"question":" \"é\""})");
 
   answer_cheatsheet_question(std::string(399, 'x') + "éé", lettered(20), job);
   EXPECT_EQ(parse_json(prompt)["candidates"].size(), 16);
@@ -47,8 +46,8 @@ TEST(CheatsheetAnswer, PassesOnTheModelsErrorAlone) {
 }
 
 TEST(CheatsheetAnswer, TreatsAnUnsoundReplyAsNoModel) {
-  for (const char* reply :
-       {"Sure! {}", "{} Done.", R"({"note":null})", R"({"note":"","note":""})", "[[],\"\",null,1]"}) {
+  for (const char* reply : {"Sure! {}", "{} Done.", R"({"note":null})", R"({"note":"","note":""})",
+                            "[[],\"\",null,1]"}) {
     EXPECT_EQ(answer_to(reply), R"({"entryIds":[],"note":"","error":"unavailable"})") << reply;
   }
   const auto failing = [](std::string) -> std::string { throw Error("out of memory"); };

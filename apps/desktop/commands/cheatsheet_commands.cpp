@@ -9,7 +9,8 @@ namespace {
 
 Json model_status() {
   const auto reason = environment_variable_as_set("ORVU_MODEL_STATUS");
-  return {{"available", false}, {"reason", reason && is_valid_utf8(*reason) ? *reason : "platform"}};
+  return {{"available", false},
+          {"reason", reason && is_valid_utf8(*reason) ? *reason : "platform"}};
 }
 
 }  // namespace
@@ -19,10 +20,11 @@ void add_cheatsheet_commands(Commands& commands) {
   // Without a model there is nothing to load ahead of a question, and nothing to interrupt.
   commands.async("cheatsheet_model_prewarm", {}, [] {});
   commands.sync("cheatsheet_model_cancel", {}, [] {});
-  commands.async("cheatsheet_ask", {"question", "candidates"},
-                 [](std::string question, std::vector<cheatsheet::Candidate> candidates) {
-                   return encode_answer(answer_cheatsheet_question(question, std::move(candidates)));
-                 });
+  commands.async(
+      "cheatsheet_ask", {"question", "candidates"},
+      [](std::string question, std::vector<cheatsheet::Candidate> candidates) {
+        return encode_answer(answer_cheatsheet_question(question, std::move(candidates)));
+      });
 }
 
 }  // namespace orvu

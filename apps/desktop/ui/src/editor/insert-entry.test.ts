@@ -16,7 +16,11 @@ const paper = (preamble: string, body: string) =>
 /** A view of the main file, with the cursor at the `¦`. */
 function open(marked: string, extensions: Extension = []): EditorView {
   const selection = { anchor: marked.indexOf("¦") };
-  return new EditorView({ doc: marked.replace("¦", ""), selection, extensions: [history(), extensions] });
+  return new EditorView({
+    doc: marked.replace("¦", ""),
+    selection,
+    extensions: [history(), extensions],
+  });
 }
 
 /** The view's text, with the selection between `«` and `»`. */
@@ -61,7 +65,10 @@ test("the preamble is added once, and goes with the entry's own undo step", () =
 
 test("a table cell refuses what needs lines of its own, and its packages", () => {
   const hint = vi.spyOn(notices, "hint");
-  const view = open(paper("", "¦"), inTableCell.of(() => true));
+  const view = open(
+    paper("", "¦"),
+    inTableCell.of(() => true),
+  );
   insert(view, "recipe-two-figures-side-by-side", "comments", "textbf");
   expect(hint).toHaveBeenCalledTimes(2);
   expect(shown(view)).toBe(paper("", "\\textbf{«text»}"));
@@ -69,7 +76,8 @@ test("a table cell refuses what needs lines of its own, and its packages", () =>
 
 test("symbols keep clear of the next letter and load their packages", async () => {
   const view = open(paper("", "$¦x$"));
-  for (const query of ["real numbers", "\\implies"]) insertSymbol(searchMathSymbols(query)[0])(view);
+  for (const query of ["real numbers", "\\implies"])
+    insertSymbol(searchMathSymbols(query)[0])(view);
   expect(shown(view)).toContain("$\\mathbb{R}\\implies «»x$");
   expect((await compileTex(view.state.doc.toString())).errors).toEqual([]);
 });

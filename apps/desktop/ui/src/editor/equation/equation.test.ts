@@ -50,9 +50,18 @@ test("an empty new formula inserts nothing", () => {
 });
 
 test.each([
-  [{ left: 0, right: 20, top: 100, bottom: 120 }, { left: 16, top: 128 }],
-  [{ left: 300, right: 500, top: 500, bottom: 520 }, { left: 170, top: 192 }],
-  [{ left: 790, right: 791, top: 290, bottom: 310 }, { left: 324, top: 64 }],
+  [
+    { left: 0, right: 20, top: 100, bottom: 120 },
+    { left: 16, top: 128 },
+  ],
+  [
+    { left: 300, right: 500, top: 500, bottom: 520 },
+    { left: 170, top: 192 },
+  ],
+  [
+    { left: 790, right: 791, top: 290, bottom: 310 },
+    { left: 324, top: 64 },
+  ],
 ])("the dialog stays in the window beside %j", (anchor, position) => {
   const room = { width: 800, height: 600 };
   expect(placeBeside(anchor, { width: 460, height: 300 }, room)).toEqual(position);

@@ -63,7 +63,12 @@ export function sourceField(options: SourceFieldOptions): EquationField {
     doc: latex,
     selection: { anchor: latex.length },
     extensions: [
-      keymap.of([...fieldKeys(options), ...closeBracketsKeymap, ...defaultKeymap, ...historyKeymap]),
+      keymap.of([
+        ...fieldKeys(options),
+        ...closeBracketsKeymap,
+        ...defaultKeymap,
+        ...historyKeymap,
+      ]),
       history(),
       latexLanguage(),
       closeBrackets(),

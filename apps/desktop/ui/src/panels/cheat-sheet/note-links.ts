@@ -14,7 +14,9 @@ function linkTitle(text: string, entry: CheatEntry): NotePiece[] {
   // A one-word title is also an everyday word, unless it is written as the title is.
   const flags = entry.title.includes(" ") ? "i" : "";
   const mention = new RegExp(`${QUOTE}(?<!\\w)(${title})(?!\\w)${QUOTE}`, flags);
-  return text.split(mention).map((part, index) => (index % 2 ? { text: part, entry } : { text: part }));
+  return text
+    .split(mention)
+    .map((part, index) => (index % 2 ? { text: part, entry } : { text: part }));
 }
 
 /** The assistant's note, cut so that each mention of an entry's title is a piece of its own. */
