@@ -10,6 +10,9 @@ import { searchMathSymbols } from "@/latex/symbols/symbols";
 import { inTableCell } from "./context";
 import { insertEntry, insertSymbol } from "./insert-entry";
 
+// The views would measure themselves in a frame, and there is no layout here.
+vi.spyOn(window, "requestAnimationFrame").mockReturnValue(0);
+
 const paper = (preamble: string, body: string) =>
   `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
 

@@ -13,8 +13,8 @@ async function openSheet(status: ModelStatus, initial: string | null = null) {
   const replies: ((answer: Answer) => void)[] = [];
   const service = {
     modelStatus: async () => status,
-    prewarm: vi.fn(async () => {}),
-    cancel: vi.fn(async () => {}),
+    prewarm: async () => null,
+    cancel: vi.fn(async () => null),
     ask: () => new Promise<Answer>((resolve) => replies.push(resolve)),
   };
   const sheet = new Sheet({ initial, loadedPackages: [], canInsert: true, onInsert() {} }, service);

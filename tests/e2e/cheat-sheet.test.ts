@@ -1,0 +1,60 @@
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+
+const paper = (body: string) =>
+  `\\documentclass{article}\n\\begin{document}\n${body}\n\\end{document}\n`;
+
+/** Puts the cursor at the end of the body's last line. */
+async function goToEndOfBody(orvu: Orvu): Promise<void> {
+  await orvu.changeSettings({ editorMode: "source" });
+  await (await orvu.find(".cm-content")).click();
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowLeft");
+}
+
+async function expectSaved(orvu: Orvu, pattern: RegExp): Promise<void> {
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toMatch(pattern);
+}
+
+test("a question finds its recipe, which goes in with its packages", async ({ start }) => {
+  const orvu = await start({ project: { "main.tex": paper("Text.\n") } });
+  await goToEndOfBody(orvu);
+  await orvu.press("Ctrl+Shift+C");
+  await orvu.fill("Search the cheat sheet", "how do I put two figures side by side");
+  await orvu.waitForText("Two figures side by side", "[role=option][aria-selected=true]");
+  await orvu.press("Enter");
+  await orvu.type("left");
+  await expectSaved(orvu, /\{graphicx\}\n\\usepackage\{subcaption\}[^]*\\linewidth\]\{left\}/);
+});
+
+test("symbols load their packages and lead the next palette", async ({ start }) => {
+  const orvu = await start({ project: { "main.tex": paper("$x$") } });
+  await goToEndOfBody(orvu);
+  await orvu.press("ArrowLeft", "ArrowLeft", "Ctrl+Shift+M");
+  await orvu.fill("Search symbols", "implies");
+  await orvu.waitForText("needs amsmath");
+  await orvu.press("Enter");
+  await expectSaved(orvu, /\{amsmath\}[^]*\$\\implies x\$/);
+
+  await orvu.press("Ctrl+Shift+M");
+  await orvu.waitForText("Recent", "[role=tab][aria-selected=true]");
+  await orvu.find("[role=option][aria-label=implies]:only-child");
+});
+
+test("the visual equation editor keeps the label, and Escape keeps all", async ({ start }) => {
+  const body = "\\begin{equation}\n  a \\label{eq:a}\n\\end{equation}";
+  const orvu = await start({ project: { "main.tex": paper(body) } });
+  await goToEndOfBody(orvu);
+  await orvu.press("ArrowUp", "Ctrl+Alt+Shift+E");
+  await orvu.find("[aria-label='Equation source']:focus");
+  await orvu.type("+lost");
+  await orvu.press("Escape");
+
+  await orvu.press("Ctrl+Alt+Shift+E");
+  await orvu.click("Visual editor");
+  await orvu.find("math-field:focus-within");
+  await orvu.type("+b/2");
+  await orvu.click("Done");
+  await expectSaved(orvu, /\{equation\}\n {2}a\+\\frac\{b\}\{2\} \\label\{eq:a\}\n\\end/);
+});
