@@ -3,6 +3,7 @@ import { benchmarkService } from "@/bridge/benchmark";
 import { recentProjects } from "@/settings/recent-projects.svelte";
 import { settings } from "@/settings/store.svelte";
 import type { App } from "../app.svelte";
+import { GUIDE_NAME, openFreshGuide } from "../guide/open-guide";
 
 /** Decides what the window starts with. `onOpening` hears the project's name or folder. */
 export async function runStartFlow(app: App, onOpening: (name: string) => void): Promise<void> {
@@ -14,5 +15,9 @@ export async function runStartFlow(app: App, onOpening: (name: string) => void):
   if (folder !== undefined) {
     onOpening(folder);
     await app.projects.open(folder);
+  } else if (!settings.current.guideOffered) {
+    settings.update("guideOffered", true);
+    onOpening(GUIDE_NAME);
+    await openFreshGuide(app.projects);
   }
 }

@@ -10,6 +10,8 @@ export function reportSaveFailure({ saver }: Session): Promise<void> {
 
 async function saveEverything(session: Session): Promise<boolean> {
   const { buffers, saver } = session;
+  // Only a save finds out for certain which files are gone.
+  await saver.save();
   for (const path of buffers.missing) saver.keepMissing(path);
   await saver.flush();
   if (buffers.conflicts.length > 0) return false;
