@@ -1,0 +1,87 @@
+import { mkdirSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+
+const PAPER = {
+  "main.tex": "\\documentclass{article}\n\\begin{document}\n\\input{intro}\n\\end{document}\n",
+  "intro.tex": "Some words.\n\\section{Motivation}\nMore words.\n",
+};
+
+function focused(orvu: Orvu): Promise<string | null | undefined> {
+  return orvu.browser.execute(() => {
+    const element = document.activeElement;
+    return element?.getAttribute("aria-label") ?? element?.textContent?.trim();
+  });
+}
+
+async function runFromPalette(orvu: Orvu, query: string): Promise<void> {
+  await orvu.press("Ctrl+K");
+  await orvu.type(query);
+  await orvu.press("Enter");
+}
+
+test("the window is worked from the keyboard and comes back as it was left", async ({ start, desktop }) => {
+  const orvu = await start({ project: PAPER });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+1");
+
+  await runFromPalette(orvu, "motivation");
+  await orvu.waitForText("intro.tex", "h1");
+  await orvu.type("%");
+  await orvu.find("[data-typing]");
+
+  await orvu.click("Menu");
+  expect(await orvu.count("[data-typing]")).toBe(0);
+  await orvu.press("ArrowRight", "End");
+  expect(await focused(orvu)).toBe("Exit");
+  await orvu.press("Escape");
+  expect(await focused(orvu)).toBe("File");
+  for (const entry of ["View", "Appearance", "Dark"]) await orvu.click(entry);
+  await orvu.find("[data-theme=dark] .cm-editor.cm-focused");
+
+  await orvu.browser.execute(() => document.querySelector<HTMLElement>(".splitter")?.focus());
+  await orvu.press("ArrowLeft", "ArrowLeft");
+  await runFromPalette(orvu, "intro.tex");
+  await orvu.type(" ");
+  await desktop.close(await orvu.windowId());
+  expect(await orvu.process.exited).toBe(0);
+  expect(orvu.read("intro.tex")).toContain("% \\section{Motivation}");
+
+  const again = await start();
+  await again.waitForText("main.tex", "h1");
+  await again.find('[data-theme=dark] [aria-label="Resize preview"][aria-valuenow="548"]');
+});
+
+test("text that can't be saved holds the project open", async ({ start, desktop }) => {
+  const orvu = await start({ project: PAPER });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+1", "Ctrl+Home");
+  // A folder in the place of the file defeats even a user who may write anywhere.
+  const main = join(orvu.project, "main.tex");
+  await orvu.type("% mine\n");
+  rmSync(main);
+  mkdirSync(main);
+
+  await desktop.close(await orvu.windowId());
+  await orvu.waitForText("1 file has unsaved changes.");
+  await orvu.press("Tab");
+  expect(await focused(orvu)).toBe("Cancel");
+  await orvu.press("Shift+Tab", "Ctrl+K", "Enter");
+  await orvu.waitForText("Couldn't save: ", "[role=alertdialog]");
+  await orvu.press("Escape");
+  await orvu.waitForText("Your changes are still here", "[role=alert]");
+  await orvu.type("% still editable\n");
+
+  rmSync(main, { recursive: true });
+  await runFromPalette(orvu, "close project");
+  await orvu.click("Save");
+  await orvu.waitForText("Start writing");
+  expect(orvu.read("main.tex")).toMatch(/^% mine\n% still editable\n/);
+
+  rmSync(orvu.project, { recursive: true });
+  await orvu.click(orvu.project);
+  await orvu.waitForText(`Couldn't open ${orvu.project}: `, "[role=alert]");
+  expect(await orvu.count("[aria-label=Recent]")).toBe(0);
+});
