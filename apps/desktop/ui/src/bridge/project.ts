@@ -17,8 +17,18 @@ export interface ProjectInfo {
   root: string | null;
 }
 
+/** A file of a new project. `bytes` counts only when the project is created with `unique`. */
+export interface StarterFile {
+  path: string;
+  contents: string;
+  bytes?: number[];
+}
+
 export const projectService = {
   open: (path: string) => call<ProjectInfo>("open_project", { path }),
+  /** Answers the new folder. With `unique`, a name that is taken gets a number. */
+  create: (parent: string, name: string, files: readonly StarterFile[], unique = false) =>
+    call<string>("create_project", { parent, name, files, unique }),
   readText: (project: string, path: string) => call<string>("read_text", { project, path }),
   writeText: (project: string, path: string, contents: string) =>
     call("write_text", { project, path, contents }),

@@ -12,7 +12,11 @@ test.each([
   [24 * 60 - 1, "23 hours ago"],
   [24 * 60, "Yesterday"],
   [6 * 24 * 60, "6 days ago"],
-  [7 * 24 * 60, new Date(minutesAgo(7 * 24 * 60)).toLocaleDateString()],
 ])("%d minutes ago reads %j", (minutes, text) => {
   expect(relativeTime(minutesAgo(minutes), NOW)).toBe(text);
+});
+
+test("after a week it is the date, with the year only when that is another one", () => {
+  expect(relativeTime(minutesAgo(7 * 24 * 60), NOW)).toMatch(/^\D*1[34]\D*$/);
+  expect(relativeTime(minutesAgo(365 * 24 * 60), NOW)).toContain("2024");
 });

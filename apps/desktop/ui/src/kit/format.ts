@@ -20,7 +20,9 @@ export function relativeTime(time: number, now = Date.now()): string {
   if (age < DAY) return `${count(Math.floor(age / HOUR), "hour")} ago`;
   if (age < 2 * DAY) return "Yesterday";
   if (age < 7 * DAY) return `${Math.floor(age / DAY)} days ago`;
-  return new Date(time).toLocaleDateString();
+  const date = new Date(time);
+  const year = date.getFullYear() === new Date(now).getFullYear() ? undefined : "numeric";
+  return date.toLocaleDateString(undefined, { day: "numeric", month: "short", year });
 }
 
 /** "512 B", "34 KB", "1.2 MB". */

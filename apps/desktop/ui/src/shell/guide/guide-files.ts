@@ -48,5 +48,6 @@ export const GUIDE_TEXTS: TextFile[] = Object.entries(texts).map(([key, text]) =
 
 export const GUIDE_PICTURES: StarterFile[] = Object.entries(dataUrls).map(([key, dataUrl]) => ({
   path: pathOf(key),
+  contents: "",
   bytes: bytesOf(dataUrl),
 }));

@@ -28,7 +28,7 @@ async function stateOfCopy(copy: { dir: string; fingerprint: string }) {
 export async function openFreshGuide(projects: Projects): Promise<void> {
   try {
     const parent = await projectService.documentsDir();
-    if (parent === null) return;
+    if (parent === null) throw new Error("There is no folder to put it in.");
     const { GUIDE_TEXTS, GUIDE_PICTURES } = await loadGuide();
     const files = [...GUIDE_TEXTS, ...GUIDE_PICTURES];
     const dir = await projectService.create(parent, GUIDE_NAME, files, true);
