@@ -22,7 +22,10 @@ async function runFromPalette(orvu: Orvu, query: string): Promise<void> {
   await orvu.press("Enter");
 }
 
-test("the window is worked from the keyboard and comes back as it was left", async ({ start, desktop }) => {
+test("the window is worked from the keyboard and comes back as it was left", async ({
+  start,
+  desktop,
+}) => {
   const orvu = await start({ project: PAPER });
   await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+Alt+1");

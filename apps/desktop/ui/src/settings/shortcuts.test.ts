@@ -34,7 +34,10 @@ test.each([
 test("a press finds its action on any layout, and a reserved chord runs none", () => {
   expect(match(press("Ctrl", "KeyB", "и"), {})?.action).toBe("bold");
   expect(match(press("Ctrl", "KeyB", "b"), { bold: null })).toBeNull();
-  expect(match(press("Ctrl", "KeyC", "с"), { bold: "Mod+C" })).toEqual({ chord: "Mod+C", action: null });
+  expect(match(press("Ctrl", "KeyC", "с"), { bold: "Mod+C" })).toEqual({
+    chord: "Mod+C",
+    action: null,
+  });
 });
 
 test("no default chord is taken twice or reserved", () => {

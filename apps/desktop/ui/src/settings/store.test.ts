@@ -9,17 +9,26 @@ beforeEach(() => {
 });
 
 test.each([
-  [{ editorFontSize: 30, buildDelay: -5 }, { editorFontSize: 22, buildDelay: 0 }],
+  [
+    { editorFontSize: 30, buildDelay: -5 },
+    { editorFontSize: 22, buildDelay: 0 },
+  ],
   [{ editorFontSize: 15.3 }, { editorFontSize: 15.3 }],
   [{ editorFontSize: "16", theme: "sepia", autosave: 0 }, {}],
-  [{ focusByDefault: false, inlineRendering: false }, { dimParagraphs: false, editorMode: "source" }],
+  [
+    { focusByDefault: false, inlineRendering: false },
+    { dimParagraphs: false, editorMode: "source" },
+  ],
   [{ inlineRendering: false, editorMode: "visual" }, { editorMode: "visual" }],
   [
     { shortcuts: { source: "Mod+Shift+R", bold: 5, save: null, build: "Mod+Shift+Digit2" } },
     { shortcuts: { "editor-mode-next": "Mod+Shift+R", save: null, build: "Mod+@" } },
   ],
   [{ zoteroLibrary: { type: "group", id: 1.5 }, guide: { dir: "/guide" } }, {}],
-  [{ zoteroLibrary: { type: "user", id: 7, name: "x" } }, { zoteroLibrary: { type: "user", id: 7 } }],
+  [
+    { zoteroLibrary: { type: "user", id: 7, name: "x" } },
+    { zoteroLibrary: { type: "user", id: 7 } },
+  ],
   [["dark"], {}],
   [null, {}],
 ])("%j reads as the defaults with %j", (stored, differences) => {

@@ -29,7 +29,8 @@ test("an action runs only where it can, and may hand its key on", () => {
   const { shown, actions } = setUp();
   const run = vi.fn();
   actions.addForProject({ bold: { run }, save: { run }, "move-block-up": { run: () => false } });
-  const taken = () => (["bold", "save", "move-block-up", "italic"] as const).filter((id) => actions.run(id));
+  const taken = () =>
+    (["bold", "save", "move-block-up", "italic"] as const).filter((id) => actions.run(id));
 
   expect(taken()).toEqual(["bold", "save"]);
   shown.project = { editorShown: false };

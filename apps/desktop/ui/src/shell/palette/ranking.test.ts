@@ -19,11 +19,12 @@ test.each([
 
 test("the best match leads, and equal ones keep their order", () => {
   const labels = ["Save all", "Export as HTML", "Export as EPUB", "Export PDF..."];
-  expect(labelsFor("export", labels.map((label) => entry(label)))).toEqual([
-    "Export PDF...",
-    "Export as HTML",
-    "Export as EPUB",
-  ]);
+  expect(
+    labelsFor(
+      "export",
+      labels.map((label) => entry(label)),
+    ),
+  ).toEqual(["Export PDF...", "Export as HTML", "Export as EPUB"]);
 });
 
 test("matched letters are marked in place; a keyword match marks nothing", () => {

@@ -44,11 +44,14 @@ test("a file changed outside is not written over, and the project stays", async 
   expect(core.files.get("intro.tex")).toBe("Theirs.\n");
 });
 
-test.each([true, false])("Save brings back an edited file that was deleted (autosave: %s)", async (autosave) => {
-  const { core, session } = await withEdits(autosave);
-  core.files.delete("intro.tex");
-  const settled = settleUnsavedFiles(session);
-  await answer("unsaved changes.", "Save");
-  expect(await settled).toBe(true);
-  expect(core.files.get("intro.tex")).toBe("New.\n");
-});
+test.each([true, false])(
+  "Save brings back an edited file that was deleted (autosave: %s)",
+  async (autosave) => {
+    const { core, session } = await withEdits(autosave);
+    core.files.delete("intro.tex");
+    const settled = settleUnsavedFiles(session);
+    await answer("unsaved changes.", "Save");
+    expect(await settled).toBe(true);
+    expect(core.files.get("intro.tex")).toBe("New.\n");
+  },
+);

@@ -29,7 +29,10 @@ test("wide and narrow windows remember their own preview width; nonsense is igno
   localStorage.setItem("preview-ratio-narrow", "0.9");
   expect([layoutAt(1440).previewWidth, layoutAt(900).previewWidth]).toEqual([500, 450]);
 
-  for (const [window, preview] of [[1440, 640], [1000, 400]]) {
+  for (const [window, preview] of [
+    [1440, 640],
+    [1000, 400],
+  ]) {
     const layout = layoutAt(window);
     layout.resizePreview(preview);
     layout.rememberPreviewWidth();
