@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "failed to start the application: {}\n", error.what());
   }
 
+  app.compiler.stop_compiler();
   const bool commands_ended = commands.shut_down(2s);
   end_all_children();
   // A command that is still running uses the state above, which must then not be destroyed.

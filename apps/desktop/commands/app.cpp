@@ -1,22 +1,26 @@
 #include "commands/app.h"
 
 #include "commands/cheatsheet_commands.h"
+#include "commands/build_commands.h"
 #include "commands/keyboard_commands.h"
 #include "commands/local_zotero_commands.h"
 #include "commands/lookup_commands.h"
 #include "commands/pdf_output_commands.h"
 #include "commands/project_commands.h"
+#include "commands/toolchain_commands.h"
 
 namespace orvu {
 
-void add_all_commands(Commands& commands, App& app, Events&) {
+void add_all_commands(Commands& commands, App& app, Events& events) {
   add_cheatsheet_commands(commands);
+  add_build_commands(commands, app.compiler, app.tex, events);
   add_command_line_commands(commands, app.command_line);
   add_keyboard_commands(commands);
   add_pdf_output_commands(commands);
   add_local_zotero_commands(commands, app.services);
   add_lookup_commands(commands, app.services);
   add_project_commands(commands);
+  add_toolchain_commands(commands, app.tex_tools, events);
 }
 
 }  // namespace orvu

@@ -3,7 +3,9 @@
 #include "commands/command_line.h"
 #include "commands/commands.h"
 #include "commands/events.h"
+#include "compile/compiler_slot.h"
 #include "io/service_addresses.h"
+#include "tex/toolchain.h"
 
 namespace orvu {
 
@@ -11,6 +13,9 @@ namespace orvu {
 struct App {
   CommandLine command_line;
   const ServiceAddresses services = ServiceAddresses::from_environment();
+  TexLocator tex;
+  TexTools tex_tools{tex};
+  CompilerSlot compiler;
 };
 
 /// Adds every command that needs no window. `app` and `events` must outlive `commands`.

@@ -1,0 +1,17 @@
+use Cwd;
+use File::Basename;
+use File::Copy;
+add_cus_dep('nlo', 'nls', 0, 'orvu_nomencl');
+sub orvu_nomencl {
+    my ($name, $dir) = fileparse($_[0]);
+    my $back = getcwd();
+    chdir($dir) or return 1;
+    my $status = system('makeindex', '-s', 'nomencl.ist', '-o', "$name.nls", "$name.nlo");
+    copy("$name.nlo", "$name.nlo.built") if $status == 0;
+    chdir($back);
+    return $status;
+}
+push @generated_exts, 'nlo', 'nls', 'nlg', 'nlo.built';
+# Both tools would otherwise prefer the saved .bib file to its unsaved copy.
+$bibtex = q{BIBINPUTS="$ORVU_BIB" BSTINPUTS="$ORVU_BIB" bibtex %O %S};
+$biber = q{biber --input-directory="$ORVU_SH" %O %S};

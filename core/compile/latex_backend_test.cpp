@@ -1,0 +1,128 @@
+#include "compile/latex_backend.h"
+
+#include <gmock/gmock.h>
+
+#include "compile/testing/paper.h"
+#include "platform/folders.h"
+#include "testing/checks.h"
+
+namespace orvu {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+std::string books(std::string_view first_title) {
+  return fmt::format(
+      "@book{{a, author={{Ada Lovelace}}, title={{{}}}, publisher={{P}}, year=1843}}\n"
+      "@book{{b, author={{Mary Somerville}}, title={{Heavens}}, publisher={{P}}, year=1831}}\n",
+      first_title);
+}
+
+struct Thesis {
+  const char* name;
+  const char* folder;
+  const char* root;
+  Engine engine;
+  bool biblatex;
+};
+
+class ThesisTest : public testing::TestWithParam<Thesis> {};
+
+TEST_P(ThesisTest, BuildsInOneCallAndFollowsUnsavedAndSavedEdits) {
+  const Thesis& thesis = GetParam();
+  Paper paper(thesis.folder);
+  paper.root = thesis.root;
+  paper.engine = thesis.engine;
+  const auto beside_main = [&](const char* name) { return Path(thesis.root).parent_path() / name; };
+  const std::string preamble = thesis.biblatex ? "\\usepackage{biblatex}\\addbibresource{refs.bib}"
+                                               : "\\bibliographystyle{plain}";
+  const std::string list = thesis.biblatex ? "\\printbibliography" : "\\bibliography{refs}";
+  paper.write(thesis.root, article("See \\ref{one}.\\include{chapters/a}\\printnomenclature" + list,
+                                   preamble + "\\usepackage{nomencl}\\makenomenclature"));
+  const std::string chapter = "\\section{One}\\label{one}\\cite{a}\\nomenclature{c}{Celerity}";
+  paper.write(beside_main("chapters/a.tex"), chapter);
+  paper.write(beside_main("refs.bib"), books("Notes"));
+
+  EXPECT_THAT(paper.typeset(),
+              AllOf(HasSubstr("See 1."), HasSubstr("Notes"), HasSubstr("Celerity")));
+  EXPECT_THAT(paper.typeset({{beside_main("chapters/a.tex"), chapter + " Unsaved."},
+                             {beside_main("refs.bib"), books("Drafts")}}),
+              AllOf(HasSubstr("Unsaved."), HasSubstr("Drafts")));
+  paper.write(beside_main("refs.bib"), books("Letters"));
+  EXPECT_THAT(paper.typeset(), AllOf(HasSubstr("Letters"), Not(HasSubstr("Unsaved."))));
+  EXPECT_EQ(read_file(paper.folder() / beside_main("chapters/a.tex")), chapter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ThesisTest,
+    testing::Values(Thesis{"BibTeX", "My Thesis", "main.tex", Engine::Pdflatex, false},
+                    Thesis{"Biber", "My Thesis", "text/my.thesis.tex", Engine::Pdflatex, true},
+                    Thesis{"OddFolder", "thèse, 100% {v2}: x", "t/a.tex", Engine::Pdflatex, false},
+                    Thesis{"XeLaTeX", "paper", "main.tex", Engine::Xelatex, false},
+                    Thesis{"LuaLaTeX", "paper", "main.tex", Engine::Lualatex, false}),
+    [](const auto& test) { return test.param.name; });
+
+TEST(LatexBackend, WarmRunsShowEditsAndNameTheLinesOfTheMainFile) {
+  for (const char* folder : {"My Thesis", "thèse, v2"}) {
+    Paper paper(folder);
+    paper.write("styles/my.sty", "\\def\\motto{Old}");
+    const auto text = [](std::string_view body) {
+      return article(body, "\\usepackage{styles/my}");
+    };
+    paper.write("main.tex", text("\\motto"));
+    ASSERT_TRUE(paper.warm_up());
+
+    const CompileOutcome typo = paper.build({{"main.tex", text("Fine.\n\\oops")}});
+    EXPECT_TRUE(typo.warm && typo.preamble_cached);
+    EXPECT_THAT(typo.log, HasSubstr("/dev/stdin:5: Undefined control sequence"));
+    EXPECT_EQ(typo.aliases.back().file, "main.tex");
+
+    EXPECT_TRUE(paper.build({{"main.tex", text("\\motto{} edited")}}).warm);
+    EXPECT_THAT(paper.preview_text(), HasSubstr("Old edited"));
+    EXPECT_THAT(paper.typeset({{"styles/my.sty", "\\def\\motto{New}"}}), HasSubstr("New"));
+  }
+}
+
+TEST(LatexBackend, ANewCitationCostsOneRerunAndAnUnknownOneNone) {
+  Paper paper;
+  const auto citing = [](const std::string& keys) {
+    return article("\\cite{" + keys + "}\\bibliographystyle{plain}\\bibliography{refs}");
+  };
+  paper.write("refs.bib", books("Notes"));
+  paper.write("main.tex", citing("a"));
+  paper.typeset();
+  EXPECT_EQ(paper.reference_phases, 0);
+
+  EXPECT_THAT(paper.typeset({{"main.tex", citing("a,b")}}), HasSubstr("[1, 2]"));
+  EXPECT_EQ(paper.reference_phases, 1);
+  paper.typeset({{"main.tex", citing("a,b,unknown")}});
+  paper.typeset({{"main.tex", citing("a,b,unknown")}});
+  EXPECT_EQ(paper.reference_phases, 1);
+}
+
+TEST(LatexBackend, AFormatThatTexRefusesIsDropped) {
+  Paper paper;
+  paper.write("main.tex", article("Text."));
+  ASSERT_TRUE(eventually([&] { return paper.build().preamble_cached; }));
+  paper.slot.stop_compiler();
+  for (const FolderEntry& entry : list_folder(paper.folder() / ".orvu/build/formats")) {
+    paper.write(Path(".orvu/build/formats") / entry.name, "damaged");
+  }
+  EXPECT_THAT(paper.typeset({{"main.tex", article("Edited.")}}), HasSubstr("Edited."));
+  EXPECT_FALSE(paper.build().preamble_cached);
+}
+
+TEST(LatexBackend, LeftoversOfAnotherPreambleDoNotFailEveryLaterBuild) {
+  Paper paper;
+  paper.write("refs.bib", books("Notes"));
+  const std::string list = "\\cite{a}\\bibliography{refs}\\bibliographystyle";
+  paper.write("main.tex", article(list + "{plain}", "\\usepackage[ngerman]{babel}"));
+  paper.typeset();
+  paper.write("main.tex", article(list + "{plainnat}", "\\usepackage[authoryear]{natbib}"));
+  EXPECT_THAT(paper.typeset(), HasSubstr("Lovelace [1843]"));
+}
+
+}  // namespace
+}  // namespace orvu
