@@ -38,7 +38,8 @@ const CONTROL_SEQUENCE = /\\(?:[a-zA-Z@]+|[^])/y;
 
 /** The name (without backslash) of the control word or symbol at `position`. */
 export function commandNameAt(text: string, position: number): string | null {
-  return matchAt(CONTROL_SEQUENCE, text, position)?.[0].slice(1) ?? null;
+  CONTROL_SEQUENCE.lastIndex = position;
+  return CONTROL_SEQUENCE.test(text) ? text.slice(position + 1, CONTROL_SEQUENCE.lastIndex) : null;
 }
 
 /** The set of the names in a list separated by white space. */

@@ -50,10 +50,12 @@ export function matchGroups(text: string, acrossParagraphs: boolean): Int32Array
   const partners = new Int32Array(text.length);
   const open: number[] = [];
   const bracketOnTop = () => open.length > 0 && text[open[open.length - 1]] === "[";
-  for (let position = 0; position < text.length; position++) {
+  const delimiters = /[\\{}[\]\n]/g;
+  while (delimiters.test(text)) {
+    const position = delimiters.lastIndex - 1;
     switch (text[position]) {
       case "\\":
-        position++;
+        delimiters.lastIndex++;
         break;
       case "{":
       case "[":
