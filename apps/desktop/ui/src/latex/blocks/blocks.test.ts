@@ -4,6 +4,7 @@ import { describe, expect, it } from "vitest";
 import { writeMarkedBlock } from "../generated-regions";
 import { applyChanges } from "../scan/changes";
 import type { Range } from "../scan/ranges";
+import { parseLatex } from "../syntax/parser";
 import { type Block, blockFamily, blockTitle, isNumbered } from "./block";
 import {
   branchLabel,
@@ -13,6 +14,7 @@ import {
   findDefinitionBody,
 } from "./branches";
 import { figurePanels } from "./figure-panels";
+import { isMathBlock } from "./math-blocks";
 import { addFigurePackage, figureSource, placeFigure } from "./new-figure";
 import { readBlocks } from "./read-blocks";
 import { shiftBlocks } from "./shift-blocks";
@@ -94,6 +96,18 @@ describe("the blocks of a paper", () => {
       [null, "\\else\\fi"],
     ]);
     expect(shown.map((range) => slice(range).trim())).toEqual(["The final text says more."]);
+  });
+
+  it("claim the formulas of the syntax tree that they draw, and no others", () => {
+    const doc = `${paper}a \\[\nb\n\\]\n$$\nc\n$$ d`;
+    const state = EditorState.create({ doc });
+    const claimed: number[] = [];
+    parseLatex(doc).iterate({
+      enter(node) {
+        if (isMathBlock(state, node)) claimed.push(state.doc.lineAt(node.from).from);
+      },
+    });
+    expect(claimed).toEqual([named("equation").from, named("\\[").from]);
   });
 
   it("are shifted by an edit exactly as reading again would give them", () => {

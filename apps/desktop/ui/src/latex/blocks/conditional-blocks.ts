@@ -15,7 +15,8 @@ const IFTHENELSE = /^\\ifthenelse\s*\{\s*\\equal\s*\{([^{}]*)\}\s*\{([^{}]*)\}\s
 const BARE_MACRO = /^\\([a-zA-Z@]+)$/;
 
 /** A line that opens a branch. */
-interface Keyword extends Range {
+interface Keyword {
+  line: Range;
   case: Branch["case"];
 }
 
@@ -33,12 +34,17 @@ function comparedMacro(opener: string): string[] | null {
 }
 
 function readBranches(text: string, opener: Range, { keywords, foot }: Skeleton): Branch[] {
-  return [{ ...opener, case: 0 }, ...keywords].map((keyword, index) => {
-    const from = keyword.to + 1;
-    const to = (keywords.at(index) ?? foot).from - 1;
-    const lines = from <= to ? { from, to } : { from: -1, to: -1 };
-    const blank = !/^[ \t]*[^\s%]/m.test(text.slice(from, to));
-    return { case: keyword.case, keyword: keyword.from, keywordTo: keyword.to, ...lines, blank };
+  return [{ line: opener, case: 0 }, ...keywords].map((keyword, index) => {
+    const from = keyword.line.to + 1;
+    const to = (keywords.at(index)?.line ?? foot).from - 1;
+    return {
+      case: keyword.case,
+      keyword: keyword.line.from,
+      keywordTo: keyword.line.to,
+      from: from <= to ? from : -1,
+      to: from <= to ? to : -1,
+      blank: !/^[ \t]*[^\s%]/m.test(text.slice(from, to)),
+    };
   });
 }
 
@@ -79,7 +85,7 @@ export class ConditionalReader {
     const reopened = this.scanner.close(open) + 1;
     const middle = this.scanner.text[reopened] === "{" && closingLine(open, 2);
     const foot = middle && closingLine(reopened, 1);
-    return middle && foot ? { keywords: [{ ...middle, case: "else" }], foot } : null;
+    return middle && foot ? { keywords: [{ line: middle, case: "else" }], foot } : null;
   }
 
   private keywordSkeleton(start: Construct, siblings: readonly Construct[]): Skeleton | null {
@@ -97,7 +103,7 @@ export class ConditionalReader {
       const line = emptyElse && separator === last ? foot : ownLine(text, separator);
       const allowed = separator.name === "else" ? separator === last : start.name === "ifcase";
       if (!line || !allowed) return null;
-      keywords.push({ ...line, case: separator.name === "else" ? "else" : keywords.length + 1 });
+      keywords.push({ line, case: separator.name === "else" ? "else" : keywords.length + 1 });
     }
     return foot && { keywords, foot };
   }

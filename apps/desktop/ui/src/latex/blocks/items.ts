@@ -8,12 +8,15 @@ import type { Construct } from "./structure";
 
 /** The commands named `name` that start a line of `parent`, outside its nested environments. */
 function itemCommands(text: string, parent: Construct, name: string): Construct[] {
-  return parent.children.flatMap((child) => {
-    if (child.kind === "group") return itemCommands(text, child, name);
-    return child.kind === "command" && child.name === name && startsLine(text, child.from)
-      ? child
-      : [];
-  });
+  const found: Construct[] = [];
+  const search = ({ children }: Construct) => {
+    for (const child of children) {
+      if (child.kind === "group") search(child);
+      else if (child.kind === "command" && child.name === name) found.push(child);
+    }
+  };
+  search(parent);
+  return found.filter((command) => startsLine(text, command.from));
 }
 
 /** `level` counts the enclosing lists of the same kind. */

@@ -38,26 +38,40 @@ function dependsOn(block: Block, position: number): boolean {
   return spans.some(holds) || block.items.some((item) => holds(item.term) || holds(item.key));
 }
 
-function shifted(block: Block, after: number, by: number): Block {
-  const move = (position: number) => (position >= after ? position + by : position);
-  const moveSpan = (span: Span): Span => ({ ...span, from: move(span.from), to: move(span.to) });
-  const moveItem = (item: BlockItem): BlockItem => ({
-    line: move(item.line),
-    content: move(item.content),
-    term: item.term && moveSpan(item.term),
-    marker: item.marker,
-    key: item.key && moveSpan(item.key),
-  });
-  const moveBranch = (branch: Branch): Branch => ({
-    ...branch,
-    from: move(branch.from),
-    to: move(branch.to),
+type Move = (position: number) => number;
+
+function movedSpan({ from, to, text }: Span, move: Move): Span {
+  return { from: move(from), to: move(to), text };
+}
+
+function movedItem({ line, content, term, marker, key }: BlockItem, move: Move): BlockItem {
+  return {
+    line: move(line),
+    content: move(content),
+    term: term && movedSpan(term, move),
+    marker,
+    key: key && movedSpan(key, move),
+  };
+}
+
+function movedBranch(branch: Branch, move: Move): Branch {
+  return {
+    case: branch.case,
     keyword: move(branch.keyword),
     keywordTo: move(branch.keywordTo),
-  });
-  const { graphic } = block;
+    from: move(branch.from),
+    to: move(branch.to),
+    blank: branch.blank,
+  };
+}
+
+/** Names every member, because spreading so wide a record is several times slower. */
+function movedBlock(block: Block, move: Move): Block {
+  const { option, label, caption, graphic } = block;
   return {
-    ...block,
+    family: block.family,
+    name: block.name,
+    base: block.base,
     from: move(block.from),
     to: move(block.to),
     beginTo: move(block.beginTo),
@@ -66,17 +80,25 @@ function shifted(block: Block, after: number, by: number): Block {
     footFrom: move(block.footFrom),
     bodyFrom: move(block.bodyFrom),
     bodyTo: move(block.bodyTo),
-    anchor: move(block.anchor),
-    option: block.option && moveSpan(block.option),
-    label: block.label && moveSpan(block.label),
-    caption: block.caption && moveSpan(block.caption),
+    option: option && movedSpan(option, move),
+    label: label && movedSpan(label, move),
+    caption: caption && movedSpan(caption, move),
     graphic: graphic && {
-      file: moveSpan(graphic.file),
-      options: graphic.options && moveSpan(graphic.options),
+      file: movedSpan(graphic.file, move),
+      options: graphic.options && movedSpan(graphic.options, move),
       command: move(graphic.command),
     },
-    items: block.items.map(moveItem),
-    branches: block.branches.map(moveBranch),
+    simple: block.simple,
+    parent: block.parent,
+    depth: block.depth,
+    listLevel: block.listLevel,
+    ordinal: block.ordinal,
+    items: block.items.map((item) => movedItem(item, move)),
+    math: block.math,
+    scaffold: block.scaffold,
+    args: block.args,
+    anchor: move(block.anchor),
+    branches: block.branches.map((branch) => movedBranch(branch, move)),
   };
 }
 
@@ -92,5 +114,6 @@ export function shiftBlocks(
   const { from, to, insert } = change;
   if (!staysProse(line, change) || blocks.some((block) => dependsOn(block, from))) return null;
   const by = insert.length - (to - from);
-  return blocks.map((block) => (block.to < to ? block : shifted(block, to, by)));
+  const move = (position: number) => (position >= to ? position + by : position);
+  return blocks.map((block) => (block.to < to ? block : movedBlock(block, move)));
 }

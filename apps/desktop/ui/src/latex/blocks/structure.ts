@@ -131,7 +131,8 @@ function listConstructs(scanner: Scanner, verbatim: Verbatim[], commands: Iterab
   let listed = 0;
   const addVerbatimBefore = (position: number) => {
     for (; listed < verbatim.length && verbatim[listed].from < position; listed++) {
-      list.all.push({ ...verbatim[listed], kind: "verbatim", children: [] });
+      const { name, from, to, contentFrom, contentTo } = verbatim[listed];
+      list.all.push({ kind: "verbatim", name, from, to, contentFrom, contentTo, children: [] });
     }
   };
   for (let match = tokens.exec(scanner.code); match; match = tokens.exec(scanner.code)) {

@@ -8,6 +8,7 @@ import { joinPresent } from "../presets/rendering";
 import { readDocumentClass, readPackages } from "../scan/document";
 import type { Scanner } from "../scan/scanner";
 import names from "./chip-names.json";
+import type { TitleCommands } from "./title-commands";
 
 const CLASS_NAMES = new Map(Object.entries(names.classes));
 const SEPARATOR = " · ";
@@ -36,8 +37,7 @@ function classChips(preamble: Scanner, packages: string[]): string[] {
 }
 
 export function layoutChips(
-  text: string,
-  preamble: Scanner,
+  { whole, preamble }: TitleCommands,
   record: PresetRecord | null,
 ): string[] {
   const packages = readPackages(preamble).map(({ name }) => name);
@@ -45,7 +45,7 @@ export function layoutChips(
   if (packages.length > 0) {
     chips.push(packages.length === 1 ? "1 package" : `${packages.length} packages`);
   }
-  const family = declaredFamily(text);
+  const family = declaredFamily(whole);
   if (family) chips.push(familyHeading(family));
   return chips.filter(Boolean);
 }

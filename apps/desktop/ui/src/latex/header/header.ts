@@ -111,7 +111,7 @@ export class HeaderProvider {
     if (!commands.beginDocument && !commands.preamble.first("documentclass")) return null;
     const today = dateText(this.now());
     const record = readPresetRecord(text);
-    const chips = layoutChips(text, commands.preamble, record);
+    const chips = layoutChips(commands, record);
     if (record) return headerOf(readPresetFields(new Survey(text).meta(), today), chips);
 
     const definitions = this.definitionsWith(text);

@@ -23,7 +23,7 @@ function macroNamedBy(latex: string, definitions: Definitions): Definition | nul
 export class TitleCommands {
   readonly preamble: Scanner;
   readonly beginDocument: Range | null;
-  private readonly whole: Scanner;
+  readonly whole: Scanner;
 
   constructor(readonly text: string) {
     this.whole = new Scanner(text);

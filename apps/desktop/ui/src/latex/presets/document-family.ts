@@ -2,7 +2,7 @@
 
 import { type Loaded, readDocumentClass, readPackages } from "../scan/document";
 import { readKeyValues, valueOf } from "../scan/lists";
-import { Scanner } from "../scan/scanner";
+import { type Scanner, scannerOf } from "../scan/scanner";
 import { type CitationFamily, citationFamily } from "./citation-styles";
 import { chosenSetup } from "./presets";
 import { type PresetRecord, readPresetRecord } from "./record";
@@ -75,10 +75,10 @@ function familyOfClass(scanner: Scanner): string | undefined {
 }
 
 /** The family that the main file's preset, packages or class ask for; null when nothing does. */
-export function declaredFamily(text: string): CitationFamily | null {
-  const record = readPresetRecord(text);
+export function declaredFamily(source: string | Scanner): CitationFamily | null {
+  const scanner = scannerOf(source);
+  const record = readPresetRecord(scanner.text);
   if (record) return citationFamily(familyOfRecord(record));
-  const scanner = new Scanner(text);
   const id = familyOfCommands(scanner) ?? familyOfClass(scanner);
   if (id) return citationFamily(id);
   return scanner.first("bibliographystyle", "m") && citationFamily("numeric");

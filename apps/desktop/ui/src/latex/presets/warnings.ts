@@ -45,6 +45,7 @@ function biberAdvice(setup: CitationSetup): string {
   return `Switch to ${citationFamily(alternative.family).label} with BibTeX`;
 }
 
+/** Tied to the option "citations", whose picker says this itself. */
 function missingBiber(setup: CitationSetup): PresetWarning {
   const need = `${citationFamily(setup.family).label} needs Biber, which isn't working on this computer.`;
   return { ...warning(`${need} ${biberAdvice(setup)}, or reinstall Biber.`), option: "citations" };
