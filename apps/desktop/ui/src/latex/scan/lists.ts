@@ -56,14 +56,11 @@ export interface KeyValue extends ListPart {
 export function readKeyValues(list: string, offset = 0): KeyValue[] {
   return splitParts(list, ",", offset)
     .filter((part) => part.text)
-    .map((part) => {
-      const equals = part.text.indexOf("=");
-      if (equals < 0) return { ...part, key: part.text, value: null };
-      return {
-        ...part,
-        key: part.text.slice(0, equals).trim(),
-        value: part.text.slice(equals + 1).trim(),
-      };
+    .map(({ from, to, text }) => {
+      const equals = text.indexOf("=");
+      if (equals < 0) return { from, to, text, key: text, value: null };
+      const key = text.slice(0, equals).trim();
+      return { from, to, text, key, value: text.slice(equals + 1).trim() };
     });
 }
 
