@@ -1,4 +1,9 @@
-import { closeBrackets, closeBracketsKeymap } from "@codemirror/autocomplete";
+import {
+  closeBrackets,
+  closeBracketsKeymap,
+  completionKeymap,
+  completionStatus,
+} from "@codemirror/autocomplete";
 import { defaultKeymap, history, historyKeymap, insertNewline } from "@codemirror/commands";
 import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
 import { EditorView, keymap, placeholder, type KeyBinding } from "@codemirror/view";
@@ -25,7 +30,17 @@ const theme = EditorView.theme({
   },
   ".cm-line": { padding: "0" },
   ".cm-placeholder": { color: "var(--mute)" },
-  ".cm-tooltip": { border: "1px solid var(--line)", background: "var(--panel)" },
+  ".cm-tooltip": {
+    overflow: "hidden",
+    border: "1px solid var(--line)",
+    borderRadius: "var(--radius)",
+    background: "var(--panel)",
+    boxShadow: "var(--shadow-pop)",
+  },
+  ".cm-tooltip.cm-tooltip-autocomplete > ul": { fontFamily: "var(--font-text)" },
+  ".cm-tooltip.cm-tooltip-autocomplete > ul > li": { padding: "var(--space-1) var(--space-2)" },
+  ".cm-completionMatchedText": { fontWeight: "600", textDecoration: "none" },
+  ".cm-completionDetail": { color: "var(--mute)", font: "var(--text-xs) var(--font-ui)" },
   ".cm-tooltip-autocomplete > ul > li[aria-selected]": {
     background: "var(--accent-soft)",
     color: "var(--ink)",
@@ -43,15 +58,17 @@ function fieldKeys({ multiline, onSubmit, onCancel }: SourceFieldOptions): KeyBi
     action();
     return true;
   };
-  const submit = always(onSubmit);
+  const [submit, cancel] = [always(onSubmit), always(onCancel)];
   return [
+    // The list's own Escape also claims the key while it has nothing to show yet.
+    { key: "Escape", run: (view) => completionStatus(view.state) !== "active" && cancel() },
+    ...completionKeymap,
     { key: "Mod-Enter", run: submit },
     {
       key: "Enter",
       run: (view) => (multiline() ? insertNewline(view) : submit()),
       shift: (view) => (multiline() ? submit() : insertNewline(view)),
     },
-    { key: "Escape", run: always(onCancel) },
   ];
 }
 

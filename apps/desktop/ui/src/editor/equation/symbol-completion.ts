@@ -31,7 +31,14 @@ function completeCommand(context: CompletionContext): CompletionResult | null {
   return { from: typed.from, options: options.slice(0, MAX_OPTIONS) };
 }
 
-/** Completes the commands of the symbol table. */
+/** Completes the commands of the symbol table. The caller binds the keys of the list. */
 export function symbolCompletion(): Extension {
-  return autocompletion({ override: [completeCommand], activateOnTypingDelay: 40, icons: false });
+  return autocompletion({
+    override: [completeCommand],
+    activateOnTypingDelay: 40,
+    icons: false,
+    defaultKeymap: false,
+    // Equal matches keep the order of the table, which has the common symbols first.
+    compareCompletions: () => 0,
+  });
 }
