@@ -78,7 +78,12 @@ export class Buffers {
   /** Opens the file and applies what `plan` makes of its text. Answers whether anything changed. */
   async change(path: string, plan: (text: string) => readonly Change[]): Promise<boolean> {
     const buffer = await this.load(path);
-    const changes = plan(buffer.current).map((change) => ({
+    return this.apply(buffer, plan(buffer.current));
+  }
+
+  /** Applies changes whose positions refer to the buffer's current text. */
+  apply(buffer: Buffer, planned: readonly Change[]): boolean {
+    const changes = planned.map((change) => ({
       ...change,
       insert: decodeText(change.insert ?? "").text,
     }));

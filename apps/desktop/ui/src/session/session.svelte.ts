@@ -9,6 +9,7 @@ import { buildSourceOf } from "./build-source";
 import { followOutsideChanges } from "./outside/follow";
 import { OutsideChanges } from "./outside/outside-changes";
 import { Project } from "./project.svelte";
+import { References } from "./references/references.svelte";
 import { DiskSync } from "./saving/disk-sync";
 import { HistoryRecorder } from "./saving/history-recorder";
 import { Saver } from "./saving/saver.svelte";
@@ -28,6 +29,7 @@ export class Session {
   readonly disk: DiskSync;
   readonly sources: SourceTexts;
   readonly structure: Structure;
+  readonly references: References;
   readonly build: BuildLoop;
   readonly outside: OutsideChanges = new OutsideChanges((changes) =>
     followOutsideChanges(this, changes),
@@ -72,6 +74,12 @@ export class Session {
     this.disk = new DiskSync({ buffers, history, queue, saver: this.saver });
     this.sources = new SourceTexts(project, buffers);
     this.structure = new Structure(project, this.sources, () => this.active);
+    this.references = new References(
+      project,
+      buffers,
+      this.sources,
+      () => this.structure.definitions.definitions,
+    );
     buffers.observe({ edited: () => this.build.scheduleBuild() });
   }
 
@@ -162,6 +170,7 @@ export class Session {
     const saveOnBlur = () => void this.saver.autosaveNow();
     window.addEventListener("blur", saveOnBlur);
     this.onDispose(() => window.removeEventListener("blur", saveOnBlur));
+    this.onDispose(this.references.follow(this.build));
     this.outside.watch(this.project.dir);
     void this.build.start();
     void this.sources.refresh();

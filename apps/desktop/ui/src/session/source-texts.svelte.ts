@@ -3,6 +3,11 @@ import type { Project } from "./project.svelte";
 
 const PARALLEL_READS = 8;
 
+export const isLatex = (path: string) => /\.(tex|ltx|sty|cls)$/i.test(path);
+
+/** A reactive getter of texts by path. */
+export type SettledTexts = () => ReadonlyMap<string, string>;
+
 /** A reactive signal that is raised once edits have paused. */
 class Pause {
   #raised = $state(0);
@@ -57,16 +62,21 @@ export class SourceTexts {
     });
   }
 
+  /** The file's text as it is now; null when it is unknown or unreadable. Not reactive. */
+  text(path: string): string | null {
+    return this.#texts.get(path) ?? null;
+  }
+
   /**
-   * Answers a reactive getter of all texts by path. What is derived from it follows the edits of
-   * the files it `concerns` once they have paused for `delay` ms, and all else at once.
+   * The texts of the files that `concerns` accepts. What is derived from them follows edits once
+   * these have paused for `delay` ms, and every other change at once.
    */
-  settled(delay: number, concerns: (path: string) => boolean): () => ReadonlyMap<string, string> {
+  settled(delay: number, concerns: (path: string) => boolean): SettledTexts {
     const pause = new Pause(delay, concerns);
     this.#pauses.push(pause);
     return () => {
       pause.track();
-      return this.#texts;
+      return new Map([...this.#texts].filter(([path]) => concerns(path)));
     };
   }
 

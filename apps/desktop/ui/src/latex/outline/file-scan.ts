@@ -1,4 +1,5 @@
-import { nameSet } from "../scan/characters";
+import { composeAccents } from "../scan/accents";
+import { collapseSpace, nameSet } from "../scan/characters";
 import { findDefinitions } from "../scan/definitions";
 import { lineNumbers, lineStart } from "../scan/lines";
 import { readKeyValues, valueOf } from "../scan/lists";
@@ -81,8 +82,8 @@ function readHeading(scanner: Scanner, sequence: ControlSequence, line: number):
   const level = HEADINGS.indexOf(sequence.name);
   const command = level >= 0 && scanner.command(sequence, "om");
   if (!command) return null;
-  const title = command.args[0].code.trim();
-  const label = plainText(title) || title.replaceAll("\\", "").trim();
+  const title = collapseSpace(command.args[0].code);
+  const label = plainText(composeAccents(title)) || title.replaceAll("\\", "").trim();
   return { command: command.name, level, title, label, line, starred: command.star, matter: false };
 }
 

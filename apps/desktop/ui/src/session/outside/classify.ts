@@ -1,10 +1,7 @@
 import type { OutsideChange } from "@/bridge/watch";
+import type { Move } from "@/latex/references";
 import { isInside, mapPath } from "@/latex/scan/paths";
-
-export interface Move {
-  from: string;
-  to: string;
-}
+import { isLatex } from "../source-texts.svelte";
 
 /** What a batch of outside changes asks of the session. */
 export interface Classification {
@@ -23,8 +20,6 @@ export interface Classification {
   references: boolean;
   build: boolean;
 }
-
-const SOURCE = /\.(tex|ltx|sty|cls)$/i;
 
 export function classify(
   changes: readonly OutsideChange[],
@@ -73,7 +68,7 @@ function followFiles(changes: readonly OutsideChange[], openPaths: readonly stri
       for (const file of open.keys()) if (isInside(file, path)) open.set(file, "gone");
       texts.delete(path);
     } else if (open.has(path) && !folder) open.set(path, "reload");
-    else if (SOURCE.test(path) && !folder) texts.add(path);
+    else if (isLatex(path) && !folder) texts.add(path);
   }
 
   const withFate = (fate: string) => [...open.keys()].filter((path) => open.get(path) === fate);

@@ -1,11 +1,12 @@
 import type { OutsideChange } from "@/bridge/watch";
 import { notices } from "@/kit/notices.svelte";
+import type { Move } from "@/latex/references";
 import type { Buffers } from "../buffers.svelte";
 import type { BuildLoop } from "../build/build-loop.svelte";
 import type { Project } from "../project.svelte";
 import type { DiskSync } from "../saving/disk-sync";
 import type { SourceTexts } from "../source-texts.svelte";
-import { classify, type Move } from "./classify";
+import { classify } from "./classify";
 
 /** What outside changes touch of the session. */
 export interface Follower {

@@ -90,6 +90,8 @@ export class DiskSync {
 
   /** Answers whether the edited text was replaced. */
   #reconcile(buffer: Buffer, { text, lineEnding }: DecodedText): boolean {
+    // Saves passed the file over while it was missing or in conflict.
+    if (buffer.presence !== "present" || buffer.conflict) this.#options.saver.saveSoon();
     buffer.presence = "present";
     buffer.lineEnding = lineEnding;
     if (text === buffer.saved) {

@@ -44,7 +44,7 @@ export class Saver {
       queue: options.queue,
     });
     options.buffers.observe({
-      edited: () => this.#timer.touch(),
+      edited: () => this.saveSoon(),
       removed: (buffer) => this.#clearFailure(buffer),
     });
   }
@@ -66,6 +66,17 @@ export class Saver {
     return this.#timer.flush();
   }
 
+  /** `save` for some files alone, which writes them again should they be missing. */
+  saveOnly(buffers: readonly Buffer[]): Promise<void> {
+    for (const { path } of buffers) this.keepMissing(path);
+    return this.#options.queue.run(() => this.#save(buffers, true));
+  }
+
+  /** Saves after the usual pause, as an edit does. */
+  saveSoon(): void {
+    this.#timer.touch();
+  }
+
   /** Does now what the autosave would do later; nothing when autosave is off. */
   async autosaveNow(): Promise<void> {
     if (this.#options.autosave()) await this.#timer.flush();
@@ -82,19 +93,23 @@ export class Saver {
     const buffer = this.#options.buffers.get(path);
     if (buffer?.presence !== "missing") return;
     buffer.presence = "kept";
-    this.#timer.touch();
+    this.saveSoon();
   }
 
   dispose(): void {
     this.#timer.cancel();
   }
 
-  async #saveAll(): Promise<void> {
+  #saveAll(): Promise<void> {
     const requested = this.#requested;
     this.#requested = false;
+    return this.#save(this.#options.buffers.all, requested);
+  }
+
+  async #save(buffers: readonly Buffer[], requested: boolean): Promise<void> {
     if (!this.error) this.#failure = null;
     let written = false;
-    for (const buffer of this.#options.buffers.all) {
+    for (const buffer of buffers) {
       if (!buffer.dirty || buffer.presence === "missing") continue;
       if (buffer.conflict && !buffer.conflict.deferred) continue;
       try {

@@ -1,25 +1,58 @@
+import { computeDocument } from "@/latex/document/model";
+import type { DocumentModel, MatterCommand } from "@/latex/document/types";
 import { scanFile } from "@/latex/outline/file-scan";
-import { buildOutline, type Outline } from "@/latex/outline/outline";
+import { buildOutline, type Outline, type OutlineEntry } from "@/latex/outline/outline";
+import { readTitle } from "@/latex/readers/outline";
+import { countWords } from "@/latex/readers/word-count";
 import { cachedPerFile } from "../per-file-cache";
 import type { Project } from "../project.svelte";
-import type { SourceTexts } from "../source-texts.svelte";
+import { isLatex, type SettledTexts, type SourceTexts } from "../source-texts.svelte";
+import { DefinitionsAggregator, type ProjectDefinitions } from "./definitions";
+import { countDocument, type DocumentWords } from "./word-count";
 
 const OUTLINE_DELAY_MS = 150;
+const DEFINITIONS_DELAY_MS = 250;
+const WORDS_DELAY_MS = 400;
 
 const NO_OUTLINE: Outline = { entries: [], starts: new Map() };
 
 /** What the sources say about the document as a whole. Each answer is worked out when first read. */
 export class Structure {
+  readonly definitions: ProjectDefinitions;
+  /** Null without a main file, as is `words`. */
+  readonly model: DocumentModel | null;
+  readonly words: DocumentWords | null;
   /** The main file's outline, or the active file's own when that is no part of the document. */
   readonly outline: Outline;
+  /** The document's `\title`, else the folder's name. */
+  readonly title: string;
 
   readonly #project: Project;
   readonly #scan = cachedPerFile(scanFile);
-  readonly #outlineTexts: () => ReadonlyMap<string, string>;
+  readonly #outlineTexts: SettledTexts;
 
   constructor(project: Project, sources: SourceTexts, active: () => string | null) {
     this.#project = project;
-    this.#outlineTexts = sources.settled(OUTLINE_DELAY_MS, (path) => !path.endsWith(".bib"));
+    this.#outlineTexts = sources.settled(OUTLINE_DELAY_MS, isLatex);
+    const definitionTexts = sources.settled(DEFINITIONS_DELAY_MS, isLatex);
+    const wordTexts = sources.settled(WORDS_DELAY_MS, isLatex);
+    const aggregator = new DefinitionsAggregator();
+    const count = cachedPerFile(countWords);
+
+    this.definitions = $derived(aggregator.update(definitionTexts(), project.root));
+    this.model = $derived.by(() => {
+      const { root } = project;
+      const texts = definitionTexts();
+      const { definitions } = this.definitions;
+      return root === null
+        ? null
+        : computeDocument({ root, definitions, read: (path) => texts.get(path) });
+    });
+    this.words = $derived.by(() =>
+      project.root === null ? null : countDocument(project.root, over(wordTexts(), count)),
+    );
+    this.title = $derived(readTitle(wordTexts().get(project.root ?? "") ?? "") ?? project.name);
+
     const documentOutline = $derived(this.outlineFrom(project.root));
     this.outline = $derived.by(() => {
       const path = active();
@@ -28,16 +61,32 @@ export class Structure {
     });
   }
 
-  /** The outline of one file with all it includes. */
+  /** The outline of one file with all it includes, in the words that the document prints. */
   outlineFrom(start: string | null): Outline {
     if (start === null) return NO_OUTLINE;
-    const texts = this.#outlineTexts();
-    return buildOutline(start, {
+    const { model } = this;
+    const scan = over(this.#outlineTexts(), this.#scan);
+    const outline = buildOutline(start, {
       root: this.#project.root,
-      scan: (path) => {
-        const text = texts.get(path);
-        return text === undefined ? null : this.#scan(text, path);
-      },
+      scan: (path) => (path !== start && model?.inactive.has(path) ? null : scan(path)),
     });
+    if (model) for (const entry of outline.entries) entry.label = printedLabel(entry, model);
+    return outline;
   }
+}
+
+/** `read` by path; null for a file that `texts` lacks. */
+function over<Result>(
+  texts: ReadonlyMap<string, string>,
+  read: (text: string, path: string) => Result,
+): (path: string) => Result | null {
+  return (path) => {
+    const text = texts.get(path);
+    return text === undefined ? null : read(text, path);
+  };
+}
+
+function printedLabel({ matter, command, title, label }: OutlineEntry, model: DocumentModel) {
+  const listTitle = matter ? model.matterTitles[command as MatterCommand] : undefined;
+  return listTitle || (title.includes("\\") && model.title(title)) || label;
 }

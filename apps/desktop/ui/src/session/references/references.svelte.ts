@@ -1,0 +1,94 @@
+import { readBibEntries, type BibEntry } from "@/latex/bibtex/entries";
+import { isGermanDocument } from "@/latex/citations/german";
+import { listedKeys } from "@/latex/citations/reference-list";
+import type { CitationFamily } from "@/latex/presets/citation-styles";
+import { documentFamily } from "@/latex/presets/document-family";
+import { extensionOf } from "@/latex/scan/paths";
+import type { Macros } from "@/latex/scan/expansion";
+import type { Buffers } from "../buffers.svelte";
+import type { BuildLoop } from "../build/build-loop.svelte";
+import { cachedPerFile } from "../per-file-cache";
+import type { Project } from "../project.svelte";
+import { isLatex, type SourceTexts } from "../source-texts.svelte";
+import { readBuildMarks, type BuildMarks } from "./build-marks";
+
+const BIBLIOGRAPHY_DELAY_MS = 400;
+const CITING_DELAY_MS = 250;
+
+/** How the document cites, and what. */
+export interface Citing {
+  family: CitationFamily;
+  german: boolean;
+  /** The keys cited in the open files, in order, the main file's first. */
+  keys: readonly string[];
+}
+
+/** What the document can cite and refer to. */
+export class References {
+  /** The entries of all `.bib` files by key; the first file that defines a key wins. */
+  readonly bibliography: ReadonlyMap<string, BibEntry>;
+  readonly citing: Citing;
+  /** The printed number of each label, as of the last build. */
+  labels = $state.raw<BuildMarks["labels"]>(new Map());
+  citationMarks = $state.raw<BuildMarks["citationMarks"]>(new Map());
+
+  readonly #project: Project;
+  #readings = 0;
+
+  constructor(project: Project, buffers: Buffers, sources: SourceTexts, macros: () => Macros) {
+    this.#project = project;
+    const texts = sources.settled(BIBLIOGRAPHY_DELAY_MS, (path) => extensionOf(path) === "bib");
+    const read = cachedPerFile(readBibEntries);
+    this.bibliography = $derived.by(() => {
+      const current = texts();
+      const files = project.pathsOfKind("bib");
+      return firstOfEachKey(files.map((path) => read(current.get(path) ?? "", path)));
+    });
+
+    const latexTexts = sources.settled(CITING_DELAY_MS, isLatex);
+    let citing: Citing | undefined;
+    this.citing = $derived.by(() => {
+      const current = latexTexts();
+      const open = new Set([project.root ?? "", ...buffers.all.map(({ path }) => path)]);
+      const [main, ...others] = [...open].map((path) => current.get(path) ?? "");
+      const next = {
+        family: documentFamily(main),
+        german: isGermanDocument(main, macros()),
+        keys: listedKeys([main, ...others], this.bibliography),
+      };
+      return (citing = unlessEqual(citing ?? next, next));
+    });
+  }
+
+  /** Reads the labels and marks again after each new PDF, until the answer is called. */
+  follow(build: BuildLoop): () => void {
+    return $effect.root(() => {
+      $effect(() => {
+        if (build.pdf) void this.loadMarks();
+      });
+    });
+  }
+
+  async loadMarks(): Promise<void> {
+    const { dir, root } = this.#project;
+    const reading = ++this.#readings;
+    const marks = root === null ? null : await readBuildMarks(dir, root);
+    if (!marks || reading !== this.#readings) return;
+    this.labels = unlessEqual(this.labels, marks.labels);
+    this.citationMarks = unlessEqual(this.citationMarks, marks.citationMarks);
+  }
+}
+
+function firstOfEachKey(files: ReadonlyMap<string, BibEntry>[]): ReadonlyMap<string, BibEntry> {
+  const merged = new Map<string, BibEntry>();
+  for (const [key, entry] of files.flatMap((entries) => [...entries])) {
+    if (!merged.has(key)) merged.set(key, entry);
+  }
+  return merged;
+}
+
+/** Most edits and builds change nothing here, and should not have the editor draw again. */
+function unlessEqual<Value>(before: Value, after: Value): Value {
+  const spelled = (value: Value) => JSON.stringify(value instanceof Map ? [...value] : value);
+  return spelled(before) === spelled(after) ? before : after;
+}

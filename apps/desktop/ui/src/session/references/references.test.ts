@@ -1,0 +1,73 @@
+// @vitest-environment jsdom
+import { openSession } from "@test/session";
+import { describe, expect, it } from "vitest";
+import { notices } from "@/kit/notices.svelte";
+import { addReference, moveReferences } from "./bibliography-writer";
+import { referenceSuggestions } from "./suggestions";
+
+const MAIN = "\\documentclass{article}\n\\usepackage{natbib}\n";
+const entry = (key: string, fields: string) => `@book{${key}, ${fields}}`;
+const VEDIR = entry(
+  "vedir",
+  "author={Vedir, Ana}, title={Caf\\'{e} Type}, year=1984, doi={10.1/A}",
+);
+
+describe("references", () => {
+  it("takes a key from the first file that defines it", async () => {
+    const files = { "main.tex": MAIN, "a.bib": VEDIR, "b.bib": entry("vedir", "title={Other}") };
+    const { session } = await openSession(files);
+    expect(referenceSuggestions(session).citations("1984 VEDIR")).toEqual([
+      { key: "vedir", title: "Café Type", detail: "Vedir 1984" },
+    ]);
+  });
+
+  it("describes labels by the numbers of nested .aux files and by their context", async () => {
+    const body = String.raw`\section{Results}\label{sec:r}
+\begin{figure}
+\label{fig:p}\caption{A \emph{plot}}
+\end{figure}
+\begin{align}\label{eq:e} a &= b \end{align}
+\label{x} % \label{old}`;
+    const { core, session } = await openSession({ "paper/main.tex": MAIN + body });
+    core.outputs.set("main.aux", "\\@input{one.aux}\\@input{main.aux}");
+    core.outputs.set("one.aux", "\\newlabel{sec:r}{{2}{1}}\\bibcite{vedir}{7}");
+    await session.references.loadMarks();
+    expect(session.references.citationMarks.get("vedir")?.number).toBe("7");
+    expect(referenceSuggestions(session).labels("").map(Object.values)).toEqual([
+      ["eq:e", "Equation, not numbered yet", "a &= b"],
+      ["fig:p", "Figure, not numbered yet", "A plot"],
+      ["sec:r", "Section 2", "Results"],
+      ["x", "x", "Build to number it"],
+    ]);
+  });
+});
+
+describe("the bibliography writer", () => {
+  it("creates refs.bib beside the main file, and loses neither of two additions", async () => {
+    const { core, session } = await openSession({ "paper/main.tex": MAIN });
+    await Promise.all([addReference(session, VEDIR), addReference(session, VEDIR)]);
+    await session.saver.save();
+    expect(session.project.bibFiles).toEqual(["refs.bib"]);
+    expect([...session.references.bibliography.keys()]).toEqual([
+      "vedir1984cafe",
+      "vedir1984cafea",
+    ]);
+    expect(core.files.get("paper/refs.bib")).toContain("vedir1984cafea");
+  });
+
+  it("leaves a file alone that it cannot read", async () => {
+    const { core, session } = await openSession({ "main.tex": MAIN, "a.bib": "Latin-1" });
+    core.commands.read_text = () => Promise.reject("a.bib: stream did not contain valid UTF-8");
+    await expect(addReference(session, VEDIR)).rejects.toMatch("valid UTF-8");
+    expect(core.files.get("a.bib")).toBe("Latin-1");
+  });
+
+  it("moves only the entries whose key and DOI are new", async () => {
+    const { session } = await openSession({ "main.tex": MAIN, "bib/a.bib": VEDIR });
+    const entries = [entry("vedir", "year=1"), entry("b", "doi={10.1/a}"), entry("c", "year=2")];
+    expect(await moveReferences(session, entries)).toBe(
+      "\\bibliographystyle{plainnat}\n\\bibliography{bib/a}",
+    );
+    expect(notices.current?.text).toBe("Moved 1 reference to bib/a.bib. 2 were already there.");
+  });
+});

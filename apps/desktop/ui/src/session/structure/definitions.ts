@@ -1,0 +1,90 @@
+import { documentSwitches } from "@/latex/document/model";
+import {
+  mathMacros,
+  mergeDefinitions,
+  readDefinitions,
+  type Definitions,
+} from "@/latex/readers/definitions";
+import { acronymDefinitions, type AcronymDefinition } from "@/latex/visual/acronyms";
+import { cachedPerFile } from "../per-file-cache";
+import { includesOf, readingOrder } from "./include-graph";
+
+/** Longer files are generated data, not places where someone defines macros. */
+const LONGEST_SOURCE = 524_288;
+
+/** What the project's `.tex`, `.sty` and `.cls` files define, a later one winning. */
+export interface ProjectDefinitions {
+  definitions: Definitions;
+  /** For the math typesetter. */
+  macros: Readonly<Record<string, string>>;
+  acronyms: ReadonlyMap<string, AcronymDefinition>;
+}
+
+export const NO_DEFINITIONS: ProjectDefinitions = {
+  definitions: new Map(),
+  macros: {},
+  acronyms: new Map(),
+};
+
+function readSource(fullText: string, path: string, root: string | null) {
+  const text = fullText.length > LONGEST_SOURCE ? "" : fullText;
+  const source = {
+    definitions: readDefinitions({ path, text }),
+    macros: mathMacros(text),
+    acronyms: [...acronymDefinitions(text, path)],
+    includes: includesOf(text, root),
+  };
+  return { ...source, signature: JSON.stringify(source) };
+}
+
+type Source = ReturnType<typeof readSource>;
+
+function merge(sources: Source[]): ProjectDefinitions {
+  return {
+    definitions: mergeDefinitions(sources.map((source) => source.definitions)),
+    macros: Object.assign({}, ...sources.map((source) => source.macros)),
+    acronyms: new Map(sources.flatMap((source) => source.acronyms)),
+  };
+}
+
+/** Merges the definitions of a project's files, reading only those that changed. */
+export class DefinitionsAggregator {
+  #root: string | null = null;
+  #read = cachedPerFile((text, path) => readSource(text, path, null));
+  #signature = "";
+  #merged = NO_DEFINITIONS;
+
+  /** Answers the same object for as long as no definition has changed or moved. */
+  update(texts: ReadonlyMap<string, string>, root: string | null): ProjectDefinitions {
+    if (root !== this.#root) {
+      this.#root = root;
+      this.#read = cachedPerFile((text, path) => readSource(text, path, root));
+    }
+    const sourceOf = (path: string) => this.#read(texts.get(path) ?? "", path);
+    const order = readingOrder(texts.keys(), root, (path) => sourceOf(path).includes);
+    const signature = order.map((path) => path + sourceOf(path).signature).join();
+    if (signature === this.#signature) return this.#merged;
+
+    this.#signature = signature;
+    this.#merged = merge(order.map(sourceOf));
+    if (root !== null && texts.has(root)) {
+      this.#merged = merge(this.#activeLast(order, root, texts).map(sourceOf));
+    }
+    return this.#merged;
+  }
+
+  /** Lets the files that the document really reads win over those a conditional switches off. */
+  #activeLast(order: string[], root: string, texts: ReadonlyMap<string, string>): string[] {
+    const { active, inactive } = documentSwitches({
+      root,
+      read: (path) => texts.get(path),
+      definitions: this.#merged.definitions,
+    });
+    const idle = order.filter((path) => !active.has(path));
+    return [
+      ...idle.filter((path) => inactive.has(path)),
+      ...idle.filter((path) => !inactive.has(path)),
+      ...active,
+    ];
+  }
+}

@@ -1,0 +1,63 @@
+// @vitest-environment jsdom
+import { openSession } from "@test/session";
+import { describe, expect, it } from "vitest";
+import { DefinitionsAggregator } from "./definitions";
+import { includesOf } from "./include-graph";
+
+const SWITCHED = {
+  "main.tex": String.raw`\documentclass{article}\title{On \emph{Type}}\def\lang{0}\def\topic{Fonts}
+\begin{document}
+\tableofcontents
+\ifcase\lang
+\input{english}
+\or
+\input{german}
+\fi
+\input{main}
+\end{document}`,
+  "english.tex": "\\def\\hello{Hello}\\section{On \\topic}\nOne two three.",
+  "german.tex": "\\def\\hello{Hallo}\\section{Schriften}",
+};
+
+it("finds the inputs and packages of a text from the main file's folder", () => {
+  const text = "\\usepackage[x]{a,b}\\input{../defs}% \\input{old}\n\\input{fig.tikz}\\input{\\x}";
+  expect(includesOf(text, "thesis/main.tex")).toEqual([
+    "thesis/a.sty",
+    "thesis/b.sty",
+    "defs.tex",
+    "thesis/fig.tikz",
+  ]);
+});
+
+describe("definitions", () => {
+  it("lets the file that the document really reads win, and ignores edits of prose", () => {
+    const aggregator = new DefinitionsAggregator();
+    const texts = new Map(Object.entries(SWITCHED));
+    const merged = aggregator.update(texts, "main.tex");
+    expect(merged.definitions.get("hello")?.body).toBe("Hello");
+    texts.set("english.tex", `${SWITCHED["english.tex"]} Four.`);
+    expect(aggregator.update(texts, "main.tex")).toBe(merged);
+    texts.set("main.tex", SWITCHED["main.tex"].replace("lang{0}", "lang{1}"));
+    expect(aggregator.update(texts, "main.tex").definitions.get("hello")?.body).toBe("Hallo");
+  });
+});
+
+describe("the document as a whole", () => {
+  it("has the outline that it prints, and a switched-off file has its own", async () => {
+    const { session } = await openSession(SWITCHED);
+    const labels = () => session.structure.outline.entries.map(({ label }) => label);
+    expect([session.structure.title, labels()]).toEqual(["On Type", ["Contents", "On Fonts"]]);
+    await session.select("german.tex");
+    expect(labels()).toEqual(["Schriften"]);
+  });
+
+  it("counts each included file once, also after it changed outside", async () => {
+    const main =
+      "\\documentclass{article}\\begin{document}Zero \\input{a}\\input{a}\\end{document}";
+    const { core, session, changedOutside } = await openSession({ "main.tex": main, "a.tex": "A" });
+    expect(session.structure.words?.total).toBe(2);
+    core.put("a.tex", "One two $x$");
+    await changedOutside({ kind: "modified", path: "a.tex" });
+    expect(session.structure.words).toMatchObject({ total: 3, parts: { inlineMath: 1 } });
+  });
+});
