@@ -8,6 +8,7 @@ import type { EditorMode } from "@/settings/editor-modes";
 import type { FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
+import { trackedChanges } from "./review";
 import { dollarInput } from "./source/dollar-input";
 import { environmentNameSync } from "./source/environment-name-sync";
 import { latexLanguage } from "./source/language";
@@ -51,10 +52,11 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
+  const rich = [trackedChanges()];
   return {
     source: [dollars],
-    blocks: [dollars],
-    visual: [],
+    blocks: [rich, dollars],
+    visual: [rich],
     bibliography: [],
   };
 }

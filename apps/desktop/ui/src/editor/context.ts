@@ -1,6 +1,12 @@
 /** What every editor state is handed from above. A feature reads these facets and nothing else. */
 import { Facet, type EditorState } from "@codemirror/state";
+import type { BibEntry } from "@/latex/bibtex/entries";
+import type { DocumentModel } from "@/latex/document/types";
+import { citationFamily } from "@/latex/presets/citation-styles";
+import type { CitationMark } from "@/latex/readers/build-marks";
+import type { Citing } from "@/session/references/references.svelte";
 import type { Session } from "@/session/session.svelte";
+import { NO_DEFINITIONS, type ProjectDefinitions } from "@/session/structure/definitions";
 import type { EditorMode } from "@/settings/editor-modes";
 import type { IncludedFiles } from "./includes/included-files";
 
@@ -12,6 +18,22 @@ export interface FileSetup {
   mode: EditorMode;
   /** Whether this is an included file, shown inside another editor. */
   nested: boolean;
+}
+
+/**
+ * What is known of the project as a whole. A member keeps its identity for as long as it is
+ * unchanged, so a feature finds out with `!==` whether to draw again.
+ */
+export interface ProjectData extends ProjectDefinitions {
+  /** Numbers, contents lists and switched-off files; null without a main file. */
+  model: DocumentModel | null;
+  bibliography: ReadonlyMap<string, BibEntry>;
+  citing: Citing;
+  /** Relative to the main file's folder. */
+  bibFiles: readonly string[];
+  /** The printed number of each label, as of the last build. */
+  labels: ReadonlyMap<string, string>;
+  citationMarks: ReadonlyMap<string, CitationMark>;
 }
 
 /** What the editor asks of the window around it. */
@@ -32,6 +54,16 @@ export interface EditorHost {
   open(path: string, line?: number): Promise<void>;
 }
 
+const NO_PROJECT: ProjectData = {
+  ...NO_DEFINITIONS,
+  model: null,
+  bibliography: new Map(),
+  citing: { family: citationFamily("numeric"), german: false, keys: [] },
+  bibFiles: [],
+  labels: new Map(),
+  citationMarks: new Map(),
+};
+
 /** A facet with one provider. Its fallback lets a feature be tested on a bare state. */
 function handedDown<Value>(fallback: Value): Facet<Value, Value> {
   return Facet.define({ combine: (values) => values.at(0) ?? fallback });
@@ -43,6 +75,8 @@ export const fileSetup = handedDown<FileSetup>({
   mode: "source",
   nested: false,
 });
+
+export const projectData = handedDown(NO_PROJECT);
 
 export const editorHost = handedDown<EditorHost | null>(null);
 

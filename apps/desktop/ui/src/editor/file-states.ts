@@ -3,8 +3,9 @@ import { EditorView, type ViewUpdate } from "@codemirror/view";
 import type { Buffer } from "@/session/buffer.svelte";
 import type { EditorMode } from "@/settings/editor-modes";
 import { commonFeatures, modeFeatures, presentationOf } from "./composition";
-import { editorHost, fileSetup } from "./context";
-import type { EditorHost, FileSetup } from "./context";
+import { editorHost, fileSetup, projectData } from "./context";
+import type { EditorHost, FileSetup, ProjectData } from "./context";
+import { figureDrops } from "./figures";
 import { FileState } from "./file-state";
 import { focusDimming } from "./source/focus-dimming";
 
@@ -14,6 +15,7 @@ export interface Setup {
   root: string | null;
   dimParagraphs: boolean;
   readOnly: boolean;
+  data: ProjectData;
 }
 
 const NESTED = EditorView.editorAttributes.of({ class: "cm-nested" });
@@ -26,6 +28,7 @@ export class FileStates {
   readonly #files = new Map<Buffer, FileState>();
   readonly #modes = modeFeatures();
   readonly #dimming = focusDimming(true);
+  readonly #figureDrops = figureDrops();
   readonly #features: Extension;
   #setup: Setup;
 
@@ -84,7 +87,7 @@ export class FileStates {
   }
 
   #configure(file: FileState, nested: boolean): void {
-    const { mode, root, dimParagraphs, readOnly } = this.#setup;
+    const { mode, root, dimParagraphs, readOnly, data } = this.#setup;
     const setup = unchangedOr(file.state.facet(fileSetup), {
       path: file.buffer.path,
       root,
@@ -93,8 +96,10 @@ export class FileStates {
     });
     file.configure([
       fileSetup.of(setup),
+      projectData.of(data),
       dimParagraphs ? this.#dimming : [],
       this.#modes[presentationOf(setup)],
+      this.#host.session.project.kindOf(setup.path) === "tex" ? this.#figureDrops : [],
       nested ? NESTED : [],
       readOnly ? READ_ONLY : [],
     ]);

@@ -4,7 +4,7 @@ import { isImagePath } from "@/latex/blocks/new-figure";
 
 export interface FigureDropHandler {
   /** Takes the dropped images and the end of the line on which they landed. */
-  drop(files: File[], position: number): void;
+  drop(files: File[], position: number, view: EditorView): void;
 }
 
 /** Passing from one element of the editor to the next also counts as leaving, for a moment. */
@@ -27,7 +27,7 @@ const carriesFiles = (event: DragEvent) => event.dataTransfer?.types.includes("F
 class FileDrag {
   private leaving?: ReturnType<typeof setTimeout>;
 
-  constructor(private readonly view: EditorView) {}
+  constructor(readonly view: EditorView) {}
 
   lineEndUnder({ clientX: x, clientY: y }: DragEvent): number {
     return this.view.state.doc.lineAt(this.view.posAtCoords({ x, y }, false)).to;
@@ -65,7 +65,7 @@ function followDrag(handler: FigureDropHandler): Extension {
         if (!event.dataTransfer || !carriesFiles(event)) return false;
         const images = [...event.dataTransfer.files].filter((file) => isImagePath(file.name));
         this.pointAt(null);
-        if (images.length > 0) handler.drop(images, this.lineEndUnder(event));
+        if (images.length > 0) handler.drop(images, this.lineEndUnder(event), this.view);
         return true;
       },
     },

@@ -1,0 +1,144 @@
+// @vitest-environment jsdom
+import { undo } from "@codemirror/commands";
+import { runScopeHandlers, type EditorView } from "@codemirror/view";
+import { openEditor } from "@test/editor";
+import { flushSync } from "svelte";
+import { describe, expect, it, vi } from "vitest";
+import { moveEntry } from "@/session/files/operations";
+import { settings } from "@/settings/store.svelte";
+import { editorHost, fileSetup, projectData } from "./context";
+import { insertFigure } from "./figures";
+import { insertText } from "./insertion";
+
+const CLASS = "\\documentclass{article}\n";
+const BODY = "\\begin{document}\nbefore\n\\input{one}\nafter\n\\end{document}\n";
+const FILES = { "main.tex": CLASS + BODY, "one.tex": "first\nsecond" };
+
+const textOf = (view: EditorView) => view.state.doc.toString();
+
+describe("one view for many files", () => {
+  it("brings a file back with its cursor and its undo history, also after a rename", async () => {
+    const { editor, session, shell, type } = await openEditor(FILES);
+    await editor.open("one.tex", 2);
+    type("the ");
+    expect(shell.onTyping).toHaveBeenCalledOnce();
+    await editor.open("main.tex");
+    await moveEntry(session, "one.tex", "two.tex");
+    await editor.open("two.tex");
+
+    expect(session.cursor).toEqual({ path: "two.tex", line: 2 });
+    expect(editor.view.state.facet(fileSetup).path).toBe("two.tex");
+    editor.run(undo);
+    expect(session.buffers.text("two.tex")).toBe("first\nsecond");
+  });
+
+  it("keeps an edit that was made to a file while another was shown", async () => {
+    const { editor, session, type } = await openEditor(FILES);
+    await editor.open("main.tex", 3);
+    await editor.open("one.tex");
+    await session.changeRoot(() => [{ from: CLASS.length, insert: "\\usepackage{url}\n" }]);
+    await editor.open("main.tex");
+    type("just ");
+    const typed = BODY.replace("before", "just before");
+    expect(session.rootText).toBe(`${CLASS}\\usepackage{url}\n${typed}`);
+  });
+
+  it("never saves over what a checkout wrote, in the shown file or a hidden one", async () => {
+    const { editor, session, core, type, changedOutside } = await openEditor(FILES);
+    await editor.open("one.tex");
+    core.put("one.tex", "other branch");
+    core.put("main.tex", `${CLASS}other main`);
+    await changedOutside(
+      ...Object.keys(FILES).map((path) => ({ kind: "modified" as const, path })),
+    );
+    expect(textOf(editor.view)).toBe("other branch");
+
+    await editor.open("main.tex");
+    type("%");
+    await session.saver.save();
+    expect([...core.files.values()]).toEqual([`%${CLASS}other main`, "other branch"]);
+  });
+
+  it("takes no typing while the project is being left", async () => {
+    const { session, type } = await openEditor(FILES);
+    session.readOnly = true;
+    flushSync();
+    type("lost");
+    expect(session.buffers.dirtyPaths).toEqual([]);
+  });
+
+  it("hands the mode and the project's definitions down to its features", async () => {
+    const { editor, session } = await openEditor(FILES);
+    settings.update("editorMode", "visual");
+    await session.buffers.change("one.tex", () => [{ from: 0, insert: "\\def\\x{y}" }]);
+    await vi.waitFor(() =>
+      expect(editor.view.state.facet(projectData).definitions.get("x")?.path).toBe("one.tex"),
+    );
+    expect(editor.view.state.facet(fileSetup).mode).toBe("visual");
+  });
+});
+
+describe("inserting", () => {
+  it.each([
+    ["\\frac{}{}", 6],
+    ["\\left(  \\right)", 7],
+    ["\\alpha", 6],
+  ])("%s leaves the cursor at %i", async (text, cursor) => {
+    const { editor } = await openEditor(FILES);
+    editor.dispatch((state) => insertText(state, text));
+    expect(editor.selection.from).toBe(cursor);
+  });
+
+  it.each(["main.tex", "one.tex"])("a figure into %s loads its package", async (path) => {
+    const { editor, session } = await openEditor(FILES);
+    await editor.open(path);
+    insertFigure(editor.view, 0, "figures/plot.png");
+    expect(editor.selection.text).toBe("Caption");
+    expect(session.buffers.text(path)).toContain("{figures/plot.png}");
+    await expect.poll(() => session.rootText).toContain("\\usepackage{graphicx}");
+  });
+});
+
+describe("an included file shown in place", () => {
+  async function withInclude(path = "one.tex") {
+    const opened = await openEditor(FILES, "source");
+    const { view } = opened.editor;
+    const container = document.body.appendChild(document.createElement("div"));
+    vi.spyOn(view, "posAtDOM").mockReturnValue(textOf(view).indexOf("\\input"));
+    const { includes } = view.state.facet(editorHost)!;
+    const slot = includes.offer(view, path, container);
+    return { ...opened, includes, slot, container, outcome: await slot.mount() };
+  }
+
+  it("edits its own buffer, and hands its state on to the main view", async () => {
+    const { editor, session, includes, slot, type } = await withInclude();
+    includes.focusMovedTo(slot.view!);
+    type("very ");
+    expect(session.cursor).toEqual({ path: "one.tex", line: 1 });
+    expect(session.buffers.dirtyPaths).toEqual(["one.tex"]);
+
+    await editor.open("one.tex");
+    expect([slot.view, textOf(editor.view)]).toEqual([null, "very first\nsecond"]);
+    editor.run(undo);
+    expect(session.buffers.dirtyPaths).toEqual([]);
+  });
+
+  it.each([
+    ["ArrowLeft", 0, "before"],
+    ["ArrowRight", FILES["one.tex"].length, "after"],
+  ])("is left by %s at its edge", async (key, anchor, line) => {
+    const { editor, slot } = await withInclude();
+    slot.view!.dispatch({ selection: { anchor } });
+    runScopeHandlers(slot.view!, new KeyboardEvent("keydown", { key }), "editor");
+    const cursorLine = ({ state }: EditorView) => state.doc.lineAt(state.selection.main.head).text;
+    await vi.waitFor(() => expect(cursorLine(editor.view)).toBe(line));
+  });
+
+  it.each([
+    ["main.tex", "refused", ""],
+    ["gone.tex", "unreadable", "Couldn't read gone.tex"],
+  ])("gets no editor for %s", async (path, expected, shown) => {
+    const { outcome, container } = await withInclude(path);
+    expect([outcome, container.textContent]).toEqual([expected, shown]);
+  });
+});
