@@ -17,11 +17,12 @@ std::vector<DraggedFile> files_among(gchar** uris) {
   for (gchar** uri = uris; uri && *uri; ++uri) {
     const Ref<GFile> file(g_file_new_for_uri(*uri));
     const std::string path = take_string(g_file_get_path(file.get()));
+    const bool folder = g_file_test(path.c_str(), G_FILE_TEST_IS_DIR);
     const bool usable = g_utf8_validate(path.c_str(), -1, nullptr) &&
-                        g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR);
+                        (folder || g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR));
     if (!usable) continue;
     const std::string name = take_string(g_file_get_basename(file.get()));
-    files.push_back({path, name, media_type_of(name)});
+    files.push_back({path, name, folder ? "inode/directory" : media_type_of(name)});
   }
   return files;
 }

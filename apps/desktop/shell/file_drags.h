@@ -22,7 +22,7 @@ struct DraggedFile {
 };
 
 /// Calls `entered` whenever a drag enters `view`, before the page hears of it, with the ordinary
-/// files that it carries, if any. WebKit itself keeps these from the page.
+/// files and folders that it carries, if any. WebKit itself keeps these from the page.
 void watch_file_drags(GtkWidget* view, std::function<void(std::vector<DraggedFile>)> entered);
 
 }  // namespace orvu

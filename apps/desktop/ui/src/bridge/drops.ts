@@ -21,6 +21,11 @@ export function droppedPath(file: File): string | null {
   return paths.get(file) ?? null;
 }
 
+/** A dropped folder arrives as an empty file of this type. */
+export function isDroppedFolder({ type }: { type: string }): boolean {
+  return type === "inode/directory";
+}
+
 export function replayFileDrops(): void {
   let dragged: DraggedFile[] = [];
   listen<DraggedFile[]>("window://dragged-files", (files) => (dragged = files));
@@ -53,7 +58,8 @@ async function replayDrop(event: DragEvent, dragged: DraggedFile[]): Promise<voi
 }
 
 async function readDropped({ path, name, type }: DraggedFile): Promise<File> {
-  const file = new File([await callForBytes("plugin:drop|read", { path })], name, { type });
+  const bytes = isDroppedFolder({ type }) ? [] : [await callForBytes("plugin:drop|read", { path })];
+  const file = new File(bytes, name, { type });
   paths.set(file, path);
   return file;
 }

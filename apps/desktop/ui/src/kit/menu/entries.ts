@@ -23,3 +23,12 @@ export function roleOf(entry: MenuEntry) {
   if (entry.checked === undefined) return "menuitem";
   return entry.radio ? "menuitemradio" : "menuitemcheckbox";
 }
+
+/** An entry that knows what choosing it does. */
+export interface RunnableEntry extends MenuEntry {
+  run(): unknown;
+}
+
+export function runEntry(entries: readonly RunnableEntry[], id: string): void {
+  entries.find((entry) => entry.id === id)?.run();
+}

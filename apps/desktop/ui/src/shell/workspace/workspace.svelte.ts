@@ -1,5 +1,6 @@
 import { Editor } from "@/editor/editor";
 import type Preview from "@/preview/Preview.svelte";
+import { SidebarExtras } from "@/panels/sidebar/extras.svelte";
 import type { Session } from "@/session/session.svelte";
 import { flushSync, untrack } from "svelte";
 import { DialogHost } from "../views/dialog-host.svelte";
@@ -12,6 +13,8 @@ export class Workspace {
   readonly session: Session;
   readonly layout: Layout;
   readonly editor: Editor;
+  /** Where features put their rows and marks into the sidebar. */
+  readonly sidebar = new SidebarExtras();
   /** These dialogs close with the project. */
   readonly dialogs = new DialogHost();
   preview = $state.raw<Preview>();
