@@ -1,5 +1,16 @@
 import { readBibEntries } from "@/latex/bibtex/entries";
+import { figurePanels } from "@/latex/blocks/figure-panels";
+import { readBlocks } from "@/latex/blocks/read-blocks";
+import { isGermanDocument } from "@/latex/citations/german";
+import { noteNumbers } from "@/latex/citations/note-numbers";
+import { listedKeys } from "@/latex/citations/reference-list";
 import { computeFile } from "@/latex/document/model";
+import { HeaderProvider } from "@/latex/header/header";
+import { parsePreamble } from "@/latex/preamble/read";
+import { applyPreset } from "@/latex/presets/apply";
+import { documentFamily } from "@/latex/presets/document-family";
+import { PRESETS } from "@/latex/presets/presets";
+import { presetWarnings } from "@/latex/presets/warnings";
 import { readBibcites, readLabels } from "@/latex/readers/build-marks";
 import { mathMacros, mergeDefinitions, readDefinitions } from "@/latex/readers/definitions";
 import { readOutline } from "@/latex/readers/outline";
@@ -11,6 +22,17 @@ import { acronymDefinitions } from "@/latex/visual/acronyms";
 import { walkText } from "@/latex/visual/walk";
 
 const definitionsOf = (text: string) => mergeDefinitions([readDefinitions({ path: "", text })]);
+
+const ignore = () => undefined;
+const header = new HeaderProvider({
+  path: () => "main.tex",
+  definitions: () => new Map(),
+  bibFiles: () => [],
+  openLayout: ignore,
+  openDefinition: ignore,
+  editDefinition: ignore,
+});
+const choice = { preset: PRESETS[0], bibFiles: ["refs.bib"] };
 
 /** The readers that take a whole file, by name. Each must accept any text. */
 export const TEXT_READERS: Record<string, (text: string) => unknown> = {
@@ -30,4 +52,14 @@ export const TEXT_READERS: Record<string, (text: string) => unknown> = {
     ),
   "build marks": (text) => [readLabels(text), readBibcites(text)],
   BibTeX: readBibEntries,
+  blocks: readBlocks,
+  "figure panels": figurePanels,
+  preamble: parsePreamble,
+  header: (text) => header.read(text),
+  "applying a preset": (text) => applyPreset(text, choice),
+  "preset warnings": (text) => presetWarnings(text, choice, true),
+  "citation family": documentFamily,
+  "cited keys": (text) => listedKeys([text], new Map()),
+  "footnote numbers": noteNumbers,
+  "citation language": isGermanDocument,
 };

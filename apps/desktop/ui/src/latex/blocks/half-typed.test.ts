@@ -1,13 +1,8 @@
-import { LAYOUT_READERS } from "@test/layout-readers";
 import paper from "@test/papers/field-notes.tex?raw";
 import { expect, it } from "vitest";
 import { readBlocks } from "./read-blocks";
 
 const prefixes = Array.from(paper, (_, length) => paper.slice(0, length));
-
-it.each(Object.entries(LAYOUT_READERS))("%s: every prefix of a paper can be read", (_, read) => {
-  expect(() => prefixes.forEach((prefix) => read(prefix))).not.toThrow();
-});
 
 it("blocks keep their parts in order and stay inside their parents, whatever is missing", () => {
   const withGaps = Array.from(paper, (_, at) => paper.slice(0, at) + paper.slice(at + 1));
