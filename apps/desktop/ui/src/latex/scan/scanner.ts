@@ -47,6 +47,13 @@ export interface ScannerOptions {
   gap?: "space" | "blanks" | "none";
 }
 
+/** Matches a backslash and the first character of one of `names`, or else an escaped backslash. */
+function candidatePattern(names: ReadonlySet<string>): RegExp {
+  let initials = "";
+  for (const name of names) initials += name.charAt(0).replace(/\W/, "\\$&");
+  return new RegExp(String.raw`\\[\\${initials}]`, "g");
+}
+
 /** Reads commands and arguments outside comments, each in constant time after one pass. */
 export class Scanner {
   readonly code: string;
@@ -124,11 +131,16 @@ export class Scanner {
     within?: Range,
   ): Generator<Command> {
     const wanted = new Set(typeof names === "string" ? [names] : names);
-    const end = within?.to ?? this.code.length;
-    let next = this.nextControlSequence(within?.from ?? 0);
-    for (; next && next.from < end; next = this.nextControlSequence(next.to)) {
+    const candidates = candidatePattern(wanted);
+    // The cut keeps the search short; what follows it is still read as name and arguments.
+    const stretch = this.code.slice(0, within ? within.to + 1 : undefined);
+    for (let position = within?.from ?? 0; ;) {
+      candidates.lastIndex = position;
+      const next = candidates.test(stretch) && this.nextControlSequence(candidates.lastIndex - 2);
+      if (!next) return;
       const command = wanted.has(next.name) && this.command(next, shape);
       if (command) yield command;
+      position = next.to;
     }
   }
 
