@@ -43,15 +43,6 @@ export async function showMessage(message: string, options: MessageOptions = {})
   await choose(message, ["OK"], options);
 }
 
-/** Asks a yes-or-no question; dismissing the box means no. */
-export async function confirmAction(
-  message: string,
-  options: MessageOptions & { okLabel?: string; cancelLabel?: string } = {},
-): Promise<boolean> {
-  const { okLabel = "OK", cancelLabel = "Cancel", ...look } = options;
-  return (await choose(message, [okLabel, cancelLabel], look)) === okLabel;
-}
-
 /**
  * Asks a question with up to three buttons and answers the label of the chosen one. The first
  * is the default; the last is also the answer when the box is dismissed.

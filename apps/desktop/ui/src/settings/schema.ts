@@ -1,4 +1,5 @@
 import { clamp } from "@/kit/numbers";
+import { membersOf } from "@/latex/json-members";
 import { normalise } from "./chords";
 import type { EditorMode } from "./editor-modes";
 import type { Shortcuts } from "./shortcuts";
@@ -20,10 +21,6 @@ export const LIMITS = {
 /** The width of the text column in pixels. */
 export const EDITOR_WIDTHS: Record<EditorWidth, number> = { narrow: 540, normal: 600, wide: 760 };
 
-function members(value: unknown): Record<string, unknown> {
-  return typeof value === "object" && !Array.isArray(value) ? { ...value } : {};
-}
-
 function flag(value: unknown, fallback: boolean): boolean {
   return typeof value === "boolean" ? value : fallback;
 }
@@ -42,7 +39,7 @@ function limited(value: unknown, limits: { min: number; max: number }, fallback:
 
 function shortcutsFrom(value: unknown): Shortcuts {
   const chords = new Map<string, string | null>();
-  for (const [id, chord] of Object.entries(members(value))) {
+  for (const [id, chord] of Object.entries(membersOf(value))) {
     if (chord === null || typeof chord === "string") chords.set(id, chord && normalise(chord));
   }
   const ofOldName = chords.get("source");
@@ -54,19 +51,19 @@ function shortcutsFrom(value: unknown): Shortcuts {
 }
 
 function guideFrom(value: unknown): { dir: string; fingerprint: string } | null {
-  const { dir, fingerprint } = members(value);
+  const { dir, fingerprint } = membersOf(value);
   return typeof dir === "string" && typeof fingerprint === "string" ? { dir, fingerprint } : null;
 }
 
 function libraryFrom(value: unknown): LibraryRef | null {
-  const { type, id } = members(value);
+  const { type, id } = membersOf(value);
   if (typeof id !== "number" || !Number.isSafeInteger(id)) return null;
   return type === "user" || type === "group" ? { type, id } : null;
 }
 
 /** The settings in `value`, whatever it is: each missing or invalid member takes its default. */
 export function settingsFrom(value: unknown) {
-  const stored = members(value);
+  const stored = membersOf(value);
   const olderMode = stored.inlineRendering === false ? "source" : "blocks";
   return {
     theme: choice<Theme>(stored.theme, ["system", "light", "dark"], "system"),

@@ -1,3 +1,5 @@
+import { membersOf } from "../json-members";
+
 export interface Author {
   name: string;
   affiliation: string;
@@ -16,11 +18,6 @@ export interface DocumentMeta {
 
 export function emptyMeta(): DocumentMeta {
   return { title: "", authors: [], date: "", abstract: "", keywords: [] };
-}
-
-/** The members of a JSON object; none for any other value. */
-export function membersOf(value: unknown): Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value) ? { ...value } : {};
 }
 
 const textOf = (value: unknown) => (typeof value === "string" ? value : "");

@@ -1,5 +1,6 @@
 import { findPresetLine } from "../generated-regions";
-import { cleanMeta, type DocumentMeta, membersOf } from "./meta";
+import { membersOf } from "../json-members";
+import { cleanMeta, type DocumentMeta } from "./meta";
 import type { OptionValues } from "./options";
 import { findPreset, type Preset } from "./presets";
 

@@ -9,6 +9,8 @@ import { fingerprint } from "./fingerprint";
 
 export const GUIDE_NAME = "Orvu Guide";
 
+type Opener = Pick<Projects, "shown" | "open" | "report">;
+
 const loadGuide = () => import("./guide-files");
 
 async function stateOfCopy(copy: { dir: string; fingerprint: string }) {
@@ -25,7 +27,7 @@ async function stateOfCopy(copy: { dir: string; fingerprint: string }) {
 }
 
 /** Makes a new copy of the guide in the documents folder and opens it. */
-export async function openFreshGuide(projects: Projects): Promise<void> {
+export async function openFreshGuide(projects: Opener): Promise<void> {
   try {
     const parent = await projectService.documentsDir();
     if (parent === null) throw new Error("There is no folder to put it in.");
@@ -40,7 +42,7 @@ export async function openFreshGuide(projects: Projects): Promise<void> {
 }
 
 /** Opens the user's copy of the guide, and asks first when they have changed it. */
-export async function openGuide(projects: Projects): Promise<void> {
+export async function openGuide(projects: Opener): Promise<void> {
   const copy = settings.current.guide;
   if (!copy) return openFreshGuide(projects);
 
