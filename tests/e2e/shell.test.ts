@@ -46,7 +46,7 @@ test("a page holds back closing and quitting for as long as it lives", async ({
   start,
   desktop,
 }) => {
-  const orvu = await start();
+  const orvu = await start({ project: {} });
   const requests = ["window://close-requested", "app://quit-requested"];
   for (const event of requests) await orvu.call("plugin:event|listen", { event });
   // Kept from the interface, which has nothing to save and would agree at once.
@@ -72,7 +72,7 @@ test("a page holds back closing and quitting for as long as it lives", async ({
 test("text, bytes, failures and events cross the bridge intact", async ({ start, desktop }) => {
   const figure = randomBytes(30_000_000);
   const project = desktop.home.write({ "plot.pdf": figure }, "é 100%");
-  const orvu = await start();
+  const orvu = await start({ project: {} });
 
   const contents = "\uFEFFone\r\n🙂 </script> \u0000\u2028";
   await orvu.call("write_text", { project, path: "a.tex", contents });
@@ -104,7 +104,7 @@ test("text, bytes, failures and events cross the bridge intact", async ({ start,
 });
 
 test("a page can neither leave the interface nor reach beyond it", async ({ start, desktop }) => {
-  const orvu = await start();
+  const orvu = await start({ project: {} });
   await orvu.browser.execute(() => {
     document.body.insertAdjacentHTML(
       "beforeend",
@@ -135,7 +135,7 @@ test("a page can neither leave the interface nor reach beyond it", async ({ star
 });
 
 test("native dialogs answer the page", async ({ start, desktop }) => {
-  const orvu = await start();
+  const orvu = await start({ project: {} });
   const folder = desktop.home.write({ "a.PDF": "" }, "picked");
   const filters = [{ name: "PDF", extensions: ["pdf"] }];
 
@@ -160,7 +160,7 @@ test("native dialogs answer the page", async ({ start, desktop }) => {
 });
 
 test("files dropped from another program arrive as files", async ({ start, desktop }) => {
-  const orvu = await start();
+  const orvu = await start({ project: {} });
   const folder = desktop.home.write({ "é 100%.png": "picture", "b.tex": "text" }, "outside");
   await orvu.browser.execute(() => {
     const zone = Object.assign(document.createElement("div"), { id: "zone" });

@@ -11,7 +11,10 @@ import { freePort, waitForPort } from "./ports";
 import { waitFor } from "./wait";
 
 export interface StartOptions {
-  /** The files of a project to make and open, or the folder of one that exists. */
+  /**
+   * The files of a project to make and open, or the folder of one that exists. Without it a first
+   * start builds the guide; with no files it shows the start screen.
+   */
   project?: Files | string;
   args?: string[];
   env?: NodeJS.ProcessEnv;
