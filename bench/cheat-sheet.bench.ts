@@ -1,4 +1,4 @@
-import { percentile, type Figure } from "./runner/figure";
+import { median, percentile, type Figure } from "./runner/figure";
 import { withOrvu } from "./runner/program";
 
 const QUERIES = ["how do I put two figures side by side", "undefined control sequence", "arrow"];
@@ -24,10 +24,11 @@ async function typeInto(selector: string, queries: string[]): Promise<number[]> 
 export default () =>
   withOrvu({}, async function* (orvu): AsyncIterable<Figure> {
     const field = "[aria-label='Search the cheat sheet']";
-    await orvu.control("Open the guide");
+    await orvu.find("button");
     await orvu.press("Ctrl+Shift+C");
     await orvu.find(field);
     const times = await orvu.browser.execute(typeInto, field, QUERIES);
+    yield { name: "Cheat sheet, one key", value: median(times), unit: "ms", target: 16 };
     const name = "Cheat sheet, one key (90th percentile)";
     yield { name, value: percentile(times, 0.9), unit: "ms", target: 16 };
   });

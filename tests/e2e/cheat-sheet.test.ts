@@ -58,3 +58,14 @@ test("the visual equation editor keeps the label, and Escape keeps all", async (
   await orvu.click("Done");
   await expectSaved(orvu, /\{equation\}\n {2}a\+\\frac\{b\}\{2\} \\label\{eq:a\}\n\\end/);
 });
+
+test("a build problem opens its note, whose example can be copied", async ({ start, desktop }) => {
+  const orvu = await start({ project: { "main.tex": paper("Salt & pepper") } });
+  await orvu.click("1 error");
+  await orvu.click("What does this mean?");
+  await orvu.waitForText("Misplaced alignment tab character &", "[role=dialog] h2");
+  await orvu.waitForText("Errors", "[role=tab][aria-selected=true]");
+  await orvu.press("Enter");
+  await orvu.control("Copied");
+  expect(await desktop.clipboard()).toBe("Research \\& development");
+});

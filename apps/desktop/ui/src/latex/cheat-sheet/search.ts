@@ -17,6 +17,11 @@ const BONUS = { name: 30, title: 30, titleStart: 12, inTitle: 6 };
 const DISCOUNT = { symbol: 0.8, unaskedErrorNote: 0.6 };
 
 const index = new WordIndex(catalogue);
+const primaryNames = new Map(
+  catalogue
+    .filter(({ kind }) => kind === "command" || kind === "symbol")
+    .map((entry) => [entry, commandNames(entry.template || entry.code).at(0)]),
+);
 const byTitle = new Intl.Collator().compare;
 
 function queryWords(query: string): string[] {
@@ -37,9 +42,8 @@ function tally(words: string[]): Map<CheatEntry, { matched: number; total: numbe
   return tallies;
 }
 
-function nameBonus({ kind, template, code }: CheatEntry, phrase: string): number {
-  const isNamed = kind === "command" || kind === "symbol";
-  return isNamed && commandNames(template ?? code)[0] === phrase ? BONUS.name : 0;
+function nameBonus(entry: CheatEntry, phrase: string): number {
+  return primaryNames.get(entry) === phrase ? BONUS.name : 0;
 }
 
 function titleBonus(entry: CheatEntry, phrase: string): number {

@@ -1,3 +1,4 @@
+import { BoundedCache } from "../scan/bounded-cache";
 import { typingDistance } from "../typing-distance";
 import vocabulary from "./data/vocabulary.json";
 import type { CheatEntry } from "./entry";
@@ -57,6 +58,8 @@ function nearMiss(wanted: string, word: string, beingTyped: boolean): Candidate 
 /** The stemmed words of the entries, for finding them by a word, its start, a synonym or a typo. */
 export class WordIndex {
   readonly #weights = new Map<string, Map<CheatEntry, number>>();
+  /** A key changes one word of a query; the others are answered from here. */
+  readonly #recent = new BoundedCache<string, ReadonlyMap<CheatEntry, number>>(64);
 
   constructor(entries: readonly CheatEntry[]) {
     for (const entry of entries) {
@@ -67,7 +70,11 @@ export class WordIndex {
   }
 
   /** The entries that a word of the query finds, each with the score of its best match. */
-  scores(typed: string, beingTyped: boolean): Map<CheatEntry, number> {
+  scores(typed: string, beingTyped: boolean): ReadonlyMap<CheatEntry, number> {
+    return this.#recent.remember(`${typed} ${beingTyped}`, () => this.#score(typed, beingTyped));
+  }
+
+  #score(typed: string, beingTyped: boolean): Map<CheatEntry, number> {
     const scores = new Map<CheatEntry, number>();
     for (const { word, quality, typo } of this.#candidates(typed, beingTyped)) {
       for (const [entry, weight] of this.#weights.get(word) ?? []) {
