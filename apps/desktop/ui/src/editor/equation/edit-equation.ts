@@ -3,11 +3,10 @@ import type { Command, EditorView, Rect } from "@codemirror/view";
 import { mount, unmount } from "svelte";
 import { modals } from "@/kit/modals.svelte";
 import { notices } from "@/kit/notices.svelte";
-import { mathMacros } from "@/latex/readers/definitions";
 import { singleChange } from "@/latex/scan/changes";
 import type { Range } from "@/latex/scan/ranges";
 import type { Formula } from "@/latex/syntax/formulas";
-import { editorHost, inTableCell } from "../context";
+import { inTableCell, projectData } from "../context";
 import { mathAt } from "../source/structure";
 import { documentText } from "../source/syntax";
 import type { EquationRequest } from "./equation.svelte";
@@ -83,7 +82,7 @@ export async function openEquationEditor(view: EditorView, formula: Formula | nu
     const { default: EquationDialog } = await import("./EquationDialog.svelte");
     await new Promise<void>((resolve) => {
       const onClose = () => resolve(unmount(dialog));
-      const macros = mathMacros(view.state.facet(editorHost)?.session.rootText ?? "");
+      const { macros } = view.state.facet(projectData);
       const props = { request, macros, onClose };
       const dialog = mount(EquationDialog, { target: document.body, props });
     });
