@@ -1,5 +1,6 @@
 #include "project/listing.h"
 
+#include "base/file_failures.h"
 #include "base/text.h"
 #include "platform/folders.h"
 
@@ -40,11 +41,7 @@ std::optional<ProjectFileKind> project_file_kind(const Path& path) {
 
 std::vector<ProjectFile> list_project_files(const Path& project) {
   std::vector<ProjectFile> files;
-  try {
-    collect(project, "", 0, files);
-  } catch (const FileError& error) {
-    throw Error(error.reason());
-  }
+  without_file_name([&] { collect(project, "", 0, files); });
   return files;
 }
 

@@ -1,13 +1,17 @@
 #include "commands/app.h"
 
-#include "commands/cheatsheet_commands.h"
 #include "commands/build_commands.h"
+#include "commands/cheatsheet_commands.h"
+#include "commands/files_commands.h"
+#include "commands/history_commands.h"
 #include "commands/keyboard_commands.h"
 #include "commands/local_zotero_commands.h"
 #include "commands/lookup_commands.h"
+#include "commands/new_project_commands.h"
 #include "commands/pdf_output_commands.h"
 #include "commands/project_commands.h"
 #include "commands/toolchain_commands.h"
+#include "commands/watch_commands.h"
 
 namespace orvu {
 
@@ -19,7 +23,11 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_pdf_output_commands(commands);
   add_local_zotero_commands(commands, app.services);
   add_lookup_commands(commands, app.services);
-  add_project_commands(commands);
+  add_project_commands(commands, app.watch);
+  add_new_project_commands(commands);
+  add_files_commands(commands);
+  add_history_commands(commands, app.history);
+  add_watch_commands(commands, app.watch, events);
   add_toolchain_commands(commands, app.tex_tools, events);
 }
 

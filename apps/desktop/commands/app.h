@@ -4,8 +4,10 @@
 #include "commands/commands.h"
 #include "commands/events.h"
 #include "compile/compiler_slot.h"
+#include "history/history.h"
 #include "io/service_addresses.h"
 #include "tex/toolchain.h"
+#include "watch/project_watch.h"
 
 namespace orvu {
 
@@ -16,6 +18,8 @@ struct App {
   TexLocator tex;
   TexTools tex_tools{tex};
   CompilerSlot compiler;
+  History history;
+  ProjectWatch watch;
 };
 
 /// Adds every command that needs no window. `app` and `events` must outlive `commands`.

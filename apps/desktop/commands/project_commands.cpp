@@ -5,7 +5,7 @@
 
 namespace orvu {
 
-void add_project_commands(Commands& commands) {
+void add_project_commands(Commands& commands, ProjectWatch& watch) {
   commands.sync("documents_dir", {}, [] { return default_projects_folder(); });
 
   commands.async("open_project", {"path"},
@@ -16,8 +16,10 @@ void add_project_commands(Commands& commands) {
   });
 
   commands.async("write_text", {"project", "path", "contents"},
-                 [](Path project, std::string path, std::string contents) {
-                   write_project_text(resolve_project_root(project), path, contents);
+                 [&](Path project, std::string path, std::string contents) {
+                   const Path root = resolve_project_root(project);
+                   watch.remember_written_contents(join_project_path(root, path), contents);
+                   write_project_text(root, path, contents);
                  });
 
   commands.async("read_figure", {"project", "path"}, [](Path project, std::string path) {

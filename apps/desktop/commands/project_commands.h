@@ -1,9 +1,10 @@
 #pragma once
 
 #include "commands/commands.h"
+#include "watch/project_watch.h"
 
 namespace orvu {
 
-void add_project_commands(Commands& commands);
+void add_project_commands(Commands& commands, ProjectWatch& watch);
 
 }  // namespace orvu

@@ -1,0 +1,46 @@
+#include "platform/desktop.h"
+
+#include <gio/gio.h>
+
+#include "base/encoding.h"
+#include "platform/linux/system_call.h"
+
+namespace orvu {
+namespace {
+
+std::string file_uri(const Path& path) {
+  return "file://" + percent_encode(path.native(), "/-_.~");
+}
+
+/// Tells whether a file manager took the request.
+bool ask_file_manager_to_show(const Path& path) {
+  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return false;
+  constexpr const char* service = "org.freedesktop.FileManager1";
+  constexpr int default_timeout = -1;
+  const std::string uri = file_uri(path);
+  const char* uris[] = {uri.c_str(), nullptr};
+  g_autoptr(GVariant) reply =
+      g_dbus_connection_call_sync(bus, service, "/org/freedesktop/FileManager1", service,
+                                  "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+                                  G_DBUS_CALL_FLAGS_NONE, default_timeout, nullptr, nullptr);
+  return reply != nullptr;
+}
+
+}  // namespace
+
+void move_to_trash(const Path& path) {
+  g_autoptr(GFile) file = g_file_new_for_path(c_path(path));
+  g_autoptr(GError) error = nullptr;
+  if (!g_file_trash(file, nullptr, &error)) throw Error(error->message);
+}
+
+void reveal_in_file_manager(const Path& path) {
+  if (ask_file_manager_to_show(path)) return;
+  g_autoptr(GError) error = nullptr;
+  if (!g_app_info_launch_default_for_uri(file_uri(path.parent_path()).c_str(), nullptr, &error)) {
+    throw Error(error->message);
+  }
+}
+
+}  // namespace orvu

@@ -1,0 +1,29 @@
+#include "watch/project_watch.h"
+
+#include "platform/folders.h"
+
+namespace orvu {
+
+void ProjectWatch::start(const Path& project, Watcher::Listener listener) {
+  const Path root = canonical_path(project);
+  const std::lock_guard lock(mutex_);
+  if (active_ && active_->root() == root) return;
+  try {
+    active_.emplace(root, std::move(listener));
+  } catch (const FileError& error) {
+    throw Error("Couldn't watch {} for changes: {}", root, error.reason());
+  }
+}
+
+void ProjectWatch::stop(const Path& project) {
+  const auto root = try_canonical_path(project);
+  const std::lock_guard lock(mutex_);
+  if (active_ && (!root || active_->root() == *root)) active_.reset();
+}
+
+void ProjectWatch::remember_written_contents(const Path& file, std::string_view bytes) {
+  const std::lock_guard lock(mutex_);
+  if (active_) active_->remember(file, bytes);
+}
+
+}  // namespace orvu

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "watch/watcher.h"
+
+namespace orvu {
+
+/// The watch of the open project; there is at most one. Thread-safe.
+class ProjectWatch {
+ public:
+  /// Watches `project` in place of any other folder; if it is watched already, nothing changes.
+  /// Every change after the return is reported. Throws `Error`.
+  void start(const Path& project, Watcher::Listener listener);
+
+  /// Ends the watch, unless `project` is some other folder that exists.
+  void stop(const Path& project);
+
+  /// Call this before replacing a file, so that the write isn't reported as an outside change.
+  /// `file` begins with the canonical project folder; any other is passed over.
+  void remember_written_contents(const Path& file, std::string_view bytes);
+
+ private:
+  std::mutex mutex_;
+  std::optional<Watcher> active_;
+};
+
+}  // namespace orvu

@@ -1,0 +1,72 @@
+#include "watch/watcher.h"
+
+#include "platform/thread_name.h"
+#include "watch/watch_paths.h"
+
+namespace orvu {
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+/// A batch ends after this much silence, and at the latest after the limit.
+constexpr milliseconds quiet_period{200};
+constexpr milliseconds batch_limit{1500};
+
+}  // namespace
+
+struct Watcher::Batch {
+  void add(const Path& root, const ChangeNotices& notices) {
+    if (notices.incomplete) dirty.insert("");
+    for (const Path& path : notices.paths) {
+      const auto [kind, key] = classify_watch_path(root, path);
+      if (kind == WatchPathClass::Relative) dirty.insert(key);
+      if (kind == WatchPathClass::Repository) repository = true;
+    }
+  }
+
+  std::set<std::string> dirty;
+  bool repository = false;
+};
+
+Watcher::Watcher(const Path& root, Listener listener)
+    : root_(root),
+      listener_(std::move(listener)),
+      notifier_(root, [root](const Path& folder) { return is_watched_folder(root, folder); }),
+      snapshot_{root, snapshot_project_tree(root)},
+      thread_([this](std::stop_token stop) { run(stop); }) {}
+
+void Watcher::remember(const Path& file, std::string_view bytes) {
+  const auto [kind, key] = classify_watch_path(root_, file);
+  if (kind == WatchPathClass::Relative) digests_.remember(key, bytes);
+}
+
+void Watcher::run(std::stop_token stop) {
+  name_this_thread("orvu-watch");
+  for (;;) {
+    const Batch batch = collect_batch(stop);
+    if (stop.stop_requested()) return;
+    report(batch);
+  }
+}
+
+Watcher::Batch Watcher::collect_batch(std::stop_token stop) {
+  Batch batch;
+  auto notices = notifier_.wait(stop);
+  const auto deadline = Clock::now() + batch_limit;
+  while (notices) {
+    batch.add(root_, *notices);
+    const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+    if (left <= milliseconds::zero()) break;
+    notices = notifier_.wait(stop, std::min(quiet_period, left));
+  }
+  return batch;
+}
+
+void Watcher::report(const Batch& batch) {
+  ProjectChanged changed{root_, compute_project_changes(snapshot_, batch.dirty), batch.repository};
+  digests_.drop_own_writes(root_, changed.changes);
+  if (!changed.changes.empty() || changed.repository) listener_(changed);
+}
+
+}  // namespace orvu
