@@ -2,6 +2,7 @@ import { readFileSync } from "node:fs";
 import { setTimeout as pause } from "node:timers/promises";
 import type { Orvu } from "../tests/e2e/harness/orvu";
 import { median, type Figure } from "./runner/figure";
+import { processTree } from "./runner/processes";
 import { withOrvu } from "./runner/program";
 
 /** Timed inside the page, and in batches, since its clock counts whole milliseconds. */
@@ -26,11 +27,11 @@ async function callTime(orvu: Orvu, name: string, args: object, batch = 1): Prom
 
 /** The processor time of a process and all below it, in milliseconds. */
 function processorTime(pid: number): number {
-  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
-  const [userTicks, systemTicks] = fields.slice(11, 13).map(Number);
-  const children = readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8").match(/\d+/g) ?? [];
-  const below = children.map((child) => processorTime(Number(child)));
-  return below.reduce((sum, time) => sum + time, (userTicks + systemTicks) * 10);
+  const ticks = processTree(pid).flatMap((member) => {
+    const fields = readFileSync(`/proc/${member}/stat`, "utf8").split(") ")[1].split(" ");
+    return fields.slice(11, 13).map(Number);
+  });
+  return 10 * ticks.reduce((sum, userOrSystem) => sum + userOrSystem);
 }
 
 async function idleLoad(orvu: Orvu): Promise<number> {

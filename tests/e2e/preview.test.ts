@@ -1,0 +1,151 @@
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { EXECUTABLE } from "./harness/paths";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+
+const PANE = "section[aria-label=Preview]";
+
+/** A hundred short pages; the fiftieth comes from a file of its own. */
+const THESIS = {
+  "main.tex": String.raw`\documentclass{article}
+\newcount\sheet
+\newcommand\sheets[1]{\sheet=0 \loop\advance\sheet1 Sheet \thepage.\newpage\ifnum\sheet<#1 \repeat}
+\begin{document}
+\sheets{49}
+\input{parts/middle}
+\newpage\sheets{50}
+\end{document}
+`,
+  "parts/middle.tex": "The middle of the book.\n\nIts second paragraph.\n",
+};
+
+const scrollTop = (orvu: Orvu) =>
+  orvu.browser.execute(() => document.querySelector(".pdf-scroller")?.scrollTop ?? 0);
+
+/** Waits until the match or source mark `selector` is visible and the pages have come to rest. */
+async function scrolledTo(orvu: Orvu, selector: string): Promise<number> {
+  const rests = async (marks: string) => {
+    const top = () => document.querySelector(marks)?.getBoundingClientRect().top ?? -1;
+    const before = top();
+    for (let frame = 0; frame < 5; frame++) await new Promise(requestAnimationFrame);
+    return top() === before && before > 0 && before < innerHeight;
+  };
+  await waitFor(`${selector} in view`, () => orvu.browser.execute(rests, selector));
+  return scrollTop(orvu);
+}
+
+/** Counts, from now on, the frames in which the fiftieth page is blank. */
+function watchForBlankPage() {
+  document.body.dataset.blankFrames = "0";
+  const check = () => {
+    const { dataset } = document.body;
+    const painting = document.querySelector(".pdf-page:nth-child(50) canvas");
+    if (!painting) dataset.blankFrames = `${Number(dataset.blankFrames) + 1}`;
+    requestAnimationFrame(check);
+  };
+  check();
+  for (const canvas of document.querySelectorAll("canvas")) canvas.className = "earlier";
+}
+
+async function doubleClick(orvu: Orvu, selector: string): Promise<void> {
+  const box: DOMRect = await orvu.browser.execute(
+    (mark) => document.querySelector(mark)?.getBoundingClientRect().toJSON(),
+    selector,
+  );
+  const window = await orvu.desktop.bounds(await orvu.windowId());
+  const [x, y] = [window.x + box.x + box.width / 2, window.y + box.y + box.height / 2];
+  await orvu.desktop.xdotool("mousemove", Math.round(x), Math.round(y), "click", "--repeat", 2, 1);
+}
+
+test("the PDF follows the typing in place, and positions map both ways", async ({ start }) => {
+  const orvu = await start({ project: THESIS });
+  await orvu.waitForText("100 pages", PANE);
+  await orvu.changeSettings({ editorMode: "source" });
+
+  await orvu.click("Find in PDF");
+  await orvu.type("second paragraph");
+  await orvu.waitForText("1 of 1", PANE);
+  await scrolledTo(orvu, ".pdf-match.current");
+  await doubleClick(orvu, ".pdf-match.current");
+  await orvu.waitForText("The middle of the book.", ".cm-content");
+
+  await orvu.browser.execute(() => document.querySelector(".pdf-scroller")?.scrollTo(0, 0));
+  await orvu.press("Ctrl+J");
+  const top = await scrolledTo(orvu, ".pdf-page:nth-child(50) .pdf-sync");
+  await orvu.find(".pdf-page:nth-child(50) canvas");
+  await orvu.find(".pdf-page:nth-child(51) canvas");
+
+  await orvu.browser.execute(watchForBlankPage);
+  await orvu.press("End");
+  await orvu.type(" A second paragraph it stays.");
+  await orvu.waitForText("1 of 2", PANE);
+  expect(await scrollTop(orvu)).toBe(top);
+  expect(await orvu.count("body[data-blank-frames='0']")).toBe(1);
+  expect(await orvu.count(".pdf-page:nth-child(50) .earlier"), "the edited page").toBe(0);
+  expect(await orvu.count(".pdf-page:nth-child(51) .earlier"), "an unchanged page").toBe(1);
+});
+
+test("a typo is explained over the last good PDF, which cleaning doesn't freeze", async ({
+  start,
+  desktop,
+}) => {
+  const orvu = await start({ project: THESIS });
+  await orvu.waitForText("100 pages", PANE);
+  await orvu.changeSettings({ editorMode: "source" });
+  const fromPalette = async (query: string) => {
+    await orvu.press("Ctrl+K");
+    await orvu.type(query);
+    await orvu.press("Enter");
+  };
+
+  await fromPalette("middle.tex");
+  await orvu.waitForText("The middle of the book.", ".cm-content");
+  await orvu.press("Ctrl+Home", "ArrowDown");
+  await orvu.type("\\sectoin Middle");
+  await orvu.press("Ctrl+Home");
+  await orvu.press("Ctrl+S");
+  await waitFor("the saved typo", () => orvu.read("parts/middle.tex").includes("Middle"));
+  await waitFor("the build", async () => !(await orvu.text(PANE)).includes("Building..."));
+  await orvu.click("1 error");
+  await orvu.waitForText("parts/middle.tex:2", PANE);
+  await orvu.waitForText("You probably meant \\section.", PANE);
+  await orvu.waitForText("Last good build", PANE);
+  await orvu.press("Enter");
+  await orvu.find(".cm-editor.cm-focused");
+
+  await orvu.press("Home", "Shift+End");
+  await orvu.type("\\newpage One more.");
+  await orvu.waitForText("101 pages", PANE);
+  await fromPalette("Clean build files");
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.type("\\newpage And another.");
+  await orvu.waitForText("102 pages", PANE);
+
+  await orvu.click("Export and print");
+  await orvu.click("Export PDF...");
+  await desktop.pickPath("Export PDF", join(orvu.project, "handout"));
+  await waitFor("the export", () => orvu.read("handout.pdf").startsWith("%PDF"));
+});
+
+test("each project's zoom outlasts a restart", async ({ start }) => {
+  const first = await start({ project: THESIS });
+  await first.click("Zoom");
+  await first.click("150%");
+  await first.press("Ctrl+=");
+  await waitFor("the stored zoom", () =>
+    first.browser.execute(() => Object.values(localStorage).includes("1.75")),
+  );
+  await first.quit();
+
+  const second = await start({ project: first.project });
+  await second.waitForText("175%", PANE);
+});
+
+test("a benchmark of a damaged PDF reports so in one line, and ends", async ({ desktop }) => {
+  const folder = desktop.home.write({ "damaged.pdf": "%PDF-1.5" }, "files");
+  const program = desktop.spawn(EXECUTABLE, ["--benchmark", join(folder, "damaged.pdf")]);
+  expect(await program.exited).toBe(0);
+  expect(program.output).toMatch(/^\{"error":".+"\}$/m);
+});
