@@ -1,3 +1,5 @@
+#include "base/text.h"
+#include "platform/files.h"
 #include "shell/dialogs.h"
 #include "shell/main_thread.h"
 #include "shell/shell_commands.h"
@@ -22,6 +24,36 @@ std::vector<Path> pick(Windows& windows, const Call& call, const Picker& picker)
       [&](const auto& reply) { show_picker(windows.get(call.window).native(), picker, reply); });
 }
 
+std::string ask(Windows& windows, const Call& call, const MessageBox& box) {
+  return ask_main_thread<std::string>(
+      [&](const auto& reply) { show_message_box(windows.get(call.window).native(), box, reply); });
+}
+
+/// GTK's save picker doesn't give a name the extension of its only filter.
+Path with_filter_extension(Path path, const std::vector<FileFilter>& filters) {
+  if (filters.size() != 1 || filters.front().extensions.empty()) return path;
+  const std::string name = ascii_lower(path.filename().native());
+  for (const std::string& extension : filters.front().extensions) {
+    if (name.ends_with("." + ascii_lower(extension))) return path;
+  }
+  return path += "." + filters.front().extensions.front();
+}
+
+std::optional<Path> pick_save_path(Windows& windows, const Call& call, Picker picker) {
+  for (;;) {
+    const auto typed = pick(windows, call, picker);
+    if (typed.empty()) return std::nullopt;
+    const Path path = with_filter_extension(typed.front(), picker.filters);
+    // The picker has asked about replacing the name as it was typed, but not the completed one.
+    if (path == typed.front() || !entry_exists(path)) return path;
+    const auto question = fmt::format("{} already exists. Replace it?", path.filename());
+    const MessageBox box{
+        MessageKind::Warning, "Replace the file?", question, {"Replace", "Cancel"}};
+    if (ask(windows, call, box) == "Replace") return path;
+    picker.default_path = path;
+  }
+}
+
 }  // namespace
 
 void add_dialog_commands(Commands& commands, Windows& windows) {
@@ -38,10 +70,9 @@ void add_dialog_commands(Commands& commands, Windows& windows) {
 
   commands.async("plugin:dialog|save", {"title", "defaultPath", "filters"},
                  [&](const Call& call, Text title, Text start, Filters filters) {
-                   const auto paths =
-                       pick(windows, call,
-                            describe_picker(GTK_FILE_CHOOSER_ACTION_SAVE, title, start, filters));
-                   return paths.empty() ? std::nullopt : std::optional(paths.front());
+                   return pick_save_path(
+                       windows, call,
+                       describe_picker(GTK_FILE_CHOOSER_ACTION_SAVE, title, start, filters));
                  });
 
   commands.async("plugin:dialog|message", {"message", "buttons", "title", "kind"},
@@ -51,9 +82,7 @@ void add_dialog_commands(Commands& commands, Windows& windows) {
                      throw Error("A message has one to three buttons.");
                    const MessageBox box{kind.value_or(MessageKind::Info),
                                         title.value_or(g_get_application_name()), message, buttons};
-                   return ask_main_thread<std::string>([&](const auto& reply) {
-                     show_message_box(windows.get(call.window).native(), box, reply);
-                   });
+                   return ask(windows, call, box);
                  });
 }
 

@@ -34,7 +34,10 @@ export function pickFiles(options: PickerOptions = {}): Promise<string[]> {
   return open({ ...options, multiple: true });
 }
 
-/** Asks where to save, confirming a replacement. Answers null when cancelled. */
+/**
+ * Asks where to save, confirming a replacement. With a single filter the name gets its extension.
+ * Answers null when cancelled.
+ */
 export function pickSavePath(options: PickerOptions = {}): Promise<string | null> {
   return call("plugin:dialog|save", options);
 }
