@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "research/card.h"
+#include "research/space.h"
+#include "research/store_writer.h"
+
+// Card files and their saved pages on the disk. Every `name` is that of a card file, and is refused
+// with an `Error` when it can't be one. A card too large to be read again is not written.
+
+namespace orvu {
+
+/// A file of at most 4 MiB as text, with U+FFFD for bytes that are not UTF-8.
+std::string read_research_text(const Path& path);
+
+/// Throws `CardTextError` for a text that is no card.
+CardEntry read_card_file(const ResearchSpace& space, const std::string& name);
+
+/// `card` with what the disk holds of it under `name`. Never fails.
+CardEntry build_card_entry(const ResearchSpace& space, const std::string& name, Card card);
+
+/// Writes `card` to a new file, named after its contents and its id.
+CardEntry create_card_file(const ResearchSpace& space, Card card, const WriteNotice& notice);
+
+/// The place of a card's file. Throws `Error` when it isn't there.
+Path existing_card_file(const ResearchSpace& space, const std::string& name);
+
+/// Writes `card` over its file. Never creates one, so a late save can't revive a removed card.
+CardEntry save_card(const ResearchSpace& space, const std::string& name, Card card,
+                    const WriteNotice& notice);
+
+/// Saves the card with `library_id` as its `library`, unless it has that already.
+CardEntry set_card_library(const ResearchSpace& space, CardEntry entry,
+                           const std::string& library_id, const WriteNotice& notice);
+
+std::string read_saved_page(const ResearchSpace& space, const std::string& name);
+
+/// Answers the name of the page's file. The card's own file need not exist.
+std::string write_saved_page(const ResearchSpace& space, const std::string& name,
+                             std::string_view bytes, const WriteNotice& notice);
+
+}  // namespace orvu

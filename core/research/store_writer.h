@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "base/path.h"
+
+// How the research store puts a file in place: whole or not at all, its folders made as needed.
+
+namespace orvu {
+
+/// Told of a write just before it happens, so that the watcher doesn't take it for an outside
+/// change. May be empty.
+using WriteNotice = std::function<void(const Path& target, std::string_view bytes)>;
+
+void write_file_with_saving_temp(const Path& target, std::string_view bytes,
+                                 const WriteNotice& notice);
+
+/// The same for the contents of the regular file `source`. The copy doesn't get its mode.
+void copy_file_with_saving_temp(const Path& source, const Path& target);
+
+/// Makes the folder in which the file `target` is to lie.
+void create_folder_of(const Path& target);
+
+}  // namespace orvu
