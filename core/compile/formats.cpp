@@ -29,10 +29,11 @@ bool dump_format(const TexEnvironment& tex, const FormatPlan& plan,
   const std::string job = plan.key + "-dump";
   const auto dump_file = [&](const char* suffix) { return tex.formats_folder / (job + suffix); };
   // TeX finds the source by its bare name in the output folder; a blank would cut its full path.
-  const Launch launch = tex.launch(
+  Launch launch = tex.launch(
       "pdflatex", {"-ini", "-interaction=nonstopmode", "-halt-on-error", "-jobname=" + job,
                    "-output-directory=" + tex.name_of(tex.formats_folder), "&pdflatex",
                    "mylatexformat.ltx", job + ".tex"});
+  if (plan.dvi) launch.args.insert(launch.args.begin() + 1, "-output-format=dvi");
   bool dumped = false;
   attempt([&] {
     create_folders(tex.formats_folder);

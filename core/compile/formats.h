@@ -18,6 +18,8 @@ struct FormatPlan {
   /// Names the format: see `preamble_fingerprint`.
   std::string key;
   std::string preamble;
+  /// For runs that write DVI instead of PDF.
+  bool dvi = false;
 };
 
 Path format_file(const TexEnvironment& tex, std::string_view key);

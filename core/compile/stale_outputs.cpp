@@ -8,6 +8,7 @@
 #include "compile/fingerprint.h"
 #include "compile/preamble.h"
 #include "platform/folders.h"
+#include "tex/log_error.h"
 
 namespace orvu {
 namespace {
@@ -39,14 +40,11 @@ std::string setup_fingerprint(const Build& build) {
   return fingerprint.hex();
 }
 
-/// Whether a log line has the form "FILE:LINE: message" for an intermediate file. A bibliography
-/// is left out: its errors are those of the .bib file, and it is made again when that changes.
+/// A bibliography is left out: its errors are those of the .bib file, and it is made again when
+/// that changes.
 bool is_error_in_intermediate(std::string_view line) {
-  const std::string_view place = line.substr(0, line.find(": "));
-  const size_t colon = place.rfind(':');
-  if (colon == place.npos || !parse_number<int>(place.substr(colon + 1))) return false;
-  const Path file = place.substr(0, colon);
-  return is_intermediate(file) && file.extension() != ".bbl";
+  const auto error = parse_log_error(line);
+  return error && is_intermediate(error->file) && !error->file.ends_with(".bbl");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/encoding.h"
 #include "base/text.h"
 #include "compile/build_folders.h"
 #include "compile/fingerprint.h"
@@ -46,46 +45,37 @@ std::optional<std::string> warm_body(std::string_view main_text) {
   return std::string(std::ranges::count(*preamble, '\n'), '\n').append(body);
 }
 
-WarmProcess::PrivateFolder::PrivateFolder(const Path& project)
-    : path(warm_folder(project) / hex_encode(random_bytes(4))) {
-  create_folders(outputs());
-}
-
-WarmProcess::PrivateFolder::~PrivateFolder() {
-  attempt([&] { remove_dir_all_retrying(path); });
-  remove_folder_if_empty(path.parent_path());
-}
-
 WarmProcess::WarmProcess(const TexJob& job, std::string fingerprint)
     : job_(job),
       fingerprint_(std::move(fingerprint)),
-      folder_(job.paths.project),
+      folder_(warm_folder(job.paths.project)),
       process_(prepare()) {}
 
 Launch WarmProcess::prepare() const {
   const JobFiles found = collect_job_files(job_.paths);
-  for (const Path& folder : found.folders) create_folder(folder_.outputs() / folder);
+  create_folder(outputs());
+  for (const Path& folder : found.folders) create_folder(outputs() / folder);
   for (const Path& file : found.files) {
-    copy_to_new_file(job_.paths.build / file, folder_.outputs() / file);
+    copy_to_new_file(job_.paths.build / file, outputs() / file);
   }
-  const Path starter = folder_.path / "warm.tex";
+  const Path starter = folder_ / "warm.tex";
   create_file(starter,
               fmt::format("{}\n\\csname @@input\\endcsname {}\n", begin_document, warm_input_name));
-  return job_.engine_command(starter, folder_.outputs());
+  return job_.engine_command(starter, outputs());
 }
 
 bool WarmProcess::serves(const TexJob& job, std::string_view fingerprint) const {
-  return job_ == job && fingerprint_ == fingerprint && is_folder(folder_.path) &&
+  return job_ == job && fingerprint_ == fingerprint && is_folder(folder_.path()) &&
          !process_.has_ended();
 }
 
 TexRun WarmProcess::run(const Build& build, std::string_view body) {
   TexRun result = build.wait_tex(process_, WhenOvertaken::LetFinish, body);
   if (result.succeeded()) {
-    move_dir_contents(folder_.outputs(), job_.paths.build);
+    move_dir_contents(outputs(), job_.paths.build);
   } else {
     const Path log = job_.paths.job_file(".log");
-    write_scratch_file(log, try_read_file(folder_.outputs() / log.filename()).value_or(""));
+    write_scratch_file(log, try_read_file(outputs() / log.filename()).value_or(""));
   }
   return result;
 }

@@ -7,6 +7,7 @@
 
 #include "compile/build.h"
 #include "compile/tex_job.h"
+#include "platform/scratch_folder.h"
 
 // A warm process is a pdflatex that has loaded the preamble's format, begun the document, and now
 // waits for the body on its input. That is most of a short document's build, done ahead of time.
@@ -33,22 +34,13 @@ class WarmProcess {
   TexRun run(const Build& build, std::string_view body);
 
  private:
-  /// Goes only after the process, which writes into it.
-  struct PrivateFolder {
-    explicit PrivateFolder(const Path& project);
-    PrivateFolder(const PrivateFolder&) = delete;
-    ~PrivateFolder();
-
-    Path outputs() const { return path / "out"; }
-
-    Path path;
-  };
-
+  Path outputs() const { return folder_ / "out"; }
   Launch prepare() const;
 
   TexJob job_;
   std::string fingerprint_;
-  PrivateFolder folder_;
+  /// Goes only after the process, which writes into it.
+  ScratchFolder folder_;
   Process process_;
 };
 

@@ -6,20 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "base/path.h"
+#include "platform/scratch_folder.h"
 
 namespace orvu {
 
 /// A fresh folder with a canonical path, removed with all it holds at the end of the test.
-class TempFolder {
+class TempFolder : public ScratchFolder {
  public:
   /// Starts out with `files`, given as pairs of relative path and contents.
   TempFolder(std::initializer_list<std::pair<std::string_view, std::string_view>> files = {});
-  TempFolder(const TempFolder&) = delete;
-  ~TempFolder();
-
-  const Path& path() const { return path_; }
-  Path operator/(const Path& relative) const { return path_ / relative; }
 
   /// Each of these makes the folders on the way, and answers the full path.
   Path write(const Path& relative, std::string_view contents = "") const;
@@ -31,9 +26,6 @@ class TempFolder {
   bool has(const Path& relative) const;
   /// The sorted relative paths of all files and links below `relative`, hidden ones too.
   std::vector<std::string> files(const Path& relative = "") const;
-
- private:
-  Path path_;
 };
 
 }  // namespace orvu

@@ -10,6 +10,7 @@
 #include "commands/new_project_commands.h"
 #include "commands/pdf_output_commands.h"
 #include "commands/project_commands.h"
+#include "commands/snippet_commands.h"
 #include "commands/toolchain_commands.h"
 #include "commands/watch_commands.h"
 
@@ -28,6 +29,8 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_files_commands(commands);
   add_history_commands(commands, app.history);
   add_watch_commands(commands, app.watch, events);
+  add_project_commands(commands);
+  add_snippet_commands(commands, app.snippets, app.tex);
   add_toolchain_commands(commands, app.tex_tools, events);
 }
 

@@ -6,6 +6,7 @@
 #include "compile/compiler_slot.h"
 #include "history/history.h"
 #include "io/service_addresses.h"
+#include "snippet/renderer.h"
 #include "tex/toolchain.h"
 #include "watch/project_watch.h"
 
@@ -20,6 +21,7 @@ struct App {
   CompilerSlot compiler;
   History history;
   ProjectWatch watch;
+  SnippetState snippets;
 };
 
 /// Adds every command that needs no window. `app` and `events` must outlive `commands`.

@@ -1,0 +1,62 @@
+#include "snippet/command_scanner.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+
+namespace orvu {
+
+std::optional<std::string_view> CommandScanner::next_command() {
+  while ((start_ = text_.find_first_of("\\%", position_)) != text_.npos) {
+    if (text_[start_] == '%') {
+      position_ = end_of_comment(start_);
+      continue;
+    }
+    position_ = start_ + 1;
+    while (position_ < text_.size() && is_ascii_letter(text_[position_])) ++position_;
+    if (position_ > start_ + 1) return command().substr(1);
+    ++position_;
+  }
+  return std::nullopt;
+}
+
+CommandScanner::Arguments CommandScanner::read_arguments() {
+  return {read_group('[', ']'), read_group('{', '}')};
+}
+
+void CommandScanner::skip_assignment() {
+  position_ = after_spacing(position_);
+  if (text_.substr(position_).starts_with('=')) position_ = after_spacing(position_ + 1);
+  while (position_ < text_.size() && is_ascii_digit(text_[position_])) ++position_;
+}
+
+size_t CommandScanner::end_of_comment(size_t at) const {
+  return std::min(text_.find('\n', at), text_.size());
+}
+
+size_t CommandScanner::after_spacing(size_t at) const {
+  for (;;) {
+    at = std::min(text_.find_first_not_of(" \t\n\f\r", at), text_.size());
+    if (at == text_.size() || text_[at] != '%') return at;
+    at = end_of_comment(at);
+  }
+}
+
+std::optional<std::string_view> CommandScanner::read_group(char open, char close) {
+  const size_t first = after_spacing(position_);
+  if (!text_.substr(first).starts_with(open)) return std::nullopt;
+  int depth = 0;
+  for (size_t at = first; at < text_.size(); ++at) {
+    const char c = text_[at];
+    if (c == '\\') ++at;
+    if (c == '%') at = end_of_comment(at);
+    if (c == open) ++depth;
+    if (c == close && --depth == 0) {
+      position_ = at + 1;
+      return text_.substr(first + 1, at - first - 1);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvu

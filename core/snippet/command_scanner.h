@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace orvu {
+
+/// Moves through TeX text from command to command, passing over comments and escaped characters.
+/// All views point into the text.
+class CommandScanner {
+ public:
+  struct Arguments {
+    std::optional<std::string_view> optional;
+    std::optional<std::string_view> mandatory;
+  };
+
+  explicit CommandScanner(std::string_view text) : text_(text) {}
+
+  /// Moves past the name of the next command, and answers it.
+  std::optional<std::string_view> next_command();
+  /// Moves past a "[…]" and a "{…}", as far as they are there and closed.
+  Arguments read_arguments();
+  /// Moves past an optional "=" and the digits after it.
+  void skip_assignment();
+
+  /// The current command, as far as it has been read.
+  std::string_view command() const { return text_.substr(start_, position_ - start_); }
+
+ private:
+  size_t end_of_comment(size_t at) const;
+  size_t after_spacing(size_t at) const;
+  std::optional<std::string_view> read_group(char open, char close);
+
+  std::string_view text_;
+  size_t start_ = 0;
+  size_t position_ = 0;
+};
+
+}  // namespace orvu

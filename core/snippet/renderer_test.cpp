@@ -1,0 +1,109 @@
+#include "snippet/renderer.h"
+
+#include <gmock/gmock.h>
+
+#include <future>
+
+#include "platform/folders.h"
+#include "snippet/cache.h"
+#include "testing/checks.h"
+#include "testing/temp_folder.h"
+
+namespace orvu {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+std::string picture(std::string_view content) {
+  return fmt::format("\\begin{{tikzpicture}}\n{}\n\\orvureport{{a}}\\end{{tikzpicture}}", content);
+}
+
+class Pictures : public testing::Test {
+ protected:
+  SnippetResult render(std::string_view content, SnippetState& state) {
+    return state.render(locator, {project, "main.tex", engine, "slot", preamble, picture(content)},
+                        {});
+  }
+  SnippetResult render(std::string_view content) { return render(content, snippets); }
+
+  static std::string outcome(const SnippetResult& result) {
+    if (result.status == SnippetStatus::Rendered) return result.svg ? "svg" : "pdf";
+    return dump_json(encode_json(result.errors));
+  }
+
+  TempFolder home;
+  Path project = home.folder("My thesis 100%");
+  Engine engine = Engine::Pdflatex;
+  std::string preamble = "\\documentclass{article}\\usepackage{tikz}";
+  TexLocator locator;
+  SnippetState snippets;
+};
+
+TEST_F(Pictures, EveryEngineDrawsWithTheProjectsMacrosAndReportsMarks) {
+  create_file(project / "macros.tex", "\\def\\word{Heat}");
+  preamble += "\\input{macros}\\begin{document}\\oops";
+  for (const Engine each : {Engine::Pdflatex, Engine::Xelatex, Engine::Lualatex}) {
+    engine = each;
+    const SnippetResult result = render("\\node (a) at (0,0) {\\word};");
+    ASSERT_EQ(outcome(result), "svg") << name_of(engine);
+    EXPECT_THAT(*result.svg, StartsWith("<svg"));
+    EXPECT_THAT(result.marks, testing::IsSupersetOf({"o:0,0", "n:a:c:0,0"}));
+  }
+  EXPECT_THAT(list_folder(snippets_folder(project) / "work"), testing::IsEmpty());
+}
+
+TEST_F(Pictures, TheCacheOutlivesARestartButNotAChangedInput) {
+  create_file(project / "macros.tex", "\\def\\word{Heat}");
+  preamble += "\\input{macros}";
+  const SnippetResult first = render("\\node {\\word};");
+  SnippetState restarted;
+  const SnippetResult again = render("\\node {\\word};", restarted);
+  EXPECT_TRUE(!first.cached && again.cached);
+  EXPECT_EQ(again.svg, first.svg);
+
+  write_scratch_file(project / "macros.tex", "\\def\\word{Cold}");
+  EXPECT_NE(render("\\node {\\word};").svg, first.svg);
+}
+
+TEST_F(Pictures, WhatTheSvgRouteCannotDrawComesAsPdf) {
+  const std::string pdf_picture = "\\documentclass{amsart}\\usepackage{tikz}";
+  for (const std::string& each :
+       {pdf_picture, preamble + "\\usepackage{fancyhdr}\\pagestyle{fancy}",
+        std::string("\\documentclass{beamer}\\usepackage{tikz}")}) {
+    preamble = each;
+    EXPECT_THAT(outcome(render("\\node {A};")), testing::AnyOf("svg", "pdf")) << preamble;
+  }
+  preamble = pdf_picture;
+  const SnippetResult image = render("\\node {\\includegraphics[width=1cm]{example-image.png}};");
+  ASSERT_EQ(outcome(image), "pdf");
+  EXPECT_THAT(read_file(project / ".orvu/build" / *image.pdf), StartsWith("%PDF"));
+}
+
+TEST_F(Pictures, ProblemsAreToldApartByWhereTheyLie) {
+  EXPECT_EQ(outcome(render("\n\\node {\\foo};")),
+            R"([{"line":3,"message":"Undefined control sequence.","context":"\\node {\\foo",)"
+            R"("preamble":false}])");
+  EXPECT_TRUE(render("\n\\node {\\foo};").cached);
+
+  preamble += "\\usepackage{mine}\n";
+  EXPECT_THAT(outcome(render("")),
+              HasSubstr(R"("line":null,"message":"File `mine.sty' not found.")"));
+  EXPECT_FALSE(render("").cached);
+  create_file(project / "mine.sty", std::string(50, '\n') + "\\broken");
+  EXPECT_THAT(outcome(render("")), testing::MatchesRegex(R"(.*"line":null.*"preamble":true.*)"));
+
+  EXPECT_THAT(outcome(snippets.render(locator, {project, "../x.tex", engine, "s", preamble}, {})),
+              HasSubstr("The main file is outside the project."));
+}
+
+TEST_F(Pictures, ACorrectionEndsAPictureThatLoops) {
+  auto stuck = std::async(std::launch::async, [&] { return render("\\def\\x{\\x}\\x"); });
+  ASSERT_TRUE(
+      eventually([&] { return !try_list_folder(snippets_folder(project) / "work").empty(); }));
+  EXPECT_EQ(outcome(render("\\node {A};")), "svg");
+  EXPECT_EQ(stuck.get().status, SnippetStatus::Cancelled);
+}
+
+}  // namespace
+}  // namespace orvu
