@@ -10,6 +10,7 @@ import { EditorView, type ViewUpdate } from "@codemirror/view";
 import { singleChange, type Change } from "@/latex/scan/changes";
 import type { Buffer } from "@/session/buffer.svelte";
 import { startPosition } from "./context";
+import { documentText } from "./source/syntax";
 
 const setupSlot = new Compartment();
 
@@ -93,7 +94,7 @@ export class FileState {
     if (this.#syncing) return;
     this.#sync(() =>
       this.apply({
-        changes: changes ?? singleChange(this.state.doc.toString(), this.buffer.current) ?? [],
+        changes: changes ?? singleChange(documentText(this.state), this.buffer.current) ?? [],
         userEvent: changes ? "input.replace.all" : "input.preset",
         annotations: isolateHistory.of("full"),
         filter: false,
@@ -103,7 +104,7 @@ export class FileState {
 
   #updated(update: ViewUpdate): void {
     if (update.docChanged && !this.#syncing) {
-      this.#sync(() => this.#options.onEdit(update.view.state.doc.toString()));
+      this.#sync(() => this.#options.onEdit(documentText(update.view.state)));
     }
     this.#options.onUpdate(update);
   }

@@ -129,7 +129,10 @@ export class Session {
     await this.sources.refresh(changed);
   }
 
-  /** Runs `work`, which changes files on disk, with no save, reload or outside change in between. */
+  /**
+   * Runs `work`, which changes files on disk, with no save, reload or outside change in between.
+   * These wait for it to end, so `work` must not wait for them: save before, reload after.
+   */
   changeDisk<T>(work: () => Promise<T>): Promise<T> {
     return this.outside.holdWhile(() => this.#diskQueue.run(work));
   }

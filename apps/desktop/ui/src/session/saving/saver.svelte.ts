@@ -34,12 +34,13 @@ export class Saver {
   #failure = $state.raw<{ buffer: Buffer; message: string } | null>(null);
   /** The user asked for the coming save, so conflicts they put off are raised again. */
   #requested = false;
+  #disposed = false;
 
   constructor(options: SaverOptions) {
     this.#options = options;
     this.#timer = new AutosaveTimer({
       delay: AUTOSAVE_DELAY_MS,
-      enabled: options.autosave,
+      enabled: () => options.autosave() && !this.#disposed,
       save: () => this.#saveAll(),
       queue: options.queue,
     });
@@ -96,7 +97,9 @@ export class Saver {
     this.saveSoon();
   }
 
+  /** Nothing is saved by itself from now on: the user may have chosen "Don't Save". */
   dispose(): void {
+    this.#disposed = true;
     this.#timer.cancel();
   }
 
