@@ -29,7 +29,6 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_files_commands(commands);
   add_history_commands(commands, app.history);
   add_watch_commands(commands, app.watch, events);
-  add_project_commands(commands);
   add_snippet_commands(commands, app.snippets, app.tex);
   add_toolchain_commands(commands, app.tex_tools, events);
 }
