@@ -24,13 +24,12 @@ const THESIS = {
   "main.tex": ARTICLE["main.tex"].replace("\\bibliographystyle", `${MORE_TOPICS}$&`),
 };
 
-/** Puts the cursor behind the word that the measurements type on. */
+/** Puts the cursor at the end of the line that the measurements edit. */
 async function prepareTyping(orvu: Orvu): Promise<void> {
   await orvu.changeSettings({ editorMode: "source" });
   await orvu.find(".pdf-page canvas");
-  await orvu.press("Ctrl+F");
-  await orvu.type(EDITED_WORD);
-  await orvu.press("Enter", "Escape", "ArrowRight");
+  await (await orvu.find(".cm-content")).$(`.cm-line*=${EDITED_WORD}`).click();
+  await orvu.press("End");
 }
 
 /** Types a letter and answers the milliseconds until the frame that shows the first page anew. */
@@ -39,7 +38,10 @@ async function timeKeystroke(orvu: Orvu): Promise<number> {
     const earlier = document.querySelector(".pdf-page canvas");
     const start = performance.now();
     document.execCommand("insertText", false, "i");
-    while (earlier?.isConnected) await new Promise(requestAnimationFrame);
+    while (earlier?.isConnected) {
+      if (performance.now() - start > 30_000) throw new Error("The page wasn't repainted.");
+      await new Promise(requestAnimationFrame);
+    }
     return performance.now() - start;
   });
 }
@@ -76,7 +78,6 @@ async function memoryWhileRebuilding(orvu: Orvu, rebuilds: number): Promise<numb
   while (readings.length < rebuilds) {
     await timeKeystroke(orvu);
     readings.push(await waitFor("a reading", () => megabytesUsed(orvu.process.pid)));
-    if (readings.length % 10 === 0) await orvu.type(" ");
   }
   return median(readings.slice(-WARM_UP_REBUILDS));
 }
