@@ -1,0 +1,84 @@
+#include "platform/desktop.h"
+
+#include <gio/gio.h>
+#include <gmock/gmock.h>
+
+#include <mutex>
+
+#include "testing/checks.h"
+#include "testing/scoped_variable.h"
+#include "testing/temp_folder.h"
+
+namespace orvu {
+namespace {
+
+/// Takes the file manager's place on the bus, and notes what it is asked to show.
+class FileManager {
+ public:
+  explicit FileManager(const char* bus)
+      : connection_(g_dbus_connection_new_for_address_sync(
+            bus,
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr)) {
+    g_dbus_connection_add_filter(connection_, answer, this, nullptr);
+    g_variant_unref(g_dbus_connection_call_sync(
+        connection_, "org.freedesktop.DBus", "/", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", "org.freedesktop.FileManager1", 0), nullptr, {}, -1, nullptr,
+        nullptr));
+  }
+
+  ~FileManager() {
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+  }
+
+  std::string request() {
+    const std::lock_guard lock(mutex_);
+    return request_;
+  }
+
+ private:
+  static GDBusMessage* answer(GDBusConnection* connection, GDBusMessage* message, gboolean,
+                              gpointer manager) {
+    if (g_strcmp0(g_dbus_message_get_member(message), "ShowItems") != 0) return message;
+    auto& self = *static_cast<FileManager*>(manager);
+    g_autofree char* arguments = g_variant_print(g_dbus_message_get_body(message), false);
+    const std::lock_guard lock(self.mutex_);
+    self.request_ = arguments;
+    g_autoptr(GDBusMessage) reply = g_dbus_message_new_method_reply(message);
+    g_dbus_connection_send_message(connection, reply, {}, nullptr, nullptr);
+    g_object_unref(message);
+    return nullptr;
+  }
+
+  GDBusConnection* connection_;
+  std::mutex mutex_;
+  std::string request_;
+};
+
+TEST(Reveal, AsksTheFileManagerOrElseOpensTheFolder) {
+  const TempFolder home{
+      {"config/mimeapps.list", "[Default Applications]\ninode/directory=files.desktop\n"}};
+  const Path opener =
+      home.write_script("open", "echo \"$1\" > \"$0.part\"; mv \"$0.part\" \"$0ed\"");
+  home.write("data/applications/files.desktop",
+             fmt::format("[Desktop Entry]\nType=Application\nName=Files\nExec={} %f\n", opener));
+  const ScopedVariable data("XDG_DATA_HOME", home / "data");
+  const ScopedVariable config("XDG_CONFIG_HOME", home / "config");
+  g_autoptr(GTestDBus) bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+  g_test_dbus_up(bus);
+  const Path file = home.write("My Thèse/#1.tex");
+
+  reveal_in_file_manager(file);
+  ASSERT_TRUE(eventually([&] { return home.has("opened"); }));
+  EXPECT_EQ(home.read("opened"), file.parent_path().native() + "\n");
+
+  FileManager manager(g_test_dbus_get_bus_address(bus));
+  reveal_in_file_manager(file);
+  EXPECT_EQ(manager.request(),
+            fmt::format("(['file://{}/My%20Th%C3%A8se/%231.tex'], '')", home.path()));
+}
+
+}  // namespace
+}  // namespace orvu
