@@ -3,9 +3,9 @@ import { join } from "node:path";
 import { expect } from "vitest";
 import { test } from "./harness/test";
 
-test("outside changes reach the page, and its own saves do not", async ({ start, desktop }) => {
-  const project = desktop.home.write({ "main.tex": "main", "chapters/one.tex": "one" }, "paper");
-  const orvu = await start();
+test("outside changes reach the page, and its own saves do not", async ({ start }) => {
+  const orvu = await start({ project: { "main.tex": "main", "chapters/one.tex": "one" } });
+  const { project } = orvu;
   await orvu.call("watch_start", { project });
 
   await orvu.call("write_text", { project, path: "main.tex", contents: "saved" });
@@ -20,7 +20,7 @@ test("outside changes reach the page, and its own saves do not", async ({ start,
 test("versions are read back after a restart, also through a link", async ({ start, desktop }) => {
   const project = desktop.home.write({}, "paper");
   const texts = ["first", "\uFEFFsecond\r\n", "third ü"];
-  const before = await start();
+  const before = await start({ project });
   for (const contents of texts) {
     await before.call("history_snapshot", { project, path: "main.tex", contents, reason: "save" });
   }
@@ -28,7 +28,7 @@ test("versions are read back after a restart, also through a link", async ({ sta
 
   const link = join(desktop.home.path, "link");
   fs.symlinkSync(project, link);
-  const orvu = await start();
+  const orvu = await start({ project: link });
   const versions = await orvu.call<{ id: string }[]>("history_list", {
     project: link,
     path: "main.tex",
