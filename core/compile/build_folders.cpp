@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "compile/preamble.h"
 #include "platform/folders.h"
 #include "platform/walk.h"
 #include "project/paths.h"
+#include "tex/command_scanner.h"
 
 namespace orvu {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <future>
 
-#include "compile/testing/paper.h"
 #include "platform/folders.h"
 #include "testing/checks.h"
+#include "testing/paper.h"
 #include "testing/scoped_variable.h"
 
 namespace orvu {

@@ -2,9 +2,9 @@
 
 #include <gmock/gmock.h>
 
-#include "compile/testing/paper.h"
 #include "platform/folders.h"
 #include "testing/checks.h"
+#include "testing/paper.h"
 
 namespace orvu {
 namespace {

@@ -7,23 +7,13 @@
 #include "base/text.h"
 #include "compile/fingerprint.h"
 #include "platform/folders.h"
+#include "tex/command_scanner.h"
 #include "tex/environment.h"
 
 namespace orvu {
 namespace {
 
 constexpr int max_input_depth = 4;
-
-/// The argument that follows a command's name in `rest`, which moves past it.
-std::optional<std::string_view> take_argument(std::string_view& rest) {
-  if (rest.starts_with('[')) rest.remove_prefix(std::min(rest.find(']'), rest.size() - 1) + 1);
-  if (!rest.starts_with('{')) return std::nullopt;
-  const size_t end = std::min(rest.find('}'), rest.size());
-  const bool closed = end < rest.size();
-  const std::string_view argument = trim(rest.substr(1, end - 1));
-  rest.remove_prefix(end);
-  return closed && !argument.empty() ? std::optional(argument) : std::nullopt;
-}
 
 /// Adds the files that a text reads to a fingerprint.
 class InputFollower {
@@ -78,22 +68,6 @@ std::optional<std::string_view> split_preamble(std::string_view text) {
     if (at != line.npos) return std::string_view(text.data(), line.data() + at);
   }
   return std::nullopt;
-}
-
-std::vector<std::string_view> command_arguments(std::string_view text,
-                                                std::initializer_list<std::string_view> commands) {
-  std::vector<std::string_view> arguments;
-  for (const std::string_view line : split_lines(text)) {
-    std::string_view rest = cut_tex_comment(line);
-    while (const auto halves = split_once(rest, "\\")) {
-      rest = halves->second;
-      const std::string_view name(rest.begin(), std::ranges::find_if_not(rest, is_ascii_letter));
-      rest.remove_prefix(name.size());
-      if (!is_one_of(name, commands)) continue;
-      if (const auto argument = take_argument(rest)) arguments.push_back(*argument);
-    }
-  }
-  return arguments;
 }
 
 std::string pdflatex_fingerprint(const Path& bin) {

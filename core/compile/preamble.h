@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +13,6 @@ inline constexpr std::string_view begin_document = "\\begin{document}";
 
 /// The text before the first `\begin{document}` outside a comment, if there is one.
 std::optional<std::string_view> split_preamble(std::string_view text);
-
-/// The trimmed, non-empty arguments of the named commands outside comments, in order. Options in
-/// square brackets are passed over.
-std::vector<std::string_view> command_arguments(std::string_view text,
-                                                std::initializer_list<std::string_view> commands);
 
 /// A text that changes when the distribution's pdflatex or its own format does.
 std::string pdflatex_fingerprint(const Path& bin);

@@ -8,6 +8,7 @@
 #include "compile/fingerprint.h"
 #include "compile/preamble.h"
 #include "platform/folders.h"
+#include "tex/command_scanner.h"
 #include "tex/log_error.h"
 
 namespace orvu {

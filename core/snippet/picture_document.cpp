@@ -5,7 +5,7 @@
 #include "base/embedded.h"
 #include "base/tex_comment.h"
 #include "base/text.h"
-#include "snippet/command_scanner.h"
+#include "tex/command_scanner.h"
 
 namespace orvu {
 

@@ -1,4 +1,4 @@
-#include "compile/testing/paper.h"
+#include "testing/paper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "snippet/command_scanner.h"
+#include "tex/command_scanner.h"
 
 #include <algorithm>
 
@@ -22,6 +22,15 @@ std::optional<std::string_view> CommandScanner::next_command() {
 
 CommandScanner::Arguments CommandScanner::read_arguments() {
   return {read_group('[', ']'), read_group('{', '}')};
+}
+
+std::optional<std::string_view> CommandScanner::read_main_argument() {
+  const size_t star = after_spacing(position_);
+  if (text_.substr(star).starts_with('*')) position_ = star + 1;
+  while (read_group('[', ']')) {
+  }
+  const auto argument = read_group('{', '}');
+  return argument ? std::optional(trim(*argument)) : std::nullopt;
 }
 
 void CommandScanner::skip_assignment() {
@@ -57,6 +66,18 @@ std::optional<std::string_view> CommandScanner::read_group(char open, char close
     }
   }
   return std::nullopt;
+}
+
+std::vector<std::string_view> command_arguments(std::string_view text,
+                                                std::initializer_list<std::string_view> commands) {
+  std::vector<std::string_view> arguments;
+  CommandScanner scanner(text);
+  while (const auto name = scanner.next_command()) {
+    if (!is_one_of(*name, commands)) continue;
+    const auto argument = scanner.read_main_argument();
+    if (argument && !argument->empty()) arguments.push_back(*argument);
+  }
+  return arguments;
 }
 
 }  // namespace orvu

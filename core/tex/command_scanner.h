@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace orvu {
 
@@ -20,6 +22,8 @@ class CommandScanner {
   std::optional<std::string_view> next_command();
   /// Moves past a "[…]" and a "{…}", as far as they are there and closed.
   Arguments read_arguments();
+  /// Moves past a star, any number of "[…]" and a "{…}", whose trimmed inside it answers.
+  std::optional<std::string_view> read_main_argument();
   /// Moves past an optional "=" and the digits after it.
   void skip_assignment();
 
@@ -35,5 +39,9 @@ class CommandScanner {
   size_t start_ = 0;
   size_t position_ = 0;
 };
+
+/// The main arguments of the named commands in `text`, in order; empty ones are left out.
+std::vector<std::string_view> command_arguments(std::string_view text,
+                                                std::initializer_list<std::string_view> commands);
 
 }  // namespace orvu

@@ -1,0 +1,136 @@
+#include "submission/package.h"
+
+#include "io/zip_writer.h"
+#include "platform/folders.h"
+#include "project/paths.h"
+#include "submission/flatten.h"
+#include "submission/source_lines.h"
+
+namespace orvu {
+namespace {
+
+constexpr uint64_t mebibyte = 1024 * 1024;
+constexpr uint64_t large_file_size = 10 * mebibyte;
+constexpr uint64_t arxiv_size_limit = 50 * mebibyte;
+
+Error file_failure(const FileError& error) {
+  return Error("Orvu couldn't read or write {}", error.what());
+}
+
+class Planner {
+ public:
+  Planner(const BuildPaths& paths, const SubmissionOptions& options)
+      : paths_(paths), options_(options), main_text_(read_file(paths.project / paths.main)) {}
+
+  SubmissionPlan run() {
+    find_files();
+    if (options_.flatten) flatten();
+    read_contents();
+    if (options_.include_bbl) add_bibliography();
+    measure();
+    return std::move(plan_);
+  }
+
+ private:
+  void warn(std::string warning) { plan_.warnings.push_back(std::move(warning)); }
+
+  void find_files() {
+    const PackagePaths recorded = read_recorder_inputs(paths_);
+    if (recorded.empty()) {
+      warn(
+          "No record of the last build was found, so Orvu picked files from the source. "
+          "Build once and package again to be sure nothing is missing.");
+    }
+    scan_ = scan_sources(paths_, main_text_, recorded);
+    for (const std::string& warning : scan_.warnings) warn(warning);
+  }
+
+  void flatten() {
+    Flattened flat = flatten_includes(paths_, main_text_);
+    main_text_ = std::move(flat.text);
+    for (const std::string& warning : flat.warnings) warn(warning);
+    const PackagePaths still_needed = scan_sources(paths_, main_text_, {}).files;
+    std::erase_if(scan_.files, [&](const std::string& path) {
+      return flat.inlined.contains(path) && !still_needed.contains(path);
+    });
+  }
+
+  void read_contents() {
+    for (const std::string& path : scan_.files) {
+      std::string bytes = path == paths_.main ? main_text_ : read_file(paths_.project / path);
+      if (options_.strip_comments && path.ends_with(".tex")) bytes = strip_package_comments(bytes);
+      plan_.contents[path] = std::move(bytes);
+    }
+  }
+
+  void add_bibliography() {
+    auto bbl = try_read_file(paths_.job_file(".bbl"));
+    if (bbl) plan_.contents[paths_.main.parent_path() / (paths_.job + ".bbl")] = std::move(*bbl);
+    if (bbl && scan_.uses_biblatex) {
+      warn(
+          "The document uses biblatex. arXiv only accepts its .bbl file if arXiv's Biber version "
+          "matches yours, so check the arXiv preview.");
+    } else if (!bbl && (scan_.names_bibliography || scan_.uses_biblatex)) {
+      warn("There's no .bbl file yet. Build the document once so the bibliography is included.");
+    }
+  }
+
+  void measure() {
+    for (const auto& [path, bytes] : plan_.contents) {
+      if (bytes.size() > large_file_size) {
+        warn(fmt::format("{} is {} MB. Consider a smaller export of this figure.", path,
+                         bytes.size() / mebibyte));
+      }
+      plan_.files.push_back({path, bytes.size()});
+      plan_.total_size += bytes.size();
+    }
+    if (plan_.total_size > arxiv_size_limit) {
+      warn(fmt::format("The package is {} MB, which is more than arXiv's 50 MB limit.",
+                       plan_.total_size / mebibyte));
+    }
+  }
+
+  const BuildPaths& paths_;
+  const SubmissionOptions& options_;
+  std::string main_text_;
+  SourceScan scan_;
+  SubmissionPlan plan_;
+};
+
+void write_archive(const SubmissionPlan& plan, const Path& path) {
+  remove_file(path);
+  OutputFile file(path);
+  ZipWriter archive([&](std::string_view bytes) { file.write(bytes); });
+  for (const auto& [name, bytes] : plan.contents) archive.add(name, bytes);
+  archive.finish();
+  file.flush();
+}
+
+}  // namespace
+
+SubmissionPlan plan_submission(const Path& project, const std::string& root,
+                               const SubmissionOptions& options) {
+  const auto main = try_normalize_relative_path(root);
+  if (!main || !is_file(project / *main)) {
+    throw Error("{} doesn't exist. Open the project again and retry.", root);
+  }
+  try {
+    return Planner(BuildPaths(project, root), options).run();
+  } catch (const FileError& error) {
+    throw file_failure(error);
+  }
+}
+
+void write_submission(const SubmissionPlan& plan, const Path& target) {
+  const Path temporary = Path(target).replace_extension(".zip.part");
+  try {
+    write_archive(plan, temporary);
+    naming_file(target, [&] { rename_retrying(temporary, target); });
+  } catch (const FileError& error) {
+    throw file_failure(error);
+  } catch (const ZipLimitError& error) {
+    throw Error("Orvu couldn't write the archive: {}", error.what());
+  }
+}
+
+}  // namespace orvu

@@ -1,0 +1,106 @@
+#include "submission/package.h"
+
+#include <gmock/gmock.h>
+
+#include "base/text.h"
+#include "testing/checks.h"
+#include "testing/paper.h"
+
+namespace orvu {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+constexpr SubmissionOptions for_arxiv{.flatten = true, .include_bbl = true, .strip_comments = true};
+
+std::vector<std::string> names(const SubmissionPlan& plan) {
+  std::vector<std::string> paths;
+  for (const PlanFile& file : plan.files) paths.push_back(file.path);
+  return paths;
+}
+
+/// The words of the package, unzipped elsewhere and typeset by pdflatex alone.
+std::string typeset_alone(const SubmissionPlan& plan, const Path& root) {
+  const TempFolder elsewhere;
+  write_submission(plan, elsewhere / "paper.zip");
+  EXPECT_TRUE(run_process({"unzip", {"paper.zip"}, elsewhere.path()}).succeeded());
+  const Path folder = (elsewhere / root).parent_path();
+  for (int pass = 0; pass < 2; ++pass) run_process({"pdflatex", {root.filename()}, folder});
+  return collapse_whitespace(run_process({"pdftotext", {"main.pdf", "-"}, folder}).output);
+}
+
+TEST(Submission, HoldsAllThatAWarmBuildNeedsAndNothingPrivate) {
+  Paper paper;
+  paper.root = "text/main.tex";
+  const std::string start =
+      "\\documentclass{journal}\\usepackage{graphicx}\\graphicspath{{./figs/}}\n"
+      "\\begin{document} % "
+      "private\n\\include{ch/one}\n\\input{twice}\n\\input{twice}\n\\input{cut}\n";
+  const std::string end = "\\bibliographystyle{plain}\\bibliography{refs}\\end{document}\n";
+  paper.write("text/main.tex", start + end);
+  paper.write("text/journal.cls", "\\LoadClass{article}\\RequirePackage{house}");
+  paper.write("text/house.sty", "\\def\\motto{Onward}\\def\\late{\\input{late}}");
+  paper.write("text/ch/one.tex", "\\motto{} \\cite{a} \\includegraphics{größe}\n\\input{ch/deep}");
+  paper.write("text/ch/deep.tex", "Deep \\verb|5%| % private");
+  paper.write("text/twice.tex", "Echo.\n");
+  paper.write("text/cut.tex", "Shown.\\endinput\nHidden.\n");
+  paper.write("text/refs.bib", "@misc{a, title={Notes}, author={Ada}}");
+  paper.write("text/data.txt", "Added later.");
+  paper.write("twice.tex", "The wrong one.");
+  paper.write("text/draft.tex", "private");
+  const RunResult image = run_process({"kpsewhich", {"example-image.pdf"}});
+  paper.write("text/figs/größe.pdf", read_file(trim(image.output)));
+  ASSERT_TRUE(paper.warm_up());
+  paper.write("text/main.tex", start + "\\def\\f{data.txt}\\expandafter\\input\\f\\relax\n" + end);
+  const std::string built = paper.typeset();
+
+  const SubmissionPlan plan = plan_submission(paper.folder(), paper.root, for_arxiv);
+  EXPECT_THAT(names(plan), ElementsAre("text/cut.tex", "text/data.txt", "text/figs/größe.pdf",
+                                       "text/house.sty", "text/journal.cls", "text/main.bbl",
+                                       "text/main.tex", "text/refs.bib", "text/twice.tex"));
+  EXPECT_THAT(plan.warnings, ElementsAre(StartsWith("text/twice.tex is included more than once")));
+  EXPECT_THAT(plan.contents.at("text/main.tex"), Not(HasSubstr("private")));
+  EXPECT_EQ(typeset_alone(plan, paper.root), built);
+}
+
+TEST(Submission, AnUnbuiltProjectIsPackagedFromItsSourcesWithWarnings) {
+  const TempFolder project{{"main.tex",
+                            "\\input{gone}\\includegraphics{C:/a.png}\\includegraphics{lost}\n"
+                            "\\includegraphics[width=3cm]{big}\\bibliography{refs}\n"
+                            "\\input{rows}\\end{tabular}\n"
+                            "\\begin{verbatim}\n\\input{rows}\n\\input{shown}\n\\end{verbatim}\n"},
+                           {"rows.tex", "caf\xE9"}};
+  std::filesystem::resize_file(project.write("big.png"), 10 * 1024 * 1024 + 1);
+  const SubmissionPlan plan = plan_submission(project.path(), "main.tex", for_arxiv);
+  EXPECT_THAT(
+      plan.warnings,
+      ElementsAre(StartsWith("No record of the last build"),
+                  "main.tex includes gone, which isn't in the project.",
+                  StartsWith("main.tex loads C:/a.png with an absolute path."),
+                  "main.tex loads the image lost, which isn't in the project.",
+                  StartsWith("There's no .bbl file yet."), StartsWith("big.png is 10 MB.")));
+  EXPECT_EQ(plan.contents.at("main.tex"), project.read("main.tex"));
+  EXPECT_EQ(plan.contents.at("rows.tex"), "caf\xE9");
+  EXPECT_EQ(failure_of([&] { plan_submission(project.path(), "../main.tex", {}); }),
+            "../main.tex doesn't exist. Open the project again and retry.");
+}
+
+TEST(Submission, TheArchiveIsAlwaysTheSameAndAFailureKeepsTheOldOne) {
+  const TempFolder project{{"main.tex", "\\input{empty}"}, {"empty.tex", ""}};
+  const SubmissionPlan plan = plan_submission(project.path(), "main.tex", {});
+  write_submission(plan, project / "a.zip");
+  write_submission(plan, project / "b.zip");
+  EXPECT_EQ(project.read("a.zip"), project.read("b.zip"));
+  EXPECT_TRUE(run_process({"unzip", {"-t", project / "a.zip"}}).succeeded());
+
+  project.folder("a.zip.part");
+  EXPECT_THAT(failure_of([&] { write_submission({}, project / "a.zip"); }),
+              StartsWith(fmt::format("Orvu couldn't read or write {}: ", project / "a.zip.part")));
+  EXPECT_EQ(project.read("a.zip"), project.read("b.zip"));
+}
+
+}  // namespace
+}  // namespace orvu
