@@ -42,6 +42,8 @@ export interface EditorShell {
   onTyping(): void;
   /** The editor is about to show a place, so whatever covers it should go. */
   showEditor(): void;
+  /** Shows the project's bibliography, in a window that has a panel for it. */
+  manageBibliography?: () => void;
 }
 
 /** The ways out of an editor state. */

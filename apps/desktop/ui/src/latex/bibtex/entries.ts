@@ -113,7 +113,10 @@ export function readBibEntries(text: string): Map<string, BibEntry> {
 }
 
 /** One or two family names, or the first and "et al."; the title or key without authors. */
-export function shortAuthors({ authors, title, key }: BibEntry, conjunction = "and"): string {
+export function shortAuthors(
+  { authors, title, key }: Pick<BibEntry, "authors" | "title" | "key">,
+  conjunction = "and",
+): string {
   if (authors.length === 0) return title || key;
   if (authors.length > 2 || authors[1] === "others") return `${familyName(authors[0])} et al.`;
   return authors.map(familyName).join(` ${conjunction} `);

@@ -5,7 +5,7 @@ import { NO_DATE } from "./reference-forms";
 
 export interface CitationItem {
   key: string;
-  entry?: BibEntry | null;
+  entry?: Pick<BibEntry, "key" | "authors" | "title" | "year"> | null;
   /** Its number or alphabetic label. */
   label?: string | null;
 }

@@ -11,7 +11,8 @@ const LAYOUT_NODES: Partial<Record<ItemOf<"layout">["effect"], RenderNode>> = {
   hspace: textNode(" "),
 };
 
-function noteText(note: string | undefined): string | null {
+/** What the note of a citation reads as; null for none. */
+export function noteText(note: string | undefined): string | null {
   return plainText(composeAccents(note ?? "")).replaceAll("--", "–") || null;
 }
 

@@ -103,3 +103,5 @@ export function textNode(text: string): RenderNode {
 export function contentRange({ contentFrom, contentTo }: Content): Range {
   return { from: contentFrom, to: contentTo };
 }
+
+export type NodeOf<Kind extends RenderNode["kind"]> = Extract<RenderNode, { kind: Kind }>;

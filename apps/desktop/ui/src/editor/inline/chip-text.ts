@@ -1,0 +1,80 @@
+/** What citations, references and acronyms print, as far as the project knows it. */
+import type { EditorState, Text } from "@codemirror/state";
+import { formatCitation, TEXTUAL_COMMANDS } from "@/latex/citations/in-text";
+import { citationLabels } from "@/latex/citations/labels";
+import { noteNumbers } from "@/latex/citations/note-numbers";
+import { acronymText } from "@/latex/visual/acronyms";
+import type { NodeOf } from "@/latex/visual/items";
+import { projectData, type ProjectData } from "../context";
+import { documentText } from "../source/syntax";
+
+export interface ChipText {
+  text: string;
+  title: string;
+  /** Whether every key or label is known. */
+  resolved: boolean;
+}
+
+const labelsByProject = new WeakMap<ProjectData, Map<string, string>>();
+const notesByDocument = new WeakMap<Text, (position: number) => number>();
+
+/** The number or letters by which `key` is cited; null in a style without such marks. */
+export function citationMark(state: EditorState, key: string): string | null {
+  const data = state.facet(projectData);
+  const { citing, bibliography, citationMarks } = data;
+  const labels =
+    labelsByProject.get(data) ??
+    citationLabels(citing.family, citing.keys, bibliography, citationMarks);
+  labelsByProject.set(data, labels);
+  return labels.get(key) ?? citationMarks.get(key)?.number ?? null;
+}
+
+function noteNumberAt(state: EditorState, position: number): number {
+  const numbers = notesByDocument.get(state.doc) ?? noteNumbers(documentText(state));
+  notesByDocument.set(state.doc, numbers);
+  return numbers(position);
+}
+
+/** `from` is where the citation stands, which numbers it in a notes style. */
+export function citationText(
+  state: EditorState,
+  { keys, command, prenote, postnote }: Omit<NodeOf<"cite">, "kind">,
+  from = 0,
+): ChipText {
+  const { citing, bibliography, citationMarks } = state.facet(projectData);
+  const items = keys.map((key) => {
+    const mark = citationMarks.get(key);
+    // A hand-written reference list has no entries, but natbib reports its authors and years.
+    const built = mark?.authors
+      ? { key, title: "", authors: [`{${mark.authors}}`], year: mark.year ?? "" }
+      : null;
+    return { key, entry: bibliography.get(key) ?? built, label: citationMark(state, key) };
+  });
+  const text = formatCitation(items, citing.family, {
+    textual: TEXTUAL_COMMANDS.has(command),
+    note: citing.family.kind === "notes" ? noteNumberAt(state, from) : undefined,
+    prenote: prenote ?? undefined,
+    postnote: postnote ?? undefined,
+    german: citing.german,
+  });
+  const resolved = keys.every((key) => bibliography.has(key) || citationMarks.has(key));
+  return { text, title: keys.join(", "), resolved };
+}
+
+export function referenceText(
+  state: EditorState,
+  { command, labels }: Omit<NodeOf<"ref">, "kind">,
+): ChipText {
+  if (command === "pageref")
+    return { text: "?", title: "The page number appears in the PDF", resolved: true };
+  const numbers = state.facet(projectData).labels;
+  const title = labels.join(", ");
+  const printed = labels.map((label) => numbers.get(label) ?? "??").join(", ");
+  const text = command === "nameref" ? title : command === "eqref" ? `(${printed})` : printed;
+  return { text, title, resolved: labels.every((label) => numbers.has(label)) };
+}
+
+export function acronymOf(state: EditorState, { key, use, first, local }: NodeOf<"acronym">) {
+  const definition = state.facet(projectData).acronyms.get(key) ?? local;
+  return { definition, text: definition ? acronymText(definition, use, first) : key };
+}

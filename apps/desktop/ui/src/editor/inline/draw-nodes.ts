@@ -1,0 +1,74 @@
+/** Draws pieces of LaTeX outside the flow of the text. Only formulas become markup. */
+import type { EditorState } from "@codemirror/state";
+import { element } from "@/kit/element";
+import { drawMath } from "@/kit/math/draw-math";
+import type { NodeOf, RenderNode, WrapStyle } from "@/latex/visual/items";
+import { renderFragment } from "@/latex/visual/walk";
+import { projectData } from "../context";
+import { acronymOf, citationText, referenceText, type ChipText } from "./chip-text";
+
+/** The class that gives a text its style; empty for none. */
+export function styleClass(style: WrapStyle): string {
+  if (style === "plain") return "";
+  return style === "macro" ? "cm-visual-macro-argument" : `cm-visual-${style}`;
+}
+
+export function chipElement(kind: "cite" | "ref", { text, title, resolved }: ChipText) {
+  const chip = element("span", `cm-chip cm-chip-${kind}`, text);
+  chip.classList.toggle("cm-chip-unresolved", !resolved);
+  chip.classList.toggle("cm-visual-pending", text === "?");
+  chip.title = title;
+  return chip;
+}
+
+function formulaElement(state: EditorState, { latex }: NodeOf<"math">): HTMLElement {
+  const formula = element("span", "cm-math cm-math-inline");
+  drawMath(formula, latex, { macros: state.facet(projectData).macros });
+  return formula;
+}
+
+function acronymElement(state: EditorState, node: NodeOf<"acronym">): HTMLElement {
+  const { definition, text } = acronymOf(state, node);
+  return element(
+    "span",
+    `cm-visual-acronym${definition ? "" : " cm-visual-acronym-unknown"}`,
+    text,
+  );
+}
+
+function drawNode(state: EditorState, node: RenderNode): Node {
+  const holding = (className: string, children: readonly RenderNode[]) =>
+    element("span", className, ...drawNodes(state, children));
+  switch (node.kind) {
+    case "text":
+      return document.createTextNode(node.text);
+    case "styled":
+      return holding(styleClass(node.style), node.children);
+    case "link":
+    case "box":
+      return holding(`cm-visual-${node.kind}`, node.children);
+    case "key":
+      return holding(`cm-visual-key cm-visual-key-${node.width}`, node.children);
+    case "math":
+      return formulaElement(state, node);
+    case "cite":
+      return chipElement("cite", citationText(state, node));
+    case "ref":
+      return chipElement("ref", referenceText(state, node));
+    case "acronym":
+      return acronymElement(state, node);
+    case "fill":
+      return element("span", "cm-visual-render-fill");
+    case "break":
+      return element("br");
+  }
+}
+
+export function drawNodes(state: EditorState, nodes: readonly RenderNode[]): Node[] {
+  return nodes.map((node) => drawNode(state, node));
+}
+
+/** A short text such as a caption, with its styles, formulas, chips and macro values. */
+export function drawLatex(state: EditorState, latex: string): Node[] {
+  return drawNodes(state, renderFragment(latex, state.facet(projectData).definitions));
+}
