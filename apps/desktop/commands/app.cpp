@@ -3,6 +3,7 @@
 #include "commands/build_commands.h"
 #include "commands/cheatsheet_commands.h"
 #include "commands/files_commands.h"
+#include "commands/git_commands.h"
 #include "commands/history_commands.h"
 #include "commands/keyboard_commands.h"
 #include "commands/local_zotero_commands.h"
@@ -29,6 +30,7 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_new_project_commands(commands);
   add_files_commands(commands);
   add_history_commands(commands, app.history);
+  add_git_commands(commands, app.git, events);
   add_watch_commands(commands, app.watch, events);
   add_snippet_commands(commands, app.snippets, app.tex);
   add_submission_commands(commands);

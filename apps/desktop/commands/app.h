@@ -4,6 +4,7 @@
 #include "commands/commands.h"
 #include "commands/events.h"
 #include "compile/compiler_slot.h"
+#include "git/runner.h"
 #include "history/history.h"
 #include "io/service_addresses.h"
 #include "snippet/renderer.h"
@@ -20,6 +21,7 @@ struct App {
   TexTools tex_tools{tex};
   CompilerSlot compiler;
   History history;
+  git::GitRunner git;
   ProjectWatch watch;
   SnippetState snippets;
 };

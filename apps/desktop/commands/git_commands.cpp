@@ -1,0 +1,100 @@
+#include "commands/git_commands.h"
+
+#include "git/branches.h"
+#include "git/commit.h"
+#include "git/init.h"
+#include "git/network.h"
+#include "git/remotes.h"
+#include "git/status.h"
+
+namespace orvu {
+namespace {
+
+using git::GitRepo;
+using git::GitRunner;
+using OptionalText = std::optional<std::string>;
+
+void add_repository_commands(Commands& commands, GitRunner& runner) {
+  commands.async("git_status", {"project"},
+                 [&](Path project) { return runner.local(project, git::read_git_status); });
+
+  commands.async("git_init", {"project", "ignorePdf", "name", "email", "message"},
+                 [&](Path project, OptionalText ignore_pdf, OptionalText name, OptionalText email,
+                     std::string message) {
+                   runner.local(project, git::init_repository,
+                                git::FirstCommit{ignore_pdf, {name, email}, message});
+                 });
+
+  commands.async("git_set_identity", {"project", "name", "email"},
+                 [&](Path project, std::string name, std::string email) {
+                   runner.local(project, git::set_git_identity, name, email);
+                 });
+
+  commands.async("git_add_remote", {"project", "url"}, [&](Path project, std::string url) {
+    runner.local(project, git::add_remote, url);
+  });
+
+  commands.async("git_commit", {"project", "message", "paths"},
+                 [&](Path project, std::string message, std::vector<std::string> paths) {
+                   return runner.local(project, git::commit_changes, message, paths);
+                 });
+}
+
+void add_branch_commands(Commands& commands, GitRunner& runner) {
+  commands.async("git_branches", {"project"},
+                 [&](Path project) { return runner.local(project, git::list_branches); });
+
+  commands.async("git_switch", {"project", "name", "remote"},
+                 [&](Path project, std::string name, OptionalText remote) {
+                   runner.local(project, git::switch_branch, name, remote);
+                 });
+
+  commands.async("git_create_branch", {"project", "name"}, [&](Path project, std::string name) {
+    runner.local(project, git::create_branch, name);
+  });
+
+  commands.async("git_merge", {"project", "name"}, [&](Path project, std::string name) {
+    return runner.local(project, git::merge_branch, name);
+  });
+}
+
+git::ProgressSink emit_git_progress(Events& events, const char* operation) {
+  return [&events, operation](const git::GitProgress& progress) {
+    events.emit("git://progress", Json{{"operation", operation},
+                                       {"phase", progress.phase},
+                                       {"percent", encode_json(progress.percent)}});
+  };
+}
+
+void add_network_commands(Commands& commands, GitRunner& runner, Events& events) {
+  commands.async("git_pull", {"project"}, [&](Path project, std::stop_token quit) {
+    return runner.network(project, quit, [&](const GitRepo& repo, std::stop_token stop) {
+      return git::pull(repo, {stop, emit_git_progress(events, "pull")});
+    });
+  });
+
+  commands.async("git_fetch", {"project"}, [&](Path project, std::stop_token quit) {
+    return runner.network(project, quit, [&](const GitRepo& repo, std::stop_token stop) {
+      return git::fetch(repo, {stop, emit_git_progress(events, "fetch")});
+    });
+  });
+
+  commands.async("git_push", {"project", "publish"},
+                 [&](Path project, bool publish, std::stop_token quit) {
+                   runner.network(project, quit, [&](const GitRepo& repo, std::stop_token stop) {
+                     git::push(repo, publish, {stop, emit_git_progress(events, "push")});
+                   });
+                 });
+
+  commands.sync("git_cancel", {}, [&] { runner.cancel(); });
+}
+
+}  // namespace
+
+void add_git_commands(Commands& commands, GitRunner& runner, Events& events) {
+  add_repository_commands(commands, runner);
+  add_branch_commands(commands, runner);
+  add_network_commands(commands, runner, events);
+}
+
+}  // namespace orvu
