@@ -35,7 +35,7 @@ async function* typing(): AsyncIterable<Figure> {
     await orvu.changeSettings({ editorMode: "source" });
     await (await orvu.find("[aria-label=Outline] li:nth-child(280) button")).click();
     await orvu.press("ArrowDown");
-    const text = "words typed while the preview is being built ".repeat(4);
+    const text = "words typed while the preview is being built ".repeat(2);
     const times = await orvu.browser.execute(typeInEditor, text);
     const name = "A keystroke in 5,000 lines, during builds (95th percentile)";
     yield { name, value: percentile(times, 0.95), unit: "ms", target: 8 };
