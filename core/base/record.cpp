@@ -31,8 +31,10 @@ bool is_empty(const Json& json) {
 /// A variant is written as its name, or as an object that maps only its name to null.
 const std::string& variant_name(const Json& json) {
   if (json.is_string()) return json_text(json);
-  if (json.is_object() && json.size() == 1 && json.front().is_null()) return json.begin().key();
-  throw wrong_json_type(json, "the name of a variant");
+  if (!json.is_object()) throw wrong_json_type(json, "string or map");
+  if (json.size() != 1) throw JsonError("invalid value: map, expected map with a single key");
+  if (!json.front().is_null()) throw wrong_json_type(json.front(), "unit");
+  return json.begin().key();
 }
 
 }  // namespace
@@ -46,23 +48,32 @@ namespace record_detail {
 Reader::Reader(const Json& json, std::string_view name, size_t field_count)
     : json_(json), name_(name), field_count_(field_count) {
   if (!json.is_structured()) throw wrong_json_type(json, fmt::format("struct {}", name));
-  if (json.is_array() && json.size() > field_count) throw wrong_length();
+  if (!json.is_array()) return;
+  if (json.empty()) throw too_short(0);
+  if (json.size() > field_count) {
+    throw JsonError("invalid length {}, expected fewer elements in array", json.size());
+  }
 }
 
 const Json* Reader::next(std::string_view key, bool required) {
   if (json_.is_array()) {
-    if (position_ < json_.size()) return &json_[position_++];
-    if (required) throw wrong_length();
+    const size_t position = position_++;
+    if (position < json_.size()) return &json_[position];
+    if (required) throw too_short(position);
     return nullptr;
   }
   if (const auto found = json_.find(key); found != json_.end()) return &*found;
-  if (required) throw JsonError("missing field `{}`", key);
+  if (required && !missing_key_) missing_key_ = key;
   return nullptr;
 }
 
-JsonError Reader::wrong_length() const {
-  return JsonError("invalid length {}, expected struct {} with {} elements", json_.size(), name_,
-                   field_count_);
+void Reader::finish() const {
+  if (missing_key_) throw JsonError("missing field `{}`", *missing_key_);
+}
+
+JsonError Reader::too_short(size_t missing_position) const {
+  return JsonError("invalid length {}, expected struct {} with {} elements", missing_position,
+                   name_, field_count_);
 }
 
 void append_member(Json& object, std::string_view key, Json value) {

@@ -91,16 +91,19 @@ namespace record_detail {
 class Reader {
  public:
   Reader(const Json& json, std::string_view name, size_t field_count);
-  /// The value of the next field; null when it is absent and may be.
+  /// The value of the next field; null when it is absent.
   const Json* next(std::string_view key, bool required);
+  /// Refuses the first required key that was absent. A wrong value is thus reported before it.
+  void finish() const;
 
  private:
-  JsonError wrong_length() const;
+  JsonError too_short(size_t missing_position) const;
 
   const Json& json_;
   std::string_view name_;
   size_t field_count_;
   size_t position_ = 0;
+  std::optional<std::string_view> missing_key_;
 };
 
 /// Adds a key that `object` is known to lack, without searching for it.
@@ -136,6 +139,7 @@ struct JsonCodec<T> {
       if (found) value.*field.member = decode_json<Value>(*found);
     };
     std::apply([&](const auto&... fields) { (read(fields), ...); }, record.fields);
+    reader.finish();
     return value;
   }
 };
