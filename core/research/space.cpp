@@ -23,6 +23,15 @@ Path future_canonical_path(const Path& folder) {
   return future_canonical_path(folder.parent_path()) / folder.filename();
 }
 
+/// Whether `path` lies below `folder` with neither a link nor ".." on the way.
+bool lies_plainly_below(Path path, const Path& folder) {
+  for (; path.has_relative_path(); path = path.parent_path()) {
+    if (path == folder) return true;
+    if (path.filename() == ".." || is_link(path)) return false;
+  }
+  return false;
+}
+
 std::optional<Path> find_library_folder() {
   constexpr std::string_view name = "Orvu Library";
   if (const auto documents = documents_folder()) return *documents / name;
@@ -49,12 +58,13 @@ bool ResearchSpace::has_file(const Path& relative) const {
 }
 
 bool ResearchSpace::holds(const Path& path) const {
+  // The usual case, and much cheaper than resolving: loading a board asks thrice for each card.
+  if (lies_plainly_below(path, research_dir_)) return true;
   const auto is_within = [&](const Path& folder) {
     const auto real = try_canonical_path(folder);
     return real && stays_inside(path, *real);
   };
-  // A library that is yet to be created holds no links.
-  return is_within(research_dir_) || is_within(folder_) || !entry_exists(folder_);
+  return is_within(research_dir_) || is_within(folder_);
 }
 
 Path ResearchSpace::checked(Path path) const {
