@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/tex_group.h"
 #include "base/text.h"
 #include "tex/environment.h"
 
@@ -10,17 +11,6 @@ namespace orvu {
 namespace {
 
 constexpr int max_aux_depth = 8;
-
-/// The argument that `text` starts with, without its braces. No escape is recognised.
-std::optional<std::string_view> braced_argument(std::string_view text) {
-  if (!text.starts_with('{')) return std::nullopt;
-  int depth = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '{') ++depth;
-    if (text[i] == '}' && --depth == 0) return text.substr(1, i - 1);
-  }
-  return std::nullopt;
-}
 
 std::string_view after_optional_argument(std::string_view text) {
   if (!text.starts_with('[')) return text;
@@ -63,19 +53,20 @@ void read_aux(const Path& build, const Path& name, int depth, AuxScan& scan) {
   const std::string text = read_tex_text(build / name);
   for (const std::string_view line : split_lines(text)) {
     const std::string_view command = line.substr(0, line.find('{'));
-    const auto argument = braced_argument(line.substr(command.size()));
+    const auto argument = read_braced_argument(line.substr(command.size()));
     if (!argument) continue;
     if (command == "\\citation") {
-      for (const std::string_view key : split(*argument, ",")) add_citation(scan, trim(key));
+      for (const std::string_view key : split(argument->content, ","))
+        add_citation(scan, trim(key));
     } else if (command == "\\bibdata") {
       scan.bibtex = true;
-      for (const std::string_view source : split(*argument, ",")) {
+      for (const std::string_view source : split(argument->content, ",")) {
         if (!is_blank(source)) scan.data_sources.emplace_back(trim(source));
       }
     } else if (command == "\\newlabel") {
-      scan.labels.emplace(*argument);
+      scan.labels.emplace(argument->content);
     } else if (command == "\\@input" && depth < max_aux_depth) {
-      read_aux(build, *argument, depth + 1, scan);
+      read_aux(build, argument->content, depth + 1, scan);
     }
   }
 }
@@ -121,8 +112,8 @@ std::vector<Path> find_data_sources(const AuxScan& scan, const BuildPaths& paths
 KeySet bbl_keys(std::string_view bbl, bool bibtex) {
   KeySet keys;
   for (const std::string_view rest : texts_after(bbl, bibtex ? "\\bibitem" : "\\entry")) {
-    const auto key = braced_argument(after_optional_argument(rest));
-    if (key && !is_blank(*key)) keys.emplace(trim(*key));
+    const auto key = read_braced_argument(after_optional_argument(rest));
+    if (key && !is_blank(key->content)) keys.emplace(trim(key->content));
   }
   return keys;
 }

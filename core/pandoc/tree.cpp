@@ -88,6 +88,14 @@ const Json& node_part(const Json& node, std::initializer_list<size_t> indices) {
   return json_element(json_member(node, "c"), indices);
 }
 
+std::optional<std::string> node_attribute(const Json& node, std::string_view key) {
+  for (const Json& pair : node_part(node, {0, 2})) {
+    const Json& value = json_element(pair, {1});
+    if (json_text(json_element(pair, {0})) == key && value.is_string()) return json_text(value);
+  }
+  return std::nullopt;
+}
+
 const std::string& node_target(const Json& node) {
   return json_text(node_part(node, {2, 0}));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ const std::string& node_type(const Json& value);
 const Json& json_element(const Json& value, std::initializer_list<size_t> indices);
 /// The same from the content of a node: `node_part(header, {1, 0})` is its identifier.
 const Json& node_part(const Json& node, std::initializer_list<size_t> indices = {});
+
+/// The value of `key` among the attributes of a "Span", "Div", "Image" or "Link".
+std::optional<std::string> node_attribute(const Json& node, std::string_view key);
 
 /// The address of an "Image" or a "Link".
 const std::string& node_target(const Json& node);

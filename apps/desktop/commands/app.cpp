@@ -2,6 +2,7 @@
 
 #include "commands/build_commands.h"
 #include "commands/cheatsheet_commands.h"
+#include "commands/convert_commands.h"
 #include "commands/files_commands.h"
 #include "commands/git_commands.h"
 #include "commands/history_commands.h"
@@ -9,6 +10,7 @@
 #include "commands/local_zotero_commands.h"
 #include "commands/lookup_commands.h"
 #include "commands/new_project_commands.h"
+#include "commands/pandoc_commands.h"
 #include "commands/pdf_output_commands.h"
 #include "commands/project_commands.h"
 #include "commands/snippet_commands.h"
@@ -23,6 +25,8 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_build_commands(commands, app.compiler, app.tex, events);
   add_command_line_commands(commands, app.command_line);
   add_keyboard_commands(commands);
+  add_pandoc_commands(commands, app.pandoc, pinned_pandoc_download(), events);
+  add_convert_commands(commands, app.converter);
   add_pdf_output_commands(commands);
   add_local_zotero_commands(commands, app.services);
   add_lookup_commands(commands, app.services);

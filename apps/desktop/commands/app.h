@@ -5,8 +5,10 @@
 #include "commands/events.h"
 #include "compile/compiler_slot.h"
 #include "git/runner.h"
+#include "convert/converter.h"
 #include "history/history.h"
 #include "io/service_addresses.h"
+#include "pandoc/installer.h"
 #include "snippet/renderer.h"
 #include "tex/toolchain.h"
 #include "watch/project_watch.h"
@@ -20,6 +22,8 @@ struct App {
   TexLocator tex;
   TexTools tex_tools{tex};
   CompilerSlot compiler;
+  PandocInstaller pandoc;
+  Converter converter;
   History history;
   git::GitRunner git;
   ProjectWatch watch;
