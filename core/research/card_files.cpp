@@ -82,6 +82,19 @@ CardEntry save_card(const ResearchSpace& space, const std::string& name, Card ca
   return write_card(space, name, std::move(card), notice);
 }
 
+CardEntry save_edited_card(const ResearchSpace& space, const std::string& name, Card card,
+                           const WriteNotice& notice) {
+  const auto lock = space.lock();
+  // A file that is no card has no keys to keep.
+  attempt([&] {
+    const Card stored = read_card_file(space, name).card;
+    card.zotero = stored.zotero;
+    card.zotero_note = stored.zotero_note;
+    card.zotero_fields = stored.zotero_fields;
+  });
+  return save_card(space, name, std::move(card), notice);
+}
+
 CardEntry set_card_library(const ResearchSpace& space, CardEntry entry,
                            const std::string& library_id, const WriteNotice& notice) {
   if (entry.card.library == library_id) return entry;

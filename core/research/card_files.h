@@ -31,6 +31,11 @@ Path existing_card_file(const ResearchSpace& space, const std::string& name);
 CardEntry save_card(const ResearchSpace& space, const std::string& name, Card card,
                     const WriteNotice& notice);
 
+/// Like `save_card` for a card that the user has edited. Its Zotero keys stay as the file has them:
+/// a synchronisation may have set them since the card was loaded.
+CardEntry save_edited_card(const ResearchSpace& space, const std::string& name, Card card,
+                           const WriteNotice& notice);
+
 /// Saves the card with `library_id` as its `library`, unless it has that already.
 CardEntry set_card_library(const ResearchSpace& space, CardEntry entry,
                            const std::string& library_id, const WriteNotice& notice);

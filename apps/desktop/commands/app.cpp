@@ -13,6 +13,7 @@
 #include "commands/pandoc_commands.h"
 #include "commands/pdf_output_commands.h"
 #include "commands/project_commands.h"
+#include "commands/research_commands.h"
 #include "commands/snippet_commands.h"
 #include "commands/submission_commands.h"
 #include "commands/toolchain_commands.h"
@@ -36,6 +37,7 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_history_commands(commands, app.history);
   add_git_commands(commands, app.git, events);
   add_watch_commands(commands, app.watch, events);
+  add_research_commands(commands, app.research, app.watch);
   add_snippet_commands(commands, app.snippets, app.tex);
   add_submission_commands(commands);
   add_toolchain_commands(commands, app.tex_tools, events);

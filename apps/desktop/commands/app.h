@@ -9,6 +9,7 @@
 #include "history/history.h"
 #include "io/service_addresses.h"
 #include "pandoc/installer.h"
+#include "research/space.h"
 #include "snippet/renderer.h"
 #include "tex/toolchain.h"
 #include "watch/project_watch.h"
@@ -27,6 +28,7 @@ struct App {
   History history;
   git::GitRunner git;
   ProjectWatch watch;
+  ResearchSpaces research;
   SnippetState snippets;
 };
 
