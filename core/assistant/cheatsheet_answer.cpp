@@ -21,17 +21,6 @@ std::string prompt_for(std::string_view question, const std::vector<Candidate>& 
       {{"candidates", listed}, {"question", first_code_points(question, max_question_length)}});
 }
 
-std::optional<Answer> ask(const ModelJob& job, std::string prompt) {
-  try {
-    const auto reply = job(std::move(prompt));
-    if (!reply) return std::nullopt;
-    return decode_json<Answer>(parse_json(*reply, RepeatedKeys::Refuse));
-  } catch (const std::exception&) {
-    // To the user, a model that fails or rambles is the same as none.
-    return std::nullopt;
-  }
-}
-
 std::vector<std::string> choose_ids(const std::vector<std::string>& proposed,
                                     const std::vector<Candidate>& candidates) {
   std::vector<std::string> chosen;
@@ -54,7 +43,7 @@ Json encode_answer(const Answer& answer) {
 Answer answer_cheatsheet_question(std::string_view question, std::vector<Candidate> candidates,
                                   const ModelJob& job) {
   if (candidates.size() > max_candidates) candidates.resize(max_candidates);
-  const auto reply = ask(job, prompt_for(question, candidates));
+  const auto reply = ask_model<Answer>(job, prompt_for(question, candidates));
   if (!reply) return {{}, "", "unavailable"};
   if (reply->error) return {{}, "", reply->error};
   return {choose_ids(reply->entry_ids, candidates), clean_note(reply->note, candidates), {}};

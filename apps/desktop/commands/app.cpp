@@ -7,6 +7,7 @@
 #include "commands/git_commands.h"
 #include "commands/history_commands.h"
 #include "commands/keyboard_commands.h"
+#include "commands/language_server_commands.h"
 #include "commands/local_zotero_commands.h"
 #include "commands/lookup_commands.h"
 #include "commands/new_project_commands.h"
@@ -28,6 +29,7 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_keyboard_commands(commands);
   add_pandoc_commands(commands, app.pandoc, pinned_pandoc_download(), events);
   add_convert_commands(commands, app.converter);
+  add_language_server_commands(commands, app.language_server, events);
   add_pdf_output_commands(commands);
   add_local_zotero_commands(commands, app.services);
   add_lookup_commands(commands, app.services);

@@ -10,6 +10,7 @@
 #include "io/service_addresses.h"
 #include "pandoc/installer.h"
 #include "research/space.h"
+#include "lsp/language_server.h"
 #include "snippet/renderer.h"
 #include "tex/toolchain.h"
 #include "watch/project_watch.h"
@@ -30,6 +31,7 @@ struct App {
   ProjectWatch watch;
   ResearchSpaces research;
   SnippetState snippets;
+  LanguageServer language_server;
 };
 
 /// Adds every command that needs no window. `app` and `events` must outlive `commands`.

@@ -1,0 +1,48 @@
+#include "lsp/framing.h"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "base/text.h"
+#include "base/utf8.h"
+
+namespace orvu {
+namespace {
+
+/// No message is this long, and waiting for one would swallow all that follow.
+constexpr uint64_t impossible_length = PTRDIFF_MAX;
+
+std::optional<uint64_t> content_length(std::string_view header) {
+  for (const std::string_view line : split_lines(header)) {
+    const auto field = split_once(line, ":");
+    if (!field || !equals_ignoring_ascii_case(trim(field->first), "content-length")) continue;
+    std::string_view value = trim(field->second);
+    consume_prefix(value, "+");
+    const auto length = parse_number<uint64_t>(value);
+    if (length && *length < impossible_length) return length;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string frame_lsp_message(std::string_view body) {
+  return fmt::format("Content-Length: {}\r\n\r\n{}", body.size(), body);
+}
+
+std::vector<std::string> take_lsp_messages(std::string& pending) {
+  std::vector<std::string> messages;
+  std::string_view rest = pending;
+  while (const auto halves = split_once(rest, "\r\n\r\n")) {
+    const auto length = content_length(halves->first);
+    if (length > halves->second.size()) break;
+    if (length) messages.push_back(lossy_utf8(halves->second.substr(0, *length)));
+    rest = halves->second.substr(length.value_or(0));
+  }
+  pending.erase(0, pending.size() - rest.size());
+  return messages;
+}
+
+}  // namespace orvu

@@ -1,0 +1,27 @@
+#include "lsp/framing.h"
+
+#include <gmock/gmock.h>
+
+namespace orvu {
+namespace {
+
+TEST(LspFraming, FindsTheSameMessagesHoweverTheOutputIsCut) {
+  const std::string output =
+      frame_lsp_message("größe") + frame_lsp_message("") +
+      "Content-Type: x\r\n\r\n"
+      "Content-Length: 18446744073709551615\r\n\r\n"
+      "Content-Length: -1\ncontent-LENGTH : +2 \r\nContent-Length: 9\r\n\r\na\xFF"
+      "Content-Length: 5\r\n\r\ncut";
+  for (const size_t piece : {size_t{1}, size_t{7}, output.size()}) {
+    std::string pending;
+    std::vector<std::string> messages;
+    for (size_t at = 0; at < output.size(); at += piece) {
+      pending += output.substr(at, piece);
+      for (const std::string& message : take_lsp_messages(pending)) messages.push_back(message);
+    }
+    EXPECT_THAT(messages, testing::ElementsAre("größe", "", "a\uFFFD"));
+  }
+}
+
+}  // namespace
+}  // namespace orvu
