@@ -13,3 +13,11 @@ export function setText(project: string, key: string, flag: boolean): void {
   const others = readStoredList(KEY).filter((stored) => stored !== entry);
   storeJson(KEY, flag ? [...others, entry] : others);
 }
+
+/** All the keys of `project` for which `isText` holds. */
+export function textKeys(project: string): string[] {
+  const prefix = `${project}::`;
+  return readStoredList(KEY)
+    .filter((entry) => entry.startsWith(prefix))
+    .map((entry) => entry.slice(prefix.length));
+}

@@ -4,6 +4,7 @@ import type { Buffer } from "@/session/buffer.svelte";
 import type { Session } from "@/session/session.svelte";
 import { isText, setText } from "@/settings/block-text";
 import { settings } from "@/settings/store.svelte";
+import { IncludeHeights } from "./heights";
 import { IncludeSlot, type ShownFile } from "./include-slot";
 
 /** Names one include of one file, for the user's choice between card and in place. */
@@ -13,6 +14,7 @@ export function includeKey(path: string, target: string): string {
 
 /** Serves the widgets that show an included file in place, and knows which has the focus. */
 export class IncludedFiles {
+  readonly heights = new IncludeHeights();
   readonly #session: Session;
   readonly #show: (buffer: Buffer, view: EditorView) => ShownFile;
   readonly #slots = new Set<IncludeSlot>();

@@ -1,0 +1,23 @@
+import type { Extension } from "@codemirror/state";
+import { isMathBlock } from "@/latex/blocks/math-blocks";
+import { formulaDrawing } from "../equation/edit-equation";
+import { claimedNodes, drawnSpans } from "../inline/spans";
+import { blockField, blockPainter, renderingOf } from "./field";
+import { leadingBlanks } from "./leading-blanks";
+import { lineMarks } from "./line-marks";
+import { paintBlock } from "./painters";
+import { mathBlockDrawing } from "./painters/math";
+import "./styles/blocks.css";
+
+/** Draws the document's structures as blocks, in both rich modes. Needs `blockChoices`. */
+export function blockEditing(): Extension {
+  return [
+    lineMarks,
+    blockPainter.of(paintBlock),
+    blockField,
+    drawnSpans.of((state) => renderingOf(state).hidden),
+    claimedNodes.of(isMathBlock),
+    leadingBlanks(),
+    formulaDrawing.of(mathBlockDrawing),
+  ];
+}

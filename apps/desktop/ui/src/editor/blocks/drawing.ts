@@ -1,0 +1,198 @@
+import type { EditorState, Range as Placed } from "@codemirror/state";
+import { Decoration, type WidgetType } from "@codemirror/view";
+import type { Block } from "@/latex/blocks/block";
+import { lineEnd } from "@/latex/scan/lines";
+import { mergeRanges, type Range } from "@/latex/scan/ranges";
+import { fileSetup, projectData, type ProjectData } from "../context";
+import { documentText } from "../source/syntax";
+import { indentStyle, lineDecoration, NO_INDENT, type Indent } from "./line-style";
+import { answerOf, type HiddenKind, type HiddenRange } from "./rendering";
+import type { Rendering, Watch } from "./rendering";
+
+/** Draws a block, or answers false to leave it to the next painter of its family. */
+export type Painter = (drawing: Drawing, block: Block) => boolean;
+
+/** A widget with an `indent` is given the style that sets it in as far as the lines around it. */
+export interface IndentedWidget extends WidgetType {
+  indent?: string;
+}
+
+/** The formula that the equation editor shows in place of the block that starts at `from`. */
+export interface MathPreview {
+  from: number;
+  latex: string;
+}
+
+/** What a block passes on to those inside it. */
+interface Frame {
+  index: number;
+  indent: Indent;
+  /** What it has replaced, and where no other block is drawn. */
+  taken: Range[];
+}
+
+const HIDDEN_LINES = Decoration.replace({ block: true });
+const HIDDEN_TEXT = Decoration.replace({});
+
+/**
+ * The sheet on which painters draw, one block after another. Widgets get data and no positions,
+ * because a drawing is moved through most edits instead of being made again.
+ */
+export class Drawing {
+  readonly text: string;
+  readonly project: ProjectData;
+  readonly visualMode: boolean;
+  readonly #decorations: Placed<Decoration>[] = [];
+  readonly #lines = new Map<number, { indent: Indent; classes: string }>();
+  readonly #hidden: HiddenRange[] = [];
+  readonly #verbatim: Range[] = [];
+  readonly #watches: Watch[] = [];
+  /** The block being drawn, after those around it. */
+  readonly #frames: Frame[] = [];
+  /** A widget may also stand for the blocks that follow its own. */
+  #takenTo = -1;
+
+  constructor(
+    readonly state: EditorState,
+    readonly blocks: readonly Block[],
+    readonly preview: MathPreview | null,
+  ) {
+    this.text = documentText(state);
+    this.project = state.facet(projectData);
+    this.visualMode = state.facet(fileSetup).mode === "visual";
+  }
+
+  /** The index of the block being drawn. */
+  get index(): number {
+    return this.#frame.index;
+  }
+
+  /** Whether `range` is selected as a whole. The block is drawn again when the answer changes. */
+  covers(range: Range): boolean {
+    return this.#watch("covers", range);
+  }
+
+  /** Whether the selection reaches `range`. The block is drawn again when the answer changes. */
+  touches(range: Range): boolean {
+    return this.#watch("touches", range);
+  }
+
+  /** Like `touches`, but not for a selection that passes over `range`. */
+  holdsCursor(range: Range): boolean {
+    return this.#watch("holds", range);
+  }
+
+  /** Puts `widget` in the place of whole lines. */
+  replace(
+    lines: Range,
+    widget: IndentedWidget | null,
+    kind: HiddenKind = "edge",
+    focus?: HiddenRange["focus"],
+  ): void {
+    const { from, to } = lines;
+    if (widget) widget.indent = indentStyle(this.#frame.indent);
+    this.mark(lines, widget ? Decoration.replace({ block: true, widget }) : HIDDEN_LINES);
+    this.#hidden.push({ from, to, kind, block: this.index, focus });
+    this.#frame.taken.push(lines);
+    if (to > this.blocks[this.index].to) this.#takenTo = to;
+  }
+
+  /** Puts `widget` in the place of the lines before the body, or above a block that has none. */
+  head(block: Block, widget: IndentedWidget | null = null): void {
+    if (block.bodyFrom > block.from) this.replace({ from: block.from, to: block.headTo }, widget);
+    else if (widget) this.#beside(block.from, widget, -1);
+  }
+
+  foot(block: Block, widget: IndentedWidget | null = null): void {
+    if (block.bodyTo < block.to) this.replace({ from: block.footFrom, to: block.to }, widget);
+    else if (widget) this.#beside(block.to, widget, 1);
+  }
+
+  /** Hides what opens an item, or puts `widget` in its place. The cursor keeps behind it. */
+  marker(range: Range, widget?: WidgetType): void {
+    this.#replaceText(range, "marker", widget);
+  }
+
+  /** Hides markup within a line, or puts `widget` in its place. */
+  gap(range: Range, widget?: WidgetType): void {
+    this.#replaceText(range, "gap", widget);
+  }
+
+  /** Adds a widget within a line, before (-1) or after (1) a cursor at `position`. */
+  insert(position: number, widget: WidgetType, side: -1 | 1): void {
+    this.#decorations.push(Decoration.widget({ widget, side }).range(position));
+  }
+
+  mark({ from, to }: Range, decoration: Decoration): void {
+    this.#decorations.push(decoration.range(from, to));
+  }
+
+  /** Gives the lines of `range` the block's indentation and adds `classes` to them. */
+  styleLines({ from, to }: Range, classes = ""): void {
+    const { indent } = this.#frame;
+    for (let line = from; line <= to; line = lineEnd(this.text, line) + 1) {
+      const outer = this.#lines.get(line)?.classes;
+      this.#lines.set(line, { indent, classes: outer ? `${outer} ${classes}` : classes });
+    }
+  }
+
+  /** Lets the lines of `range` show their leading blanks, which are otherwise hidden. */
+  keepBlanks({ from, to }: Range): void {
+    this.#verbatim.push({ from, to });
+  }
+
+  /** Moves what the block draws from here on one step in, behind a bar. */
+  inset(): void {
+    const { list, inset } = this.#frame.indent;
+    this.#frame.indent = { list, inset: inset + 1, rule: { list, inset } };
+  }
+
+  /** Turns to the block at `index`. False when an earlier widget stands in its place. */
+  begin(index: number): boolean {
+    const { from, parent, listLevel } = this.blocks[index];
+    while (this.#frames.length > 0 && this.#frame.index !== parent) this.#frames.pop();
+    const outer = this.#frames.at(-1)?.indent ?? NO_INDENT;
+    const holds = (range: Range) => range.from <= from && from <= range.to;
+    const free = from > this.#takenTo && !this.#frames.some(({ taken }) => taken.some(holds));
+    this.#frames.push({ index, indent: { ...outer, list: listLevel }, taken: [] });
+    return free;
+  }
+
+  finish(drawn: readonly boolean[]): Rendering {
+    for (const [line, { indent, classes }] of this.#lines) {
+      this.#decorations.push(lineDecoration(indent, classes).range(line));
+    }
+    return {
+      blocks: this.blocks,
+      drawn,
+      decorations: Decoration.set(this.#decorations, true),
+      hidden: this.#hidden.sort((a, b) => a.from - b.from),
+      verbatim: mergeRanges(this.#verbatim),
+      watches: this.#watches,
+    };
+  }
+
+  get #frame(): Frame {
+    return this.#frames[this.#frames.length - 1];
+  }
+
+  #replaceText({ from, to }: Range, kind: HiddenKind, widget?: WidgetType): void {
+    this.mark({ from, to }, widget ? Decoration.replace({ widget }) : HIDDEN_TEXT);
+    this.#hidden.push({ from, to, kind, block: this.index });
+  }
+
+  #beside(position: number, widget: IndentedWidget, side: -1 | 1): void {
+    widget.indent = indentStyle(this.#frame.indent);
+    this.#decorations.push(Decoration.widget({ widget, side, block: true }).range(position));
+  }
+
+  #watch(test: Watch["test"], { from, to }: Range): boolean {
+    const answer = answerOf(test, { from, to }, this.state.selection);
+    this.#watches.push({ from, to, test, answer });
+    return answer;
+  }
+}
+
+export function bodyOf({ bodyFrom, bodyTo }: Block): Range {
+  return { from: bodyFrom, to: bodyTo };
+}

@@ -1,0 +1,162 @@
+/** Keeps the drawing of the blocks current, doing as little as each transaction allows. */
+import { Facet, StateEffect, StateField } from "@codemirror/state";
+import type { EditorState, Transaction } from "@codemirror/state";
+import { EditorView } from "@codemirror/view";
+import type { Block } from "@/latex/blocks/block";
+import { readBlocks } from "@/latex/blocks/read-blocks";
+import { shiftBlocks } from "@/latex/blocks/shift-blocks";
+import type { Change } from "@/latex/scan/changes";
+import type { Range } from "@/latex/scan/ranges";
+import { fileSetup, projectData } from "../context";
+import { isMainFile } from "../preamble-needs";
+import { documentText } from "../source/syntax";
+import { blockChoices } from "./choices";
+import { Drawing, type MathPreview } from "./drawing";
+import { preambleState, showsHeader } from "./header/visibility";
+import { answerOf, mapRendering, NOTHING_DRAWN, spliceRendering } from "./rendering";
+import type { Rendering } from "./rendering";
+
+/** Draws one block and answers whether it is drawn. `revealed` asks for its source. */
+export const blockPainter =
+  Facet.define<(drawing: Drawing, block: Block, revealed: boolean) => boolean>();
+
+/** Draws all blocks again, after a change that the editor's state doesn't show. */
+export const refreshBlocks = StateEffect.define<null>();
+/** Shows the blocks that start at these places as source while the selection stays in them. */
+export const revealBlocks = StateEffect.define<readonly number[]>();
+export const previewMath = StateEffect.define<MathPreview | null>();
+
+interface Inputs {
+  revealed: readonly number[];
+  preview: MathPreview | null;
+}
+
+interface BlockState extends Inputs {
+  rendering: Rendering;
+}
+
+function draw(state: EditorState, base: Rendering, inputs: Inputs, span: Range): Rendering {
+  const [paint] = state.facet(blockPainter);
+  const drawing = new Drawing(state, base.blocks, inputs.preview);
+  const drawn = base.drawn.slice();
+  const start = Math.max(span.from, isMainFile(state) ? state.field(preambleState).end : 0);
+  base.blocks.forEach((block, index) => {
+    if (block.from < start || block.from > span.to) return;
+    const shown = drawing.begin(index) && (block.parent < 0 || drawn[block.parent]);
+    drawn[index] = shown && paint(drawing, block, inputs.revealed.includes(block.from));
+  });
+  return drawing.finish(drawn);
+}
+
+function drawAll(state: EditorState, blocks: readonly Block[], inputs: Inputs): Rendering {
+  return draw(state, { ...NOTHING_DRAWN, blocks }, inputs, { from: 0, to: state.doc.length });
+}
+
+/** `range` widened to the outermost blocks that it reaches. */
+function withWholeBlocks(blocks: readonly Block[], range: Range): Range {
+  const reached = blocks.filter((block) => block.from <= range.to && block.to >= range.from);
+  return {
+    from: Math.min(range.from, reached.at(0)?.from ?? range.from),
+    to: reached.reduce((to, block) => Math.max(to, block.to), range.to),
+  };
+}
+
+/** Draws again the blocks for which the selection means something else than it did. */
+function followSelection(state: EditorState, rendering: Rendering, inputs: Inputs): Rendering {
+  const stale = rendering.watches.filter(
+    (watch) => watch.answer !== answerOf(watch.test, watch, state.selection),
+  );
+  if (stale.length === 0) return rendering;
+  const from = stale.reduce((least, watch) => Math.min(least, watch.from), Infinity);
+  const to = stale.reduce((most, watch) => Math.max(most, watch.to), 0);
+  const span = withWholeBlocks(rendering.blocks, { from, to });
+  return spliceRendering(rendering, span, draw(state, rendering, inputs, span));
+}
+
+function onlyChange({ changes }: Transaction): Required<Change> | null {
+  const all: Required<Change>[] = [];
+  changes.iterChanges((from, to, _from, _to, text) => all.push({ from, to, insert: `${text}` }));
+  return all.length === 1 ? all[0] : null;
+}
+
+/** The rendering moved through an edit that changes no block; null for any other edit. */
+function shifted(rendering: Rendering, transaction: Transaction): Rendering | null {
+  const change = rendering === NOTHING_DRAWN ? null : onlyChange(transaction);
+  if (!change) return null;
+  const { from, to } = change;
+  if (rendering.hidden.some((range) => range.from <= to && range.to >= from)) return null;
+  const blocks = shiftBlocks(rendering.blocks, transaction.startState.doc.lineAt(from), change);
+  return blocks && mapRendering(rendering, blocks, transaction.changes);
+}
+
+function nextInputs(value: BlockState, { changes, effects, newSelection }: Transaction): Inputs {
+  const stillSelected = (start: number) =>
+    value.rendering.blocks.some((block) => {
+      if (block.from !== start) return false;
+      const range = { from: changes.mapPos(block.from), to: changes.mapPos(block.to, 1) };
+      return answerOf("touches", range, newSelection);
+    });
+  let revealed = value.revealed.filter(stillSelected).map((start) => changes.mapPos(start));
+  let preview = changes.empty ? value.preview : null;
+  for (const effect of effects) {
+    if (effect.is(revealBlocks)) revealed = [...effect.value];
+    if (effect.is(previewMath)) preview = effect.value;
+  }
+  return { revealed, preview };
+}
+
+function drawsDifferently(value: BlockState, inputs: Inputs, transaction: Transaction): boolean {
+  const { startState, state, effects } = transaction;
+  return (
+    inputs.revealed.length !== value.revealed.length ||
+    inputs.preview !== value.preview ||
+    effects.some((effect) => effect.is(refreshBlocks) || effect.is(revealBlocks)) ||
+    startState.field(blockChoices) !== state.field(blockChoices) ||
+    showsHeader(startState) !== showsHeader(state) ||
+    startState.facet(projectData) !== state.facet(projectData) ||
+    startState.facet(fileSetup) !== state.facet(fileSetup)
+  );
+}
+
+function nextRendering(value: BlockState, inputs: Inputs, transaction: Transaction): Rendering {
+  const { state, docChanged } = transaction;
+  const kept = docChanged ? shifted(value.rendering, transaction) : value.rendering;
+  if (kept && !drawsDifferently(value, inputs, transaction)) {
+    return docChanged || transaction.selection ? followSelection(state, kept, inputs) : kept;
+  }
+  const current = kept && kept !== NOTHING_DRAWN;
+  return drawAll(state, current ? kept.blocks : readBlocks(documentText(state)), inputs);
+}
+
+/** A fault in drawing must never keep anyone from editing. */
+function orSource(render: () => Rendering): Rendering {
+  try {
+    return render();
+  } catch (error) {
+    console.error("Block rendering failed, showing the source instead", error);
+    return NOTHING_DRAWN;
+  }
+}
+
+export const blockField = StateField.define<BlockState>({
+  create(state) {
+    const inputs = { revealed: [], preview: null };
+    const rendering = orSource(() => drawAll(state, readBlocks(documentText(state)), inputs));
+    return { ...inputs, rendering };
+  },
+  update(value, transaction) {
+    const inputs = nextInputs(value, transaction);
+    const rendering = orSource(() => nextRendering(value, inputs, transaction));
+    return rendering === value.rendering ? value : { ...inputs, rendering };
+  },
+  provide: (field) => EditorView.decorations.from(field, (value) => value.rendering.decorations),
+});
+
+/** Empty in source mode. */
+export function renderingOf(state: EditorState): Rendering {
+  return state.field(blockField, false)?.rendering ?? NOTHING_DRAWN;
+}
+
+export function blocksOf(state: EditorState): readonly Block[] {
+  return renderingOf(state).blocks;
+}

@@ -1,0 +1,53 @@
+/** Whether the main file starts with its page header or with the preamble behind it. */
+import { StateEffect, StateField, type EditorState, type Transaction } from "@codemirror/state";
+import { findBeginDocument } from "@/latex/scan/document";
+import { lineStart } from "@/latex/scan/lines";
+import { isMainFile } from "../../preamble-needs";
+import { documentText } from "../../source/syntax";
+
+/** The user asked for the preamble, or a search found something in it. */
+export type PreambleReason = "chosen" | "revealed";
+
+/** Null brings the header back. */
+export const showPreamble = StateEffect.define<PreambleReason | null>();
+
+export interface PreambleState {
+  /** The start of the line of `\begin{document}`; 0 when there is no preamble. */
+  end: number;
+  shown: PreambleReason | null;
+}
+
+const BEGIN_LENGTH = "\\begin{document}".length;
+
+function findEnd(state: EditorState): number {
+  const text = documentText(state);
+  const begin = text.includes("\\begin{document}") && findBeginDocument(text);
+  return begin ? lineStart(text, begin.from) : 0;
+}
+
+function nextReason(shown: PreambleReason | null, end: number, transaction: Transaction) {
+  const asked = transaction.effects.findLast((effect) => effect.is(showPreamble));
+  if (asked) return asked.value;
+  const left = transaction.selection && transaction.selection.main.from >= end;
+  return shown === "revealed" && left ? null : shown;
+}
+
+/** A feature of every mode, so that the choice lasts through a switch. */
+export const preambleState = StateField.define<PreambleState>({
+  create: (state) => ({ end: findEnd(state), shown: null }),
+  update(value, transaction) {
+    const { changes, docChanged, state } = transaction;
+    const touched = value.end === 0 || changes.touchesRange(0, value.end + BEGIN_LENGTH);
+    const end = docChanged && touched ? findEnd(state) : value.end;
+    const shown = nextReason(value.shown, end, transaction);
+    return end === value.end && shown === value.shown ? value : { end, shown };
+  },
+});
+
+export function hasPreamble(state: EditorState): boolean {
+  return isMainFile(state) && state.field(preambleState).end > 0;
+}
+
+export function showsHeader(state: EditorState): boolean {
+  return hasPreamble(state) && state.field(preambleState).shown === null;
+}

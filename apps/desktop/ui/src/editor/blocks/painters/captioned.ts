@@ -1,0 +1,64 @@
+import type { EditorView } from "@codemirror/view";
+import { classNames, element } from "@/kit/element";
+import { blockTitle, type Block, type BlockFamily } from "@/latex/blocks/block";
+import { bodyOf, type Drawing, type Painter } from "../drawing";
+import { captionLine, captionOf, type Caption } from "../widgets/caption";
+import { BlockWidget } from "../widgets/widget";
+
+const CAPTIONED: readonly BlockFamily[] = ["figure", "table", "algorithm"];
+
+interface Head {
+  family: BlockFamily;
+  title: string;
+  /** Null for a kind of block that takes none. */
+  caption: Caption | null;
+  active: boolean;
+  below: boolean;
+}
+
+class BlockHead extends BlockWidget<Head> {
+  override get estimatedHeight(): number {
+    return this.data.caption ? 34 : 26;
+  }
+
+  protected get classes(): string {
+    const { family, active, below } = this.data;
+    return classNames(`cm-block-head cm-block-${family}-head`, {
+      "cm-block-active": active,
+      "cm-block-caption-below": below,
+    });
+  }
+
+  protected paint(root: HTMLElement, view: EditorView): void {
+    const { caption, title } = this.data;
+    root.append(caption ? captionLine(view, caption) : element("span", "cm-block-label", title));
+  }
+}
+
+/** Replaces head and foot by the block's title, or by its caption on the side where that stands. */
+export function drawFrame(drawing: Drawing, block: Block): void {
+  const captioned = CAPTIONED.includes(block.family);
+  const below = captioned && block.caption !== null && block.caption.from > block.bodyTo;
+  const head = new BlockHead({
+    family: block.family,
+    title: blockTitle(block.name),
+    caption: captioned ? captionOf(drawing, block) : null,
+    active: drawing.touches(bodyOf(block)),
+    below,
+  });
+  drawing.head(block, below ? null : head);
+  drawing.foot(block, below ? head : null);
+}
+
+/** An abstract, or a float whose content shows as LaTeX. */
+export const paintCaptioned: Painter = (drawing, block) => {
+  const body = bodyOf(block);
+  const bare = block.family === "table" && block.simple;
+  if (!bare) drawFrame(drawing, block);
+  if (block.family === "abstract") drawing.styleLines(body, "cm-block-abstract");
+  else {
+    drawing.styleLines(body, "cm-block-code");
+    drawing.keepBlanks(body);
+  }
+  return true;
+};

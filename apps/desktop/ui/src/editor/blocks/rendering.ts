@@ -1,0 +1,111 @@
+/** What drawing the blocks of a document results in. */
+import type { ChangeDesc, EditorSelection } from "@codemirror/state";
+import { Decoration, type DecorationSet, type EditorView } from "@codemirror/view";
+import type { Block } from "@/latex/blocks/block";
+import type { Range } from "@/latex/scan/ranges";
+
+/**
+ * What becomes of a cursor that arrives at a hidden range: it steps over an `edge`, selects a
+ * `select`, goes into the body of an `enter` and behind a `marker`, and stands on either side of
+ * a `gap`. A `nest` and a `grid` have editors of their own.
+ */
+export type HiddenKind = "edge" | "select" | "enter" | "marker" | "gap" | "nest" | "grid";
+
+export interface HiddenRange extends Range {
+  kind: HiddenKind;
+  /** The index of its block. */
+  block: number;
+  /** Takes an arrow key that arrives from above (`forward`) or below. False lets it pass. */
+  focus?(view: EditorView, range: Range, forward: boolean): boolean;
+}
+
+/** Whether the range is a part of a line. All others are whole lines. */
+export function isInline({ kind }: HiddenRange): boolean {
+  return kind === "marker" || kind === "gap";
+}
+
+/** A question about the selection whose answer decided how something was drawn. */
+export interface Watch extends Range {
+  test: "covers" | "touches" | "holds";
+  answer: boolean;
+}
+
+export interface Rendering {
+  blocks: readonly Block[];
+  /** By block: false where it shows as source or lies inside another one's widget. */
+  drawn: readonly boolean[];
+  decorations: DecorationSet;
+  /** Sorted and disjoint. */
+  hidden: readonly HiddenRange[];
+  /** The lines that show as they are written, indentation included. Sorted and disjoint. */
+  verbatim: readonly Range[];
+  watches: readonly Watch[];
+}
+
+export const NOTHING_DRAWN: Rendering = {
+  blocks: [],
+  drawn: [],
+  decorations: Decoration.none,
+  hidden: [],
+  verbatim: [],
+  watches: [],
+};
+
+export function answerOf(test: Watch["test"], range: Range, { main }: EditorSelection): boolean {
+  if (test === "covers") return main.from <= range.from && main.to >= range.to;
+  if (test === "holds") return main.from >= range.from && main.to <= range.to;
+  return main.from <= range.to && main.to >= range.from;
+}
+
+/** Text typed at either end of a range joins it, so no change may touch a hidden one. */
+function moved<Item extends Range>(items: readonly Item[], changes: ChangeDesc): Item[] {
+  return items.map((item) => {
+    const [from, to] = [changes.mapPos(item.from, -1), changes.mapPos(item.to, 1)];
+    return from === item.from && to === item.to ? item : { ...item, from, to };
+  });
+}
+
+/** The rendering after a change that made `blocks` of its blocks and touched no hidden range. */
+export function mapRendering(
+  rendering: Rendering,
+  blocks: readonly Block[],
+  changes: ChangeDesc,
+): Rendering {
+  return {
+    blocks,
+    drawn: rendering.drawn,
+    decorations: rendering.decorations.map(changes),
+    hidden: moved(rendering.hidden, changes),
+    verbatim: moved(rendering.verbatim, changes),
+    watches: moved(rendering.watches, changes),
+  };
+}
+
+function spliced<Item extends Range>(all: readonly Item[], span: Range, part: readonly Item[]) {
+  const before = all.filter(({ from }) => from < span.from);
+  return before.concat(
+    part,
+    all.filter(({ from }) => from > span.to),
+  );
+}
+
+/** `rendering` with `part` in the place of all that it drew in `span`. */
+export function spliceRendering(rendering: Rendering, span: Range, part: Rendering): Rendering {
+  const add = [];
+  for (const cursor = part.decorations.iter(); cursor.value; cursor.next()) {
+    add.push(cursor.value.range(cursor.from, cursor.to));
+  }
+  return {
+    blocks: rendering.blocks,
+    drawn: part.drawn,
+    decorations: rendering.decorations.update({
+      filterFrom: span.from,
+      filterTo: span.to,
+      filter: () => false,
+      add,
+    }),
+    hidden: spliced(rendering.hidden, span, part.hidden),
+    verbatim: spliced(rendering.verbatim, span, part.verbatim),
+    watches: spliced(rendering.watches, span, part.watches),
+  };
+}
