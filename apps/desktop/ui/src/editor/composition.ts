@@ -5,6 +5,9 @@ import type { Extension } from "@codemirror/state";
 import { drawSelection, EditorView, keymap } from "@codemirror/view";
 import { extensionOf } from "@/latex/scan/paths";
 import type { EditorMode } from "@/settings/editor-modes";
+import { blockEditing } from "./blocks/blocks";
+import { blockChoices } from "./blocks/choices";
+import { preambleState } from "./blocks/header/visibility";
 import type { FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
@@ -42,6 +45,8 @@ export function commonFeatures(): Extension {
     closeBrackets(),
     marginClick,
     flashHighlight(),
+    blockChoices,
+    preambleState,
     editorTheme(),
   ];
 }
@@ -52,7 +57,7 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
-  const rich = [trackedChanges()];
+  const rich = [blockEditing(), trackedChanges()];
   return {
     source: [dollars],
     blocks: [rich, dollars],

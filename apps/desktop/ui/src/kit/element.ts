@@ -29,3 +29,15 @@ export function onPress(target: HTMLElement, press: (event: MouseEvent) => void)
     press(event);
   });
 }
+
+export function button(className: string, label: string, click: () => unknown): HTMLButtonElement {
+  const made = element("button", className, label);
+  made.type = "button";
+  made.addEventListener("click", () => void click());
+  return made;
+}
+
+/** `always`, and each of the `optional` classes that is switched on. */
+export function classNames(always: string, optional: Record<string, boolean>): string {
+  return [always, ...Object.keys(optional).filter((name) => optional[name])].join(" ");
+}

@@ -8,8 +8,11 @@ import { lineMarks } from "./line-marks";
 import { paintBlock } from "./painters";
 import { mathBlockDrawing } from "./painters/math";
 import "./styles/blocks.css";
+import "./styles/text-blocks.css";
+import "./styles/figures.css";
+import "./styles/structure.css";
 
-/** Draws the document's structures as blocks, in both rich modes. Needs `blockChoices`. */
+/** Draws the document's structures as blocks, in both rich modes. Needs `blockChoices` and `preambleState`. */
 export function blockEditing(): Extension {
   return [
     lineMarks,

@@ -10,7 +10,9 @@ const SAVE_AFTER_MS = 1000;
 type Entry = [key: string, height: number, hash: string];
 
 function isEntry(value: unknown): value is Entry {
-  return Array.isArray(value) && value.map((member) => typeof member).join() === "string,number,string";
+  return (
+    Array.isArray(value) && value.map((member) => typeof member).join() === "string,number,string"
+  );
 }
 
 export class IncludeHeights {

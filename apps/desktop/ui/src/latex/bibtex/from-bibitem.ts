@@ -22,7 +22,8 @@ const INITIALS = /^(?:(?:\p{Lu}|\{[^{}]*\})\.[\s~-]*)+$|^\p{Lu}$/u;
 const STYLING =
   /\\(?:emph|text(?:bf|it|sc|rm|sf|tt)|em|it|bf|sc|rm|[a-z]+(?:shape|series)|penalty\d*|natexlab)(?![a-zA-Z])\s*/g;
 const NAME_SEPARATOR = /,|\s(?:and|\\&)\s/;
-const ISSUE = /^[\s,]*(?:vol\.\s*)?(\d+)\s*(?:\(([^()]+)\))?(?:\s*[:,]\s*(?:pp?\.\s*)?(\w+(?:\s*[-–]+\s*\w+)?))?/;
+const ISSUE =
+  /^[\s,]*(?:vol\.\s*)?(\d+)\s*(?:\(([^()]+)\))?(?:\s*[:,]\s*(?:pp?\.\s*)?(\w+(?:\s*[-–]+\s*\w+)?))?/;
 
 const tidy = (text: string) =>
   collapseSpace(text.replace(/(?<!\\)~/g, " ")).replace(/^[\s,.]+|[\s,.]+$/g, "");

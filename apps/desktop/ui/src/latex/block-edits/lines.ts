@@ -21,7 +21,12 @@ export function bodyIndent(text: string, block: Block): string {
 }
 
 /** Adds `command` on a line of its own, below the line of `position`. */
-export function addLineAfter(text: string, block: Block, position: number, command: string): Change {
+export function addLineAfter(
+  text: string,
+  block: Block,
+  position: number,
+  command: string,
+): Change {
   return { from: lineEnd(text, position), insert: `\n${bodyIndent(text, block)}${command}` };
 }
 

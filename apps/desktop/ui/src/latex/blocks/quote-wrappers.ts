@@ -15,5 +15,7 @@ export function quoteWrappers(text: string, { bodyFrom, bodyTo }: Block): Range[
     if (opening && closing) lines.push(opening, closing);
   }
   const holdsText = lines.length < body.split("\n").length;
-  return holdsText ? lines.map(({ from, to }) => ({ from: from + bodyFrom, to: to + bodyFrom })) : [];
+  return holdsText
+    ? lines.map(({ from, to }) => ({ from: from + bodyFrom, to: to + bodyFrom }))
+    : [];
 }

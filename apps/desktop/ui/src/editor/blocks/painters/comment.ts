@@ -21,7 +21,12 @@ class CommentToggle extends BlockWidget<{ open: boolean; lines: number }> {
     const { open, lines } = this.data;
     const toggle = button("cm-comment-toggle", "", () => this.pressed(view, root));
     const detail = element("span", "", open ? "Hide" : count(lines, "line"));
-    toggle.append(iconElement(MessageSquareOff, 13), "Commented out", element("span", "", "·"), detail);
+    toggle.append(
+      iconElement(MessageSquareOff, 13),
+      "Commented out",
+      element("span", "", "·"),
+      detail,
+    );
     toggle.title = `${open ? "Hide" : "Show"} the commented-out text`;
     toggle.ariaExpanded = String(open);
     root.append(toggle);

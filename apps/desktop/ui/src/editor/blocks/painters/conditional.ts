@@ -40,7 +40,10 @@ interface Condition {
 }
 
 function caseRow(view: EditorView, { macro, label, active, value }: Case): HTMLElement {
-  const state = { "cm-cond-branch-active": active === true, "cm-cond-branch-off": active === false };
+  const state = {
+    "cm-cond-branch-active": active === true,
+    "cm-cond-branch-off": active === false,
+  };
   const row = element("div", classNames("cm-cond-branch", state), label);
   if (active) row.append(element("span", "chip accent", "In use"));
   else if (value !== null) {
@@ -85,7 +88,12 @@ class ConditionHead extends BlockWidget<Condition> {
       value === null
         ? ["Depends on ", name]
         : [name, " is ", element("span", "cm-cond-value", shownValue(value))];
-    const head = element("div", "cm-cond-head", iconElement(Split, 13), element("span", "", ...words));
+    const head = element(
+      "div",
+      "cm-cond-head",
+      iconElement(Split, 13),
+      element("span", "", ...words),
+    );
     if (empty && !first) head.append(element("span", "cm-cond-note", "Nothing for this value"));
     if (value !== null && others.count > 0) head.append(this.#toggle(root, view));
     root.append(head);
@@ -161,7 +169,8 @@ export const paintConditional: Painter = (drawing, block) => {
     centered: drawing.blocks[block.parent]?.family === "center",
   });
 
-  for (const { widget, branch = 0, ...lines } of conditionalSegments(block, active, expanded).segments) {
+  for (const { widget, branch = 0, ...lines } of conditionalSegments(block, active, expanded)
+    .segments) {
     const label = widget === "label" ? new CaseLabel(caseAt(branch)) : null;
     drawing.replace(lines, widget === "head" ? head : label);
   }

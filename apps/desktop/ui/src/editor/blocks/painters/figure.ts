@@ -32,7 +32,10 @@ function panelElement(view: EditorView, panel: Panel, index: number): HTMLElemen
     element("span", "cm-block-panel-letter", `(${letter})`),
   );
   if (panel.caption) {
-    caption.append(" ", element("span", "cm-block-panel-text", ...displayNodes(view, panel.caption)));
+    caption.append(
+      " ",
+      element("span", "cm-block-panel-text", ...displayNodes(view, panel.caption)),
+    );
   }
   const picture = pictureElement(view, panel.picture, panel.caption?.latex ?? "");
   return element("figure", "cm-block-panel", picture, caption);

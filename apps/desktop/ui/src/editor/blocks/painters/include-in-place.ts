@@ -20,6 +20,21 @@ function scrollerOf({ includes }: EditorHost, view: EditorView): HTMLElement {
   return outer.scrollDOM;
 }
 
+/** Reports until the answer is called. On a page that cannot tell, everything counts as near. */
+function observe(body: Element, scroller: Element, on: { near(): void; resized(): void }) {
+  if (typeof IntersectionObserver === "undefined") {
+    const frame = requestAnimationFrame(on.near);
+    return () => cancelAnimationFrame(frame);
+  }
+  const nearby = new IntersectionObserver(
+    (entries) => entries.some((entry) => entry.isIntersecting) && on.near(),
+    { root: scroller, rootMargin: MOUNT_WITHIN },
+  );
+  const observers = [nearby, new ResizeObserver(on.resized)];
+  for (const observer of observers) observer.observe(body);
+  return () => observers.forEach((observer) => observer.disconnect());
+}
+
 /** An included file's own editor, made once the reader comes near it. */
 export class IncludeInPlace extends WidgetType {
   constructor(
@@ -51,16 +66,12 @@ export class IncludeInPlace extends WidgetType {
     });
 
     const slot = host.includes.offer(view, path, body);
-    const nearby = new IntersectionObserver(
-      (entries) => entries.some((entry) => entry.isIntersecting) && void this.#mount(slot, body),
-      { root: scrollerOf(host, view), rootMargin: MOUNT_WITHIN },
-    );
-    const size = new ResizeObserver(this.#heightFollower(slot, body));
-    nearby.observe(root);
-    size.observe(body);
+    const stopObserving = observe(body, scrollerOf(host, view), {
+      near: () => void this.#mount(slot, body),
+      resized: () => this.#followHeight(slot, body),
+    });
     cleanups.set(root, () => {
-      nearby.disconnect();
-      size.disconnect();
+      stopObserving();
       slot.remove();
     });
     return withAttributes(root, { "data-path": path, "data-target": target });
@@ -78,14 +89,12 @@ export class IncludeInPlace extends WidgetType {
     body.style.minHeight = "";
   }
 
-  #heightFollower(slot: IncludeSlot, body: HTMLElement): () => void {
-    return () => {
-      // The owner measures the widget, and keeps the text on screen where it is.
-      slot.owner.requestMeasure();
-      const state = slot.view?.state;
-      if (!state || body.offsetHeight === 0) return;
-      const { mode } = state.facet(fileSetup);
-      this.host.includes.heights.record(mode, this.path, documentText(state), body.offsetHeight);
-    };
+  #followHeight(slot: IncludeSlot, body: HTMLElement): void {
+    // The owner measures the widget, and keeps the text on screen where it is.
+    slot.owner.requestMeasure();
+    const state = slot.view?.state;
+    if (!state || body.offsetHeight === 0) return;
+    const { mode } = state.facet(fileSetup);
+    this.host.includes.heights.record(mode, this.path, documentText(state), body.offsetHeight);
   }
 }

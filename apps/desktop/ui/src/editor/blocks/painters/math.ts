@@ -87,7 +87,10 @@ export const paintMath: Painter = (drawing, block) => {
 };
 
 function blockOf({ state }: EditorView, { from, to }: Formula): Block | null {
-  return findDrawn(state, (block) => block.family === "math" && block.from <= from && to <= block.to);
+  return findDrawn(
+    state,
+    (block) => block.family === "math" && block.from <= from && to <= block.to,
+  );
 }
 
 /** Lets the equation editor work on a math block where it is drawn. */

@@ -25,7 +25,8 @@ export const paintLayout: Painter = (drawing, block) => {
   if (block.base === "flushright") return drawBare(drawing, block, "cm-block-right");
   if (block.base === "titlepage") drawFrame(drawing, block);
   else {
-    const divider = block.base === "appendix" && new Divider({ label: "Appendix", selected: false });
+    const divider =
+      block.base === "appendix" && new Divider({ label: "Appendix", selected: false });
     drawing.head(block, divider || null);
     drawing.foot(block);
   }

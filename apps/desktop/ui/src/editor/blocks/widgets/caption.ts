@@ -20,7 +20,9 @@ export interface Caption {
 export function numberOf(drawing: Drawing, block: Block): string | null {
   const kind = block.family === "code" ? "listing" : block.family;
   const marked = marksIn(drawing.state, block).findLast(({ mark }) => mark.kind === kind);
-  return marked?.mark.number || (block.label && drawing.project.labels.get(block.label.text)) || null;
+  return (
+    marked?.mark.number || (block.label && drawing.project.labels.get(block.label.text)) || null
+  );
 }
 
 export function captionOf(drawing: Drawing, block: Block): Caption {

@@ -55,7 +55,7 @@ export abstract class DataWidget<Data> extends WidgetType {
   }
 
   override toDOM(view: EditorView): HTMLElement {
-    const root = document.createElement(this.tag);
+    const root: HTMLElement = document.createElement(this.tag);
     this.#repaint(root, view);
     ringKeys(root, view);
     root.addEventListener("mousedown", (event) => {
