@@ -39,7 +39,7 @@ struct Supervision {
   bool keep_input_open = false;
   std::optional<std::chrono::milliseconds> time_limit;
   std::stop_token stop;
-  /// How long the child may clean up after being asked to end; zero kills it at once.
+  /// How long the child's group may clean up after being asked to end; zero kills it at once.
   std::chrono::milliseconds grace{0};
   /// Takes the output as it arrives, in place of the result.
   std::function<void(OutputStream, std::string_view bytes)> on_output;

@@ -72,6 +72,16 @@ TEST(Process, AGraceLetsTheChildCleanUp) {
   EXPECT_EQ(result.output, "ready\ntidy\n");
 }
 
+TEST(Process, TheGraceOutlastsALeaderThatEndsAtOnce) {
+  const Launch launch = shell(
+      "(trap 'sleep 0.1; echo tidy; exit' TERM; echo ready; while :; do :; done) & exec sleep 600");
+  std::stop_source stop;
+  const auto stop_now = [&](auto, auto) { stop.request_stop(); };
+  const RunResult result =
+      run_process(launch, {.stop = stop.get_token(), .grace = 60s, .on_line = stop_now});
+  EXPECT_EQ(result.output, "ready\ntidy\n");
+}
+
 TEST(Process, AnOverdueChildIsKilledThoughItIgnoresTheRequest) {
   const RunResult result =
       run_process(shell("trap '' TERM; sleep 600"), {.time_limit = 50ms, .grace = 10ms});

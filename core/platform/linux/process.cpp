@@ -103,6 +103,8 @@ class Watchdog {
   }
 
   bool is_ending() const { return result_.stopped || result_.timed_out; }
+  /// Whether the group has been asked to end and still has time to do so.
+  bool is_in_grace() const { return is_ending() && deadline_; }
 
   /// Milliseconds until the next check is due; -1 for never.
   int patience() const {
@@ -160,19 +162,23 @@ RunResult Process::finish(const Supervision& supervision) {
   const std::stop_callback wake(supervision.stop, [&] { eventfd_write(stop.get(), 1); });
 
   std::string_view unsent = supervision.input;
-  for (bool ended = false; !ended;) {
-    watchdog.check();
+  bool ended = false;
+  // The grace is the whole group's: the leader may go first, and open pipes show that others stay.
+  const auto is_over = [&] { return ended && !(watchdog.is_in_grace() && (output_ || errors_)); };
+  watchdog.check();
+  while (!is_over()) {
     if (!unsent.empty() && !write_some(input_, unsent)) unsent = {};
     if (unsent.empty() && !supervision.keep_input_open) input_.close();
-    pollfd waits[] = {{exit_.get(), POLLIN},
+    pollfd waits[] = {{ended ? -1 : exit_.get(), POLLIN},
                       {output_.get(), POLLIN},
                       {errors_.get(), POLLIN},
                       {unsent.empty() ? -1 : input_.get(), POLLOUT},
                       {watchdog.is_ending() ? -1 : stop.get(), POLLIN}};
     poll(waits, std::size(waits), watchdog.patience());
-    ended = waits[0].revents != 0;
+    ended = ended || waits[0].revents != 0;
     output.read_some();
     errors.read_some();
+    if (!ended || watchdog.is_ending()) watchdog.check();
   }
 
   const int status = reap();
