@@ -40,38 +40,45 @@ void check_conflicts_are_settled(const GitRepo& repo, const GitStatus& status,
   if (!marked.empty()) throw GitError::unresolved(marked);
 }
 
-/// The paths of the chosen changes, by whether something is there now. A rename has two.
+/// The paths of the chosen changes. A rename has two.
 struct Selection {
-  Paths additions, removals;
+  /// In the folder and in the index.
+  Paths updates;
+  /// In the folder only.
+  Paths additions;
+  /// Gone from the folder.
+  Paths removals;
 };
 
 Selection select_changes(const GitRepo& repo, const GitStatus& status, const Choice& chosen) {
   Selection selection;
-  const auto select = [&](const std::string& path) {
-    (entry_exists(repo.folder / path) ? selection.additions : selection.removals).push_back(path);
+  const auto select = [&](const std::string& path, Paths& when_present) {
+    (entry_exists(repo.folder / path) ? when_present : selection.removals).push_back(path);
   };
   for (const Change& change : status.changes) {
     if (!chosen.contains(change.path)) continue;
-    select(change.path);
-    if (change.old_path) select(*change.old_path);
+    const bool indexed = change.kind != ChangeKind::Untracked && change.kind != ChangeKind::Deleted;
+    select(change.path, indexed ? selection.updates : selection.additions);
+    if (change.old_path) select(*change.old_path, selection.additions);
   }
   return selection;
 }
 
 void stage(const GitRepo& repo, const Selection& selection) {
-  if (!selection.additions.empty()) {
-    run_git_classified(repo, literal_pathspec_args({"add", "--all"}, selection.additions));
-  }
-  if (!selection.removals.empty()) {
-    const Args remove = {"rm", "--cached", "--quiet", "--ignore-unmatch", "-r"};
-    run_git_classified(repo, literal_pathspec_args(remove, selection.removals));
-  }
+  const auto run = [&](const Args& args, const Paths& paths) {
+    if (!paths.empty()) run_git_classified(repo, literal_pathspec_args(args, paths));
+  };
+  // "--all" would refuse a tracked file that lies in an ignored folder.
+  run({"add", "--update"}, selection.updates);
+  run({"add", "--all"}, selection.additions);
+  run({"rm", "--cached", "--quiet", "--ignore-unmatch", "-r"}, selection.removals);
 }
 
 /// What a commit of the staged `selection` has to name. A file that was staged as new and then
 /// deleted is now unknown to Git, and naming it would fail the whole commit.
 Paths paths_to_commit(const GitRepo& repo, const Selection& selection) {
-  Paths paths = selection.additions;
+  Paths paths = selection.updates;
+  paths.insert(paths.end(), selection.additions.begin(), selection.additions.end());
   if (selection.removals.empty() || !has_commits(repo)) return paths;
   const std::string committed = run_git_classified(
       repo,
