@@ -1,0 +1,74 @@
+#include "research/zotero/link/state.h"
+
+#include "research/zotero/failure.h"
+#include "research/zotero/json_values.h"
+#include "research/zotero/record_file.h"
+
+namespace orvu {
+
+template <>
+struct JsonCodec<zotero::FileStamp> {
+  static Json encode(const zotero::FileStamp& stamp) { return {stamp.size, stamp.modified}; }
+
+  static zotero::FileStamp decode(const Json& json) {
+    const auto numbers = decode_json<std::vector<uint64_t>>(json);
+    if (numbers.size() != 2) throw wrong_json_type(json, "a size and a time");
+    return {numbers[0], numbers[1]};
+  }
+};
+
+template <>
+struct JsonCodec<std::set<std::string>> {
+  static Json encode(const std::set<std::string>& texts) { return texts; }
+
+  static std::set<std::string> decode(const Json& json) {
+    const auto texts = decode_json<std::vector<std::string>>(json);
+    return {texts.begin(), texts.end()};
+  }
+};
+
+namespace zotero {
+namespace {
+
+void sort_values(ItemData& data) {
+  for (auto& [name, value] : data) value = with_sorted_members(std::move(value));
+}
+
+}  // namespace
+
+State load_sync_state(const ResearchSpace& space, const Link& link) {
+  State state;
+  attempt([&] {
+    state = read_record_file<State>(space.meta_path(sync_file_name),
+                                    {"units", "quota", "local", "remote"});
+  });
+  if (state.collection != link.collection) return {.collection = link.collection};
+
+  std::erase_if(state.units, [](const auto& entry) { return !is_item_key(entry.second.key); });
+  for (auto& [id, unit] : state.units) {
+    sort_values(unit.local);
+    sort_values(unit.remote);
+  }
+  return state;
+}
+
+void write_sync_state(const ResearchSpace& space, const State& state, const WriteNotice& notice) {
+  failing_as_save([&] {
+    write_file_with_saving_temp(space.meta_path(sync_file_name), dump_json(encode_json(state)),
+                                notice);
+  });
+}
+
+std::vector<MappedKey> mapped_keys(const std::vector<std::string>& unit_ids, const State& state,
+                                   const std::set<std::string>& left_out) {
+  std::vector<MappedKey> mapped;
+  for (const std::string& id : unit_ids) {
+    const auto unit = state.units.find(id);
+    if (unit == state.units.end() || left_out.contains(unit->second.key)) continue;
+    mapped.push_back({id, unit->second.key});
+  }
+  return mapped;
+}
+
+}  // namespace zotero
+}  // namespace orvu

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "research/zotero/link/link.h"
+#include "research/zotero/mapping/item_data.h"
+
+namespace orvu::zotero {
+
+/// Tells whether an attachment has changed since it last went to or came from Zotero.
+struct FileStamp {
+  uint64_t size = 0;
+  /// In milliseconds since 1970.
+  uint64_t modified = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+/// A card, or a card's note, that has a Zotero item: both sides as the last sync left them.
+struct Unit {
+  std::string key;
+  uint64_t version = 0;
+  /// What `build_item_fields` gave for the card.
+  ItemData local = {};
+  /// What `remote_item_fields` gave for the item.
+  ItemData remote = {};
+  std::optional<FileStamp> file = {};
+  /// The digest of the file that Zotero stores.
+  std::optional<std::string> md5 = {};
+
+  bool operator==(const Unit&) const = default;
+
+  static constexpr auto record() {
+    return Record{"Unit",
+                  Field{"key", &Unit::key},
+                  Field{"version", &Unit::version},
+                  Field{"local", &Unit::local}.defaulted(),
+                  Field{"remote", &Unit::remote}.defaulted(),
+                  Field{"file", &Unit::file}.omitted_when_empty(),
+                  Field{"md5", &Unit::md5}.omitted_when_empty()};
+  }
+};
+
+/// What the last synchronisation of a space agreed on: the base of the next one's merges.
+struct State {
+  /// The collection for which this state was started.
+  std::string collection;
+  /// The library version up to which changes have been taken in.
+  uint64_t version = 0;
+  /// By unit id (see unit_id.h).
+  std::map<std::string, Unit> units = {};
+  /// The cards of which the user knows that they can't go to Zotero while uploads are off.
+  std::set<std::string> told = {};
+  /// When a card's file was last refused for lack of storage, in seconds since 1970.
+  std::map<std::string, uint64_t> quota = {};
+
+  bool operator==(const State&) const = default;
+
+  static constexpr auto record() {
+    return Record{"State",
+                  Field{"collection", &State::collection}.defaulted(),
+                  Field{"version", &State::version}.defaulted(),
+                  Field{"units", &State::units}.defaulted(),
+                  Field{"told", &State::told}.defaulted(),
+                  Field{"quota", &State::quota}.defaulted()};
+  }
+};
+
+/// A fresh state when the file is missing, damaged or made for another collection. Units whose key
+/// is no `is_item_key` are left out.
+State load_sync_state(const ResearchSpace& space, const Link& link);
+
+/// Throws `SyncFailure`.
+void write_sync_state(const ResearchSpace& space, const State& state, const WriteNotice& notice);
+
+struct MappedKey {
+  std::string unit_id;
+  std::string key;
+};
+
+/// Those of `unit_ids` that have a unit, in order, each with its key, unless that is `left_out`.
+std::vector<MappedKey> mapped_keys(const std::vector<std::string>& unit_ids, const State& state,
+                                   const std::set<std::string>& left_out);
+
+}  // namespace orvu::zotero
