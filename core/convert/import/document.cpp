@@ -51,6 +51,7 @@ EditedDocument read_and_edit(const PandocRun& run, const Path& input, ImportSour
   strip_heading_numbers(tree);
   ImportFigures figures = collect_figures(tree, source, input.parent_path(), staging);
   clear_unlinked_header_ids(tree);
+  keep_closing_heading(tree);
   return {std::move(tree), lost, std::move(figures), std::move(read.log)};
 }
 

@@ -105,4 +105,11 @@ void clear_unlinked_header_ids(Json& document) {
   });
 }
 
+void keep_closing_heading(Json& document) {
+  const bool has_reference_list = !meta_value(document, "references").is_null() ||
+                                  !meta_value(document, "bibliography").is_null();
+  if (has_reference_list || !json_member(document, "blocks").is_array()) return;
+  document["blocks"].push_back(pandoc_node("Plain", Json::array()));
+}
+
 }  // namespace orvu

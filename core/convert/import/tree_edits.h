@@ -18,4 +18,8 @@ void strip_heading_numbers(Json& document);
 /// Leaves an identifier, and so a `\label`, only on the headings that a link leads to.
 void clear_unlinked_header_ids(Json& document);
 
+/// Pandoc drops a heading that ends the document, taking it for the title of the reference list.
+/// This keeps it in a document that has no such list.
+void keep_closing_heading(Json& document);
+
 }  // namespace orvu
