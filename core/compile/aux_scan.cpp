@@ -112,7 +112,10 @@ std::vector<Path> find_data_sources(const AuxScan& scan, const BuildPaths& paths
 KeySet bbl_keys(std::string_view bbl, bool bibtex) {
   KeySet keys;
   for (const std::string_view rest : texts_after(bbl, bibtex ? "\\bibitem" : "\\entry")) {
-    const auto key = read_braced_argument(after_optional_argument(rest));
+    // The key follows at once: "\\bibitem {x}" is no entry that BibTeX or Biber writes.
+    const std::string_view argument = after_optional_argument(rest);
+    if (!argument.starts_with('{')) continue;
+    const auto key = read_braced_argument(argument);
     if (key && !is_blank(key->content)) keys.emplace(trim(key->content));
   }
   return keys;
