@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <future>
 
 #include "platform/folders.h"
@@ -48,6 +49,17 @@ TEST(Compiler, ANewerBuildOvertakesOneThatNeverEnds) {
   ASSERT_TRUE(eventually([&] { return !paper.processes().empty(); }));
   EXPECT_THAT(paper.typeset({{"main.tex", article("Free.")}}), HasSubstr("Free."));
   EXPECT_EQ(stuck.get().status, BuildStatus::Cancelled);
+}
+
+TEST(Compiler, TexKilledFromOutsideIsAFailureNotACancellation) {
+  Paper paper;
+  paper.write("main.tex", article(endless_loop));
+  auto killed = std::async(std::launch::async, [&] { return paper.build(); });
+  ASSERT_TRUE(eventually([&] { return !paper.processes().empty(); }));
+  for (const int id : paper.processes()) kill(id, SIGKILL);
+  const CompileOutcome outcome = killed.get();
+  EXPECT_EQ(outcome.status, BuildStatus::Failure);
+  EXPECT_FALSE(outcome.pdf);
 }
 
 TEST(Compiler, CleaningEndsEveryTexProcessAndStartsAfresh) {
