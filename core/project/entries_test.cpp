@@ -53,6 +53,7 @@ TEST(ProjectEntries, NeverMoveOntoAnother) {
       {"Intro.tex", "intro.tex", "intro.tex already exists."},
       {"part", "empty", "empty already exists."},
       {"part", "part/old", "A folder can't be moved into itself."},
+      {"part/a.tex", "part/a.tex/b.tex", "A folder can't be moved into itself."},
       {"gone.tex", "gone.tex", "gone.tex doesn't exist anymore."},
       {"gone.tex", "a\\b", "\"a\\b\" contains a character that isn't allowed in file names."},
       {"part", "../part", "../part: the path points outside the project"},

@@ -60,6 +60,8 @@ TEST(PreviewFile, IsReadByItsExactNameOrElseTrimmed) {
 
 TEST(PreviewFile, SaysWhyItIsRefused) {
   const TempFolder project{{"notes.txt", ""}, {"folder.pdf/x", ""}};
+  std::filesystem::resize_file(project.write("largest.pdf"), 64 * 1024 * 1024);
+  EXPECT_EQ(read_preview_file(project.path(), "largest.pdf").size(), 64 * 1024 * 1024u);
   std::filesystem::resize_file(project.write("huge.png"), 64 * 1024 * 1024 + 1);
   ASSERT_EQ(mkfifo((project / "pipe.png").c_str(), 0600), 0);
   const std::pair<const char*, const char*> cases[] = {
