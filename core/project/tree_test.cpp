@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "project/byproducts.h"
 #include "testing/checks.h"
@@ -50,6 +51,19 @@ TEST(ProjectTree, IsBoundedInDepthAndNumber) {
   EXPECT_EQ(tree_of(project).back(), "a/b/c/d/e/f/g/h/i/");
   for (int number = 0; number < 20'000; ++number) project.write(std::to_string(number));
   EXPECT_EQ(tree_of(project).size(), 20'000u);
+}
+
+TEST(ProjectTreeDeathTest, FailsWithoutAPathWhenAFolderCantBeRead) {
+  const TempFolder project{{"main.tex", ""}, {"part/locked/a.tex", ""}};
+  chmod(project.path().c_str(), 0777);
+  chmod((project / "part/locked").c_str(), 0);
+  const auto list_as_nobody = [&] {
+    std::ignore = setuid(65534);
+    const auto failure = failure_of([&] { list_project_tree(project.path()); });
+    _exit(failure == "Permission denied (os error 13)" ? 0 : 1);
+  };
+  EXPECT_EXIT(list_as_nobody(), testing::ExitedWithCode(0), "");
+  chmod((project / "part/locked").c_str(), 0755);
 }
 
 TEST(PreviewFile, IsReadByItsExactNameOrElseTrimmed) {
