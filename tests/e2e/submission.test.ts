@@ -72,6 +72,7 @@ test("a project goes into an archive that typesets alone, unsaved text included"
   await orvu.click("Save zip...");
   await desktop.pickPath("Save submission archive", join(folder, "paper"));
   await orvu.waitForText("Saved paper.zip", DIALOG);
+  await orvu.screenshot("submission-saved");
   const archive = join(folder, "paper.zip");
   expect(existsSync(`${archive}.part`)).toBe(false);
   expect(entries(archive)).toEqual(["chapters/intro.tex", "main.bbl", "main.tex", "refs.bib"]);
