@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Thesis{"BibTeX", "My Thesis", "main.tex", Engine::Pdflatex, false},
                     Thesis{"Biber", "My Thesis", "text/my.thesis.tex", Engine::Pdflatex, true},
                     Thesis{"OddFolder", "thèse, 100% {v2}: x", "t/a.tex", Engine::Pdflatex, false},
+                    Thesis{"BiberInOddFolder", "thèse; v2", "t/a.tex", Engine::Pdflatex, true},
                     Thesis{"XeLaTeX", "paper", "main.tex", Engine::Xelatex, false},
                     Thesis{"LuaLaTeX", "paper", "main.tex", Engine::Lualatex, false}),
     [](const auto& test) { return test.param.name; });
