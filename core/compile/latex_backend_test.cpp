@@ -121,6 +121,16 @@ TEST(LatexBackend, DocumentsThatAFormatWouldBreakAreBuiltWithoutOne) {
   }
 }
 
+TEST(LatexBackend, CleaningEndsAPreambleBeingPrecompiled) {
+  Paper paper;
+  paper.write("main.tex", article("Text.", "\\usepackage{tikz,pgfplots}"));
+  paper.typeset();
+  ASSERT_TRUE(eventually([&] { return dumps_format(paper); }));
+  paper.slot.clean_build(paper.folder());
+  EXPECT_THAT(paper.processes(), testing::IsEmpty());
+  EXPECT_THAT(paper.home().files(), testing::ElementsAre("paper/main.tex"));
+}
+
 TEST(LatexBackend, ANewCitationCostsOneRerunAndAnUnknownOneNone) {
   Paper paper;
   const auto citing = [](const std::string& keys) {
