@@ -22,7 +22,8 @@ class References : public testing::Test {
 };
 
 TEST_F(References, AStateCostsOneRerunUntilTheDocumentWasSettledInBetween) {
-  leave(".aux", "\\citation{a}\n\\bibdata{refs}\n");
+  // Under T1, TeX writes titles in its own 8-bit encoding.
+  leave(".aux", "\\newlabel{x}{{1}{1}{Caf\xE9}}\n\\citation{a}\n\\bibdata{refs}\n");
   const auto unsettled = state.check_references(paths);
   ASSERT_TRUE(unsettled);
   state.remember_references(paths, unsettled);
@@ -50,7 +51,7 @@ TEST_F(References, OnlyWhatTheDataOrTheLabelsNowResolveAsksForARerun) {
 TEST_F(References, ASavedEditOfTheDataIsSeenThoughItsKeysWereRead) {
   leave(".aux", citing_b);
   EXPECT_EQ(state.check_references(paths), std::nullopt);
-  project.write("refs.bib", "@book{a, title={A}}\n@book{b, title={B}}\n");
+  project.write("refs.bib", "@book{a, title={A}}\n@book{b, title={Caf\xE9}}\n");
   EXPECT_TRUE(state.check_references(paths));
 }
 
