@@ -22,6 +22,6 @@ test("quitting while TeX loops leaves no TeX behind", async ({ start }) => {
   const orvu = await start({ project: { "main.tex": looping } });
   const project = realpathSync(orvu.project);
   await waitFor("TeX at work", () => workingIn(project).length > 0);
-  await orvu.quit();
+  expect(await orvu.quit()).toBe(0);
   expect(workingIn(project)).toEqual([]);
 });
