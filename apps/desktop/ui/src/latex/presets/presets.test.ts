@@ -4,7 +4,12 @@ import { compileTex } from "@test/tex";
 import { describe, expect, it } from "vitest";
 import { findMarkedBlock } from "../generated-regions";
 import { applyPreset, type PresetChoice } from "./apply";
-import { bibtexAlternative, citationSetup, setupForFamily } from "./citation-styles";
+import {
+  bibtexAlternative,
+  CITATION_SETUPS,
+  citationSetup,
+  setupForFamily,
+} from "./citation-styles";
 import { documentFamily } from "./document-family";
 import { type DocumentMeta, emptyMeta } from "./meta";
 import { normaliseValues, type OptionValues } from "./options";
@@ -60,6 +65,16 @@ describe("with real TeX", () => {
     expect(build.log).not.toMatch(/Citation .* undefined/);
     expect(build.text).toMatch(/Tides.*Ann Lee.*Sand moves.*Vedir/i);
   });
+
+  it.each(CITATION_SETUPS.map(({ value }) => value))(
+    "the article builds with the %s citations resolved",
+    async (citations) => {
+      const build = await buildStarter("article", META, true, { citations });
+      expect(build.errors).toEqual([]);
+      expect(build.log).not.toMatch(/Citation .* undefined|There were undefined/);
+      expect(build.text).toMatch(/like this.*(Vedir|TEXbook)/i);
+    },
+  );
 
   it.each(["article", "book"])("an untitled %s builds with every option changed", async (id) => {
     const build = await buildStarter(id, emptyMeta(), false, {
