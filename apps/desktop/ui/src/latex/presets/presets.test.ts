@@ -76,20 +76,29 @@ describe("with real TeX", () => {
     },
   );
 
-  it.each(["article", "book"])("an untitled %s builds with every option changed", async (id) => {
-    const build = await buildStarter(id, emptyMeta(), false, {
-      paper: "letter",
-      margins: "custom",
-      size: "14",
-      spacing: "relaxed",
-      paragraphs: "spaced",
-      language: "british",
-      numbering: "none",
-      links: "blue",
-    });
-    expect(build.errors).toEqual([]);
-    expect(build.text).not.toMatch(/1 Introduction/);
-  });
+  it.each([
+    ["article", "british", "Introduction", "custom", "relaxed", "spaced", "blue"],
+    ["thesis", "ngerman", "Inhaltsverzeichnis", "narrow", "onehalf", "indent", "red"],
+    ["book", "ngerman", "Inhaltsverzeichnis", "wide", "double", "spaced", "hidden"],
+  ])(
+    "an untitled %s builds in %s with its options changed",
+    async (id, language, printed, ...rest) => {
+      const [margins, spacing, paragraphs, links] = rest;
+      const build = await buildStarter(id, emptyMeta(), false, {
+        paper: "letter",
+        margins,
+        size: "14",
+        spacing,
+        paragraphs,
+        language,
+        numbering: "none",
+        links,
+      });
+      expect(build.errors).toEqual([]);
+      expect(build.text).toContain(printed);
+      expect(build.text).not.toMatch(/1 Introduction/);
+    },
+  );
 
   it("a hand-written paper goes to IEEE and back without loss", async () => {
     const article = apply(paper, "article");
