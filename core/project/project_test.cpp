@@ -68,6 +68,35 @@ TEST(ProjectText, FailuresNameTheFileAsItWasGiven) {
             "gone/a.tex: No such file or directory (os error 2)");
 }
 
+TEST(ProjectBytes, FiguresAreCheckedByNameAndSizeAlone) {
+  const TempFolder project{
+      {"figures/Plot.PNG", "not an image"}, {"b.Jpeg", ""}, {".png", "x"}, {"a.", "x"}};
+  std::filesystem::resize_file(project.write("exact.pdf"), 32 * 1024 * 1024);
+  EXPECT_EQ(read_figure(project.path(), "figures/Plot.PNG"), "not an image");
+  EXPECT_EQ(read_figure(project.path(), "./b.Jpeg"), "");
+  EXPECT_EQ(read_figure(project.path(), "exact.pdf").size(), 32 * 1024 * 1024);
+  const std::pair<std::string, std::string> refusals[] = {
+      {".png", ".png: not a PNG, JPEG or PDF file"},
+      {"a.", "a.: not a PNG, JPEG or PDF file"},
+      {"gone.png", "gone.png: No such file or directory (os error 2)"},
+      {"figures", "figures: not a PNG, JPEG or PDF file"},
+      {"/etc/x.png", "expected a path relative to the project"},
+  };
+  for (const auto& [path, refusal] : refusals) {
+    EXPECT_EQ(failure_of([&] { read_figure(project.path(), path); }), refusal) << path;
+  }
+}
+
+TEST(ProjectBytes, BuildOutputsComeFromTheBuildFolderOnly) {
+  const TempFolder project{{"main.tex", ""}};
+  EXPECT_EQ(failure_of([&] { read_build_output(project.path(), "main.pdf"); }),
+            "main.pdf: No such file or directory (os error 2)");
+  project.write(".orvu/build/sub/main.synctex.gz", "sync");
+  EXPECT_EQ(read_build_output(project.path(), "sub//main.synctex.gz"), "sync");
+  EXPECT_EQ(failure_of([&] { read_build_output(project.path(), "../../main.tex"); }),
+            "the path points outside the project");
+}
+
 TEST(ProjectBytes, OnlyFiguresAndBuildOutputsAreHandedOut) {
   const TempFolder project{{"a.JPG", "jpeg"}, {"a.svg", ""}, {".orvu/build/a.pdf", "%PDF"}};
   std::filesystem::resize_file(project.write("big.pdf"), 32 * 1024 * 1024 + 1);
