@@ -31,6 +31,15 @@ TEST(OpenProject, ListsWhatMattersInWalkOrder) {
                                            "fig.PNG image", "z\uFFFD.sty style"));
 }
 
+TEST(OpenProject, ListsTheFirst5000FilesAndStops) {
+  const TempFolder project{{"b/c.tex", ""}, {"b/d.tex", ""}, {"e.tex", ""}};
+  for (int number = 0; number < 4999; ++number) project.write(fmt::format("a/{:04}.tex", number));
+  const auto files = open_project(project.path()).files;
+  ASSERT_EQ(files.size(), 5000);
+  EXPECT_EQ(files[4998].path, "a/4998.tex");
+  EXPECT_EQ(files.back().path, "b/c.tex");
+}
+
 TEST(OpenProject, PicksTheLikeliestMainFile) {
   const char* document = "  \\documentclass{article}\n";
   EXPECT_EQ(main_file_of({{"paper.tex", document}, {"ch/main.tex", document}}), "ch/main.tex");
