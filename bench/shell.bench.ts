@@ -43,6 +43,8 @@ async function idleLoad(orvu: Orvu): Promise<number> {
 }
 
 async function* measure(orvu: Orvu): AsyncIterable<Figure> {
+  // At rest means after the first build of the guide, whose TeX would count otherwise.
+  await orvu.find("section[aria-label=Preview] canvas");
   yield { name: "processor use when idle", value: await idleLoad(orvu), unit: "%", target: 0.5 };
   yield {
     name: "a call with a small answer",
