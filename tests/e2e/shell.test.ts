@@ -1,4 +1,5 @@
 import { createHash, randomBytes } from "node:crypto";
+import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Desktop } from "./harness/desktop";
@@ -34,6 +35,23 @@ async function restingBounds(desktop: Desktop, id: string) {
   return JSON.parse(last) as unknown;
 }
 
+/** The processes below `pid`, whichever of its threads started them. */
+function descendants(pid: number): number[] {
+  const children = readdirSync(`/proc/${pid}/task`).flatMap(
+    (thread) => readFileSync(`/proc/${pid}/task/${thread}/children`, "utf8").match(/\d+/g) ?? [],
+  );
+  return children.map(Number).flatMap((child) => [child, ...descendants(child)]);
+}
+
+/** A process that has ended but was not reaped yet counts as gone. */
+function isRunning(pid: number): boolean {
+  try {
+    return !/^\d+ \(.*\) Z /.test(readFileSync(`/proc/${pid}/stat`, "utf8"));
+  } catch {
+    return false;
+  }
+}
+
 test("one instance runs; its window and storage survive a restart", async ({ start, desktop }) => {
   const first = await start({ project: { "notes.txt": "" } });
   const window = await first.windowId();
@@ -67,6 +85,16 @@ test("without a session bus Orvu starts all the same", async ({ start }) => {
     root: "main.tex",
   });
   expect(await orvu.quit()).toBe(0);
+});
+
+test("quitting ends every program that Orvu started", async ({ start }) => {
+  const paper = "\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": paper } });
+  await orvu.find("section[aria-label=Preview] canvas");
+  const started = descendants(orvu.process.pid);
+  expect(started.length).toBeGreaterThan(0);
+  expect(await orvu.quit()).toBe(0);
+  await expect.poll(() => started.filter(isRunning)).toEqual([]);
 });
 
 test("a page holds back closing and quitting for as long as it lives", async ({
