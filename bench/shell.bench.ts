@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { setTimeout as pause } from "node:timers/promises";
 import type { Orvu } from "../tests/e2e/harness/orvu";
 import { median, type Figure } from "./runner/figure";
-import { processTree } from "./runner/processes";
+import { processTree } from "../tests/e2e/harness/processes";
 import { withOrvu } from "./runner/program";
 
 /** Timed inside the page, and in batches, since its clock counts whole milliseconds. */

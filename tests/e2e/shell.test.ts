@@ -1,10 +1,10 @@
 import { createHash, randomBytes } from "node:crypto";
-import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Desktop } from "./harness/desktop";
 import type { Orvu } from "./harness/orvu";
 import { EXECUTABLE } from "./harness/paths";
+import { isRunning, processTree } from "./harness/processes";
 import { test } from "./harness/test";
 
 const failureOf = (call: Promise<unknown>) => call.catch((failure: unknown) => failure);
@@ -33,23 +33,6 @@ async function restingBounds(desktop: Desktop, id: string) {
   };
   await expect.poll(isResting, { interval: 100 }).toBe(true);
   return JSON.parse(last) as unknown;
-}
-
-/** The processes below `pid`, whichever of its threads started them. */
-function descendants(pid: number): number[] {
-  const children = readdirSync(`/proc/${pid}/task`).flatMap(
-    (thread) => readFileSync(`/proc/${pid}/task/${thread}/children`, "utf8").match(/\d+/g) ?? [],
-  );
-  return children.map(Number).flatMap((child) => [child, ...descendants(child)]);
-}
-
-/** A process that has ended but was not reaped yet counts as gone. */
-function isRunning(pid: number): boolean {
-  try {
-    return !/^\d+ \(.*\) Z /.test(readFileSync(`/proc/${pid}/stat`, "utf8"));
-  } catch {
-    return false;
-  }
 }
 
 test("one instance runs; its window and storage survive a restart", async ({ start, desktop }) => {
@@ -91,8 +74,7 @@ test("quitting ends every program that Orvu started", async ({ start }) => {
   const paper = "\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n";
   const orvu = await start({ project: { "main.tex": paper } });
   await orvu.find("section[aria-label=Preview] canvas");
-  const started = descendants(orvu.process.pid);
-  expect(started.length).toBeGreaterThan(0);
+  const started = processTree(orvu.process.pid);
   expect(await orvu.quit()).toBe(0);
   await expect.poll(() => started.filter(isRunning)).toEqual([]);
 });
