@@ -70,11 +70,22 @@ TEST(ProjectText, IsSavedAndReadByteForByte) {
 }
 
 TEST(ProjectText, FailuresNameTheFileAsItWasGiven) {
-  const TempFolder project{{"latin.tex", "caf\xE9"}};
-  EXPECT_EQ(failure_of([&] { read_project_text(project.path(), "./latin.tex"); }),
-            "./latin.tex: stream did not contain valid UTF-8");
+  const TempFolder project{{"latin.tex", "caf\xE9"}, {"main.tex", ""}};
+  project.folder("chapter.tex");
+  const std::pair<std::string, std::string> reads[] = {
+      {"./latin.tex", "./latin.tex: stream did not contain valid UTF-8"},
+      {"gone.tex", "gone.tex: No such file or directory (os error 2)"},
+      {"main.tex/a.tex", "main.tex/a.tex: Not a directory (os error 20)"},
+      {"chapter.tex", "chapter.tex: Is a directory (os error 21)"},
+  };
+  for (const auto& [path, message] : reads) {
+    EXPECT_EQ(failure_of([&] { read_project_text(project.path(), path); }), message);
+  }
   EXPECT_EQ(failure_of([&] { write_project_text(project.path(), "gone/a.tex", ""); }),
             "gone/a.tex: No such file or directory (os error 2)");
+  EXPECT_EQ(failure_of([&] { write_project_text(project.path(), "chapter.tex", ""); }),
+            "chapter.tex: Is a directory (os error 21)");
+  EXPECT_THAT(project.files(), testing::ElementsAre("latin.tex", "main.tex"));
 }
 
 TEST(ProjectBytes, FiguresAreCheckedByNameAndSizeAlone) {

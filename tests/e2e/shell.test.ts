@@ -2,8 +2,10 @@ import { createHash, randomBytes } from "node:crypto";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
+import type { Desktop } from "./harness/desktop";
 import type { Orvu } from "./harness/orvu";
 import { EXECUTABLE } from "./harness/paths";
+import { isRunning, processTree } from "./harness/processes";
 import { test } from "./harness/test";
 
 const failureOf = (call: Promise<unknown>) => call.catch((failure: unknown) => failure);
@@ -21,26 +23,61 @@ async function beginCall(orvu: Orvu, name: string, args: object) {
   return () => orvu.browser.execute("return pending");
 }
 
+/** Where the window lies once the window manager has stopped moving it, as it does to raise one. */
+async function restingBounds(desktop: Desktop, id: string) {
+  let last = "";
+  const isResting = async () => {
+    const now = JSON.stringify(await desktop.bounds(id));
+    const resting = now === last;
+    last = now;
+    return resting;
+  };
+  await expect.poll(isResting, { interval: 100 }).toBe(true);
+  return JSON.parse(last) as unknown;
+}
+
 test("one instance runs; its window and storage survive a restart", async ({ start, desktop }) => {
   const first = await start({ project: { "notes.txt": "" } });
   const window = await first.windowId();
   expect(await first.call("startup_project")).toBe(first.project);
   expect(await desktop.bounds(window)).toMatchObject({ width: 1440, height: 900 });
 
+  // A second launch only raises the first: its folder opens nothing.
+  const other = desktop.home.write({ "other.tex": "" }, "other");
   await desktop.xdotool("windowminimize", "--sync", window);
-  expect(await desktop.spawn(EXECUTABLE).exited).toBe(0);
+  expect(await desktop.spawn(EXECUTABLE, [other]).exited).toBe(0);
   await expect.poll(async () => Number(await desktop.xdotool("getactivewindow"))).toBe(+window);
   expect(await desktop.windows()).toHaveLength(1);
 
   await first.resize(900, 700);
   await first.browser.execute(() => localStorage.setItem("kept", "yes"));
-  const bounds = await desktop.bounds(window);
+  const bounds = await restingBounds(desktop, window);
   expect(await first.quit()).toBe(0);
 
   const second = await start();
   expect(await second.call("startup_project")).toBeNull();
   expect(await desktop.bounds(await second.windowId())).toEqual(bounds);
   expect(await second.browser.execute(() => localStorage.getItem("kept"))).toBe("yes");
+});
+
+test("without a session bus Orvu starts all the same", async ({ start }) => {
+  const orvu = await start({
+    project: { "main.tex": "\\documentclass{article}\n" },
+    env: { DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent/bus" },
+  });
+  expect(await orvu.call("open_project", { path: orvu.project })).toMatchObject({
+    root: "main.tex",
+  });
+  expect(await orvu.quit()).toBe(0);
+});
+
+test("quitting ends every program that Orvu started", async ({ start }) => {
+  const paper = "\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": paper } });
+  await orvu.find("section[aria-label=Preview] canvas");
+  const started = processTree(orvu.process.pid);
+  expect(await orvu.quit()).toBe(0);
+  await expect.poll(() => started.filter(isRunning)).toEqual([]);
 });
 
 test("a page holds back closing and quitting for as long as it lives", async ({
