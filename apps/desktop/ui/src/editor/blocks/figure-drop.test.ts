@@ -19,6 +19,6 @@ it("hands over the dropped images with the end of their line, and never pastes a
   expect(drag("dragover", []).dataTransfer.dropEffect).toBe("copy");
   expect(drag("drop", [notes]).defaultPrevented).toBe(true);
   drag("drop", [notes, image]);
-  expect(drop.mock.calls).toEqual([[[image], 3]]);
+  expect(drop.mock.calls).toEqual([[[image], 3, view]]);
   view.destroy();
 });
