@@ -71,13 +71,13 @@ describe("macros", () => {
     ["newcommand", "\n\n\\x{a}", null],
   ])("reads the head of %s%s", (command, after, expected) => {
     const head = readDefinitionHead(after, command);
-    const pieces = head && [
+    const slices = head && [
       after.slice(head.name.from, head.name.to),
       after.slice(head.name.to, head.headEnd),
       ...head.bodies.map(({ open, close }) => after.slice(open, close + 1)),
       after.slice(head.end),
     ];
-    expect(pieces).toEqual(expected);
+    expect(slices).toEqual(expected);
   });
 
   it("reads every form of definition", () => {
