@@ -35,6 +35,10 @@ function processorTime(pid: number): number {
 }
 
 async function idleLoad(orvu: Orvu): Promise<number> {
+  // A first start builds the guide and draws it; idle begins once its pages are on the screen
+  // and the editor's caret has stopped blinking.
+  await orvu.find("section[aria-label=Preview] .pdf-page canvas");
+  await orvu.find(".cm-editor.cm-caret-rests");
   const span = 5000;
   await pause(span);
   const before = processorTime(orvu.process.pid);

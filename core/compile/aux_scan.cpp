@@ -12,6 +12,11 @@ namespace {
 
 constexpr int max_aux_depth = 8;
 
+/// The group that `text` starts with: a blank in front of it means the item is something else.
+std::optional<BracedArgument> braced_argument(std::string_view text) {
+  return text.starts_with('{') ? read_braced_argument(text) : std::nullopt;
+}
+
 std::string_view after_optional_argument(std::string_view text) {
   if (!text.starts_with('[')) return text;
   int depth = 0;
@@ -112,10 +117,7 @@ std::vector<Path> find_data_sources(const AuxScan& scan, const BuildPaths& paths
 KeySet bbl_keys(std::string_view bbl, bool bibtex) {
   KeySet keys;
   for (const std::string_view rest : texts_after(bbl, bibtex ? "\\bibitem" : "\\entry")) {
-    // The key follows at once: "\\bibitem {x}" is no entry that BibTeX or Biber writes.
-    const std::string_view argument = after_optional_argument(rest);
-    if (!argument.starts_with('{')) continue;
-    const auto key = read_braced_argument(argument);
+    const auto key = braced_argument(bibtex ? after_optional_argument(rest) : rest);
     if (key && !is_blank(key->content)) keys.emplace(trim(key->content));
   }
   return keys;

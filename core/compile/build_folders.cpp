@@ -113,7 +113,7 @@ uint64_t remove_build_folders(const Path& project) {
     try {
       remove_dir_all_retrying(folder);
     } catch (const FileError& error) {
-      throw Error("Orvu couldn't remove {}", error.what());
+      throw Error("Orvu couldn't remove {}: {}", folder, error.reason());
     }
   }
   return freed;

@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <csignal>
 #include <future>
+#include <span>
 
 #include "platform/folders.h"
 #include "testing/checks.h"
@@ -48,6 +51,41 @@ TEST(Compiler, ANewerBuildOvertakesOneThatNeverEnds) {
   ASSERT_TRUE(eventually([&] { return !paper.processes().empty(); }));
   EXPECT_THAT(paper.typeset({{"main.tex", article("Free.")}}), HasSubstr("Free."));
   EXPECT_EQ(stuck.get().status, BuildStatus::Cancelled);
+}
+
+TEST(Compiler, TexKilledFromOutsideIsAFailureNotACancellation) {
+  Paper paper;
+  paper.write("main.tex", article(endless_loop));
+  auto killed = std::async(std::launch::async, [&] { return paper.build(); });
+  ASSERT_TRUE(eventually([&] { return !paper.processes().empty(); }));
+  for (const int id : paper.processes()) kill(id, SIGKILL);
+  const CompileOutcome outcome = killed.get();
+  EXPECT_EQ(outcome.status, BuildStatus::Failure);
+  EXPECT_FALSE(outcome.pdf);
+}
+
+TEST(Compiler, OfABurstOnlyTheNewestIsBuilt) {
+  Paper paper;
+  paper.write("main.tex", article(endless_loop));
+  auto stuck = std::async(std::launch::async, [&] { return paper.build(); });
+  ASSERT_TRUE(eventually([&] { return !paper.processes().empty(); }));
+  std::vector<std::future<CompileOutcome>> burst;
+  for (int edit = 0; edit < 4; ++edit) {
+    burst.push_back(std::async(std::launch::async, [&paper, edit] {
+      return paper.build({{"main.tex", article(fmt::format("Edit {}.", edit))}});
+    }));
+  }
+  std::vector<CompileOutcome> outcomes = {stuck.get()};
+  for (auto& outcome : burst) outcomes.push_back(outcome.get());
+
+  std::ranges::sort(outcomes, {}, &CompileOutcome::build);
+  for (size_t at = 0; at < outcomes.size(); ++at) EXPECT_EQ(outcomes[at].build, at + 1);
+  for (const CompileOutcome& overtaken : std::span(outcomes).first(4)) {
+    EXPECT_EQ(overtaken.status, BuildStatus::Cancelled);
+    EXPECT_THAT(overtaken.console, IsEmpty());
+  }
+  EXPECT_EQ(outcomes.back().status, BuildStatus::Success);
+  EXPECT_THAT(paper.preview_text(), HasSubstr("Edit "));
 }
 
 TEST(Compiler, CleaningEndsEveryTexProcessAndStartsAfresh) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/text.h"
 #include "platform/folders.h"
 #include "testing/checks.h"
 #include "testing/paper.h"
@@ -27,6 +28,13 @@ struct Thesis {
   Engine engine;
   bool biblatex;
 };
+
+/// Whether a precompiled preamble is being made for the paper.
+bool dumps_format(const Paper& paper) {
+  return std::ranges::any_of(paper.processes(), [](int id) {
+    return contains(try_read_file(fmt::format("/proc/{}/cmdline", id)).value_or(""), "-ini");
+  });
+}
 
 class ThesisTest : public testing::TestWithParam<Thesis> {};
 
@@ -60,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Thesis{"BibTeX", "My Thesis", "main.tex", Engine::Pdflatex, false},
                     Thesis{"Biber", "My Thesis", "text/my.thesis.tex", Engine::Pdflatex, true},
                     Thesis{"OddFolder", "thèse, 100% {v2}: x", "t/a.tex", Engine::Pdflatex, false},
+                    Thesis{"BiberInOddFolder", "thèse; v2", "t/a.tex", Engine::Pdflatex, true},
                     Thesis{"XeLaTeX", "paper", "main.tex", Engine::Xelatex, false},
                     Thesis{"LuaLaTeX", "paper", "main.tex", Engine::Lualatex, false}),
     [](const auto& test) { return test.param.name; });
@@ -82,7 +91,44 @@ TEST(LatexBackend, WarmRunsShowEditsAndNameTheLinesOfTheMainFile) {
     EXPECT_TRUE(paper.build({{"main.tex", text("\\motto{} edited")}}).warm);
     EXPECT_THAT(paper.preview_text(), HasSubstr("Old edited"));
     EXPECT_THAT(paper.typeset({{"styles/my.sty", "\\def\\motto{New}"}}), HasSubstr("New"));
+    const std::string edited_preamble =
+        article("\\motto", "\\usepackage{styles/my}\\renewcommand{\\motto}{Mine}");
+    EXPECT_THAT(paper.typeset({{"main.tex", edited_preamble}}), HasSubstr("Mine"));
   }
+}
+
+TEST(LatexBackend, DocumentsThatAFormatWouldBreakAreBuiltWithoutOne) {
+  struct Case {
+    const char* root;
+    const char* preamble;
+    const char* body;
+    const char* shown;
+  };
+  for (const Case& document : {
+           // A format would keep the name of its own dump.
+           Case{"main.tex", "\\edef\\myjob{\\jobname}", "Job \\myjob.", "Job main."},
+           Case{"thèse.tex", "", "Text.", "Text."},
+       }) {
+    Paper paper;
+    paper.root = document.root;
+    paper.write(document.root, article(document.body, document.preamble));
+    for (int build = 0; build < 3; ++build) {
+      EXPECT_THAT(paper.typeset(), HasSubstr(document.shown)) << document.root;
+      EXPECT_FALSE(paper.build().preamble_cached) << document.root;
+      // A format made in the background would be ready for the next build.
+      ASSERT_TRUE(eventually([&] { return !dumps_format(paper); }));
+    }
+  }
+}
+
+TEST(LatexBackend, CleaningEndsAPreambleBeingPrecompiled) {
+  Paper paper;
+  paper.write("main.tex", article("Text.", "\\usepackage{tikz,pgfplots}"));
+  paper.typeset();
+  ASSERT_TRUE(eventually([&] { return dumps_format(paper); }));
+  paper.slot.clean_build(paper.folder());
+  EXPECT_THAT(paper.processes(), testing::IsEmpty());
+  EXPECT_THAT(paper.home().files(), testing::ElementsAre("paper/main.tex"));
 }
 
 TEST(LatexBackend, ANewCitationCostsOneRerunAndAnUnknownOneNone) {

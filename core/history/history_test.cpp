@@ -105,6 +105,29 @@ TEST_F(FileHistory, ThinsOutWithAge) {
   EXPECT_EQ(folder.files("objects").size(), 8u);
 }
 
+TEST_F(FileHistory, CountsABoundaryAgeWithTheOlderVersions) {
+  // Half past twelve, so that the bucket of each boundary also holds an older version.
+  const uint64_t later = now + hour / 2;
+  const std::pair<uint64_t, const char*> ages[] = {{7 * day + hour, "earlier that day"},
+                                                   {7 * day, "a week old"},
+                                                   {day + hour / 3, "earlier that hour"},
+                                                   {day, "a day old"},
+                                                   {0, "today"}};
+  for (const auto& [age, text] : ages) record(text, later - age);
+  EXPECT_THAT(versions(), ElementsAre("today", "a day old", "a week old"));
+}
+
+TEST_F(FileHistory, ListsEqualTimesByTheirIdsAsText) {
+  const auto entry = [](const char* id, int time) {
+    return fmt::format(R"({{"id":"{}","file":"a","time":{},"size":0,"reason":"save"}})", id, time);
+  };
+  folder.write("index.json", fmt::format(R"({{"entries":[{},{},{}]}})", entry("10", 5),
+                                         entry("9", 5), entry("2", 6)));
+  std::vector<std::string> ids;
+  for (const Snapshot& version : history.list(store, "a")) ids.push_back(version.id);
+  EXPECT_THAT(ids, ElementsAre("2", "9", "10"));
+}
+
 TEST_F(FileHistory, ATextLeftAloneForMonthsSurvivesTheNextEdit) {
   record("old", now - 100 * day);
   record("old", now);

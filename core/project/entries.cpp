@@ -28,12 +28,21 @@ void create_folders_above(const Path& entry) {
   without_file_name([&] { create_folders(entry.parent_path()); });
 }
 
-/// Whether both paths name one entry, as they do on a file system that ignores case.
+/// Whether the folder holds an entry of exactly this name, not merely one that the file system
+/// takes for it.
+bool is_listed(const Path& entry) {
+  const std::string name = entry.filename().native();
+  return std::ranges::any_of(try_list_folder(entry.parent_path()),
+                             [&](const FolderEntry& listed) { return listed.name == name; });
+}
+
+/// Whether both paths name one entry, as they do on a file system that ignores case. Two names of
+/// one file are two entries: the system's rename would leave both in place.
 bool differ_only_in_case(const Path& a, const Path& b) {
   if (unicode_lower(a.native()) != unicode_lower(b.native())) return false;
   const auto first = entry_info(a);
   const auto second = entry_info(b);
-  return first && second && first->identity == second->identity;
+  return first && second && first->identity == second->identity && !is_listed(b);
 }
 
 }  // namespace

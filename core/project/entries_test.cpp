@@ -49,10 +49,14 @@ TEST(ProjectEntries, MoveUnderTheirExactName) {
 TEST(ProjectEntries, NeverMoveOntoAnother) {
   const TempFolder project{{"Intro.tex", "upper"}, {"intro.tex", "lower"}, {"part/a.tex", ""}};
   project.folder("empty");
+  // A second name of the same file, which the system's rename would leave as it is.
+  std::filesystem::create_hard_link(project / "Intro.tex", project / "INTRO.tex");
   const std::array<const char*, 3> refusals[] = {
       {"Intro.tex", "intro.tex", "intro.tex already exists."},
+      {"Intro.tex", "INTRO.tex", "INTRO.tex already exists."},
       {"part", "empty", "empty already exists."},
       {"part", "part/old", "A folder can't be moved into itself."},
+      {"part/a.tex", "part/a.tex/b.tex", "A folder can't be moved into itself."},
       {"gone.tex", "gone.tex", "gone.tex doesn't exist anymore."},
       {"gone.tex", "a\\b", "\"a\\b\" contains a character that isn't allowed in file names."},
       {"part", "../part", "../part: the path points outside the project"},

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "project/byproducts.h"
 #include "testing/checks.h"
@@ -52,6 +53,19 @@ TEST(ProjectTree, IsBoundedInDepthAndNumber) {
   EXPECT_EQ(tree_of(project).size(), 20'000u);
 }
 
+TEST(ProjectTreeDeathTest, FailsWithoutAPathWhenAFolderCantBeRead) {
+  const TempFolder project{{"main.tex", ""}, {"part/locked/a.tex", ""}};
+  chmod(project.path().c_str(), 0777);
+  chmod((project / "part/locked").c_str(), 0);
+  const auto list_as_nobody = [&] {
+    std::ignore = setuid(65534);
+    const auto failure = failure_of([&] { list_project_tree(project.path()); });
+    _exit(failure == "Permission denied (os error 13)" ? 0 : 1);
+  };
+  EXPECT_EXIT(list_as_nobody(), testing::ExitedWithCode(0), "");
+  chmod((project / "part/locked").c_str(), 0755);
+}
+
 TEST(PreviewFile, IsReadByItsExactNameOrElseTrimmed) {
   const TempFolder project{{"a.PNG", "plain"}, {" a.PNG", "blank"}, {"b.svg", "other"}};
   EXPECT_EQ(read_preview_file(project.path(), " a.PNG"), "blank");
@@ -60,6 +74,8 @@ TEST(PreviewFile, IsReadByItsExactNameOrElseTrimmed) {
 
 TEST(PreviewFile, SaysWhyItIsRefused) {
   const TempFolder project{{"notes.txt", ""}, {"folder.pdf/x", ""}};
+  std::filesystem::resize_file(project.write("largest.pdf"), 64 * 1024 * 1024);
+  EXPECT_EQ(read_preview_file(project.path(), "largest.pdf").size(), 64 * 1024 * 1024u);
   std::filesystem::resize_file(project.write("huge.png"), 64 * 1024 * 1024 + 1);
   ASSERT_EQ(mkfifo((project / "pipe.png").c_str(), 0600), 0);
   const std::pair<const char*, const char*> cases[] = {

@@ -88,13 +88,40 @@ TEST(Submission, AnUnbuiltProjectIsPackagedFromItsSourcesWithWarnings) {
             "../main.tex doesn't exist. Open the project again and retry.");
 }
 
+TEST(Submission, StrippedCommentsTakeNothingThatIsTypeset) {
+  const TempFolder project{
+      {"main.tex",
+       "\\documentclass{article}\\usepackage{url,listings,hyperref}\n\\begin{document}\n"
+       "% \\begin{verbatim}\n% private one\n"
+       "Rates of 50\\% at \\url{a%20b} and \\verb|5%|. % private two\n"
+       "\\href{https://example.org/a%20b}{Link} \\lstinline!x % y!\n"
+       "\\begin{lstlisting}\nkeep % this\n\\end{lstlisting}\n"
+       "\\begin{verbatim*}\nstar % kept\n\\end{verbatim*}\n"
+       "\\begin{verbatim}shown % too\\end{verbatim}\n"
+       "After. % private three\n\\end{document}\n"}};
+  const SubmissionPlan stripped =
+      plan_submission(project.path(), "main.tex", {.strip_comments = true});
+  EXPECT_THAT(stripped.contents.at("main.tex"), Not(HasSubstr("private")));
+  const std::string text = typeset_alone(stripped, "main.tex");
+  EXPECT_THAT(text, HasSubstr("5%. Link x % y"));
+  EXPECT_EQ(text, typeset_alone(plan_submission(project.path(), "main.tex", {}), "main.tex"));
+}
+
 TEST(Submission, TheArchiveIsAlwaysTheSameAndAFailureKeepsTheOldOne) {
-  const TempFolder project{{"main.tex", "\\input{empty}"}, {"empty.tex", ""}};
+  const TempFolder project{{"main.tex", "\\input{empty}\\input{caf\xC3\xA9}"},
+                           {"empty.tex", ""},
+                           {"caf\xC3\xA9.tex", std::string(5000, 'w')}};
   const SubmissionPlan plan = plan_submission(project.path(), "main.tex", {});
   write_submission(plan, project / "a.zip");
   write_submission(plan, project / "b.zip");
   EXPECT_EQ(project.read("a.zip"), project.read("b.zip"));
   EXPECT_TRUE(run_process({"unzip", {"-t", project / "a.zip"}}).succeeded());
+  EXPECT_EQ(names(plan), (std::vector<std::string>{"caf\xC3\xA9.tex", "empty.tex", "main.tex"}));
+  for (const PlanFile& file : plan.files) {
+    const RunResult entry = run_process({"unzip", {"-p", project / "a.zip", file.path}});
+    EXPECT_EQ(entry.output, project.read(file.path));
+    EXPECT_EQ(entry.output.size(), file.size);
+  }
 
   project.folder("a.zip.part");
   EXPECT_THAT(failure_of([&] { write_submission({}, project / "a.zip"); }),

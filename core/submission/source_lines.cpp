@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "tex/command_scanner.h"
 
 namespace orvu {
 namespace {
@@ -30,7 +31,7 @@ class LineReader {
 
  private:
   void read_code() {
-    keep(rest_.find_first_of("\\%"));
+    keep(find_command_or_comment(rest_));
     if (rest_.starts_with('%')) line_.comment = line_.code.size();
     if (!rest_.starts_with('\\')) return;
     const std::string_view name(rest_.begin() + 1,

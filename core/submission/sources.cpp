@@ -162,12 +162,16 @@ class SourceScanner {
 }  // namespace
 
 PackagePaths read_recorder_inputs(const BuildPaths& paths) {
-  const std::string record = paths.read_job_file(".fls");
+  // File names are bytes, whatever their encoding.
+  const std::string record = try_read_file(paths.job_file(".fls")).value_or("");
   PackagePaths inputs;
+  // TeX writes names as it was given them, so "./x" and "../x" are relative to where it ran.
+  Path folder = paths.working_folder();
   for (std::string_view line : split_lines(record)) {
+    if (consume_prefix(line, "PWD ")) folder = line;
     if (!consume_prefix(line, "INPUT ")) continue;
-    const Path file = line == warm_input_name ? paths.shadow_main()
-                                              : (paths.working_folder() / line).lexically_normal();
+    const Path file =
+        line == warm_input_name ? paths.shadow_main() : (folder / line).lexically_normal();
     if (!is_inside(file, paths.project)) continue;
     const Path& top = is_inside(file, paths.shadow) ? paths.shadow : paths.project;
     std::string path = path_to_slash_string(file.lexically_relative(top));

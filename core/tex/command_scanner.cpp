@@ -7,7 +7,7 @@
 namespace orvu {
 
 std::optional<std::string_view> CommandScanner::next_command() {
-  while ((start_ = text_.find_first_of("\\%", position_)) != text_.npos) {
+  while ((start_ = find_command_or_comment(text_, position_)) != text_.npos) {
     if (text_[start_] == '%') {
       position_ = end_of_comment(start_);
       continue;
@@ -66,6 +66,12 @@ std::optional<std::string_view> CommandScanner::read_group(char open, char close
     }
   }
   return std::nullopt;
+}
+
+size_t find_command_or_comment(std::string_view text, size_t from) {
+  const auto found = std::find_if(text.begin() + std::min(from, text.size()), text.end(),
+                                  [](char c) { return c == '\\' || c == '%'; });
+  return found == text.end() ? std::string_view::npos : found - text.begin();
 }
 
 std::vector<std::string_view> command_arguments(std::string_view text,

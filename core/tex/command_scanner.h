@@ -40,6 +40,10 @@ class CommandScanner {
   size_t position_ = 0;
 };
 
+/// Where the next backslash or "%" at or after `from` stands: the start of a command or comment.
+/// One pass, where `find_first_of` would search its set once for every byte.
+size_t find_command_or_comment(std::string_view text, size_t from = 0);
+
 /// The main arguments of the named commands in `text`, in order; empty ones are left out.
 std::vector<std::string_view> command_arguments(std::string_view text,
                                                 std::initializer_list<std::string_view> commands);

@@ -12,6 +12,8 @@ TlpdbRecord parse_record(std::string_view text) {
   TlpdbRecord record;
   bool in_run_files = false;
   for (std::string_view line : split_lines(text)) {
+    // `split_lines` keeps the carriage return of a record's last line.
+    consume_suffix(line, "\r");
     if (consume_prefix(line, " ")) {
       const std::string_view path = line.substr(0, line.find(' '));
       if (in_run_files) record.run_files.emplace_back(path.substr(path.find_last_of("/\\") + 1));

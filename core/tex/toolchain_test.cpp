@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/folders.h"
 #include "testing/checks.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
@@ -63,6 +64,43 @@ TEST_F(StandInComputer, TheInstallerStreamsItsLinesAndItsFailureIsExplained) {
   EXPECT_EQ(install_failure(), "The installation stopped: ERROR: no space");
   program("pkexec", "exit 1");
   EXPECT_THAT(install_failure(), testing::HasSubstr("without saying why"));
+  program("pkexec", R"(i=0; while [ $i -lt 20 ]; do i=$((i + 1))
+                        [ $i = 5 ] && echo error; echo line $i; done; exit 2)");
+  EXPECT_EQ(install_failure(), "The installation stopped: line 20") << "only 12 lines are kept";
+}
+
+TEST_F(StandInComputer, BiberIsProbedOncePerFolderUntilAnInstallerRuns) {
+  for (const char* name : {"latexmk", "pdflatex", "apt-get"}) program(name);
+  program("biber", R"(echo probed >> "$0.log"; exit 1)");
+  program("pkexec", "exit 1");
+  const Toolchain first = tools.describe();
+  EXPECT_TRUE(first.tex_live->biber);
+  EXPECT_FALSE(first.biber);
+  tools.describe();
+  EXPECT_EQ(root.read("bin/linux/biber.log"), "probed\n");
+  install_failure();
+  tools.describe();
+  EXPECT_EQ(root.read("bin/linux/biber.log"), "probed\nprobed\n");
+}
+
+TEST_F(StandInComputer, FastBuildsNeedPdflatexAndMylatexformatOutsideMiktex) {
+  program("latexmk");
+  const struct {
+    const char* kpsewhich;
+    bool pdflatex, miktex, fast;
+  } cases[] = {
+      {"echo /tex/mylatexformat.ltx", true, false, true},
+      {"echo /tex/mylatexformat.ltx", false, false, false},
+      {"echo /tex/mylatexformat.ltx", true, true, false},
+      {"printf ' \\n\\t'", true, false, false},
+      {"echo /tex/mylatexformat.ltx; exit 1", true, false, false},
+  };
+  for (const auto& [kpsewhich, pdflatex, miktex, fast] : cases) {
+    program("kpsewhich", kpsewhich);
+    pdflatex ? program("pdflatex") : (void)remove_file(root / "bin/linux/pdflatex");
+    miktex ? program("miktex") : (void)remove_file(root / "bin/linux/miktex");
+    EXPECT_EQ(tools.describe().fast_builds, fast) << kpsewhich << pdflatex << miktex;
+  }
 }
 
 TEST_F(StandInComputer, TexLiveInstallsThePackagesThatItsDatabaseNames) {
@@ -80,6 +118,12 @@ TEST_F(StandInComputer, MiktexUpdatesItsDatabaseFirst) {
   program("miktex", "echo \"$@\"");
   tools.install_missing({"foo.sty", "foo.cls"}, keep_line);
   EXPECT_THAT(lines, ElementsAre("packages update-package-database", "packages install foo"));
+
+  lines.clear();
+  program("miktex", R"(echo "$@"; [ "$2" = install ])");
+  EXPECT_EQ(failure_of([&] { tools.install_missing({"foo.sty"}, keep_line); }),
+            "The installation stopped: packages update-package-database");
+  EXPECT_THAT(lines, ElementsAre("packages update-package-database"));
 }
 
 TEST_F(StandInComputer, DebianNamesItsOwnPackageAndNeverTlmgr) {
@@ -90,6 +134,17 @@ TEST_F(StandInComputer, DebianNamesItsOwnPackageAndNeverTlmgr) {
             "sudo apt-get install texlive-science");
   EXPECT_EQ(dump_json(encode_json(tools.missing_packages({"mine.sty"}))),
             R"({"packages":["mine"],"command":null,"installer":null,"unknown":false})");
+}
+
+TEST_F(StandInComputer, ADatabaseWithCarriageReturnsIsReadAlike) {
+  program("latexmk");
+  program("tlmgr");
+  root.write("tlpkg/texlive.tlpdb",
+             "name crlf\r\ncategory Package\r\nrunfiles size=1\r\n tex/crlf.sty\r\n\n"
+             "name other\r\ncategory Package\r\n");
+  EXPECT_EQ(dump_json(encode_json(tools.package_catalog().packages[0])),
+            R"({"name":"crlf","description":"","files":["crlf"],"installed":true})");
+  EXPECT_EQ(tools.missing_packages({"crlf.sty"})->command, "tlmgr install crlf");
 }
 
 TEST_F(StandInComputer, TheCatalogueMergesInstalledAvailableAndCommonPackages) {

@@ -1,4 +1,5 @@
 import { createHash, randomBytes } from "node:crypto";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
@@ -78,16 +79,33 @@ test("text, bytes, failures and events cross the bridge intact", async ({ start,
   await orvu.call("write_text", { project, path: "a.tex", contents });
   expect(await orvu.call("read_text", { project, path: "a.tex" })).toBe(contents);
 
-  const digest = await orvu.browser.execute(
-    async (body) => {
+  // The figure goes to the page and straight back under a name that needs encoding.
+  const [digest, imported] = await orvu.browser.execute(
+    async (project, body) => {
       const response = await fetch("ipc://localhost/read_figure", { method: "POST", body });
-      return [
-        ...new Uint8Array(await crypto.subtle.digest("SHA-256", await response.arrayBuffer())),
-      ];
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      const headers = {
+        "Content-Type": "application/octet-stream",
+        "x-orvu-project": encodeURIComponent(project),
+        "x-orvu-folder": encodeURIComponent("in/ü"),
+        "x-orvu-name": encodeURIComponent("é 100%.bin"),
+      };
+      const back = await fetch("ipc://localhost/files_import", {
+        method: "POST",
+        headers,
+        body: bytes,
+      });
+      const hash = await crypto.subtle.digest("SHA-256", bytes);
+      return [[...new Uint8Array(hash)], (await back.json()) as string] as const;
     },
+    project,
     JSON.stringify({ project, path: "plot.pdf" }),
   );
-  expect(digest).toEqual([...createHash("sha256").update(figure).digest()]);
+  const expected = [...createHash("sha256").update(figure).digest()];
+  expect(digest).toEqual(expected);
+  expect(imported).toBe("in/ü/é 100%.bin");
+  const stored = readFileSync(join(project, imported));
+  expect([...createHash("sha256").update(stored).digest()]).toEqual(expected);
 
   expect(await failureOf(orvu.call("Read_text"))).toBe("Command Read_text not found");
   expect(await failureOf(orvu.callWithBytes("read_text", figure.subarray(0, 9)))).toContain(

@@ -150,7 +150,12 @@ OutputFile::OutputFile(const Path& path)
 
 void OutputFile::write(std::string_view bytes) {
   const auto write_more = [&] { return ::write(handle_.get(), bytes.data(), bytes.size()); };
-  while (!bytes.empty()) bytes.remove_prefix(checked(uninterrupted(write_more), path_));
+  while (!bytes.empty()) {
+    const ssize_t count = checked(uninterrupted(write_more), path_);
+    // Asking again would wait for ever.
+    if (count == 0) throw FileError(path_, "the file system took none of the bytes");
+    bytes.remove_prefix(count);
+  }
 }
 
 void OutputFile::set_mode(unsigned mode) {

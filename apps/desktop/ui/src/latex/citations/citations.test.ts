@@ -58,7 +58,7 @@ describe("citations in the text", () => {
     expect(formatCitation([{ key: "lost" }], citationFamily("apa"))).toBe("(lost, n.d.)");
   });
 
-  it.each(["natbib-numeric", "numeric", "alphabetic"])(
+  it.each(["natbib-numeric", "numeric", "ams", "acm", "alphabetic"])(
     "match the PDF of a %s build",
     async (citations) => {
       const keys = ["zorn1999", "ames2001b", "ames2001"];
@@ -79,7 +79,8 @@ describe("citations in the text", () => {
         (key) => `At ${formatCitation([{ key, label: labels.get(key) }], family)}.`,
       );
       expect(build.text).toContain(shown.join(" "));
-      if (family.order === "cited")
+      // Without a build, the numbers come from the order of citation or of the names, as TeX's do.
+      if (family.kind === "numeric")
         expect(citationLabels(family, keys, bibliography)).toEqual(labels);
     },
   );

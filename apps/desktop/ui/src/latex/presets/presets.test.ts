@@ -4,7 +4,12 @@ import { compileTex } from "@test/tex";
 import { describe, expect, it } from "vitest";
 import { findMarkedBlock } from "../generated-regions";
 import { applyPreset, type PresetChoice } from "./apply";
-import { bibtexAlternative, citationSetup, setupForFamily } from "./citation-styles";
+import {
+  bibtexAlternative,
+  CITATION_SETUPS,
+  citationSetup,
+  setupForFamily,
+} from "./citation-styles";
 import { documentFamily } from "./document-family";
 import { type DocumentMeta, emptyMeta } from "./meta";
 import { normaliseValues, type OptionValues } from "./options";
@@ -61,20 +66,39 @@ describe("with real TeX", () => {
     expect(build.text).toMatch(/Tides.*Ann Lee.*Sand moves.*Vedir/i);
   });
 
-  it.each(["article", "book"])("an untitled %s builds with every option changed", async (id) => {
-    const build = await buildStarter(id, emptyMeta(), false, {
-      paper: "letter",
-      margins: "custom",
-      size: "14",
-      spacing: "relaxed",
-      paragraphs: "spaced",
-      language: "british",
-      numbering: "none",
-      links: "blue",
-    });
-    expect(build.errors).toEqual([]);
-    expect(build.text).not.toMatch(/1 Introduction/);
-  });
+  it.each(CITATION_SETUPS.map(({ value }) => value))(
+    "the article builds with the %s citations resolved",
+    async (citations) => {
+      const build = await buildStarter("article", META, true, { citations });
+      expect(build.errors).toEqual([]);
+      expect(build.log).not.toMatch(/Citation .* undefined|There were undefined/);
+      expect(build.text).toMatch(/like this.*(Vedir|TEXbook)/i);
+    },
+  );
+
+  it.each([
+    ["article", "british", "Introduction", "custom", "relaxed", "spaced", "blue"],
+    ["thesis", "ngerman", "Inhaltsverzeichnis", "narrow", "onehalf", "indent", "red"],
+    ["book", "ngerman", "Inhaltsverzeichnis", "wide", "double", "spaced", "hidden"],
+  ])(
+    "an untitled %s builds in %s with its options changed",
+    async (id, language, printed, ...rest) => {
+      const [margins, spacing, paragraphs, links] = rest;
+      const build = await buildStarter(id, emptyMeta(), false, {
+        paper: "letter",
+        margins,
+        size: "14",
+        spacing,
+        paragraphs,
+        language,
+        numbering: "none",
+        links,
+      });
+      expect(build.errors).toEqual([]);
+      expect(build.text).toContain(printed);
+      expect(build.text).not.toMatch(/1 Introduction/);
+    },
+  );
 
   it("a hand-written paper goes to IEEE and back without loss", async () => {
     const article = apply(paper, "article");

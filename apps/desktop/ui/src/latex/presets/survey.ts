@@ -22,6 +22,7 @@ export class Survey {
   readonly preamble: Range;
   /** From `\begin{document}` to the last `\end{document}`, without both. */
   readonly body: Range;
+  private foundFrontMatter?: Range | null;
 
   constructor(readonly text: string) {
     this.blocks = REGION_KINDS.flatMap((kind) => findMarkedBlock(text, kind) ?? []);
@@ -44,8 +45,11 @@ export class Survey {
   }
 
   frontMatter(): Range | null {
-    const environment = findEnvironment(this.own, "frontmatter", this.body.from);
-    return environment?.end ? environment : null;
+    if (this.foundFrontMatter === undefined) {
+      const environment = findEnvironment(this.own, "frontmatter", this.body.from);
+      this.foundFrontMatter = environment?.end ? environment : null;
+    }
+    return this.foundFrontMatter;
   }
 
   /** A `\title` between `\begin{document}` and `\maketitle`, where several publishers put it. */
@@ -73,8 +77,13 @@ export class Survey {
 
   private handWrittenMeta(): Partial<DocumentMeta> {
     if (this.block("PREAMBLE")) return {};
+    // Without a body the preamble is the whole text, whose scanner is at hand.
     const metaIn = ({ from, to }: Range) =>
-      readMeta(new Scanner(this.text.slice(from, to), { code: this.own.code.slice(from, to) }));
+      readMeta(
+        from === 0 && to === this.text.length
+          ? this.own
+          : new Scanner(this.text.slice(from, to), { code: this.own.code.slice(from, to) }),
+      );
     const frontMatter = this.frontMatter();
     const title = this.titleInBody();
     return {

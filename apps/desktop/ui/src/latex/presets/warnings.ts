@@ -2,6 +2,7 @@ import type { RegionKind } from "../generated-regions";
 import { CITATION_COMMANDS } from "../syntax/vocabulary";
 import type { PresetChoice } from "./apply";
 import { bibtexAlternative, citationFamily, type CitationSetup } from "./citation-styles";
+import type { Author } from "./meta";
 import { chosenSetup, type Preset, PRESETS } from "./presets";
 import { Survey } from "./survey";
 
@@ -32,9 +33,14 @@ function* classMismatches(survey: Survey, preset: Preset): Generator<string> {
 }
 
 function* foreignCommands(survey: Survey, preset: Preset): Generator<string> {
-  for (const other of PRESETS.filter(({ id }) => id !== preset.id)) {
-    const used = [...survey.own.commands(other.ownCommands)].map((command) => command.name);
-    for (const name of new Set(used)) yield `\\${name} only exists in ${other.className}.`;
+  const others = PRESETS.filter(({ id }) => id !== preset.id);
+  // One pass finds them all, in the order of their first use.
+  const commands = survey.own.commands(others.flatMap((other) => other.ownCommands));
+  const used = new Set(Array.from(commands, (command) => command.name));
+  for (const other of others) {
+    for (const name of used) {
+      if (other.ownCommands.includes(name)) yield `\\${name} only exists in ${other.className}.`;
+    }
   }
 }
 
@@ -66,8 +72,9 @@ export function presetWarnings(
     const replaced = `Your edits to the managed ${BLOCK_NAMES[kind]} will be replaced.`;
     found.push(info(`${replaced} The title, abstract and keywords are kept.`));
   }
-  const { authors } = meta ?? survey.meta();
-  if (preset.id === "acm" && authors.some((author) => author.affiliation && !author.country)) {
+  // Reading the metadata takes a pass over the text, and only ACM needs it.
+  const countryMissing = (author: Author) => author.affiliation !== "" && !author.country;
+  if (preset.id === "acm" && (meta ?? survey.meta()).authors.some(countryMissing)) {
     found.push(warning("ACM needs a country for every affiliation. Add one to each author."));
   }
   if (bibFiles.length === 0 && survey.own.first(CITATION_COMMANDS, "", survey.body)) {
