@@ -5,9 +5,10 @@
 namespace orvu {
 namespace {
 
-// This build carries no signing key and names no update server, so it never updates itself.
-constexpr std::string_view update_public_key = "";
-constexpr std::string_view update_endpoint = "";
+// Build settings, empty unless the build is given an update server and the key that signs its
+// updates; without both the program never updates itself.
+constexpr std::string_view update_public_key = ORVU_UPDATE_PUBLIC_KEY;
+constexpr std::string_view update_endpoint = ORVU_UPDATE_ENDPOINT;
 
 /// Whether `endpoint` is plain http to this machine, the one place where a test server may be.
 bool is_loopback_http(std::string_view endpoint) {
