@@ -157,7 +157,7 @@ describe("reading open files again after an outside change", () => {
   });
 
   it.each(["reload", "takeDisk"] as const)(
-    "%s first keeps the saved version that waits for its turn",
+    "%s first keeps the saved version that waits, with its line endings",
     async (answer) => {
       const { core, buffers, saver, disk, history, versions } = await editedNotes();
       await saver.save();
@@ -165,13 +165,13 @@ describe("reading open files again after an outside change", () => {
       buffers.edit(NOTES, "second\n");
       await saver.save();
       if (answer === "takeDisk") buffers.edit(NOTES, "third\n");
-      core.put(NOTES, "theirs\n");
+      core.put(NOTES, "theirs\r\n");
       await disk.reload();
       if (answer === "takeDisk") await disk.takeDisk(NOTES);
       await history.flush();
       expect(buffers.text(NOTES)).toBe("theirs\n");
       expect(versions()).toContainEqual(["save", "second\n"]);
-      expect(versions()).not.toContainEqual(["save", "theirs\n"]);
+      expect(versions()).not.toContainEqual(["save", "theirs\r\n"]);
     },
   );
 });
