@@ -86,6 +86,13 @@ test("a project goes into an archive that typesets alone, unsaved text included"
   await orvu.click("Remove comments");
   await waitFor("the Journal preset", () => isChecked(orvu, "Journal"));
   expect(await orvu.text(DIALOG)).not.toContain("Saved paper.zip");
+  // The arrows pass over "Custom" while it can't be chosen.
+  await (await orvu.control("Journal")).click();
+  await orvu.press("ArrowRight");
+  await waitFor("the arXiv preset", () => isChecked(orvu, "arXiv"));
+  await orvu.find("[role=radio][aria-checked=true]:focus");
+  await orvu.press("ArrowLeft");
+  await waitFor("the Journal preset", () => isChecked(orvu, "Journal"));
   await orvu.click("Merge into one .tex file");
   await waitFor("the Custom destination", () => isChecked(orvu, "Custom"));
   await orvu.waitForText("3 files, ", DIALOG);
