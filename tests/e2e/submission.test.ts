@@ -104,6 +104,7 @@ test("the planner's warnings are listed as it words them", async ({ start }) => 
   const main =
     "\\documentclass{article}\n\\begin{document}\n\\includegraphics{/srv/plot.png}\n\\end{document}\n";
   const orvu = await start({ project: { "main.tex": main } });
+  await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+K");
   await orvu.type("Package for arXiv");
   await orvu.press("Enter");
