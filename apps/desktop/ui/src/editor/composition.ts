@@ -7,6 +7,7 @@ import { extensionOf } from "@/latex/scan/paths";
 import type { EditorMode } from "@/settings/editor-modes";
 import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
+import { pageHeader } from "./blocks/header/page-header";
 import { preambleState } from "./blocks/header/visibility";
 import { caretRest } from "./caret-rest";
 import type { FileSetup } from "./context";
@@ -59,7 +60,7 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
-  const rich = [blockEditing(), trackedChanges()];
+  const rich = [blockEditing(), pageHeader(), trackedChanges()];
   return {
     source: [dollars],
     blocks: [rich, dollars],

@@ -44,6 +44,8 @@ export interface EditorShell {
   showEditor(): void;
   /** Shows the project's bibliography, in a window that has a panel for it. */
   manageBibliography?: () => void;
+  /** Opens the document settings, in a window that has them. */
+  openDocumentSettings?: () => void;
 }
 
 /** The ways out of an editor state. */

@@ -22,7 +22,7 @@ export class App {
 
   readonly layout = new Layout();
   readonly projects: Projects = new Projects(
-    (session) => new Workspace(session, this.layout, () => this.fade.typed()),
+    (session) => new Workspace(session, this.layout, () => this.fade.typed(), this.actions),
   );
   readonly actions = new ActionRegistry(() => this.projects.shown);
   /** For dialogs that need no project. The others open in `Workspace.dialogs`. */

@@ -2,11 +2,18 @@ import { Editor } from "@/editor/editor";
 import type Preview from "@/preview/Preview.svelte";
 import { SidebarExtras } from "@/panels/sidebar/extras.svelte";
 import type { Session } from "@/session/session.svelte";
+import type { ActionId } from "@/settings/actions";
 import { flushSync, untrack } from "svelte";
 import { DialogHost } from "../views/dialog-host.svelte";
 import type { View } from "../views/view";
 import { settleUnsavedFiles } from "./close-check";
 import type { Layout } from "./layout.svelte";
+
+/** What the editor may ask of the window's actions. */
+export interface ActionRunner {
+  isEnabled(id: ActionId): boolean;
+  run(id: ActionId): boolean;
+}
 
 /** An open project as the window shows it: what the handlers of its actions work with. */
 export class Workspace {
@@ -25,10 +32,17 @@ export class Workspace {
   readonly #cleanups: (() => void)[] = [];
   #closeCheck: Promise<boolean> | null = null;
 
-  constructor(session: Session, layout: Layout, onTyping: () => void) {
+  constructor(session: Session, layout: Layout, onTyping: () => void, actions: ActionRunner) {
     this.session = session;
     this.layout = layout;
-    this.editor = new Editor(session, { onTyping, showEditor: () => this.showEditor() });
+    this.editor = new Editor(session, {
+      onTyping,
+      showEditor: () => this.showEditor(),
+      // Asked anew each time, since the panel's feature may offer it only now and then.
+      get openDocumentSettings() {
+        return actions.isEnabled("document") ? () => actions.run("document") : undefined;
+      },
+    });
   }
 
   get editorShown(): boolean {

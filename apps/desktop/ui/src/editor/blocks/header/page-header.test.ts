@@ -1,0 +1,97 @@
+// @vitest-environment jsdom
+import { EditorView } from "@codemirror/view";
+import { describe, expect, it, onTestFinished } from "vitest";
+import { fileSetup } from "../../context";
+import { searchClear, searchReveal } from "../../source/find/state";
+import { pageHeader } from "./page-header";
+import { preambleState, showPreamble } from "./visibility";
+
+const PREAMBLE = [
+  "\\documentclass{article}",
+  "% Packages",
+  "%%%%%%%%",
+  "\\title{Tides}",
+  "\\author{Ada}",
+  "\\date{2024}",
+].join("\n");
+const BODY = "\\begin{document}\n\\maketitle\nFirst words.\n\\end{document}\n";
+const DOC = `${PREAMBLE}\n${BODY}`;
+const BODY_START = DOC.indexOf("\\begin{document}");
+
+function editor(doc = DOC, path = "main.tex") {
+  const setup = fileSetup.of({ path, root: "main.tex", mode: "blocks", nested: false });
+  const extensions = [setup, preambleState, pageHeader()];
+  const view = new EditorView({ doc, selection: { anchor: doc.indexOf("First") }, extensions });
+  document.body.append(view.dom);
+  onTestFinished(() => view.destroy());
+  return view;
+}
+
+const header = (view: EditorView) => view.dom.querySelector(".cm-page-header");
+const field = (view: EditorView, name: string) =>
+  view.dom.querySelector<HTMLElement>(`.cm-page-header .cm-header-${name}`);
+
+function commit(element: HTMLElement, text: string): void {
+  element.focus();
+  element.textContent = text;
+  element.blur();
+}
+
+describe("the page header", () => {
+  it("stands in for the preamble of the main file only", () => {
+    const view = editor();
+    expect(field(view, "title")?.textContent).toBe("Tides");
+    expect(field(view, "authors")?.textContent).toBe("Ada");
+    expect(view.dom.textContent).not.toContain("documentclass");
+    expect(header(editor(DOC, "chapter.tex"))).toBeNull();
+    expect(header(editor(BODY))).toBeNull();
+  });
+
+  it("writes a field back as the smallest change, with its line breaks as blanks", () => {
+    const view = editor();
+    const title = field(view, "title");
+    if (!title) throw new Error("no title field");
+    commit(title, "Waves   and\ntides");
+    expect(view.state.doc.toString()).toBe(DOC.replace("{Tides}", "{Waves and tides}"));
+  });
+
+  it("keeps Backspace and Delete beside it from eating the preamble", () => {
+    const view = editor();
+    view.dispatch({ selection: { anchor: BODY_START } });
+    view.dispatch({
+      changes: { from: BODY_START - 1, to: BODY_START },
+      userEvent: "delete.backward",
+    });
+    expect(view.state.doc.toString()).toBe(DOC);
+    // A selection that the user made may still be deleted.
+    view.dispatch({ selection: { anchor: BODY_START - 1, head: BODY_START } });
+    view.dispatch({ changes: { from: BODY_START - 1, to: BODY_START }, userEvent: "delete" });
+    expect(view.state.doc.length).toBe(DOC.length - 1);
+  });
+
+  it("shows the preamble with a bar back, and classes its lines", () => {
+    const view = editor();
+    view.dispatch({ effects: showPreamble.of("chosen") });
+    expect(header(view)).toBeNull();
+    expect(view.dom.querySelector(".cm-preamble-bar")?.textContent).toContain("Preamble");
+    const lines = [...view.dom.querySelectorAll(".cm-preamble-line")].map((line) => line.className);
+    expect(lines).toHaveLength(6);
+    expect(lines[1]).toContain("cm-preamble-note");
+    expect(lines[2]).toContain("cm-preamble-banner");
+    expect(lines.every((line) => line.includes("cm-preamble-clip"))).toBe(true);
+    view.dom.querySelector<HTMLButtonElement>(".cm-preamble-show")?.click();
+    expect(header(view)).not.toBeNull();
+  });
+
+  it("opens for a search that finds something in the preamble, and closes after it", () => {
+    const view = editor();
+    const [reveal] = view.state.facet(searchReveal);
+    const effects = reveal(view.state, { from: 30, to: 34 });
+    view.dispatch({ effects, selection: { anchor: 30, head: 34 } });
+    expect(view.state.field(preambleState).shown).toBe("revealed");
+    for (const clear of view.state.facet(searchClear)) clear(view);
+    expect(view.state.field(preambleState).shown).toBeNull();
+    expect(view.state.selection.main.from).toBe(BODY_START);
+    expect(reveal(view.state, { from: BODY_START + 20, to: BODY_START + 25 })).toEqual([]);
+  });
+});
