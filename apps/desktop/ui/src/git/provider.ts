@@ -105,10 +105,10 @@ export function gitProvider(project: string): SyncProvider {
     diff: (change) => gitService.diff(project, change),
     saveVersion: (message, paths) => done(gitService.commit(project, message, paths)),
     finishMerge: (message, paths) => done(gitService.commit(project, message, paths)),
-    discard: (change) => gitService.discard(project, change),
+    discard: (change) => done(gitService.discard(project, change)),
     fetch: () => done(gitService.fetch(project)),
     pull: () => gitService.pull(project),
-    push: (publish) => gitService.push(project, publish),
+    push: (publish) => done(gitService.push(project, publish)),
     cancel() {
       // A cancel that comes too late has nothing left to stop; the operation reports itself.
       gitService.cancel().catch(() => undefined);
@@ -117,16 +117,16 @@ export function gitProvider(project: string): SyncProvider {
     history: (path, skip, limit) => gitService.log(project, path, skip, limit),
     versionDiff: (rev, path, oldPath) => gitService.commitDiff(project, rev, path, oldPath),
     readVersion: (rev, path) => gitService.showText(project, rev, path),
-    restoreFile: (rev, path, target) => gitService.restoreFile(project, rev, path, target),
+    restoreFile: (rev, path, target) => done(gitService.restoreFile(project, rev, path, target)),
     conflict: (path) => gitService.conflict(project, path),
-    markResolved: (path) => gitService.markResolved(project, path),
-    resolveSide: (path, side) => gitService.resolveSide(project, path, side),
-    abortMerge: () => gitService.abortMerge(project),
-    setIdentity: (name, email) => gitService.setIdentity(project, name, email),
-    connect: (url) => gitService.addRemote(project, url),
+    markResolved: (path) => done(gitService.markResolved(project, path)),
+    resolveSide: (path, side) => done(gitService.resolveSide(project, path, side)),
+    abortMerge: () => done(gitService.abortMerge(project)),
+    setIdentity: (name, email) => done(gitService.setIdentity(project, name, email)),
+    connect: (url) => done(gitService.addRemote(project, url)),
     branches: () => gitService.branches(project),
-    createBranch: (name) => gitService.createBranch(project, name),
-    switchBranch: ({ name, remote }) => gitService.switchBranch(project, name, remote),
+    createBranch: (name) => done(gitService.createBranch(project, name)),
+    switchBranch: ({ name, remote }) => done(gitService.switchBranch(project, name, remote)),
     merge: (name) => gitService.merge(project, name),
   };
 }

@@ -1,4 +1,4 @@
-import type { GitProgress, GitStatus } from "@/bridge/git";
+import type { GitProgress, GitStatus, MergeResult } from "@/bridge/git";
 import { gitError } from "@/bridge/git";
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
 import { GIT_ENTRY, type ProviderEntry, type SyncProvider } from "./provider";
@@ -46,10 +46,10 @@ function fakeProvider(status: GitStatus | null = gitStatus()) {
     ...GIT_ENTRY.create("/p"),
     status: vi.fn(async () => status),
     branches: vi.fn(async () => []),
-    saveVersion: vi.fn(async () => undefined),
+    saveVersion: vi.fn(async (): Promise<void> => undefined),
     finishMerge: vi.fn(async () => undefined),
-    fetch: vi.fn(async () => undefined),
-    pull: vi.fn(async () => ({ kind: "merged" as const })),
+    fetch: vi.fn(async (): Promise<void> => undefined),
+    pull: vi.fn(async (): Promise<MergeResult> => ({ kind: "merged" })),
     push: vi.fn(async () => undefined),
     cancel: vi.fn(),
     setup: vi.fn(async () => undefined),
