@@ -2,6 +2,7 @@
 
 #include "git/branches.h"
 #include "git/commit.h"
+#include "git/conflicts.h"
 #include "git/init.h"
 #include "git/network.h"
 #include "git/remotes.h"
@@ -58,6 +59,24 @@ void add_branch_commands(Commands& commands, GitRunner& runner) {
   });
 }
 
+void add_conflict_commands(Commands& commands, GitRunner& runner) {
+  commands.async("git_conflict", {"project", "path"}, [&](Path project, std::string path) {
+    return runner.local(project, git::read_conflict, path);
+  });
+
+  commands.async("git_resolve_side", {"project", "path", "side"},
+                 [&](Path project, std::string path, git::ConflictSide side) {
+                   runner.local(project, git::resolve_side, path, side);
+                 });
+
+  commands.async("git_mark_resolved", {"project", "path"}, [&](Path project, std::string path) {
+    runner.local(project, git::mark_resolved, path);
+  });
+
+  commands.async("git_abort_merge", {"project"},
+                 [&](Path project) { runner.local(project, git::abort_merge); });
+}
+
 git::ProgressSink emit_git_progress(Events& events, const char* operation) {
   return [&events, operation](const git::GitProgress& progress) {
     events.emit("git://progress", Json{{"operation", operation},
@@ -94,6 +113,7 @@ void add_network_commands(Commands& commands, GitRunner& runner, Events& events)
 void add_git_commands(Commands& commands, GitRunner& runner, Events& events) {
   add_repository_commands(commands, runner);
   add_branch_commands(commands, runner);
+  add_conflict_commands(commands, runner);
   add_network_commands(commands, runner, events);
 }
 
