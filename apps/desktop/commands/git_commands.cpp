@@ -4,6 +4,7 @@
 #include "git/commit.h"
 #include "git/conflicts.h"
 #include "git/diff.h"
+#include "git/discard.h"
 #include "git/history.h"
 #include "git/init.h"
 #include "git/network.h"
@@ -79,6 +80,10 @@ void add_history_commands(Commands& commands, GitRunner& runner) {
 
   commands.async("git_diff", {"project", "change"}, [&](Path project, git::Change change) {
     return runner.local(project, git::diff_change, change);
+  });
+
+  commands.async("git_discard", {"project", "change"}, [&](Path project, git::Change change) {
+    runner.local(project, git::discard_change, change);
   });
 
   commands.async("git_commit_diff", {"project", "rev", "path", "oldPath"},
