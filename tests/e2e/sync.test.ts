@@ -1,0 +1,195 @@
+import { execFileSync } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Desktop } from "./harness/desktop";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+
+const PANEL = 'aside[aria-label^="Sync"]';
+const DIALOG = "[role=dialog]";
+
+const MAIN = String.raw`\documentclass{article}
+\begin{document}
+The opening line.
+The closing line.
+\end{document}
+`;
+
+const AUTHOR = ["-c", "user.name=Grace Hopper", "-c", "user.email=grace@example.org"];
+
+function git(folder: string, ...args: string[]): string {
+  return execFileSync("git", args, { cwd: folder, encoding: "utf8" }).trimEnd();
+}
+
+/** A project that is already a repository with one commit, and an empty server beside it. */
+function trackedProject(desktop: Desktop): { project: string; server: string } {
+  const project = desktop.home.write({ "main.tex": MAIN, "notes.tex": "Notes.\n" }, "paper");
+  const server = join(desktop.home.path, "server.git");
+  git(desktop.home.path, "init", "--quiet", "--bare", "--initial-branch=main", server);
+  git(project, "init", "--quiet", "--initial-branch=main");
+  git(project, "config", "user.name", "Ada Lovelace");
+  git(project, "config", "user.email", "ada@example.org");
+  writeFileSync(join(project, ".gitignore"), "*.pdf\n*.aux\n*.log\n*.synctex.gz\n.orvu/\n");
+  git(project, "add", ".");
+  git(project, "commit", "--quiet", "-m", "First version");
+  return { project, server };
+}
+
+/** A second clone of the server that commits a change to `main.tex` and pushes it. */
+function pushFromElsewhere(desktop: Desktop, server: string, from: string, to: string): void {
+  const other = join(desktop.home.path, "other");
+  git(desktop.home.path, "clone", "--quiet", server, other);
+  const main = join(other, "main.tex");
+  writeFileSync(main, readFileSync(main, "utf8").replace(from, to));
+  git(other, ...AUTHOR, "commit", "--quiet", "-am", "Second clone's edit");
+  git(other, "push", "--quiet");
+}
+
+async function openPanel(orvu: Orvu): Promise<void> {
+  await orvu.press("Ctrl+Alt+G");
+  await orvu.find(PANEL);
+}
+
+async function publish(orvu: Orvu, server: string): Promise<void> {
+  await orvu.waitForText("Only on this computer", PANEL);
+  await orvu.fill("Share it by adding a server address", server);
+  await orvu.click("Connect");
+  await orvu.waitForText("This branch isn't on the server yet.", PANEL);
+  await orvu.click("Publish branch");
+  await orvu.waitForText("The branch is now on the server.", PANEL);
+}
+
+async function commitInPanel(orvu: Orvu, message: string, files: string): Promise<void> {
+  await orvu.click("Describe what you changed");
+  await orvu.type(message);
+  await orvu.click(`Commit ${files}`);
+  await orvu.waitForText(`Committed ${files}.`, PANEL);
+}
+
+async function screenshots(orvu: Orvu, name: string): Promise<void> {
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      await orvu.screenshot(`git-${name}-${theme}-${width}`);
+    }
+  }
+  await orvu.resize(1440, 900);
+}
+
+test("tracking starts with an identity, and a commit takes only the checked files", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: { "main.tex": MAIN, "kap 1 ü.tex": "Kapitel eins.\n", "notes.tex": "Notes.\n" },
+  });
+  await orvu.waitForText("1 page", "section[aria-label=Preview]");
+  await openPanel(orvu);
+  await orvu.waitForText("Track this project with Git", PANEL);
+  await orvu.waitForText("Keep main.pdf in Git too", PANEL);
+  await screenshots(orvu, "start");
+
+  await orvu.click("Start tracking");
+  await orvu.waitForText("records a name and email with each commit", PANEL);
+  await orvu.fill("Name", "Ada Lovelace");
+  await orvu.fill("Email", "ada@example.org");
+  await orvu.click("Start tracking");
+  await orvu.waitForText("Orvu now keeps versions of this project.", PANEL);
+  const tracked = git(orvu.project, "ls-files", "-z").split("\0").filter(Boolean);
+  expect(tracked).toEqual([".gitignore", "kap 1 ü.tex", "main.tex", "notes.tex"]);
+  await orvu.waitForText("No changes.", PANEL);
+
+  for (const name of ["main.tex", "kap 1 ü.tex", "notes.tex"]) {
+    writeFileSync(join(orvu.project, name), `${orvu.read(name)}A new line.\n`);
+  }
+  await orvu.waitForText("Commit 3 files", PANEL);
+  await orvu.click("Include notes.tex in the next commit");
+  await orvu.waitForText("Commit 2 files", PANEL);
+  await screenshots(orvu, "changes");
+  await commitInPanel(orvu, "Revise two chapters", "2 files");
+  const committed = git(orvu.project, "show", "--name-only", "-z", "--format=", "HEAD");
+  expect(committed.split("\0").filter(Boolean)).toEqual(["kap 1 ü.tex", "main.tex"]);
+  expect(git(orvu.project, "status", "--porcelain")).toBe(" M notes.tex");
+
+  await orvu.click("Show the changes in notes.tex");
+  await orvu.waitForText("1 line added", DIALOG);
+  await orvu.waitForText("A new line.", DIALOG);
+  await screenshots(orvu, "changes-dialog");
+  await orvu.press("Escape");
+
+  await orvu.click("Branches");
+  await orvu.fill("New branch", "review");
+  await orvu.click("Create");
+  await orvu.waitForText("You're now on the new branch review.", PANEL);
+  expect(git(orvu.project, "branch", "--show-current")).toBe("review");
+  await screenshots(orvu, "branches");
+  await orvu.click("Switch");
+  await orvu.waitForText("Switched to main.", PANEL);
+  expect(git(orvu.project, "branch", "--show-current")).toBe("main");
+});
+
+test("a rejected push offers the pull, which brings the other clone's text into the editor", async ({
+  start,
+  desktop,
+}) => {
+  const { project, server } = trackedProject(desktop);
+  const orvu = await start({ project });
+  await orvu.waitForText("The opening line.", ".cm-content");
+  await openPanel(orvu);
+  await publish(orvu, server);
+  expect(git(server, "rev-parse", "main")).toBe(git(project, "rev-parse", "HEAD"));
+
+  pushFromElsewhere(desktop, server, "The closing line.", "The closing line, from afar.");
+  writeFileSync(join(project, "notes.tex"), "Notes, revised.\n");
+  await orvu.waitForText("Commit 1 file", PANEL);
+  await commitInPanel(orvu, "Revise the notes", "1 file");
+  await orvu.waitForText("1 commit to push", PANEL);
+
+  await orvu.click("Push 1");
+  await orvu.waitForText("Pull now", PANEL);
+  await orvu.waitForText("1 to pull", PANEL);
+  await screenshots(orvu, "rejected");
+  await orvu.click("Pull now");
+  await orvu.waitForText("Got the latest changes from the server.", PANEL);
+  await orvu.waitForText("The closing line, from afar.", ".cm-content");
+  expect(git(project, "log", "-1", "--format=%P").split(" ")).toHaveLength(2);
+  await orvu.click("Push 2");
+  await orvu.waitForText("Your commits are on the server.", PANEL);
+  expect(git(server, "rev-parse", "main")).toBe(git(project, "rev-parse", "HEAD"));
+});
+
+test("a conflict from a pull is resolved in the window and the merge finished", async ({
+  start,
+  desktop,
+}) => {
+  const { project, server } = trackedProject(desktop);
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  await publish(orvu, server);
+
+  pushFromElsewhere(desktop, server, "The opening line.", "Their opening line.");
+  writeFileSync(join(project, "main.tex"), MAIN.replace("The opening line.", "Our opening line."));
+  await orvu.waitForText("Commit 1 file", PANEL);
+  await commitInPanel(orvu, "Our opening", "1 file");
+  await orvu.click("Pull");
+  await orvu.waitForText("Merging", PANEL);
+  await orvu.waitForText("1 conflict", PANEL);
+  await screenshots(orvu, "merge");
+
+  await orvu.click("Resolve");
+  await orvu.waitForText("Resolve conflicts in main.tex", DIALOG);
+  await orvu.waitForText("0 of 1 resolved", DIALOG);
+  await orvu.waitForText("Their opening line.", DIALOG);
+  await screenshots(orvu, "resolver");
+  await orvu.click("Keep both, incoming first");
+  await orvu.click("Save and mark resolved");
+  await orvu.waitForText("Every conflict is resolved.", PANEL);
+  await orvu.click("Finish merge");
+  await orvu.waitForText("Merge finished.", PANEL);
+
+  expect(git(project, "log", "-1", "--format=%P").split(" ")).toHaveLength(2);
+  const merged = orvu.read("main.tex");
+  expect(merged).toContain("Their opening line.\nOur opening line.\nThe closing line.\n");
+  expect(merged).not.toContain("<<<<<<<");
+});
