@@ -5,6 +5,7 @@ import { expect } from "vitest";
 import type { Desktop } from "./harness/desktop";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
 
 const PANEL = 'aside[aria-label^="Sync"]';
 const DIALOG = "[role=dialog]";
@@ -157,6 +158,13 @@ test("a rejected push offers the pull, which brings the other clone's text into 
   await orvu.click("Push 2");
   await orvu.waitForText("Your commits are on the server.", PANEL);
   expect(git(server, "rev-parse", "main")).toBe(git(project, "rev-parse", "HEAD"));
+
+  await orvu.click("History");
+  await orvu.waitForText("Revise the notes", PANEL);
+  await screenshots(orvu, "history");
+  await orvu.click("Revise the notes");
+  await orvu.waitForText("1 line added, 1 line removed in this commit.", DIALOG);
+  await screenshots(orvu, "version");
 });
 
 test("a conflict from a pull is resolved in the window and the merge finished", async ({
@@ -192,4 +200,61 @@ test("a conflict from a pull is resolved in the window and the merge finished", 
   const merged = orvu.read("main.tex");
   expect(merged).toContain("Their opening line.\nOur opening line.\nThe closing line.\n");
   expect(merged).not.toContain("<<<<<<<");
+});
+
+test("aborting a merge with a conflict puts the files back", async ({ start, desktop }) => {
+  const { project, server } = trackedProject(desktop);
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  await publish(orvu, server);
+  pushFromElsewhere(desktop, server, "The closing line.", "Their closing line.");
+  const ours = MAIN.replace("The closing line.", "Our closing line.");
+  writeFileSync(join(project, "main.tex"), ours);
+  await orvu.waitForText("Commit 1 file", PANEL);
+  await commitInPanel(orvu, "Our closing", "1 file");
+  await orvu.click("Pull");
+  await orvu.waitForText("1 conflict", PANEL);
+  expect(orvu.read("main.tex")).toContain("<<<<<<<");
+
+  await orvu.click("Abort merge");
+  await orvu.waitForText("The merge was stopped.", PANEL);
+  expect(orvu.read("main.tex")).toBe(ours);
+  expect(git(project, "status", "--porcelain")).toBe("");
+});
+
+test("discarding keeps an edit in the file history and sends new files to the Trash", async ({
+  start,
+  desktop,
+}) => {
+  const { project } = trackedProject(desktop);
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  writeFileSync(join(project, "notes.tex"), "Notes, edited.\n");
+  writeFileSync(join(project, "scratch.tex"), "Scratch.\n");
+  writeFileSync(join(project, "staged.tex"), "Staged.\n");
+  git(project, "add", "staged.tex");
+  await orvu.waitForText("Commit 3 files", PANEL);
+
+  await orvu.click("Show the changes in notes.tex");
+  const answers = { "notes.tex": "Discard changes", "scratch.tex": "Move to Trash" };
+  for (const [path, action] of Object.entries({ ...answers, "staged.tex": "Move to Trash" })) {
+    await orvu.click(path);
+    await orvu.click("Discard...");
+    await orvu.waitForText("A copy stays in Orvu's file history.", DIALOG);
+    await orvu.click(action);
+    await waitFor(
+      `${path} to leave the list`,
+      async () => !(await orvu.text(DIALOG)).includes(path),
+    );
+  }
+  await orvu.waitForText("No changes.", PANEL);
+  expect(orvu.read("notes.tex")).toBe("Notes.\n");
+  const trash = join(desktop.home.path, ".local/share/Trash/files");
+  expect(readFileSync(join(trash, "scratch.tex"), "utf8")).toBe("Scratch.\n");
+  expect(readFileSync(join(trash, "staged.tex"), "utf8")).toBe("Staged.\n");
+  const kept = await orvu.call<{ id: string }[]>("history_list", { project, path: "notes.tex" });
+  const texts = await Promise.all(
+    kept.map(({ id }) => orvu.call<string>("history_read", { project, id })),
+  );
+  expect(texts).toContain("Notes, edited.\n");
 });
