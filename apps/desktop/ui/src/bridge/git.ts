@@ -1,6 +1,6 @@
 import { call } from "./call";
 import { listen, type Unlisten } from "./events";
-import { failureText } from "./failure";
+import { gitFailure, type GitFailure } from "./failure";
 
 export type ChangeKind = "modified" | "added" | "deleted" | "renamed" | "untracked" | "conflicted";
 
@@ -129,33 +129,14 @@ export interface GitProgress {
 }
 
 /** How a Git command failed; `kind` tells what to offer, and "cancelled" is no error. */
-export interface GitError {
-  kind: string;
-  message: string;
-  /** The files that the failure concerns, such as those in conflict. */
-  files: string[];
-}
-
-/** What a Git call rejected with, in one form whatever it was. */
-export function gitError(failure: unknown): GitError {
-  const isRecord =
-    typeof failure === "object" && failure !== null && "kind" in failure && "message" in failure;
-  if (!isRecord) return { kind: "failed", message: failureText(failure), files: [] };
-  const { kind, message } = failure;
-  const files = "files" in failure && Array.isArray(failure.files) ? failure.files : [];
-  return {
-    kind: typeof kind === "string" && kind !== "" ? kind : "failed",
-    message: String(message),
-    files: files.map(String),
-  };
-}
+export type GitError = GitFailure;
 
 /** Runs a Git command; a failure rejects with a `GitError`. */
 async function git<Answer = null>(name: string, args: object): Promise<Answer> {
   try {
     return await call<Answer>(name, args);
   } catch (failure) {
-    throw gitError(failure);
+    throw gitFailure(failure);
   }
 }
 

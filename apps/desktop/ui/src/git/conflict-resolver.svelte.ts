@@ -1,4 +1,5 @@
-import { gitError, type ConflictSide, type GitConflict } from "@/bridge/git";
+import { gitFailure } from "@/bridge/failure";
+import type { ConflictSide, GitConflict } from "@/bridge/git";
 import { SvelteMap } from "svelte/reactivity";
 import type { SyncHost } from "./host";
 import {
@@ -49,7 +50,7 @@ export class ConflictResolution {
     try {
       this.conflict = await this.#provider.conflict(this.#path);
     } catch (failure) {
-      this.loadError = gitError(failure).message;
+      this.loadError = gitFailure(failure).message;
     }
   }
 
@@ -108,7 +109,7 @@ export class ConflictResolution {
       await work();
       return true;
     } catch (failure) {
-      this.actionError = gitError(failure).message;
+      this.actionError = gitFailure(failure).message;
       return false;
     } finally {
       this.saving = false;

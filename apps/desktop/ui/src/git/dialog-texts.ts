@@ -34,11 +34,25 @@ export function discardQuestion(change: Change): { question: string; action: str
     : { question: `Throw away your changes to ${name}?`, action: "Discard changes" };
 }
 
+/**
+ * Whether a commit deleted the file: its diff leaves nothing, or, for a file that isn't text and
+ * so has no lines, `absent` tells that the commit no longer holds it.
+ */
+export function deletedInCommit(diff: FileDiff | undefined, absent: boolean | undefined): boolean {
+  if (!diff) return false;
+  return diff.binary ? absent === true : isDeletion(diff);
+}
+
 /** What the version dialog says above a file's diff in one commit. */
-export function versionSummary(file: CommitFile, diff: FileDiff | undefined, terms: Terms): string {
+export function versionSummary(
+  file: CommitFile,
+  diff: FileDiff | undefined,
+  deleted: boolean,
+  terms: Terms,
+): string {
   let text = file.oldPath ? `Renamed from ${file.oldPath}. ` : "";
   if (!diff) return text.trim();
-  if (isDeletion(diff)) return `${text}This ${terms.version} deleted the file.`;
+  if (deleted) return `${text}This ${terms.version} deleted the file.`;
   const lines = addedAndRemoved(diff);
   if (lines !== "") text += `${lines} in this ${terms.version}.`;
   return text.trim();

@@ -1,4 +1,5 @@
-import { gitError, type FileDiff } from "@/bridge/git";
+import { gitFailure } from "@/bridge/failure";
+import type { FileDiff } from "@/bridge/git";
 import { SvelteMap } from "svelte/reactivity";
 
 /** Diffs loaded once per key for a dialog's life, and the messages of those that failed. */
@@ -20,7 +21,7 @@ export class DiffCache {
     this.#asked.add(key);
     fetch().then(
       (diff) => this.#diffs.set(key, diff),
-      (failure) => this.#errors.set(key, gitError(failure).message),
+      (failure) => this.#errors.set(key, gitFailure(failure).message),
     );
   }
 

@@ -15,7 +15,14 @@ import {
   summaryHint,
 } from "./panel";
 import { gitProvider } from "./provider";
-import { contextParts, hasConflictMarkers, nextOpen, resolverSubtitle } from "./resolver";
+import {
+  choiceHeading,
+  contextParts,
+  hasConflictMarkers,
+  nextOpen,
+  resolverSubtitle,
+} from "./resolver";
+import { deletedInCommit } from "./dialog-texts";
 import { mergeThree } from "./line-merge";
 import { GIT_VOCABULARY, termsOf } from "./terms";
 
@@ -197,4 +204,28 @@ test.each([
   ["<<<<<<<< HEAD\n>>>>>>> x\n", false],
 ])("conflict markers in %j: %s", (text, marked) => {
   expect(hasConflictMarkers(text)).toBe(marked);
+});
+
+test.each([
+  ["binary", "x", "y", "Both sides changed this file, and it isn't text"],
+  ["binary", null, null, "Both sides changed this file, and it isn't text"],
+  ["deletedByUs", null, "y", "You deleted this file, but review changed it"],
+  ["deletedByUs", null, null, "Both sides removed or renamed this file"],
+  ["deletedByThem", "x", null, "review deleted this file, but you changed it"],
+] as const)("a %s conflict with ours %j and theirs %j is headed %j", (kind, ours, theirs, text) => {
+  const conflict = { path: "a.png", kind, base: null, ours, theirs, working: null, incoming: null };
+  expect(choiceHeading(conflict, "review")).toBe(text);
+});
+
+test("a commit deleted a text file when its diff leaves nothing, and one that isn't text when it's gone", () => {
+  const diff = { path: "a", oldPath: null, binary: false, truncated: false, hunks: [] };
+  const hunk = { oldStart: 1, oldLines: 2, newStart: 0, newLines: 0, lines: [] };
+  expect([
+    deletedInCommit(undefined, true),
+    deletedInCommit({ ...diff, hunks: [hunk] }, undefined),
+    deletedInCommit({ ...diff, hunks: [{ ...hunk, newStart: 1, newLines: 1 }] }, true),
+    deletedInCommit({ ...diff, binary: true }, undefined),
+    deletedInCommit({ ...diff, binary: true }, false),
+    deletedInCommit({ ...diff, binary: true }, true),
+  ]).toEqual([false, true, false, false, false, true]);
 });

@@ -94,10 +94,12 @@ export function resolverSubtitle(merge: MergeResult | null, resolved: number): s
 
 /** The heading of the card for a file that isn't merged by lines. */
 export function choiceHeading(conflict: GitConflict, theirsName: string): string {
-  if (conflict.ours === null && conflict.theirs === null) {
-    return "Both sides removed or renamed this file";
+  // A file that isn't text comes without either side's text, though both sides have it.
+  if (conflict.kind === "deletedByUs") {
+    return conflict.theirs === null
+      ? "Both sides removed or renamed this file"
+      : `You deleted this file, but ${theirsName} changed it`;
   }
-  if (conflict.kind === "deletedByUs") return `You deleted this file, but ${theirsName} changed it`;
   if (conflict.kind === "deletedByThem")
     return `${theirsName} deleted this file, but you changed it`;
   return "Both sides changed this file, and it isn't text";

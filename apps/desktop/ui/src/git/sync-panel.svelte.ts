@@ -1,5 +1,5 @@
 import type { Change, GitCommit } from "@/bridge/git";
-import { gitError } from "@/bridge/git";
+import { gitFailure } from "@/bridge/failure";
 import { SvelteMap, SvelteSet } from "svelte/reactivity";
 import { mergeThree, mergeTwo } from "./line-merge";
 import {
@@ -123,7 +123,7 @@ export class SyncPanelState {
       this.commits = older ? [...(this.commits ?? []), ...page] : page;
       this.moreHistory = page.length === HISTORY_PAGE;
     } catch (failure) {
-      if (request === this.#historyRequest) this.historyError = gitError(failure).message;
+      if (request === this.#historyRequest) this.historyError = gitFailure(failure).message;
     } finally {
       if (request === this.#historyRequest) this.loadingHistory = false;
     }

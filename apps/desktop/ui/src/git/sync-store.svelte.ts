@@ -1,6 +1,6 @@
 import type { Unlisten } from "@/bridge/events";
+import { gitFailure } from "@/bridge/failure";
 import {
-  gitError,
   type Change,
   type GitBranch,
   type GitError,
@@ -109,6 +109,8 @@ export class SyncStore {
   #noticeTimer: ReturnType<typeof setTimeout> | undefined;
   #refreshing: Promise<void> | null = null;
   #quietFetch: Promise<void> | null = null;
+  /** Set by a cancel of the running operation, which may not have reached the core yet. */
+  #cancelled = false;
   #unlisten: Unlisten[] = [];
 
   /** Resolves once the provider is chosen and the first status has been asked for. */
@@ -148,9 +150,11 @@ export class SyncStore {
     this.#open = open;
     this.#startTimers();
     if (!open) return;
-    void this.refresh().then(() => {
-      void this.fetch(true);
+    void this.refresh().then(async () => {
       void this.refreshBranches();
+      await this.fetch(true);
+      // The server may have told of branches that weren't known before.
+      await this.refreshBranches();
     });
   }
 
@@ -265,7 +269,7 @@ export class SyncStore {
         try {
           await p.push(publish);
         } catch (failure) {
-          rejected = gitError(failure).kind === "rejected";
+          rejected = gitFailure(failure).kind === "rejected";
           throw failure;
         }
       },
@@ -336,7 +340,9 @@ export class SyncStore {
 
   /** Asks the provider to stop the running network operation. */
   cancel(): void {
-    if (this.busy?.cancellable) this.provider?.cancel();
+    if (!this.busy?.cancellable) return;
+    this.#cancelled = true;
+    this.provider?.cancel();
   }
 
   /** Shows `notice`; one that is no error goes away by itself. */
@@ -407,7 +413,7 @@ export class SyncStore {
       this.state = status ? "ready" : "none";
       this.missing = null;
     } catch (failure) {
-      const error = gitError(failure);
+      const error = gitFailure(failure);
       // Any other problem may pass; emptying the views for it would only confuse.
       if (this.#disposed || error.kind !== "missing") return;
       this.state = "missing";
@@ -421,7 +427,7 @@ export class SyncStore {
       if (this.#disposed) return;
       this.#fetched();
     } catch (failure) {
-      const error = gitError(failure);
+      const error = gitFailure(failure);
       // Another Git program holds the repository: the next fetch will do.
       if (!this.#disposed && error.kind !== "busy") this.fetchError = error;
     }
@@ -443,16 +449,19 @@ export class SyncStore {
     if (this.busy || !provider || this.#disposed) return false;
     const { kind, label, cancellable = false } = operation;
     this.busy = { kind, label, progress: null, cancellable };
+    this.#cancelled = false;
     this.dismiss();
     let succeeded = false;
     try {
       await this.#hooks.prepare();
       if (operation.network) await this.#quietFetch;
+      // The cancel stopped the fetch that was in the way; the operation itself never began.
+      if (this.#cancelled) throw { kind: "cancelled", message: this.terms.cancelled, files: [] };
       const answer = await operation.work(provider);
       if (!this.#disposed) operation.done?.(answer);
       succeeded = true;
     } catch (failure) {
-      if (!this.#disposed) this.#failed(gitError(failure));
+      if (!this.#disposed) this.#failed(gitFailure(failure));
     } finally {
       this.busy = null;
     }

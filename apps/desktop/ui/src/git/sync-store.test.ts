@@ -1,5 +1,5 @@
-import type { GitProgress, GitStatus, MergeResult } from "@/bridge/git";
-import { gitError } from "@/bridge/git";
+import type { GitBranch, GitProgress, GitStatus, MergeResult } from "@/bridge/git";
+import { gitFailure } from "@/bridge/failure";
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
 import { GIT_ENTRY, type ProviderEntry, type SyncProvider } from "./provider";
 import { syncSummary } from "./summary";
@@ -45,7 +45,7 @@ function fakeProvider(status: GitStatus | null = gitStatus()) {
   const provider = {
     ...GIT_ENTRY.create("/p"),
     status: vi.fn(async () => status),
-    branches: vi.fn(async () => []),
+    branches: vi.fn(async (): Promise<GitBranch[]> => []),
     saveVersion: vi.fn(async (): Promise<void> => undefined),
     finishMerge: vi.fn(async () => undefined),
     fetch: vi.fn(async (): Promise<void> => undefined),
@@ -237,6 +237,26 @@ test("a pull waits for a quiet fetch in flight, since the core takes one at a ti
   expect(provider.pull).toHaveBeenCalledOnce();
 });
 
+test("a cancel while a pull waits for a quiet fetch stops the fetch and never starts the pull", async () => {
+  const { provider } = fakeProvider();
+  const store = await started(provider);
+  const fetching = deferred();
+  provider.fetch.mockReturnValueOnce(fetching.promise);
+  provider.cancel.mockImplementation(() =>
+    fetching.reject({ kind: "cancelled", message: "Cancelled.", files: [] }),
+  );
+  void store.fetch(true);
+  const pulling = store.pull();
+  await vi.waitFor(() => expect(store.busy?.kind).toBe("pull"));
+  store.cancel();
+  await pulling;
+  expect(provider.cancel).toHaveBeenCalledOnce();
+  expect(provider.pull).not.toHaveBeenCalled();
+  expect(store.notice?.text).toBe("Cancelled. Nothing was changed on the server.");
+  await store.pull();
+  expect(provider.pull).toHaveBeenCalledOnce();
+});
+
 test("progress reaches the running operation, but never that of a fetch", async () => {
   const { provider, send } = fakeProvider();
   const store = await started(provider);
@@ -253,6 +273,29 @@ test("progress reaches the running operation, but never that of a fetch", async 
   pulling.resolve({ kind: "merged" });
   await pull;
   expect(store.busy).toBeNull();
+});
+
+test("opening the panel lists the branches that its fetch found on the server", async () => {
+  const { provider } = fakeProvider();
+  const store = await started(provider);
+  const fetching = deferred();
+  provider.fetch.mockReturnValueOnce(fetching.promise);
+  const figures: GitBranch = {
+    name: "figures",
+    remote: "origin",
+    current: false,
+    upstream: null,
+    ahead: 0,
+    behind: 0,
+    gone: false,
+    summary: "Add the figures",
+    time: 0,
+  };
+  store.setOpen(true);
+  await vi.waitFor(() => expect(provider.fetch).toHaveBeenCalledOnce());
+  provider.branches.mockResolvedValue([figures]);
+  fetching.resolve();
+  await vi.waitFor(() => expect(store.branches).toEqual([figures]));
 });
 
 test("timers refresh every 30 s while visible, and every 4 s with a fetch every 3 min when open", async () => {
@@ -306,7 +349,7 @@ test.each([
   ["fatal: not a git repository", "failed", []],
   [new Error("Load failed"), "failed", []],
 ])("a rejection %j becomes a Git error of kind %s", (failure, kind, files) => {
-  expect(gitError(failure)).toMatchObject({ kind, files });
+  expect(gitFailure(failure)).toMatchObject({ kind, files });
 });
 
 test.each([
