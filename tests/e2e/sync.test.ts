@@ -1,83 +1,20 @@
-import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
-import type { Desktop } from "./harness/desktop";
-import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
-
-const PANEL = 'aside[aria-label^="Sync"]';
-const DIALOG = "[role=dialog]";
-
-const MAIN = String.raw`\documentclass{article}
-\begin{document}
-The opening line.
-The closing line.
-\end{document}
-`;
-
-const AUTHOR = ["-c", "user.name=Grace Hopper", "-c", "user.email=grace@example.org"];
-
-function git(folder: string, ...args: string[]): string {
-  return execFileSync("git", args, { cwd: folder, encoding: "utf8" }).trimEnd();
-}
-
-/** A project that is already a repository with one commit, and an empty server beside it. */
-function trackedProject(desktop: Desktop): { project: string; server: string } {
-  const project = desktop.home.write({ "main.tex": MAIN, "notes.tex": "Notes.\n" }, "paper");
-  const server = join(desktop.home.path, "server.git");
-  git(desktop.home.path, "init", "--quiet", "--bare", "--initial-branch=main", server);
-  git(project, "init", "--quiet", "--initial-branch=main");
-  git(project, "config", "user.name", "Ada Lovelace");
-  git(project, "config", "user.email", "ada@example.org");
-  writeFileSync(join(project, ".gitignore"), "*.pdf\n*.aux\n*.log\n*.synctex.gz\n.orvu/\n");
-  git(project, "add", ".");
-  git(project, "commit", "--quiet", "-m", "First version");
-  return { project, server };
-}
-
-/** A second clone of the server that commits a change to `main.tex` and pushes it. */
-function pushFromElsewhere(desktop: Desktop, server: string, from: string, to: string): void {
-  const other = join(desktop.home.path, "other");
-  git(desktop.home.path, "clone", "--quiet", server, other);
-  const main = join(other, "main.tex");
-  writeFileSync(main, readFileSync(main, "utf8").replace(from, to));
-  git(other, ...AUTHOR, "commit", "--quiet", "-am", "Second clone's edit");
-  git(other, "push", "--quiet");
-}
-
-async function openPanel(orvu: Orvu): Promise<void> {
-  await orvu.press("Ctrl+Alt+G");
-  await orvu.find(PANEL);
-}
-
-async function publish(orvu: Orvu, server: string): Promise<void> {
-  await orvu.waitForText("Only on this computer", PANEL);
-  await orvu.fill("Share it by adding a server address", server);
-  await orvu.click("Connect");
-  await orvu.waitForText("This branch isn't on the server yet.", PANEL);
-  await orvu.click("Publish branch");
-  await orvu.waitForText("The branch is now on the server.", PANEL);
-}
-
-async function commitInPanel(orvu: Orvu, message: string, files: string): Promise<void> {
-  await orvu.click("Describe what you changed");
-  await orvu.type(message);
-  await orvu.click(`Commit ${files}`);
-  await orvu.waitForText(`Committed ${files}.`, PANEL);
-}
-
-async function screenshots(orvu: Orvu, name: string): Promise<void> {
-  for (const theme of ["light", "dark"] as const) {
-    await orvu.setTheme(theme);
-    for (const width of [1440, 720]) {
-      await orvu.resize(width, 900);
-      await orvu.screenshot(`git-${name}-${theme}-${width}`);
-    }
-  }
-  await orvu.resize(1440, 900);
-}
+import {
+  commitInPanel,
+  DIALOG,
+  git,
+  MAIN,
+  openPanel,
+  PANEL,
+  publish,
+  pushFromElsewhere,
+  screenshots,
+  trackedProject,
+} from "./sync-steps";
 
 test("tracking starts with an identity, and a commit takes only the checked files", async ({
   start,
