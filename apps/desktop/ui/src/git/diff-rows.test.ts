@@ -1,6 +1,6 @@
 import type { DiffHunk, DiffLine, FileDiff } from "@/bridge/git";
 import { expect, test } from "vitest";
-import { diffRows, isDeletion, lineCounts, wordSegments } from "./diff-rows";
+import { diffRows, isDeletion, lineCounts, rowBlocks, wordSegments } from "./diff-rows";
 
 function line(kind: DiffLine["kind"], text: string, old: number | null, now: number | null) {
   return { kind, text, old, new: now };
@@ -76,4 +76,10 @@ test("a deletion is a diff whose every hunk leaves nothing", () => {
     ]),
   );
   expect(lineCounts(counted)).toEqual({ added: 2, removed: 1 });
+});
+
+test("rows come in blocks of the given size, the last one holding the rest", () => {
+  const rows = Array.from({ length: 5 }, (_, at) => at);
+  expect(rowBlocks(rows, 2)).toEqual([[0, 1], [2, 3], [4]]);
+  expect(rowBlocks([], 2)).toEqual([]);
 });

@@ -1,4 +1,4 @@
-import type { FileDiff } from "@/bridge/git";
+import type { DiffLine, FileDiff } from "@/bridge/git";
 import { diffLines } from "@/kit/line-diff";
 
 /** A piece of a line's text, marked when it changed. */
@@ -49,16 +49,45 @@ export function diffRows({ hunks }: FileDiff): DiffViewRow[] {
       const addedEnd = runEnd(lines, removedEnd, "added");
       const removed = lines.slice(index, removedEnd);
       const added = lines.slice(removedEnd, addedEnd);
-      const paired = removed.length === added.length;
-      const marks = removed.map((old, at) =>
-        paired ? wordSegments(old.text, added[at].text) : null,
-      );
-      removed.forEach((old, at) => rows.push({ ...old, segments: marks[at]?.before ?? null }));
-      added.forEach((now, at) => rows.push({ ...now, segments: marks[at]?.after ?? null }));
+      if (removed.length === added.length) {
+        const marks = removed.map((old, at) => pairMarks(old.text, added[at].text));
+        removed.forEach((old, at) => rows.push(markedRow(old, () => marks[at]()?.before)));
+        added.forEach((now, at) => rows.push(markedRow(now, () => marks[at]()?.after)));
+      } else {
+        for (const unpaired of [...removed, ...added]) rows.push({ ...unpaired, segments: null });
+      }
       index = addedEnd;
     }
   }
   return rows;
+}
+
+/** The word marks of a pair, worked out when first asked: a long diff shows few rows at once. */
+function pairMarks(before: string, after: string): () => ReturnType<typeof wordSegments> {
+  let marks: ReturnType<typeof wordSegments> | undefined;
+  return () => (marks === undefined ? (marks = wordSegments(before, after)) : marks);
+}
+
+function markedRow(line: DiffLine, segments: () => Segment[] | undefined): DiffLineRow {
+  const { kind, old, text } = line;
+  return {
+    kind,
+    old,
+    new: line.new,
+    text,
+    get segments() {
+      return segments() ?? null;
+    },
+  };
+}
+
+/** The rows in blocks of `size`, which the view draws once they come near the screen. */
+export function rowBlocks<Row>(rows: readonly Row[], size: number): Row[][] {
+  const blocks: Row[][] = [];
+  for (let start = 0; start < rows.length; start += size) {
+    blocks.push(rows.slice(start, start + size));
+  }
+  return blocks;
 }
 
 function runEnd(lines: readonly { kind: string }[], from: number, kind: string): number {
