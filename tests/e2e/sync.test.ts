@@ -1,3 +1,4 @@
+import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
@@ -15,6 +16,12 @@ import {
   screenshots,
   trackedProject,
 } from "./sync-steps";
+
+/** The words of the PDF that the preview shows. */
+function previewText(project: string): string {
+  const pdf = join(project, ".orvu/build/main.pdf");
+  return execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" });
+}
 
 test("tracking starts with an identity, and a commit takes only the checked files", async ({
   start,
@@ -91,6 +98,7 @@ test("a rejected push offers the pull, which brings the other clone's text into 
   await orvu.click("Pull now");
   await orvu.waitForText("Got the latest changes from the server.", PANEL);
   await orvu.waitForText("The closing line, from afar.", ".cm-content");
+  await waitFor("the preview to show the pulled text", () => previewText(project).includes("afar"));
   expect(git(project, "log", "-1", "--format=%P").split(" ")).toHaveLength(2);
   await orvu.click("Push 2");
   await orvu.waitForText("Your commits are on the server.", PANEL);
