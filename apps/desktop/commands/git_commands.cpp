@@ -2,6 +2,10 @@
 
 #include "git/branches.h"
 #include "git/commit.h"
+#include "git/conflicts.h"
+#include "git/diff.h"
+#include "git/discard.h"
+#include "git/history.h"
 #include "git/init.h"
 #include "git/network.h"
 #include "git/remotes.h"
@@ -58,6 +62,54 @@ void add_branch_commands(Commands& commands, GitRunner& runner) {
   });
 }
 
+void add_history_commands(Commands& commands, GitRunner& runner) {
+  commands.async("git_log", {"project", "path", "skip", "limit"},
+                 [&](Path project, OptionalText path, uint64_t skip, uint64_t limit) {
+                   return runner.local(project, git::read_git_log, path, skip, limit);
+                 });
+
+  commands.async("git_show_text", {"project", "rev", "path"},
+                 [&](Path project, std::string rev, std::string path) {
+                   return runner.local(project, git::show_text, rev, path);
+                 });
+
+  commands.async("git_restore_file", {"project", "rev", "path", "target"},
+                 [&](Path project, std::string rev, std::string path, std::string target) {
+                   runner.local(project, git::restore_file, rev, path, target);
+                 });
+
+  commands.async("git_diff", {"project", "change"}, [&](Path project, git::Change change) {
+    return runner.local(project, git::diff_change, change);
+  });
+
+  commands.async("git_discard", {"project", "change"}, [&](Path project, git::Change change) {
+    runner.local(project, git::discard_change, change);
+  });
+
+  commands.async("git_commit_diff", {"project", "rev", "path", "oldPath"},
+                 [&](Path project, std::string rev, std::string path, OptionalText old_path) {
+                   return runner.local(project, git::diff_commit_file, rev, path, old_path);
+                 });
+}
+
+void add_conflict_commands(Commands& commands, GitRunner& runner) {
+  commands.async("git_conflict", {"project", "path"}, [&](Path project, std::string path) {
+    return runner.local(project, git::read_conflict, path);
+  });
+
+  commands.async("git_resolve_side", {"project", "path", "side"},
+                 [&](Path project, std::string path, git::ConflictSide side) {
+                   runner.local(project, git::resolve_side, path, side);
+                 });
+
+  commands.async("git_mark_resolved", {"project", "path"}, [&](Path project, std::string path) {
+    runner.local(project, git::mark_resolved, path);
+  });
+
+  commands.async("git_abort_merge", {"project"},
+                 [&](Path project) { runner.local(project, git::abort_merge); });
+}
+
 git::ProgressSink emit_git_progress(Events& events, const char* operation) {
   return [&events, operation](const git::GitProgress& progress) {
     events.emit("git://progress", Json{{"operation", operation},
@@ -94,6 +146,8 @@ void add_network_commands(Commands& commands, GitRunner& runner, Events& events)
 void add_git_commands(Commands& commands, GitRunner& runner, Events& events) {
   add_repository_commands(commands, runner);
   add_branch_commands(commands, runner);
+  add_history_commands(commands, runner);
+  add_conflict_commands(commands, runner);
   add_network_commands(commands, runner, events);
 }
 

@@ -4,6 +4,8 @@ import type { FileStatus } from "../file-tree/git-marks";
 export interface FooterRow {
   readonly label: string;
   readonly value: string;
+  /** Says more than the line, on hover. */
+  readonly title?: string;
   open(): void;
 }
 

@@ -1,0 +1,63 @@
+#include "git/discard.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "git/status.h"
+#include "testing/repository.h"
+
+namespace orvu::git {
+namespace {
+
+// One test for all, since GLib looks for the Trash only once in a process.
+TEST(Discard, PutsBackTheCommitAndSendsWhatOnlyTheWorkTreeHadToTheTrash) {
+  const TempFolder home;
+  const ScopedVariable home_variable("HOME", home.path());
+  const ScopedVariable data_variable("XDG_DATA_HOME", home / "data");
+  const std::string_view png("PNG\0old", 7);
+  const TestRepository work({{"edited.tex", "old"}, {"figure.png", png}, {"moved.tex", "moved"}});
+  const auto discard = [&](const char* path, ChangeKind kind,
+                           std::optional<std::string> old_path = std::nullopt) {
+    discard_change(work.repo(), {path, std::move(old_path), kind});
+  };
+  const auto trashed = [&](const char* name) { return home.read(Path("data/Trash/files") / name); };
+
+  home.write("data/Trash", "a file in the Trash's place");
+  work.write("new.tex", "only here");
+  EXPECT_EQ(failure_kind([&] { discard("new.tex", ChangeKind::Untracked); }), "failed");
+  EXPECT_EQ(work.read("new.tex"), "only here");
+  std::filesystem::remove(home / "data/Trash");
+
+  work.write("edited.tex", "new");
+  discard("edited.tex", ChangeKind::Modified);
+  EXPECT_EQ(work.read("edited.tex"), "old");
+
+  discard("new.tex", ChangeKind::Untracked);
+  EXPECT_EQ(trashed("new.tex"), "only here");
+  work.write(".latexmkrc", "rc");
+  discard(".latexmkrc", ChangeKind::Untracked);
+  EXPECT_EQ(trashed(".latexmkrc"), "rc");
+
+  work.write("staged.tex", "staged");
+  work.git({"add", "staged.tex"});
+  discard("staged.tex", ChangeKind::Added);
+  EXPECT_EQ(trashed("staged.tex"), "staged");
+  EXPECT_EQ(work.git({"ls-files", "staged.tex"}), "");
+
+  work.write("figure.png", std::string_view("PNG\0new", 7));
+  discard("figure.png", ChangeKind::Modified);
+  EXPECT_EQ(work.read("figure.png"), png);
+  EXPECT_EQ(trashed("figure.png"), std::string_view("PNG\0new", 7));
+
+  work.git({"mv", "moved.tex", "there.tex"});
+  work.write("moved.tex", "in the way");
+  discard("there.tex", ChangeKind::Renamed, "moved.tex");
+  EXPECT_EQ(work.read("moved.tex"), "moved");
+  EXPECT_EQ(trashed("there.tex"), "moved");
+  EXPECT_EQ(trashed("moved.tex"), "in the way");
+  EXPECT_TRUE(require_git_status(work.repo()).changes.empty());
+}
+
+}  // namespace
+}  // namespace orvu::git

@@ -1,0 +1,98 @@
+/** Repositories on disk and the steps of the sync panel that its tests share. */
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import type { Desktop } from "./harness/desktop";
+import type { Files } from "./harness/home";
+import type { Orvu } from "./harness/orvu";
+
+export const PANEL = 'aside[aria-label^="Sync"]';
+export const DIALOG = "[role=dialog]";
+
+export const MAIN = String.raw`\documentclass{article}
+\begin{document}
+The opening line.
+The closing line.
+\end{document}
+`;
+
+export const AUTHOR = ["-c", "user.name=Grace Hopper", "-c", "user.email=grace@example.org"];
+
+export function git(folder: string, ...args: string[]): string {
+  return execFileSync("git", args, { cwd: folder, encoding: "utf8" }).trimEnd();
+}
+
+/** A project that is already a repository with one commit, and an empty server beside it. */
+export function trackedProject(
+  desktop: Desktop,
+  files: Files = { "main.tex": MAIN, "notes.tex": "Notes.\n" },
+): { project: string; server: string } {
+  const project = desktop.home.write(files, "paper");
+  const server = join(desktop.home.path, "server.git");
+  git(desktop.home.path, "init", "--quiet", "--bare", "--initial-branch=main", server);
+  git(project, "init", "--quiet", "--initial-branch=main");
+  git(project, "config", "user.name", "Ada Lovelace");
+  git(project, "config", "user.email", "ada@example.org");
+  writeFileSync(join(project, ".gitignore"), "*.pdf\n*.aux\n*.log\n*.synctex.gz\n.orvu/\n");
+  git(project, "add", ".");
+  git(project, "commit", "--quiet", "-m", "First version");
+  return { project, server };
+}
+
+/** A second clone of the server that commits a change to `main.tex` and pushes it. */
+export function pushFromElsewhere(
+  desktop: Desktop,
+  server: string,
+  from: string,
+  to: string,
+): void {
+  const other = join(desktop.home.path, "other");
+  git(desktop.home.path, "clone", "--quiet", server, other);
+  const main = join(other, "main.tex");
+  writeFileSync(main, readFileSync(main, "utf8").replace(from, to));
+  git(other, ...AUTHOR, "commit", "--quiet", "-am", "Second clone's edit");
+  git(other, "push", "--quiet");
+}
+
+/** Writes `files` into a clone and commits all that changed there as another author. */
+export function commitFiles(folder: string, files: Files, message: string): string {
+  for (const [name, contents] of Object.entries(files)) {
+    mkdirSync(dirname(join(folder, name)), { recursive: true });
+    writeFileSync(join(folder, name), contents);
+  }
+  git(folder, "add", "--all");
+  git(folder, ...AUTHOR, "commit", "--quiet", "-m", message);
+  return git(folder, "rev-parse", "HEAD");
+}
+
+export async function openPanel(orvu: Orvu): Promise<void> {
+  await orvu.press("Ctrl+Alt+G");
+  await orvu.find(PANEL);
+}
+
+export async function publish(orvu: Orvu, server: string): Promise<void> {
+  await orvu.waitForText("Only on this computer", PANEL);
+  await orvu.fill("Share it by adding a server address", server);
+  await orvu.click("Connect");
+  await orvu.waitForText("This branch isn't on the server yet.", PANEL);
+  await orvu.click("Publish branch");
+  await orvu.waitForText("The branch is now on the server.", PANEL);
+}
+
+export async function commitInPanel(orvu: Orvu, message: string, files: string): Promise<void> {
+  await orvu.click("Describe what you changed");
+  await orvu.type(message);
+  await orvu.click(`Commit ${files}`);
+  await orvu.waitForText(`Committed ${files}.`, PANEL);
+}
+
+export async function screenshots(orvu: Orvu, name: string): Promise<void> {
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      await orvu.screenshot(`git-${name}-${theme}-${width}`);
+    }
+  }
+  await orvu.resize(1440, 900);
+}

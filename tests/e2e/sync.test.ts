@@ -1,0 +1,205 @@
+import { execFileSync } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+import {
+  commitInPanel,
+  DIALOG,
+  git,
+  MAIN,
+  openPanel,
+  PANEL,
+  publish,
+  pushFromElsewhere,
+  screenshots,
+  trackedProject,
+} from "./sync-steps";
+
+/** The words of the PDF that the preview shows. */
+function previewText(project: string): string {
+  const pdf = join(project, ".orvu/build/main.pdf");
+  return execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" });
+}
+
+test("tracking starts with an identity, and a commit takes only the checked files", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: { "main.tex": MAIN, "kap 1 ü.tex": "Kapitel eins.\n", "notes.tex": "Notes.\n" },
+  });
+  await orvu.waitForText("1 page", "section[aria-label=Preview]");
+  await openPanel(orvu);
+  await orvu.waitForText("Track this project with Git", PANEL);
+  await orvu.waitForText("Keep main.pdf in Git too", PANEL);
+  await screenshots(orvu, "start");
+
+  await orvu.click("Start tracking");
+  await orvu.waitForText("records a name and email with each commit", PANEL);
+  await orvu.fill("Name", "Ada Lovelace");
+  await orvu.fill("Email", "ada@example.org");
+  await orvu.click("Start tracking");
+  await orvu.waitForText("Orvu now keeps versions of this project.", PANEL);
+  const tracked = git(orvu.project, "ls-files", "-z").split("\0").filter(Boolean);
+  expect(tracked).toEqual([".gitignore", "kap 1 ü.tex", "main.tex", "notes.tex"]);
+  await orvu.waitForText("No changes.", PANEL);
+
+  for (const name of ["main.tex", "kap 1 ü.tex", "notes.tex"]) {
+    writeFileSync(join(orvu.project, name), `${orvu.read(name)}A new line.\n`);
+  }
+  await orvu.waitForText("Commit 3 files", PANEL);
+  await orvu.click("Include notes.tex in the next commit");
+  await orvu.waitForText("Commit 2 files", PANEL);
+  await screenshots(orvu, "changes");
+  await commitInPanel(orvu, "Revise two chapters", "2 files");
+  const committed = git(orvu.project, "show", "--name-only", "-z", "--format=", "HEAD");
+  expect(committed.split("\0").filter(Boolean)).toEqual(["kap 1 ü.tex", "main.tex"]);
+  expect(git(orvu.project, "status", "--porcelain")).toBe(" M notes.tex");
+
+  await orvu.click("Show the changes in notes.tex");
+  await orvu.waitForText("1 line added", DIALOG);
+  await orvu.waitForText("A new line.", DIALOG);
+  await screenshots(orvu, "changes-dialog");
+  await orvu.press("Escape");
+
+  await orvu.click("Branches");
+  await orvu.fill("New branch", "review");
+  await orvu.click("Create");
+  await orvu.waitForText("You're now on the new branch review.", PANEL);
+  expect(git(orvu.project, "branch", "--show-current")).toBe("review");
+  await screenshots(orvu, "branches");
+  await orvu.click("Switch");
+  await orvu.waitForText("Switched to main.", PANEL);
+  expect(git(orvu.project, "branch", "--show-current")).toBe("main");
+});
+
+test("a rejected push offers the pull, which brings the other clone's text into the editor", async ({
+  start,
+  desktop,
+}) => {
+  const { project, server } = trackedProject(desktop);
+  const orvu = await start({ project });
+  await orvu.waitForText("The opening line.", ".cm-content");
+  await openPanel(orvu);
+  await publish(orvu, server);
+  expect(git(server, "rev-parse", "main")).toBe(git(project, "rev-parse", "HEAD"));
+
+  pushFromElsewhere(desktop, server, "The closing line.", "The closing line, from afar.");
+  writeFileSync(join(project, "notes.tex"), "Notes, revised.\n");
+  await orvu.waitForText("Commit 1 file", PANEL);
+  await commitInPanel(orvu, "Revise the notes", "1 file");
+  await orvu.waitForText("1 commit to push", PANEL);
+
+  await orvu.click("Push 1");
+  await orvu.waitForText("Pull now", PANEL);
+  await orvu.waitForText("1 to pull", PANEL);
+  await screenshots(orvu, "rejected");
+  await orvu.click("Pull now");
+  await orvu.waitForText("Got the latest changes from the server.", PANEL);
+  await orvu.waitForText("The closing line, from afar.", ".cm-content");
+  await waitFor("the preview to show the pulled text", () => previewText(project).includes("afar"));
+  expect(git(project, "log", "-1", "--format=%P").split(" ")).toHaveLength(2);
+  await orvu.click("Push 2");
+  await orvu.waitForText("Your commits are on the server.", PANEL);
+  expect(git(server, "rev-parse", "main")).toBe(git(project, "rev-parse", "HEAD"));
+
+  await orvu.click("History");
+  await orvu.waitForText("Revise the notes", PANEL);
+  await screenshots(orvu, "history");
+  await orvu.click("Revise the notes");
+  await orvu.waitForText("1 line added, 1 line removed in this commit.", DIALOG);
+  await screenshots(orvu, "version");
+});
+
+test("a conflict from a pull is resolved in the window and the merge finished", async ({
+  start,
+  desktop,
+}) => {
+  const { project, server } = trackedProject(desktop);
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  await publish(orvu, server);
+
+  pushFromElsewhere(desktop, server, "The opening line.", "Their opening line.");
+  writeFileSync(join(project, "main.tex"), MAIN.replace("The opening line.", "Our opening line."));
+  await orvu.waitForText("Commit 1 file", PANEL);
+  await commitInPanel(orvu, "Our opening", "1 file");
+  await orvu.click("Pull");
+  await orvu.waitForText("Merging", PANEL);
+  await orvu.waitForText("1 conflict", PANEL);
+  await screenshots(orvu, "merge");
+
+  await orvu.click("Resolve");
+  await orvu.waitForText("Resolve conflicts in main.tex", DIALOG);
+  await orvu.waitForText("0 of 1 resolved", DIALOG);
+  await orvu.waitForText("Their opening line.", DIALOG);
+  await screenshots(orvu, "resolver");
+  await orvu.click("Keep both, incoming first");
+  await orvu.click("Save and mark resolved");
+  await orvu.waitForText("Every conflict is resolved.", PANEL);
+  await orvu.click("Finish merge");
+  await orvu.waitForText("Merge finished.", PANEL);
+
+  expect(git(project, "log", "-1", "--format=%P").split(" ")).toHaveLength(2);
+  const merged = orvu.read("main.tex");
+  expect(merged).toContain("Their opening line.\nOur opening line.\nThe closing line.\n");
+  expect(merged).not.toContain("<<<<<<<");
+});
+
+test("aborting a merge with a conflict puts the files back", async ({ start, desktop }) => {
+  const { project, server } = trackedProject(desktop);
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  await publish(orvu, server);
+  pushFromElsewhere(desktop, server, "The closing line.", "Their closing line.");
+  const ours = MAIN.replace("The closing line.", "Our closing line.");
+  writeFileSync(join(project, "main.tex"), ours);
+  await orvu.waitForText("Commit 1 file", PANEL);
+  await commitInPanel(orvu, "Our closing", "1 file");
+  await orvu.click("Pull");
+  await orvu.waitForText("1 conflict", PANEL);
+  expect(orvu.read("main.tex")).toContain("<<<<<<<");
+
+  await orvu.click("Abort merge");
+  await orvu.waitForText("The merge was stopped.", PANEL);
+  expect(orvu.read("main.tex")).toBe(ours);
+  expect(git(project, "status", "--porcelain")).toBe("");
+});
+
+test("discarding keeps an edit in the file history and sends new files to the Trash", async ({
+  start,
+  desktop,
+}) => {
+  const { project } = trackedProject(desktop);
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  writeFileSync(join(project, "notes.tex"), "Notes, edited.\n");
+  writeFileSync(join(project, "scratch.tex"), "Scratch.\n");
+  writeFileSync(join(project, "staged.tex"), "Staged.\n");
+  git(project, "add", "staged.tex");
+  await orvu.waitForText("Commit 3 files", PANEL);
+
+  await orvu.click("Show the changes in notes.tex");
+  const answers = { "notes.tex": "Discard changes", "scratch.tex": "Move to Trash" };
+  for (const [path, action] of Object.entries({ ...answers, "staged.tex": "Move to Trash" })) {
+    await orvu.click(path);
+    await orvu.click("Discard...");
+    await orvu.waitForText("A copy stays in Orvu's file history.", DIALOG);
+    await orvu.click(action);
+    await waitFor(
+      `${path} to leave the list`,
+      async () => !(await orvu.text(DIALOG)).includes(path),
+    );
+  }
+  await orvu.waitForText("No changes.", PANEL);
+  expect(orvu.read("notes.tex")).toBe("Notes.\n");
+  const trash = join(desktop.home.path, ".local/share/Trash/files");
+  expect(readFileSync(join(trash, "scratch.tex"), "utf8")).toBe("Scratch.\n");
+  expect(readFileSync(join(trash, "staged.tex"), "utf8")).toBe("Staged.\n");
+  const kept = await orvu.call<{ id: string }[]>("history_list", { project, path: "notes.tex" });
+  const texts = await Promise.all(
+    kept.map(({ id }) => orvu.call<string>("history_read", { project, id })),
+  );
+  expect(texts).toContain("Notes, edited.\n");
+});
