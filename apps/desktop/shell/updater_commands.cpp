@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "base/text.h"
+#include "base/version.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/process.h"
@@ -142,7 +143,7 @@ void add_updater_commands(Commands& commands, Windows& windows, const Json& conf
   commands.async("plugin:updater|check", {"timeout"},
                  [=](std::optional<uint64_t> timeout, std::stop_token stop) -> Json {
                    const auto limit = std::chrono::milliseconds(timeout.value_or(30'000));
-                   auto offer = check_for_update(source, ORVU_VERSION, limit, stop);
+                   auto offer = check_for_update(source, std::string(orvu_version()), limit, stop);
                    if (!offer) return Json();
                    const uint64_t handle = updates->keep(*offer);
                    return describe(handle, *offer);
