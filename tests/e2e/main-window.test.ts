@@ -1,8 +1,9 @@
-import { mkdirSync, rmSync } from "node:fs";
+import { mkdirSync, readdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
 
 const PAPER = {
   "main.tex": "\\documentclass{article}\n\\begin{document}\n\\input{intro}\n\\end{document}\n",
@@ -88,4 +89,33 @@ test("text that can't be saved holds the project open", async ({ start, desktop 
   await orvu.click(orvu.project);
   await orvu.waitForText(`Couldn't open ${orvu.project}: `, "[role=alert]");
   expect(await orvu.count("[aria-label=Recent]")).toBe(0);
+});
+
+test("a first start opens the guide, built cleanly, and the next start reopens it", async ({
+  start,
+  desktop,
+}) => {
+  const guideCopies = () =>
+    readdirSync(desktop.home.path, { recursive: true, encoding: "utf8" }).filter((path) =>
+      path.endsWith("Orvu Guide/main.tex"),
+    );
+  const builtCleanly = async (orvu: Orvu) => {
+    const preview = "section[aria-label=Preview]";
+    await waitFor("the guide's PDF", async () => /\d+ pages/.test(await orvu.text(preview)));
+    await waitFor("the build", async () => !(await orvu.text(preview)).includes("Building..."));
+    // Errors and warnings, unresolved citations among them, would be tallied on a button.
+    expect(await orvu.text(preview)).not.toMatch(/\d+ (errors?|warnings?)/);
+  };
+
+  const first = await start();
+  await first.waitForText("main.tex", "h1");
+  await builtCleanly(first);
+  await runFromPalette(first, "guide");
+  await first.waitForText("The Orvu Guide is already open.");
+  expect(await first.quit()).toBe(0);
+
+  const second = await start();
+  await second.waitForText("main.tex", "h1");
+  await builtCleanly(second);
+  expect(guideCopies()).toHaveLength(1);
 });

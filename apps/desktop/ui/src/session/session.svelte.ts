@@ -80,7 +80,7 @@ export class Session {
       this.sources,
       () => this.structure.definitions.definitions,
     );
-    buffers.observe({ edited: () => this.build.scheduleBuild() });
+    buffers.observe({ edited: () => this.build.edited() });
   }
 
   /** The file shown in the editor. */

@@ -94,7 +94,12 @@ export function sourceField(options: SourceFieldOptions): EquationField {
       syntaxHighlighting(colours),
       theme,
       EditorView.lineWrapping,
-      EditorView.contentAttributes.of({ "aria-label": label }),
+      EditorView.contentAttributes.of({
+        spellcheck: "false",
+        autocapitalize: "off",
+        autocorrect: "off",
+        "aria-label": label,
+      }),
       EditorView.updateListener.of(({ docChanged, state }) => {
         if (docChanged) onChange(state.doc.toString());
       }),

@@ -8,6 +8,7 @@ import { findDefinitions, readDefinitionHead } from "./definitions";
 import { findBeginDocument, readPackages } from "./document";
 import { applyArguments, expandMacros } from "./expansion";
 import { findClose } from "./groups";
+import { fnv1aHex, TextDigest } from "./hash";
 import { lengthPoints } from "./lengths";
 import { readKeyValues } from "./lists";
 import { findCommands, Scanner } from "./scanner";
@@ -16,6 +17,27 @@ import { blankInert } from "./verbatim";
 const tex = String.raw;
 const macros = (bodies: Record<string, string>) =>
   new Map(Object.entries(bodies).map(([name, body]) => [name, { body, arity: 0 }]));
+
+describe("digests", () => {
+  const digestOf = (...pieces: string[]) => {
+    const digest = new TextDigest();
+    for (const piece of pieces) digest.add(piece);
+    return digest.hex();
+  };
+
+  it("depend on the text, not on where it was cut", () => {
+    expect(fnv1aHex("a")).toBe("e40c292c");
+    expect(digestOf('[1,"ab"]', "[2]")).toBe(digestOf('[1,"a', 'b"][2]'));
+    expect(digestOf("")).toBe(digestOf());
+  });
+
+  it("change with any code unit and with the order of the pieces", () => {
+    const digests = [digestOf("[1]", "[2]"), digestOf("[2]", "[1]"), digestOf("[1]", "[3]")];
+    digests.push(digestOf("[1]", "[2]\u00ad"), digestOf("[1]", "[2 "));
+    expect(new Set(digests).size).toBe(digests.length);
+    expect(digests[0]).toMatch(/^[0-9a-f]{16}$/);
+  });
+});
 
 describe("comments", () => {
   it("start after an even run of backslashes", () => {

@@ -1,4 +1,5 @@
 import type { PDFPageProxy } from "pdfjs-dist";
+import { TextDigest } from "@/latex/scan/hash";
 
 /** pdf.js starts the names of a document's objects with a number of that document. */
 const DOCUMENT_PREFIX = /g_d\d+_/g;
@@ -14,10 +15,22 @@ const FONT_TRAITS = [
 ];
 
 /**
- * A text that is equal for two pages exactly when they look the same, even in different PDFs.
+ * A digest that is equal for two pages exactly when they look the same, even in different PDFs.
  * Null for a page with images or gradients, whose operations name them without describing them.
+ *
+ * A page's operations written out run to hundreds of kilobytes, and a rebuild compares several
+ * pages, so they are digested one by one instead of being kept as one text; the operator list is
+ * let go once read, since painting asks for one of its own.
  */
 export async function pageSignature(page: PDFPageProxy): Promise<string | null> {
+  try {
+    return await describePage(page);
+  } finally {
+    page.cleanup();
+  }
+}
+
+async function describePage(page: PDFPageProxy): Promise<string | null> {
   const { OPS } = await import("@/kit/pdf/renderer");
   const { fnArray: operations, argsArray: operands } = await page.getOperatorList();
   const opaque = new Set(
@@ -29,8 +42,14 @@ export async function pageSignature(page: PDFPageProxy): Promise<string | null> 
     if (operation === OPS.setFont) fontNames.add(operands[index][0]);
   }
   const fonts = await Promise.all([...fontNames].map((name) => fontTraits(page, name)));
-  const description = [page.view, page.rotate, page.userUnit, fonts, operations, operands];
-  return JSON.stringify(description, withoutFontSlots).replace(DOCUMENT_PREFIX, "");
+
+  // Each piece is a JSON array, which ends where it ends, so the pieces can't run together.
+  const digest = new TextDigest();
+  const add = (value: unknown) =>
+    digest.add(JSON.stringify(value, withoutFontSlots).replace(DOCUMENT_PREFIX, ""));
+  add([page.view, page.rotate, page.userUnit, fonts]);
+  for (const [index, operation] of operations.entries()) add([operation, operands[index]]);
+  return digest.hex();
 }
 
 async function fontTraits(page: PDFPageProxy, name: string): Promise<unknown[]> {

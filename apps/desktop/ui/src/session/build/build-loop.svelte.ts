@@ -109,7 +109,13 @@ export class BuildLoop {
     this.#scheduler.now();
   }
 
-  /** After an edit or an outside change: builds soon, if the PDF is to follow the typing. */
+  /** After an edit of any file: builds soon, if the PDF is to follow the typing. */
+  edited(): void {
+    // The edited text travels with the build, so a main file gone from disk still builds.
+    if (this.#source.whileTyping()) this.#scheduler.schedule();
+  }
+
+  /** After an outside change: builds soon, if the PDF is to follow the typing. */
   scheduleBuild(): void {
     if (this.#source.whileTyping()) this.saved();
   }

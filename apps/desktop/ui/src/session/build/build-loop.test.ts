@@ -2,12 +2,12 @@
 import { MemoryCore } from "@test/memory-core";
 import { expect, onTestFinished, test, vi } from "vitest";
 import type { CompileOutcome } from "@/bridge/build";
-import { BuildLoop } from "./build-loop.svelte";
+import { BuildLoop, type BuildSource } from "./build-loop.svelte";
 
 const FAILED = { status: "failure", pdf: null } as const;
 const CANCELLED = { status: "cancelled", pdf: null } as const;
 
-function openLoop(root: string | null = "main.tex") {
+function openLoop(root: string | null = "main.tex", source: Partial<BuildSource> = {}) {
   const core = new MemoryCore({});
   core.commands.read_output = ({ file }) => new Response(file);
   const loop = new BuildLoop({
@@ -20,6 +20,7 @@ function openLoop(root: string | null = "main.tex") {
     isMissing: () => false,
     delay: () => 0,
     whileTyping: () => true,
+    ...source,
   });
   onTestFinished(() => loop.dispose());
 
@@ -118,4 +119,18 @@ test("a folder without a root file says so", async () => {
   const { loop, build } = openLoop(null);
   await build({});
   expect(loop.failure).toMatch(/^This folder has no file with \\documentclass/);
+});
+
+test("an edit of a main file that is gone from disk still builds; an outside change doesn't", async () => {
+  const { core, loop, answerWith, settled } = openLoop("main.tex", { isMissing: () => true });
+  const compile = vi.fn();
+  answerWith({ pdf: "edited" });
+  const answer = core.commands.compile;
+  core.commands.compile = (args) => (compile(), answer(args));
+  loop.scheduleBuild();
+  loop.saved();
+  expect(compile).not.toHaveBeenCalled();
+  loop.edited();
+  await settled();
+  expect(compile).toHaveBeenCalledOnce();
 });
