@@ -1,58 +1,73 @@
 import { execFile } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { REPOSITORY } from "./paths";
 
 const run = promisify(execFile);
 
-/** A build that may update itself from a server on the loopback host, signed by a test key. */
-export interface UpdateBuild {
-  executable: string;
+/** The self-updating archive that scripts/package made, with a test key and a loopback server. */
+export interface UpdatePackage {
+  /** Where the key pair and what scripts/package made lie; the caller removes it. */
+  folder: string;
+  /** The .tar.gz that a user unpacks. */
+  archive: string;
+  /** The update file beside it: the program that the archive holds. */
+  updateFile: string;
+  /** The text of the update file's signature, as scripts/package made it. */
+  updateSignature: string;
   version: string;
-  /** The port of the update server that the build was given. */
+  /** The port of the update server that the package's program was given. */
   port: number;
   secretKey: string;
 }
 
-export const UPDATE_BUILD = process.env.ORVU_UPDATE_BUILD_DIR ?? join(REPOSITORY, "build-updates");
-
-/** A port that nothing on this machine listens on by default, fixed for the life of the build. */
+/** A port that nothing on this machine listens on by default. */
 const PORT = 47_891;
 
 /**
- * Configures and builds build-updates/orvu. The key pair is made once and kept in the build's
- * folder, so that a second run builds nothing again; no private key ever leaves it.
+ * Makes a key pair outside the repository and has scripts/package build the archive with its
+ * public key, signed with its secret key. The key is new each run and only the build knows it.
  */
-export async function makeUpdateBuild(): Promise<UpdateBuild> {
-  const keys = join(UPDATE_BUILD, "test-key");
-  const publicKey = join(keys, "key.pub");
-  const secretKey = join(keys, "key.secret");
-  if (!existsSync(secretKey)) {
-    mkdirSync(keys, { recursive: true });
-    await run("minisign", ["-G", "-W", "-p", publicKey, "-s", secretKey]);
-  }
-  const key = readFileSync(publicKey).toString("base64");
-  const endpoint = `http://127.0.0.1:${PORT}/updates/latest.json`;
+export async function makeUpdatePackage(): Promise<UpdatePackage> {
+  const folder = mkdtempSync(join(tmpdir(), "orvu-update-package-"));
+  const publicKey = join(folder, "key.pub");
+  const secretKey = join(folder, "key.secret");
+  await run("minisign", ["-G", "-W", "-p", publicKey, "-s", secretKey]);
+  const out = join(folder, "out");
+  const address = `http://127.0.0.1:${PORT}`;
   await run(
-    "cmake",
-    [
-      "--preset",
-      "default",
-      "-B",
-      UPDATE_BUILD,
-      `-DORVU_UPDATE_PUBLIC_KEY=${key}`,
-      `-DORVU_UPDATE_ENDPOINT=${endpoint}`,
-    ],
-    { cwd: REPOSITORY },
+    join(REPOSITORY, "scripts/package"),
+    ["--only", "archive", "--out", out, "--update-key", publicKey]
+      .concat(["--update-endpoint", `${address}/updates/latest.json`])
+      .concat(["--files-url", `${address}/files`, "--sign", secretKey]),
+    { cwd: REPOSITORY, maxBuffer: 64 << 20 },
   );
-  await run("cmake", ["--build", UPDATE_BUILD, "-j3", "--target", "orvu"], {
-    cwd: REPOSITORY,
-    maxBuffer: 64 << 20,
-  });
-  const cmakeLists = readFileSync(join(REPOSITORY, "CMakeLists.txt"), "utf8");
-  const version = /project\(Orvu VERSION (\S+)/.exec(cmakeLists)?.[1] ?? "";
-  return { executable: join(UPDATE_BUILD, "orvu"), version, port: PORT, secretKey };
+  const manifest = JSON.parse(readFileSync(join(out, "latest.json"), "utf8")) as {
+    version: string;
+    platforms: Record<string, { url: string; signature: string }>;
+  };
+  const [platform, entry] = Object.entries(manifest.platforms)[0];
+  const archive = readdirSync(out).find((name) => name.endsWith(".tar.gz"));
+  if (!archive) throw new Error(`scripts/package made no archive in ${out}`);
+  return {
+    folder,
+    archive: join(out, archive),
+    updateFile: join(out, `orvu-${manifest.version}-${platform}`),
+    updateSignature: entry.signature,
+    version: manifest.version,
+    port: PORT,
+    secretKey,
+  };
+}
+
+/** Unpacks the archive into `folder`, as a user would, and answers the program's path. */
+export async function unpack(archive: string, folder: string): Promise<string> {
+  mkdirSync(folder, { recursive: true });
+  await run("tar", ["-xzf", archive, "-C", folder]);
+  const [top] = readdirSync(folder);
+  return join(folder, top, "orvu");
 }
 
 /**
