@@ -41,16 +41,15 @@ void measure_download() {
   const std::string key = (folder / "key").native();
   require(run_process({"minisign", {"-G", "-W", "-p", key + ".pub", "-s", key + ".secret"}}));
   require(run_process({"minisign",
-                       {"-S", "-s", key + ".secret", "-m", file.native(), "-x", key + ".sig",
-                        "-t", "version:9.0.0"}}));
+                       {"-S", "-s", key + ".secret", "-m", file.native(), "-x", key + ".sig", "-t",
+                        "version:9.0.0"}}));
 
   StandIn site("web-site");
   site.call("serve", "/orvu", Json{{"file", file}});
   const UpdateSource source{base64_encode(read_file(key + ".pub")), site.text("http"), true};
   UpdateOffer offer;
-  offer.manifest = {.version = "9.0.0",
-                    .url = site.text("http") + "/orvu",
-                    .signature = read_file(key + ".sig")};
+  offer.manifest = {
+      .version = "9.0.0", .url = site.text("http") + "/orvu", .signature = read_file(key + ".sig")};
 
   const double before = resident_memory();
   double most = before;
