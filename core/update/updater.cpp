@@ -2,6 +2,7 @@
 
 #include "base/hash.h"
 #include "io/http.h"
+#include "io/watched_stream.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/replace_file.h"
@@ -54,7 +55,8 @@ std::optional<UpdateOffer> check_for_update(const UpdateSource& source,
 }
 
 void download_update(const UpdateSource& source, const UpdateOffer& offer, const Path& target,
-                     const DownloadListener& listener, std::stop_token stop) {
+                     const DownloadListener& listener, std::stop_token stop,
+                     std::chrono::milliseconds stall_limit) {
   // Read first, so that a build with a broken key fails before it downloads anything.
   const UpdateKey key = read_update_key(source.public_key);
   Digest digest(Digest::Kind::Blake2b512);
@@ -72,9 +74,11 @@ void download_update(const UpdateSource& source, const UpdateOffer& offer, const
       return true;
     };
     try {
-      HttpClient(options_for(source, 30min), stop)
-          .stream({.url = offer.manifest.url}, {on_head, on_data});
+      stream_watched(options_for(source, 30min), {.url = offer.manifest.url}, {on_head, on_data},
+                     {stop, stall_limit});
     } catch (const HttpError& error) {
+      const bool stalled = error.failure == HttpFailure::Cancelled && !stop.stop_requested();
+      if (stalled) throw Error("the download broke off: the server sent nothing for a while");
       if (error.in_body) throw Error("the download broke off: {}", error.what());
       throw transport_failure(offer.manifest.url, error);
     }

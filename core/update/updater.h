@@ -47,9 +47,11 @@ std::optional<UpdateOffer> check_for_update(const UpdateSource& source,
                                             std::stop_token stop = {});
 
 /// Streams the offer's file into the new file `target` and returns only when its signature holds.
-/// Throws `SignatureError` for a file that fails the check, else `Error`; removes `target` then.
+/// A server that sends nothing for `stall_limit` has broken the download off. Throws
+/// `SignatureError` for a file that fails the check, else `Error`; removes `target` then.
 void download_update(const UpdateSource& source, const UpdateOffer& offer, const Path& target,
-                     const DownloadListener& listener, std::stop_token stop = {});
+                     const DownloadListener& listener, std::stop_token stop = {},
+                     std::chrono::milliseconds stall_limit = std::chrono::seconds(45));
 
 /// Puts the verified file `downloaded` in the place of `executable`: written beside it, made
 /// executable, flushed and renamed over it. On failure the old file is left as it was.

@@ -224,6 +224,12 @@ TEST_F(Updater, ADownloadThatBreaksOffIsNoSignatureFailure) {
             Json{{"body", std::string(100'000, 'y')}, {"fault", "cut-body"}});
   EXPECT_THAT(failure_of([&] { download_update(source(), found, folder / "download", {}); }),
               StartsWith("the download broke off"));
+  // A server that goes silent half-way lets go within the stall limit, not the download's.
+  site.call("serve", "/files/orvu-0.6.0",
+            Json{{"body", std::string(100'000, 'y')}, {"fault", "stall-body"}});
+  EXPECT_EQ(
+      failure_of([&] { download_update(source(), found, folder / "download", {}, {}, 200ms); }),
+      "the download broke off: the server sent nothing for a while");
   site.call("serve", "/files/orvu-0.6.0", Json{{"status", 404}});
   EXPECT_EQ(failure_of([&] { download_update(source(), found, folder / "download", {}); }),
             "the update server answered with status 404");

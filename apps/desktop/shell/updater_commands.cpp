@@ -16,6 +16,8 @@
 namespace orvu {
 namespace {
 
+constexpr std::chrono::milliseconds progress_interval(80);
+
 /// An update that a check found, and the file once it has been downloaded and verified.
 struct FoundUpdate {
   UpdateOffer offer;
@@ -79,14 +81,23 @@ void download(FoundUpdate& update, const UpdateSource& source, uint64_t handle, 
                    {{"rid", handle}, {"event", event}, {"data", std::move(data)}});
   };
   remove_file(update.file());
+  // The pieces arrive by the thousand; the page hears of them a few times a second.
+  uint64_t untold = 0;
+  std::chrono::steady_clock::time_point last_told;
+  const auto tell_progress = [&] {
+    if (untold > 0) tell("Progress", {{"chunkLength", std::exchange(untold, 0)}});
+    last_told = std::chrono::steady_clock::now();
+  };
   const DownloadListener listener{
       [&](std::optional<uint64_t> length) {
         tell("Started", {{"contentLength", length ? Json(*length) : Json()}});
       },
       [&](uint64_t chunk) {
-        tell("Progress", {{"chunkLength", chunk}});
+        untold += chunk;
+        if (std::chrono::steady_clock::now() - last_told >= progress_interval) tell_progress();
       }};
   download_update(source, update.offer, update.file(), listener, stop);
+  tell_progress();
   update.downloaded = true;
   tell("Finished", Json::object());
 }
