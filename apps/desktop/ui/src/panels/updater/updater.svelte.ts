@@ -128,8 +128,9 @@ export class Updater {
     try {
       const found = await this.facility.check(CHECK_TIMEOUT);
       this.settings.update("updatesCheckedAt", this.now());
+      // A void answer is let go, so that Install never takes another update than the card shows.
+      if (request !== this.#request) return this.#close(found);
       this.#keep(found);
-      if (request !== this.#request) return;
       if (found) {
         const current = found.currentVersion || (await this.#ownVersion());
         this.view = {
@@ -152,15 +153,19 @@ export class Updater {
 
   #keep(found: UpdateHandle | null): void {
     const previous = this.#update;
-    if (previous && previous.rid !== found?.rid) {
-      void this.facility.close(previous).catch((failure: unknown) => {
-        // The shell forgets its handles when Orvu ends; a lost close costs a little memory.
-        console.warn("An update handle was not closed:", failure);
-      });
-    }
     if (previous?.rid === found?.rid) return;
     this.#update = found;
     this.#downloaded = false;
+    this.#close(previous);
+  }
+
+  /** Closes a handle that is not the one kept. */
+  #close(update: UpdateHandle | null): void {
+    if (!update || update.rid === this.#update?.rid) return;
+    void this.facility.close(update).catch((failure: unknown) => {
+      // The shell forgets its handles when Orvu ends; a lost close costs a little memory.
+      console.warn("An update handle was not closed:", failure);
+    });
   }
 
   async #download(update: UpdateHandle): Promise<void> {

@@ -164,10 +164,24 @@ describe("a check", () => {
     await settle();
     checks[1].resolve(handle(2));
     await settle();
-    // The late answer is void, but its handle is what the shell kept last.
+    // The late answers are void: their handles go, and Install takes what the card shows.
     expect(updater.view).toMatchObject({ kind: "available", version: "0.7.0" });
     expect(facility.close).toHaveBeenCalledWith(handle(1));
-    expect(facility.close).toHaveBeenCalledWith(handle(3, "0.7.0"));
+    expect(facility.close).toHaveBeenCalledWith(handle(2));
+    expect(facility.close).not.toHaveBeenCalledWith(handle(3, "0.7.0"));
+    void updater.install();
+    expect(facility.download.mock.calls[0][0]).toEqual(handle(3, "0.7.0"));
+  });
+
+  it("lets go of the kept update once a later check answers another one or none", async () => {
+    const { updater, checks, facility } = await started();
+    const answers = [handle(1), handle(1), handle(2), null];
+    for (const [index, answer] of answers.entries()) {
+      updater.checkNow();
+      checks[index].resolve(answer);
+      await settle();
+    }
+    expect(facility.close.mock.calls).toEqual([[handle(1)], [handle(2)]]);
   });
 
   it("offers the update with this version and a summary of the notes", async () => {
