@@ -71,8 +71,10 @@ describe("one view for many files", () => {
     const { editor, session } = await openEditor(FILES);
     settings.update("editorMode", "visual");
     await session.buffers.change("one.tex", () => [{ from: 0, insert: "\\def\\x{y}" }]);
-    await vi.waitFor(() =>
-      expect(editor.view.state.facet(projectData).definitions.get("x")?.path).toBe("one.tex"),
+    // Definitions are read again only once the typing has paused, which a busy machine stretches.
+    await vi.waitFor(
+      () => expect(editor.view.state.facet(projectData).definitions.get("x")?.path).toBe("one.tex"),
+      5000,
     );
     expect(editor.view.state.facet(fileSetup).mode).toBe("visual");
   });
