@@ -238,3 +238,36 @@ test("a downloaded archive opens and builds without running what it brings", asy
   expect(previewText(made)).toContain("From the archive.");
   expect(existsSync(marker)).toBe(false);
 });
+
+test("a preset rewrites the open project's preamble and keeps its text", async ({ start }) => {
+  const orvu = await start({
+    project: {
+      "main.tex":
+        "\\documentclass{article}\n\\title{Old}\n\\begin{document}\n\\maketitle\nKept text.\n" +
+        "\\end{document}\n",
+    },
+  });
+  await orvu.waitForText("1 page", PREVIEW, 120_000);
+  const openLayout = async () => {
+    await orvu.press("Ctrl+K");
+    await orvu.type("Change layout preset");
+    await orvu.press("Enter");
+    await orvu.waitForText("Your text stays as it is.", DIALOG);
+  };
+  await openLayout();
+  await orvu.control("Use Article");
+  await orvu.click("Journals");
+  await orvu.click("IEEE");
+  await orvu.fill("Title", "New title");
+  await screenshots(orvu, "layout-apply");
+  await orvu.click("Use IEEE");
+  await waitFor("the dialog to close", async () => (await orvu.count(DIALOG)) === 0);
+  await waitFor("the new class", async () => (await orvu.text(".cm-content")).includes("IEEEtran"));
+  const text = await orvu.text(".cm-content");
+  expect(text).toContain("New title");
+  expect(text).toContain("Kept text.");
+
+  await openLayout();
+  await orvu.control("Update layout");
+  await orvu.waitForText("Current", `${DIALOG} [role=radio][aria-checked=true]`);
+});
