@@ -106,8 +106,13 @@ TEST_F(ArchiveProjects, GiveEachRefusalItsOwnSentenceAndLeaveNothing) {
 
 TEST_F(ArchiveProjects, NeitherRunGitsConfigNorLatexmksPerl) {
   const Path marker = files / "marker";
-  files.write("paper/.git/config",
-              fmt::format("[core]\n\tfsmonitor = touch {}\n", marker.string()));
+  const auto git = [&](std::vector<std::string> args) {
+    run_process({"git", std::move(args), files / "paper"});
+  };
+  git({"init", "-q"});
+  git({"add", "."});
+  git({"-c", "user.name=A", "-c", "user.email=a@b", "commit", "-qm", "first"});
+  git({"config", "core.fsmonitor", fmt::format("touch {}", marker.string())});
   files.write("paper/.orvu/build/main.pdf", "%PDF");
   files.write("paper/latexmkrc", fmt::format("system('touch {}');\n", marker.string()));
   files.write("paper/sub/.latexmkrc", fmt::format("system('touch {}');\n", marker.string()));

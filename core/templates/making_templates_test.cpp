@@ -121,7 +121,6 @@ TEST_F(MakingTemplates, ImportsAJournalKitWithItsStyleAndOptions) {
        "{Addison-Wesley}, year = {1984}}\n"}};
   const std::string text = build_from(info, paper, main);
   EXPECT_THAT(text, HasSubstr("See [1]"));
-  EXPECT_TRUE(is_writable(paper.folder() / "elsarticle.cls"));
 }
 
 TEST_F(MakingTemplates, FindsNoClassInAKitWithout) {

@@ -22,8 +22,8 @@ void collect(const Path& root, const Path& below, int depth, const FolderSkip& s
   const auto entries = accessing(folder, [&] { return list_folder(folder); });
   for (const FolderEntry& entry : entries) {
     if (files.size() > max_walked_files) {
-      throw TemplateError::message(fmt::format(
-          "{} holds more than {} files. Pick a smaller folder.", root, max_walked_files));
+      throw TemplateError::message(
+          fmt::format("{} holds more than 10000 files. Pick a smaller folder.", root));
     }
     const Path relative = below / entry.name;
     if (entry.kind == FileKind::Folder) {

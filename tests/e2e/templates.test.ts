@@ -213,12 +213,17 @@ test("a downloaded archive opens and builds without running what it brings", asy
     {
       "article/main.tex":
         "\\documentclass{article}\n\\begin{document}\nFrom the archive.\n\\end{document}\n",
-      "article/.git/config": `[core]\n\tfsmonitor = touch ${marker}\n`,
       "article/latexmkrc": `system('touch ${marker}');\n`,
       "evil/x.tex": "x",
     },
     "downloads",
   );
+  const git = (...args: string[]) =>
+    execFileSync("git", args, { cwd: join(source, "article"), env: desktop.env });
+  git("init", "-q");
+  git("add", ".");
+  git("-c", "user.name=A", "-c", "user.email=a@b", "commit", "-qm", "first");
+  git("config", "core.fsmonitor", `touch ${marker}`);
   execFileSync("tar", ["-czf", "article.tar.gz", "article"], { cwd: source });
   execFileSync("tar", ["-cf", "evil.tar", "-P", "--transform=s,^,../,", "evil/x.tex"], {
     cwd: source,
