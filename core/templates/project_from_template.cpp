@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* pandoc_template_name = "template.latex";
 constexpr size_t shown_error_lines = 3;
+constexpr std::chrono::minutes render_time_limit{2};
 
 std::string failure_detail(const RunResult& result) {
   std::vector<std::string_view> lines;
@@ -28,7 +29,12 @@ std::string failure_detail(const RunResult& result) {
 void render_main_file(const Path& program, const Path& files, const TemplateInfo& info,
                       const TemplateMeta& meta, const Path& project) {
   const Launch launch{program, pandoc_template_args(files / pandoc_template_name, meta), files, {}};
-  const RunResult result = accessing(program, [&] { return run_process(launch); });
+  // Without a body to convert Pandoc takes a moment; far longer means that it hangs.
+  const Supervision supervision{.time_limit = render_time_limit};
+  const RunResult result = accessing(program, [&] { return run_process(launch, supervision); });
+  if (result.timed_out) {
+    throw TemplateError::render_failed(info.name, "it didn't finish within two minutes");
+  }
   if (!result.succeeded()) throw TemplateError::render_failed(info.name, failure_detail(result));
   if (!is_valid_utf8(result.output)) {
     throw TemplateError::render_failed(info.name, "the output isn't valid UTF-8");

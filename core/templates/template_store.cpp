@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "platform/environment.h"
 #include "platform/folders.h"
+#include "platform/replace_file.h"
 
 namespace orvu {
 namespace {
@@ -61,10 +62,9 @@ TemplateInfo read_template_info(const Path& folder) {
 }
 
 void write_template_info(const Path& folder, const TemplateInfo& info) {
-  const Path temporary = folder / ".template.json.tmp";
   const Path record = folder / template_record_name;
-  accessing(temporary, [&] { write_scratch_file(temporary, dump_pretty_json(encode_json(info))); });
-  accessing(record, [&] { rename_retrying(temporary, record); });
+  // The bytes pass through ".template.json.tmp", which no reader looks at.
+  accessing(record, [&] { replace_file(record, dump_pretty_json(encode_json(info)), ".tmp"); });
 }
 
 std::string slugify_template_name(std::string_view name) {

@@ -77,10 +77,16 @@ TEST_F(TemplateStore, WritesTheRecordInItsFixedForm) {
 
 TEST_F(TemplateStore, RenamesInPlaceAndRemovesWhole) {
   add("t-1", "Old", "2024-05-01T09:30:00Z");
+  add("t-2", "Middle", "2024-05-01T09:30:00Z");
+  EXPECT_THAT(listed(), ElementsAre("t-2:Middle", "t-1:Old"));
   const TemplateInfo renamed = rename_template(store.path(), "t-1", "  New  ", " Said ");
-  EXPECT_EQ(renamed.id, "t-1");
-  EXPECT_EQ(read_template_info(store / "t-1").name, "New");
+  EXPECT_THAT(listed(), ElementsAre("t-2:Middle", "t-1:New"));
   EXPECT_EQ(read_template_info(store / "t-1").description, "Said");
+  EXPECT_EQ(rename_template(store.path(), "t-1", "Alpha", "").id, "t-1");
+  EXPECT_THAT(listed(), ElementsAre("t-1:Alpha", "t-2:Middle"));
+  EXPECT_EQ(renamed.id, "t-1");
+  EXPECT_EQ(renamed.name, "New");
+  EXPECT_EQ(renamed.description, "Said");
   EXPECT_EQ(read_template_info(store / "t-1").created_at, "2024-05-01T09:30:00Z");
 
   const std::string before = store.read("t-1/template.json");

@@ -180,6 +180,7 @@ test("a Pandoc template fills in the title and both authors, once Pandoc is ther
   await without.fill("Project name", "sheaves");
   await without.click("Create project");
   await without.waitForText("Download Pandoc", DIALOG);
+  await screenshots(without, "pandoc-download");
   await without.click("Cancel");
   await waitFor("one dialog", async () => (await without.count(DIALOG)) === 1);
   expect(existsSync(join(desktop.home.path, "sheaves"))).toBe(false);
