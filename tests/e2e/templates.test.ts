@@ -23,6 +23,14 @@ async function newProject(orvu: Orvu): Promise<void> {
   await orvu.waitForText("Pick a layout for the new project.", DIALOG);
 }
 
+/** Creates the project that the dialog names, and answers its folder once it has built. */
+async function createProject(orvu: Orvu, name: string): Promise<string> {
+  await orvu.fill("Project name", name);
+  await orvu.click("Create project");
+  await orvu.waitForText("1 page", PREVIEW, 120_000);
+  return join(orvu.desktop.home.path, name);
+}
+
 async function screenshots(orvu: Orvu, name: string): Promise<void> {
   for (const theme of ["light", "dark"] as const) {
     await orvu.setTheme(theme);
@@ -35,7 +43,7 @@ async function screenshots(orvu: Orvu, name: string): Promise<void> {
   await orvu.resize(1440, 900);
 }
 
-test("a project named my_paper with a blank title builds", async ({ start, desktop }) => {
+test("a project named my_paper with a blank title builds", async ({ start }) => {
   const orvu = await start({ project: {} });
   await newProject(orvu);
   await orvu.find("[role=radio][aria-checked=true][data-id=article]:focus");
@@ -50,12 +58,9 @@ test("a project named my_paper with a blank title builds", async ({ start, deskt
   await screenshots(orvu, "layout-no-templates");
   await orvu.click("All presets");
 
-  await orvu.fill("Project name", "my_paper");
-  await orvu.click("Create project");
-  await orvu.waitForText("1 page", PREVIEW, 120_000);
-  const main = readFileSync(join(desktop.home.path, "my_paper/main.tex"), "utf8");
-  expect(main).toContain("\\title{my\\_paper}");
-  expect(previewText(join(desktop.home.path, "my_paper"))).toMatch(/^my.paper\n/);
+  const made = await createProject(orvu, "my_paper");
+  expect(readFileSync(join(made, "main.tex"), "utf8")).toContain("\\title{my\\_paper}");
+  expect(previewText(made)).toMatch(/^my.paper\n/);
 });
 
 test("a saved Git project makes a project that builds after a restart", async ({
@@ -104,10 +109,7 @@ test("a saved Git project makes a project that builds after a restart", async ({
   await orvu.press("Tab");
   await orvu.waitForText("A thesis", `${DIALOG} [role=radiogroup]`);
   await screenshots(orvu, "layout-templates");
-  await orvu.fill("Project name", "from-template");
-  await orvu.click("Create project");
-  await orvu.waitForText("1 page", PREVIEW, 120_000);
-  const made = join(desktop.home.path, "from-template");
+  const made = await createProject(orvu, "from-template");
   for (const left of [".git", "main.aux", "main.pdf", "main.log"]) {
     expect(existsSync(join(made, left)), left).toBe(false);
   }
@@ -193,14 +195,11 @@ test("a Pandoc template fills in the title and both authors, once Pandoc is ther
   });
   await newProject(orvu);
   await orvu.click("Your templates");
-  await orvu.fill("Project name", "sheaves");
   await orvu.fill("Title", "On Sheaves");
   await orvu.fill("Name of author 1", "Ada");
   await orvu.click("Add author");
   await orvu.fill("Name of author 2", "Bo");
-  await orvu.click("Create project");
-  await orvu.waitForText("1 page", PREVIEW, 120_000);
-  const main = readFileSync(join(desktop.home.path, "sheaves/main.tex"), "utf8");
+  const main = readFileSync(join(await createProject(orvu, "sheaves"), "main.tex"), "utf8");
   expect(main).toContain("\\title{On Sheaves}");
   expect(main).toContain("\\author{Ada \\and Bo}");
 });
