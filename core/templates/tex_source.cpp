@@ -1,23 +1,8 @@
 #include "templates/tex_source.h"
 
-#include "base/tex_comment.h"
 #include "base/text.h"
 
 namespace orvu {
-
-std::string strip_tex_comments(std::string_view text) {
-  std::string stripped;
-  stripped.reserve(text.size());
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == text.npos ? std::string_view() : text.substr(end + 1);
-    if (end != text.npos && line.ends_with('\r')) line.remove_suffix(1);
-    stripped += cut_tex_comment(line);
-    stripped += '\n';
-  }
-  return stripped;
-}
 
 std::optional<DelimitedGroup> read_delimited_group(std::string_view text, char open, char close) {
   text = trim_start(text);

@@ -4,14 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/tex_comment.h"
+
 // Reading a class, a style or a sample document without TeX. Nothing here fails: what isn't found
 // is none. Views point into the text that was passed in.
 
 namespace orvu {
-
-/// `text` with every comment removed. Each line of the result ends with a line feed, so the lines
-/// keep their numbers; a carriage return before a line feed goes with it.
-std::string strip_tex_comments(std::string_view text);
 
 struct DelimitedGroup {
   std::string_view inside;
