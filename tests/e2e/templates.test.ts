@@ -47,6 +47,10 @@ test("a project named my_paper with a blank title builds", async ({ start }) => 
   const orvu = await start({ project: {} });
   await newProject(orvu);
   await orvu.find("[role=radio][aria-checked=true][data-id=article]:focus");
+  await orvu.press("ArrowRight");
+  await orvu.find("[role=radio][aria-checked=true][data-id=thesis]:focus");
+  await orvu.press("ArrowLeft");
+  await orvu.find("[role=radio][aria-checked=true][data-id=article]:focus");
   await screenshots(orvu, "layout-presets");
   await orvu.click("Journals");
   const journals = await orvu.text(`${DIALOG} [role=radiogroup]`);
