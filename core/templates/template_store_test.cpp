@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/text.h"
 #include "testing/checks.h"
 #include "testing/temp_folder.h"
 
@@ -50,11 +51,19 @@ TEST_F(TemplateStore, ListsOnlySoundTemplatesByNameThenAge) {
   store.write("damaged/template.json", "{\"id\": \"damaged\"}");
   add("twice", "bad", "");
   store.write("twice/template.json", store.read("z/template.json").insert(1, "\"name\": \"x\","));
+  for (const auto& [folder, from, to] :
+       std::vector<std::array<std::string, 3>>{{"kind", "\"project\"", "\"other\""},
+                                               {"nofiles", "\"files\"", "\"x\""},
+                                               {"extra", "\"id\"", "\"more\": 1, \"id\""}}) {
+    add(folder, folder, "2024-01-01T00:00:00Z");
+    const std::string record = store.read(folder + "/template.json");
+    store.write(folder + "/template.json", replace_all(record, from, to));
+  }
   store.folder("empty");
   store.write("stray");
 
-  EXPECT_THAT(listed(),
-              ElementsAre("a2:alpha", "a1:Alpha", "b:beta", "z:Zulu", longest + ":Ωmega"));
+  EXPECT_THAT(listed(), ElementsAre("a2:alpha", "a1:Alpha", "b:beta", "extra:extra", "z:Zulu",
+                                    longest + ":Ωmega"));
 }
 
 TEST_F(TemplateStore, WritesTheRecordInItsFixedForm) {
