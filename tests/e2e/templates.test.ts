@@ -279,4 +279,8 @@ test("a preset rewrites the open project's preamble and keeps its text", async (
   await openLayout();
   await orvu.control("Update layout");
   await orvu.waitForText("Current", `${DIALOG} [role=radio][aria-checked=true]`);
+  const scrim = await orvu.find("button[aria-label='Close layout presets']");
+  const { width, height } = await scrim.getSize();
+  await scrim.click({ x: 10 - Math.round(width / 2), y: 10 - Math.round(height / 2) });
+  await waitFor("the dialog to close", async () => (await orvu.count(DIALOG)) === 0);
 });
