@@ -16,7 +16,15 @@ export interface PandocStatus {
   downloadBytes: number | null;
 }
 
+export interface PandocProgress {
+  done: number;
+  total: number;
+}
+
 export const pandocService = {
+  /** Downloads Pandoc into Orvu's own folder; null when cancelled. */
+  install: () => call<PandocStatus | null>("pandoc_install"),
+  cancelInstall: () => call("pandoc_cancel"),
   status: () => call<PandocStatus>("pandoc_status"),
   /** Removes Orvu's own copy and answers what is left. */
   remove: () => call<PandocStatus>("pandoc_remove"),
