@@ -28,6 +28,7 @@ std::string png() {
 
 TEST(LostConstructs, CountsEachKindOnceAPlaceAndNamesWhereItFirstStands) {
   const std::string log =
+      "[INFO] Could not load include file graphicx.sty at main.tex line 2 column 30\n"
       "[WARNING] Could not load include file missing.tex at main.tex line 3 column 16\n"
       "[INFO] Skipped '\\foo{x}' at main.tex line 4 column 8\n"
       "[INFO] Skipped '\\foo{x}' at main.tex line 4 column 8\n"
@@ -107,7 +108,7 @@ class ExportProject : public testing::Test {
   }
 
   void write_main(std::string_view body) {
-    project.write("main.tex", fmt::format("\\documentclass{{article}}\n"
+    project.write("main.tex", fmt::format("\\documentclass{{article}}\\usepackage{{graphicx}}\n"
                                           "\\title{{The Paper}}\\author{{Ada \\and Bob}}\n"
                                           "\\graphicspath{{{{figures/}}}}\n"
                                           "\\begin{{document}}\n\\maketitle\n{}\n"

@@ -119,6 +119,9 @@ std::optional<SkippedPiece> read_skipped(std::string_view message) {
     piece.position = message.substr(at + (include ? 4 : 5));
   }
   if (include) {
+    // Pandoc also looks for the packages that the preamble loads, and most are no files of the
+    // project.
+    if (piece.text.ends_with(".sty") || piece.text.ends_with(".cls")) return std::nullopt;
     piece.label = std::string(missing_include_label);
     return piece;
   }

@@ -1,0 +1,207 @@
+import { execFileSync } from "node:child_process";
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+import { delimiter, join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { REPOSITORY } from "./harness/paths";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+
+const DIALOG = "[role=dialog]";
+const SHOTS = "/tmp/orvu/shots";
+
+/** Pandoc 3 for the program: the machine's, or the one that `scripts/setup` unpacked. */
+const WITH_PANDOC = {
+  PATH: [join(REPOSITORY, ".tools/bin"), process.env.PATH].join(delimiter),
+};
+const WITHOUT_PANDOC = {
+  PATH: (process.env.PATH ?? "")
+    .split(delimiter)
+    .filter((folder) => !existsSync(join(folder, "pandoc")))
+    .join(delimiter),
+};
+
+const PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNoAAAAggCBd81ytgAAAABJRU5ErkJggg==",
+  "base64",
+);
+
+const PAPER = {
+  "main.tex": String.raw`\documentclass{article}
+\usepackage{graphicx,amsmath}
+\graphicspath{{figures/}}
+\title{Engines}
+\author{Ada Lovelace}
+\begin{document}
+\maketitle
+\input{chapters/intro}
+\begin{equation}\label{eq:sum} a = b + c \end{equation}
+See \eqref{eq:sum} and \cite{ada}.
+\begin{tabular}{ll} one & two \end{tabular}
+
+\includegraphics{plot}
+\includegraphics{chart}
+\bibliographystyle{plain}
+\bibliography{refs}
+\end{document}
+`,
+  "chapters/intro.tex": "\\section{Introduction}\nThe introduction.\n",
+  "refs.bib": "@book{ada, title={Notes on the Engine}, author={Ada Lovelace}, year={1843}}\n",
+  "figures/plot.png": PNG,
+};
+
+function pandoc(args: string[], cwd: string): void {
+  execFileSync("pandoc", args, { cwd, env: { ...process.env, ...WITH_PANDOC } });
+}
+
+/** A one-page PDF figure, made by the machine's TeX. */
+function makePdfFigure(folder: string): void {
+  const source = join(folder, "chart.tex");
+  execFileSync("sh", [
+    "-c",
+    `printf '%s' '\\documentclass{article}\\pagestyle{empty}\\begin{document}Chart\\end{document}' > "${source}"`,
+  ]);
+  execFileSync("pdflatex", ["-interaction=nonstopmode", "chart.tex"], { cwd: folder });
+}
+
+function zipEntries(archive: string): string[] {
+  return execFileSync("unzip", ["-Z1", archive], { encoding: "utf8" }).split("\n").filter(Boolean);
+}
+
+async function openFromPalette(orvu: Orvu, action: string): Promise<void> {
+  await orvu.press("Ctrl+K");
+  await orvu.type(action);
+  await orvu.press("Enter");
+}
+
+async function shoot(orvu: Orvu, name: string): Promise<void> {
+  mkdirSync(SHOTS, { recursive: true });
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      copyFileSync(
+        await orvu.screenshot(`${name}-${theme}-${width}`),
+        join(SHOTS, `${name}-${theme}-${width}.png`),
+      );
+    }
+  }
+  await orvu.setTheme("light");
+  await orvu.resize(1440, 900);
+}
+
+async function exportTo(orvu: Orvu, format: string, title: string, path: string, saved: string) {
+  await orvu.click(format);
+  await orvu.waitForText("Headings, lists", DIALOG);
+  await orvu.click("Export...");
+  await orvu.desktop.pickPath(title, path);
+  await orvu.waitForText(`Saved ${saved}`, DIALOG, 120_000);
+}
+
+test("a paper exports to Word, Markdown, HTML and EPUB with its pictures", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write(PAPER, "paper");
+  makePdfFigure(join(project, "figures"));
+  const orvu = await start({ project, env: WITH_PANDOC });
+  await orvu.waitForText("Engines");
+
+  await openFromPalette(orvu, "Export as Word document");
+  await orvu.waitForText("Headings, lists", DIALOG, 60_000);
+  const summary = await orvu.text(DIALOG);
+  expect(summary).toContain("Title and authors");
+  expect(summary).toContain("2 figures, the PDF one as an image");
+  expect(summary).toContain("1 citation, formatted from refs.bib");
+  expect(summary).not.toContain("included files");
+  expect(summary).toContain("Cambria, 11 pt. Headings in black.");
+  await shoot(orvu, "convert-export");
+
+  const out = desktop.home.write({}, "out");
+  await exportTo(orvu, "Word", "Export as Word document", join(out, "paper"), "paper.docx");
+  const media = zipEntries(join(out, "paper.docx")).filter((entry) =>
+    entry.startsWith("word/media/"),
+  );
+  expect(media).toHaveLength(2);
+  const word = execFileSync("unzip", ["-p", join(out, "paper.docx"), "word/document.xml"], {
+    encoding: "utf8",
+  });
+  expect(word).toContain("References");
+  await shoot(orvu, "convert-export-saved");
+
+  await exportTo(orvu, "Markdown", "Export as Markdown", join(out, "My Paper"), "My Paper.md");
+  expect(readdirSync(join(out, "My Paper-figures")).sort()).toEqual(["chart.png", "plot.png"]);
+  expect(readFileSync(join(out, "My Paper.md"), "utf8")).toContain("My%20Paper-figures/plot.png");
+
+  await exportTo(orvu, "HTML", "Export as HTML", join(out, "paper"), "paper.html");
+  expect(readFileSync(join(out, "paper.html"), "utf8")).toContain('src="data:image/png;base64,');
+
+  await exportTo(orvu, "EPUB", "Export as EPUB", join(out, "paper"), "paper.epub");
+  expect(zipEntries(join(out, "paper.epub"))).toContain("EPUB/content.opf");
+
+  await orvu.click("Done");
+  await waitFor("the dialog to close", async () => (await orvu.count(DIALOG)) === 0);
+});
+
+test("Word and Markdown documents become projects that build at once", async ({
+  start,
+  desktop,
+}) => {
+  const sources = desktop.home.write(
+    {
+      "report.md":
+        "---\ntitle: The Report\nauthor: Ada\n---\n\n# Findings\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n![A plot](plot.png)\n",
+      "plot.png": PNG,
+      "my_notes.md": "Notes that cite [@knuth84].\n\n- [x] done\n- [ ] open\n",
+    },
+    "sources",
+  );
+  pandoc(["report.md", "--resource-path=.", "-o", "report.docx"], sources);
+  const projects = desktop.home.write({}, "projects");
+  const orvu = await start({ env: WITH_PANDOC });
+
+  await orvu.click("Menu");
+  for (const entry of ["File", "Import", "Word Document..."]) await orvu.click(entry);
+  await desktop.pickPath("Import Word document", join(sources, "report.docx"));
+  await orvu.waitForText("Import Word document", DIALOG);
+  expect(await orvu.text(DIALOG)).toContain("report.docx");
+  await orvu.click("Change");
+  await desktop.pickPath("Choose where to create the project", projects);
+  await orvu.waitForText("projects/report", DIALOG);
+  await shoot(orvu, "convert-import");
+  await orvu.click("Import");
+  await orvu.waitForText("Imported report.docx", DIALOG, 120_000);
+  expect(await orvu.text(DIALOG)).toContain("1 image in figures");
+  await shoot(orvu, "convert-import-done");
+  await orvu.click("Done");
+  await orvu.waitForText("1 page", "section[aria-label=Preview]", 120_000);
+  expect(readFileSync(join(projects, "report/main.tex"), "utf8")).toContain("The Report");
+
+  await orvu.click("Menu");
+  for (const entry of ["File", "Import", "Markdown..."]) await orvu.click(entry);
+  await desktop.pickPath("Import Markdown", join(sources, "my_notes.md"));
+  await orvu.waitForText("Import Markdown file", DIALOG);
+  await orvu.click("Change");
+  const notes = desktop.home.write({}, "notes");
+  await desktop.pickPath("Choose where to create the project", notes);
+  await orvu.waitForText("notes/my_notes", DIALOG);
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Imported my_notes.md", DIALOG, 120_000);
+  await orvu.press("Enter");
+  await waitFor("the dialog to close", async () => (await orvu.count(DIALOG)) === 0);
+  await orvu.waitForText("1 page", "section[aria-label=Preview]", 120_000);
+  expect(readFileSync(join(notes, "my_notes/main.tex"), "utf8")).toContain("\\title{my\\_notes}");
+});
+
+test("without Pandoc the export offers the download, and Cancel closes both", async ({ start }) => {
+  const orvu = await start({ project: PAPER, env: WITHOUT_PANDOC });
+  await orvu.waitForText("Engines");
+  await openFromPalette(orvu, "Export as HTML");
+  await orvu.waitForText("Download Pandoc", DIALOG);
+  const offer = await orvu.text(DIALOG);
+  expect(offer).toContain("Orvu downloads Pandoc 3.12.1 from GitHub (about 35 MB)");
+  expect(offer).toContain("Verified against its published SHA-256 checksum before install");
+  await shoot(orvu, "convert-pandoc");
+  await orvu.click("Cancel");
+  await waitFor("both dialogs to close", async () => (await orvu.count(DIALOG)) === 0);
+});
