@@ -132,6 +132,25 @@ TEST_F(ConvertCommands, ExportsWithOnlyItsOwnPicturesAndLeavesNoWorkFolder) {
   }
 }
 
+TEST_F(ConvertCommands, ACancelledExportLeavesNoPandocAndNoWorkFolder) {
+  home.write_script(
+      pandoc_tools_dir() / "3.12.1/pandoc",
+      fmt::format("cd {}; echo $$ > id; mv id started; exec sleep 600", home.path().string()));
+  projects.write("paper/main.tex", "Text");
+  const Json exporting{{"project", projects / "paper"},
+                       {"root", "main.tex"},
+                       {"output", projects / "out.docx"},
+                       {"options", {{"format", "docx"}}}};
+  auto running =
+      std::async(std::launch::async, [&] { return failure("convert_export", exporting); });
+  EXPECT_TRUE(eventually([&] { return home.has("started"); }));
+  call("convert_cancel");
+  EXPECT_EQ(running.get(), "The conversion was cancelled.");
+  EXPECT_FALSE(is_running(std::stoi(home.read("started"))));
+  EXPECT_FALSE(entry_exists(projects / "out.docx"));
+  EXPECT_TRUE(!entry_exists(convert_dir()) || list_folder(convert_dir()).empty());
+}
+
 TEST_F(ConvertCommands, AsksForPandocWhenThereIsNone) {
   const ScopedVariable path("PATH", home.path());
   EXPECT_EQ(failure("convert_import", {{"input", home.write("a.md")}}),
