@@ -44,7 +44,8 @@ void add_convert_commands(Commands& commands, Converter& converter) {
                  [&](Path project, std::string root, std::stop_token quitting) {
                    const PandocRun run = converter.begin_conversion(inspection_time_limit);
                    const std::stop_callback on_quit(quitting, [&] { converter.cancel(); });
-                   return inspect_export(prepare_export(run, project, root));
+                   const WorkFolder work = converter.next_work_folder(WorkKind::Export);
+                   return inspect_export(prepare_export(run, project, root, work.path()));
                  });
 
   commands.async("convert_export", {"project", "root", "output", "options"},
@@ -57,8 +58,8 @@ void add_convert_commands(Commands& commands, Converter& converter) {
                    const PandocRun run = converter.begin_conversion();
                    const std::stop_callback on_quit(quitting, [&] { converter.cancel(); });
                    const WorkFolder work = converter.next_work_folder(WorkKind::Export);
-                   return export_document(run, prepare_export(run, project, root), options, output,
-                                          work.path());
+                   return export_document(run, prepare_export(run, project, root, work.path()),
+                                          options, output, work.path());
                  });
 }
 

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "convert/export/export_arguments.h"
 #include "convert/export/inspection.h"
+#include "convert/export/tree_rewrites.h"
 #include "convert/figure_copies.h"
 #include "pandoc/phrases.h"
 #include "pandoc/tree.h"
@@ -29,6 +30,12 @@ std::string as_target(std::string_view path, ExportFormat format) {
     }
   }
   return target;
+}
+
+bool is_numeric_style(CitationStyle style) {
+  using enum CitationStyle;
+  return style == Numeric || style == Ieee || style == Vancouver || style == Nature ||
+         style == Ams || style == Acm || style == Alphabetic;
 }
 
 std::string mime_type_for(const Path& file) {
@@ -147,6 +154,27 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   std::vector<std::string> notes;
 
   remove_leftover_commands(prepared.document);
+  number_equations(prepared.document);
+
+  bool hand_bibliography = false;
+  visit_json(prepared.document, [&](const Json& node) {
+    hand_bibliography = hand_bibliography || is_hand_bibliography(node);
+  });
+  const bool numeric = is_numeric_style(options.citations);
+  if (bibliographies.found.empty()) {
+    const auto missing = rewrite_citations(prepared.document, prepared.bib_items, numeric);
+    if (!missing.empty()) {
+      notes.push_back(
+          fmt::format("No bibliography has an entry for {}. {}.",
+                      join_names(std::vector<std::string>(missing.begin(), missing.end())),
+                      word_for(missing.size(), "It shows as its key", "They show as their keys")));
+    }
+  }
+  if (hand_bibliography) {
+    const bool years = std::ranges::any_of(
+        prepared.bib_items, [](const BibItem& item) { return item.year.has_value(); });
+    add_references_heading(prepared.document, !years || numeric);
+  }
 
   const std::string stem = file_stem(output);
   const Path output_folder = output.has_parent_path() ? output.parent_path() : Path(".");

@@ -5,6 +5,7 @@
 #include "convert/export/export_arguments.h"
 #include "convert/export/export_document.h"
 #include "convert/export/inspection.h"
+#include "convert/export/tree_rewrites.h"
 #include "pandoc/testing/real_pandoc.h"
 #include "platform/process.h"
 #include "testing/checks.h"
@@ -94,7 +95,14 @@ TEST(NumberedEquations, AreOneEquationEnvironmentWithoutNumberSuppressed) {
       {"\\begin{equation}x = y\\notag\\end{equation}", false},
       {"\\begin{equation*} x = y + z \\end{equation*}", false},
   };
-  for (const auto& [tex, numbered] : cases) EXPECT_EQ(is_numbered_equation(tex), numbered) << tex;
+  for (const auto& [tex, numbered] : cases) {
+    EXPECT_EQ(parse_numbered_equation(tex).has_value(), numbered) << tex;
+  }
+  const auto equation =
+      parse_numbered_equation("\\begin{equation} a \\label{ one }= b\\label{two} \\end{equation}");
+  ASSERT_TRUE(equation);
+  EXPECT_EQ(equation->body, "a = b");
+  EXPECT_EQ(equation->label, "one");
 }
 
 class ExportProject : public testing::Test {
@@ -118,8 +126,12 @@ class ExportProject : public testing::Test {
 
   ExportResult export_to(const Path& output, ExportOptions options) {
     const TempFolder work;
-    return export_document(real_pandoc(), prepare_export(real_pandoc(), project.path(), "main.tex"),
-                           options, output, work / "export");
+    return export_document(real_pandoc(), prepare(work / "export"), options, output,
+                           work / "export");
+  }
+
+  PreparedExport prepare(const Path& scratch, std::string_view root = "main.tex") {
+    return prepare_export(real_pandoc(), project.path(), root, scratch);
   }
 
   TempFolder project;
@@ -136,8 +148,8 @@ TEST_F(ExportProject, InspectionSaysWhatTravelsAndWhatDoesNot) {
       "\\begin{tikzpicture}\\draw (0,0) -- (1,1);\\end{tikzpicture}\n");
   project.write("reference.docx", "styles");
 
-  const ExportInspection inspection =
-      inspect_export(prepare_export(real_pandoc(), project.path(), "main.tex"));
+  const TempFolder scratch;
+  const ExportInspection inspection = inspect_export(prepare(scratch.path()));
   EXPECT_EQ(inspection.title, "The Paper");
   EXPECT_THAT(inspection.authors, ElementsAre("Ada", "Bob"));
   EXPECT_THAT(inspection.bibliography, ElementsAre("refs.bib"));
@@ -155,10 +167,9 @@ TEST_F(ExportProject, InspectionSaysWhatTravelsAndWhatDoesNot) {
 
 TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {
   project.write("-Lx.tex", "\\documentclass{article}\\begin{document}Plain\\end{document}");
-  const auto prepared = prepare_export(real_pandoc(), project.path(), "-Lx.tex");
-  EXPECT_THAT(dump_json(prepared.document), HasSubstr("Plain"));
-  EXPECT_THAT(failure_of([&] { prepare_export(real_pandoc(), project.path(), "../x.tex"); }),
-              HasSubstr("../x.tex: "));
+  const TempFolder scratch;
+  EXPECT_THAT(dump_json(prepare(scratch.path(), "-Lx.tex").document), HasSubstr("Plain"));
+  EXPECT_THAT(failure_of([&] { prepare(scratch.path(), "../x.tex"); }), HasSubstr("../x.tex: "));
 }
 
 TEST_F(ExportProject, WordHoldsBothPicturesAndTheReferences) {
@@ -195,6 +206,28 @@ TEST_F(ExportProject, HtmlCarriesItsPicturesAndNamesTheUnconverted) {
   EXPECT_THAT(result.notes, Contains("Orvu couldn't turn figures/chart.pdf into an image, so it "
                                      "may not show."));
   EXPECT_THAT(out.read("paper.html"), Not(HasSubstr("\\cite")));
+}
+
+TEST_F(ExportProject, HandWrittenEntriesNumberTheCitationsThatNameThem) {
+  const std::string entries =
+      "\\bibitem{b} Bob, Book.\n% \\bibitem{x} Dropped.\n\\bibitem{a} Ada, Notes.\n"
+      "\\bibitem{c} Cy, Paper.\n";
+  for (const std::string_view gap : {"\n\n", "\n"}) {
+    project.write("main.tex",
+                  fmt::format("\\documentclass{{article}}\\begin{{document}}\n"
+                              "See \\cite{{a}}, \\cite{{b,c}} and \\cite{{zed}}.\n"
+                              "\\begin{{thebibliography}}{{9}}{}{}\\end{{thebibliography}}\n"
+                              "\\end{{document}}\n",
+                              gap, entries));
+    const ExportResult result = export_to(
+        out / "paper.md", {.format = ExportFormat::Markdown, .flavor = MarkdownFlavor::GitHub});
+    const std::string text = out.read("paper.md");
+    EXPECT_THAT(text, HasSubstr("See \\[2\\], \\[1, 3\\] and \\[zed\\].")) << text;
+    EXPECT_THAT(text, HasSubstr("\\[3\\] Cy, Paper.")) << text;
+    EXPECT_THAT(text, Not(HasSubstr("Dropped")));
+    EXPECT_THAT(result.notes,
+                Contains("No bibliography has an entry for zed. It shows as its key."));
+  }
 }
 
 TEST_F(ExportProject, AReferenceDocumentThatIsGoneStopsTheExport) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/text.h"
+#include "convert/export/tree_rewrites.h"
 #include "pandoc/phrases.h"
 #include "pandoc/tree.h"
 #include "platform/files.h"
@@ -53,7 +54,7 @@ NodeCounts count_export_features(const Json& document) {
     } else if (type == "Math") {
       ++counts.equations;
       const Json& tex = node_part(node, {1});
-      if (tex.is_string() && is_numbered_equation(tex.get_ref<const std::string&>()))
+      if (tex.is_string() && parse_numbered_equation(tex.get_ref<const std::string&>()))
         ++counts.numbered_equations;
     } else if (const auto label = leftover_command(node)) {
       ++counts.leftovers[*label];
@@ -64,12 +65,7 @@ NodeCounts count_export_features(const Json& document) {
 
 bool has_hand_bibliography(const Json& document) {
   bool found = false;
-  visit_json(document, [&](const Json& node) {
-    if (found || node_type(node) != "Div") return;
-    const Json& classes = node_part(node, {0, 1});
-    found =
-        classes.is_array() && std::ranges::find(classes, Json("thebibliography")) != classes.end();
-  });
+  visit_json(document, [&](const Json& node) { found = found || is_hand_bibliography(node); });
   return found;
 }
 
@@ -89,15 +85,6 @@ std::optional<Path> first_file(std::initializer_list<Path> candidates) {
 }
 
 }  // namespace
-
-bool is_numbered_equation(std::string_view tex) {
-  tex = trim(tex);
-  if (tex.size() < 30 || !consume_prefix(tex, "\\begin{equation}") ||
-      !consume_suffix(tex, "\\end{equation}")) {
-    return false;
-  }
-  return !contains(tex, "\\nonumber") && !contains(tex, "\\notag");
-}
 
 std::vector<std::string> collect_image_targets(const Json& document) {
   std::vector<std::string> targets;

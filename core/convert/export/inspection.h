@@ -28,9 +28,6 @@ Bibliographies resolve_bibliographies(const PreparedExport& prepared);
 /// The part of `path` below `project` with "/" between names; the whole path when it lies outside.
 std::string display_project_path(const Path& project, const Path& path);
 
-/// Whether `tex` is one `equation` environment that gets a number.
-bool is_numbered_equation(std::string_view tex);
-
 /// The targets of all images, in document order, repeats kept.
 std::vector<std::string> collect_image_targets(const Json& document);
 

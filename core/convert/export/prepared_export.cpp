@@ -2,11 +2,12 @@
 
 #include <set>
 
-#include "base/tex_comment.h"
 #include "base/text.h"
+#include "convert/export/bibliography_items.h"
 #include "pandoc/tree.h"
 #include "pandoc/warnings.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "project/paths.h"
 
 namespace orvu {
@@ -32,15 +33,6 @@ constexpr std::string_view unreported_commands[] = {
     "end", "thebibliography"};
 
 constexpr std::string_view missing_include_label = "included files Orvu couldn't find";
-
-std::string strip_comments(std::string_view text) {
-  std::string kept;
-  for (const std::string_view line : split_lines(text)) {
-    kept += cut_tex_comment(line);
-    kept += '\n';
-  }
-  return kept;
-}
 
 /// Pandoc takes a name that starts with "-" for an option.
 std::string as_argument(std::string name) {
@@ -134,7 +126,7 @@ std::optional<SkippedPiece> read_skipped(std::string_view message) {
 }  // namespace
 
 std::vector<std::string> read_graphics_paths(std::string_view source) {
-  const std::string text = strip_comments(source);
+  const std::string text = strip_tex_comments(source);
   std::vector<std::string> folders;
   const size_t start = text.find("\\graphicspath");
   if (start == std::string::npos) return folders;
@@ -184,7 +176,8 @@ std::vector<LostConstruct> collect_lost_constructs(std::string_view log) {
   return lost;
 }
 
-PreparedExport prepare_export(const PandocRun& run, const Path& project, std::string_view root) {
+PreparedExport prepare_export(const PandocRun& run, const Path& project, std::string_view root,
+                              const Path& scratch) {
   Path relative;
   try {
     relative = normalize_relative_path(root);
@@ -199,11 +192,22 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
   prepared.main_folder = main_file.has_parent_path() ? main_file.parent_path() : project;
   prepared.main_name = lossy_utf8(main_file.filename().native());
 
-  PandocOutput read = run_pandoc(run,
-                                 {as_argument(prepared.main_name), "--from=latex", "--to=json",
-                                  "--verbose", resource_path(prepared.main_folder, project)},
-                                 prepared.main_folder);
+  // Pandoc runs the entries of a hand-written bibliography together, or gives the width argument
+  // a paragraph of its own; read before the main file, this ends a paragraph at each entry.
+  create_folders(scratch);
+  const Path prelude = scratch / "prelude.tex";
+  write_scratch_file(prelude, "\\newcommand{\\bibitem}[2][]{\\par}\n");
+
+  PandocOutput read =
+      run_pandoc(run,
+                 {prelude.string(), as_argument(prepared.main_name), "--from=latex", "--to=json",
+                  "--verbose", resource_path(prepared.main_folder, project)},
+                 prepared.main_folder);
   prepared.document = parse_pandoc_document(read.output);
+  if (contains(text, "\\begin{thebibliography}") ||
+      contains(read.log, "\\begin{thebibliography}") || contains(read.log, "\\bibitem")) {
+    prepared.bib_items = find_bib_items(main_file, text, prepared.main_folder);
+  }
   prepared.graphics_paths = read_graphics_paths(text);
   prepared.lost = collect_lost_constructs(read.log);
   return prepared;

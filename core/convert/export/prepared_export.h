@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "convert/export/bibliography_items.h"
 #include "convert/export/export_options.h"
 #include "pandoc/run.h"
 
@@ -19,14 +20,18 @@ struct PreparedExport {
   std::string main_name;
   /// The folders of the main file's `\graphicspath`, relative to `main_folder`.
   std::vector<std::string> graphics_paths;
+  /// The entries of a hand-written bibliography.
+  std::vector<BibItem> bib_items;
   /// What Pandoc skipped, in the order of the log.
   std::vector<LostConstruct> lost;
   Json document;
 };
 
-/// Has Pandoc read `root` of `project` as saved. Throws `ConvertError`, `FileError` about the main
-/// file, or `Error` when `root` isn't a path inside the project.
-PreparedExport prepare_export(const PandocRun& run, const Path& project, std::string_view root);
+/// Has Pandoc read `root` of `project` as saved, with what it needs in the folder `scratch`, which
+/// is made when missing. Throws `ConvertError`, `FileError`, or `Error` when `root` isn't a path
+/// inside the project.
+PreparedExport prepare_export(const PandocRun& run, const Path& project, std::string_view root,
+                              const Path& scratch);
 
 /// The folders of the first `\graphicspath` of `text`, outside comments.
 std::vector<std::string> read_graphics_paths(std::string_view text);
