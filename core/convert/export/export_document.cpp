@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "convert/export/export_arguments.h"
 #include "convert/export/inspection.h"
+#include "convert/export/reference_doc.h"
 #include "convert/export/tree_rewrites.h"
 #include "convert/figure_copies.h"
 #include "pandoc/phrases.h"
@@ -206,8 +207,12 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   write_scratch_file(json_file, dump_json(prepared.document));
 
   std::optional<Path> reference_doc;
-  if (options.format == ExportFormat::Word && options.reference_doc)
-    reference_doc = reference_document(prepared, *options.reference_doc);
+  if (options.format == ExportFormat::Word) {
+    reference_doc = options.reference_doc
+                        ? reference_document(prepared, *options.reference_doc)
+                        : make_reference_doc(run, work_folder, options.font.value_or("Cambria"),
+                                             options.font_size.value_or(11));
+  }
 
   std::optional<std::string> doc_title;
   if (!has_title) doc_title = options.fallback_title.value_or(trim_tex_suffix(prepared.main_name));

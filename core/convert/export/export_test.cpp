@@ -5,6 +5,7 @@
 #include "convert/export/export_arguments.h"
 #include "convert/export/export_document.h"
 #include "convert/export/inspection.h"
+#include "convert/export/reference_doc.h"
 #include "convert/export/tree_rewrites.h"
 #include "pandoc/testing/real_pandoc.h"
 #include "platform/process.h"
@@ -76,6 +77,13 @@ TEST(ExportArguments, FollowTheFormat) {
       ElementsAre("d.json", "--from=json", "--to=epub3", "--mathml", "--metadata=title:A: b",
                   "--citeproc", "--bibliography=r.bib", "--metadata=link-citations:true",
                   "--metadata=reference-section-title:References", "--output=out"));
+}
+
+TEST(ReferenceDocument, TurnsTheBlueTextColoursBlackEvenUnderAThemeColour) {
+  EXPECT_EQ(blacken_colours("<w:color w:val=\"0F4761\" w:themeColor=\"accent1\" "
+                            "w:themeShade=\"BF\" /><w:shd w:val=\"365f91\"/>"
+                            "<w:color w:val=\"2F5496\" w:themeTint=\"99\"/>"),
+            "<w:color w:val=\"1D1D1B\" /><w:shd w:val=\"365f91\"/><w:color w:val=\"1D1D1B\"/>");
 }
 
 TEST(FrontMatter, LosesTheKeysOfTheExportsOwnFiles) {
@@ -177,7 +185,10 @@ TEST_F(ExportProject, WordHoldsBothPicturesAndTheReferences) {
       "\\input{chapters/intro}\n\\begin{equation}\\label{eq:one} a = b \\end{equation}\n"
       "\\includegraphics{plot}\\includegraphics{chart}");
   const Path staged = out.write("staged/chart.png", png() + "other");
-  ExportOptions options{.format = ExportFormat::Word, .rasters = {{"figures/chart.pdf", staged}}};
+  ExportOptions options{.format = ExportFormat::Word,
+                        .font = "Times New Roman",
+                        .font_size = 10.25,
+                        .rasters = {{"figures/chart.pdf", staged}}};
   const Path output = out / "The Paper.docx";
   const ExportResult result = export_to(output, options);
   EXPECT_EQ(result.output, output);
@@ -186,6 +197,12 @@ TEST_F(ExportProject, WordHoldsBothPicturesAndTheReferences) {
   ASSERT_TRUE(run_process({"unzip", {"-q", output}, parts.path()}).succeeded());
   EXPECT_THAT(parts.files("word/media"), testing::SizeIs(2));
   EXPECT_THAT(parts.read("word/document.xml"), AllOf(HasSubstr("Knuth"), HasSubstr("References")));
+  const std::string styles = parts.read("word/styles.xml");
+  EXPECT_THAT(styles, testing::ContainsRegex("Heading1.*<w:color w:val=\"1D1D1B\" />"));
+  EXPECT_THAT(styles, testing::ContainsRegex("<w:rPrDefault>.*<w:sz w:val=\"21\""));
+  EXPECT_THAT(parts.read("word/theme/theme1.xml"),
+              AllOf(HasSubstr("<a:latin typeface=\"Times New Roman\""),
+                    Not(HasSubstr("<a:latin typeface=\"Aptos"))));
 }
 
 TEST_F(ExportProject, MarkdownShowsItsPicturesFromAFolderBesideIt) {
