@@ -16,9 +16,12 @@ function thesis(size: number): string {
   return `${preamble}\\begin{document}${filled(`${body}\n${PROSE.repeat(20)}\n`, size)}`;
 }
 
+/** The readers that take a `.bib` file rather than a `.tex` one. */
+const BIBTEX_READERS = new Set(["BibTeX", "entry to add"]);
+
 export default async function* (): AsyncIterable<Figure> {
   for (const [name, read] of Object.entries(TEXT_READERS)) {
-    const sound = name === "BibTeX" ? (size: number) => filled(refs, size) : thesis;
+    const sound = BIBTEX_READERS.has(name) ? (size: number) => filled(refs, size) : thesis;
     const inputs = { "": sound, ", unclosed": (size: number) => filled(`${UNCLOSED}\n`, size) };
     for (const [label, make] of Object.entries(inputs)) {
       const [small, large] = [make(SIZE / 10), make(SIZE)];

@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { setTimeout as pause } from "node:timers/promises";
 import type { Orvu } from "../tests/e2e/harness/orvu";
 import { median, type Figure } from "./runner/figure";
-import { processTree } from "./runner/processes";
+import { processTree } from "../tests/e2e/harness/processes";
 import { withOrvu } from "./runner/program";
 
 /** Timed inside the page, and in batches, since its clock counts whole milliseconds. */
@@ -35,6 +35,10 @@ function processorTime(pid: number): number {
 }
 
 async function idleLoad(orvu: Orvu): Promise<number> {
+  // A first start builds the guide and draws it; idle begins once its pages are on the screen
+  // and the editor's caret has stopped blinking.
+  await orvu.find("section[aria-label=Preview] .pdf-page canvas");
+  await orvu.find(".cm-editor.cm-caret-rests");
   const span = 5000;
   await pause(span);
   const before = processorTime(orvu.process.pid);
@@ -43,6 +47,8 @@ async function idleLoad(orvu: Orvu): Promise<number> {
 }
 
 async function* measure(orvu: Orvu): AsyncIterable<Figure> {
+  // At rest means after the first build of the guide, whose TeX would count otherwise.
+  await orvu.find("section[aria-label=Preview] canvas");
   yield { name: "processor use when idle", value: await idleLoad(orvu), unit: "%", target: 0.5 };
   yield {
     name: "a call with a small answer",

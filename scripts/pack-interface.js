@@ -10,6 +10,7 @@ import { dirname, join, relative, resolve } from "node:path";
 import { promisify } from "node:util";
 import { brotliCompress, constants } from "node:zlib";
 import { build } from "vite";
+import { writeNotices } from "./third-party-notices.js";
 
 // The highest qualities save a tenth of the size and take fifty times as long.
 const COMPRESSION = { params: { [constants.BROTLI_PARAM_QUALITY]: 5 } };
@@ -18,6 +19,7 @@ const output = resolve(process.argv[2]);
 const folder = join(dirname(output), "interface");
 
 await build({ logLevel: "warn", build: { outDir: folder, emptyOutDir: true } });
+writeNotices(folder);
 
 const assets = await Promise.all(
   readdirSync(folder, { recursive: true, withFileTypes: true })

@@ -1,12 +1,5 @@
-import { readdirSync, readFileSync } from "node:fs";
-
-/** A process and all below it, whichever of their threads started them. */
-export function processTree(pid: number): number[] {
-  const children = readdirSync(`/proc/${pid}/task`).flatMap(
-    (thread) => readFileSync(`/proc/${pid}/task/${thread}/children`, "utf8").match(/\d+/g) ?? [],
-  );
-  return [pid, ...children.flatMap((child) => processTree(Number(child)))];
-}
+import { readFileSync } from "node:fs";
+import { processTree } from "../../tests/e2e/harness/processes";
 
 /** The proportional set size of a process and all below it. Throws when one ends meanwhile. */
 export function megabytesUsed(pid: number): number {

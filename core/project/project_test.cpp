@@ -31,6 +31,15 @@ TEST(OpenProject, ListsWhatMattersInWalkOrder) {
                                            "fig.PNG image", "z\uFFFD.sty style"));
 }
 
+TEST(OpenProject, ListsTheFirst5000FilesAndStops) {
+  const TempFolder project{{"b/c.tex", ""}, {"b/d.tex", ""}, {"e.tex", ""}};
+  for (int number = 0; number < 4999; ++number) project.write(fmt::format("a/{:04}.tex", number));
+  const auto files = open_project(project.path()).files;
+  ASSERT_EQ(files.size(), 5000);
+  EXPECT_EQ(files[4998].path, "a/4998.tex");
+  EXPECT_EQ(files.back().path, "b/c.tex");
+}
+
 TEST(OpenProject, PicksTheLikeliestMainFile) {
   const char* document = "  \\documentclass{article}\n";
   EXPECT_EQ(main_file_of({{"paper.tex", document}, {"ch/main.tex", document}}), "ch/main.tex");
@@ -61,11 +70,51 @@ TEST(ProjectText, IsSavedAndReadByteForByte) {
 }
 
 TEST(ProjectText, FailuresNameTheFileAsItWasGiven) {
-  const TempFolder project{{"latin.tex", "caf\xE9"}};
-  EXPECT_EQ(failure_of([&] { read_project_text(project.path(), "./latin.tex"); }),
-            "./latin.tex: stream did not contain valid UTF-8");
+  const TempFolder project{{"latin.tex", "caf\xE9"}, {"main.tex", ""}};
+  project.folder("chapter.tex");
+  const std::pair<std::string, std::string> reads[] = {
+      {"./latin.tex", "./latin.tex: stream did not contain valid UTF-8"},
+      {"gone.tex", "gone.tex: No such file or directory (os error 2)"},
+      {"main.tex/a.tex", "main.tex/a.tex: Not a directory (os error 20)"},
+      {"chapter.tex", "chapter.tex: Is a directory (os error 21)"},
+  };
+  for (const auto& [path, message] : reads) {
+    EXPECT_EQ(failure_of([&] { read_project_text(project.path(), path); }), message);
+  }
   EXPECT_EQ(failure_of([&] { write_project_text(project.path(), "gone/a.tex", ""); }),
             "gone/a.tex: No such file or directory (os error 2)");
+  EXPECT_EQ(failure_of([&] { write_project_text(project.path(), "chapter.tex", ""); }),
+            "chapter.tex: Is a directory (os error 21)");
+  EXPECT_THAT(project.files(), testing::ElementsAre("latin.tex", "main.tex"));
+}
+
+TEST(ProjectBytes, FiguresAreCheckedByNameAndSizeAlone) {
+  const TempFolder project{
+      {"figures/Plot.PNG", "not an image"}, {"b.Jpeg", ""}, {".png", "x"}, {"a.", "x"}};
+  std::filesystem::resize_file(project.write("exact.pdf"), 32 * 1024 * 1024);
+  EXPECT_EQ(read_figure(project.path(), "figures/Plot.PNG"), "not an image");
+  EXPECT_EQ(read_figure(project.path(), "./b.Jpeg"), "");
+  EXPECT_EQ(read_figure(project.path(), "exact.pdf").size(), 32 * 1024 * 1024);
+  const std::pair<std::string, std::string> refusals[] = {
+      {".png", ".png: not a PNG, JPEG or PDF file"},
+      {"a.", "a.: not a PNG, JPEG or PDF file"},
+      {"gone.png", "gone.png: No such file or directory (os error 2)"},
+      {"figures", "figures: not a PNG, JPEG or PDF file"},
+      {"/etc/x.png", "expected a path relative to the project"},
+  };
+  for (const auto& [path, refusal] : refusals) {
+    EXPECT_EQ(failure_of([&] { read_figure(project.path(), path); }), refusal) << path;
+  }
+}
+
+TEST(ProjectBytes, BuildOutputsComeFromTheBuildFolderOnly) {
+  const TempFolder project{{"main.tex", ""}};
+  EXPECT_EQ(failure_of([&] { read_build_output(project.path(), "main.pdf"); }),
+            "main.pdf: No such file or directory (os error 2)");
+  project.write(".orvu/build/sub/main.synctex.gz", "sync");
+  EXPECT_EQ(read_build_output(project.path(), "sub//main.synctex.gz"), "sync");
+  EXPECT_EQ(failure_of([&] { read_build_output(project.path(), "../../main.tex"); }),
+            "the path points outside the project");
 }
 
 TEST(ProjectBytes, OnlyFiguresAndBuildOutputsAreHandedOut) {

@@ -83,7 +83,8 @@ test("text that can't be saved holds the project open", async ({ start, desktop 
   await orvu.waitForText("Start writing");
   expect(orvu.read("main.tex")).toMatch(/^% mine\n% still editable\n/);
 
-  rmSync(orvu.project, { recursive: true });
+  // A build of the closed project may still be writing its last files.
+  rmSync(orvu.project, { recursive: true, maxRetries: 20 });
   await orvu.click(orvu.project);
   await orvu.waitForText(`Couldn't open ${orvu.project}: `, "[role=alert]");
   expect(await orvu.count("[aria-label=Recent]")).toBe(0);

@@ -1,8 +1,11 @@
 import { createHash, randomBytes } from "node:crypto";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
+import type { Desktop } from "./harness/desktop";
 import type { Orvu } from "./harness/orvu";
 import { EXECUTABLE } from "./harness/paths";
+import { isRunning, processTree } from "./harness/processes";
 import { test } from "./harness/test";
 
 const failureOf = (call: Promise<unknown>) => call.catch((failure: unknown) => failure);
@@ -20,26 +23,61 @@ async function beginCall(orvu: Orvu, name: string, args: object) {
   return () => orvu.browser.execute("return pending");
 }
 
+/** Where the window lies once the window manager has stopped moving it, as it does to raise one. */
+async function restingBounds(desktop: Desktop, id: string) {
+  let last = "";
+  const isResting = async () => {
+    const now = JSON.stringify(await desktop.bounds(id));
+    const resting = now === last;
+    last = now;
+    return resting;
+  };
+  await expect.poll(isResting, { interval: 100 }).toBe(true);
+  return JSON.parse(last) as unknown;
+}
+
 test("one instance runs; its window and storage survive a restart", async ({ start, desktop }) => {
   const first = await start({ project: { "notes.txt": "" } });
   const window = await first.windowId();
   expect(await first.call("startup_project")).toBe(first.project);
   expect(await desktop.bounds(window)).toMatchObject({ width: 1440, height: 900 });
 
+  // A second launch only raises the first: its folder opens nothing.
+  const other = desktop.home.write({ "other.tex": "" }, "other");
   await desktop.xdotool("windowminimize", "--sync", window);
-  expect(await desktop.spawn(EXECUTABLE).exited).toBe(0);
+  expect(await desktop.spawn(EXECUTABLE, [other]).exited).toBe(0);
   await expect.poll(async () => Number(await desktop.xdotool("getactivewindow"))).toBe(+window);
   expect(await desktop.windows()).toHaveLength(1);
 
   await first.resize(900, 700);
   await first.browser.execute(() => localStorage.setItem("kept", "yes"));
-  const bounds = await desktop.bounds(window);
+  const bounds = await restingBounds(desktop, window);
   expect(await first.quit()).toBe(0);
 
   const second = await start();
   expect(await second.call("startup_project")).toBeNull();
   expect(await desktop.bounds(await second.windowId())).toEqual(bounds);
   expect(await second.browser.execute(() => localStorage.getItem("kept"))).toBe("yes");
+});
+
+test("without a session bus Orvu starts all the same", async ({ start }) => {
+  const orvu = await start({
+    project: { "main.tex": "\\documentclass{article}\n" },
+    env: { DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent/bus" },
+  });
+  expect(await orvu.call("open_project", { path: orvu.project })).toMatchObject({
+    root: "main.tex",
+  });
+  expect(await orvu.quit()).toBe(0);
+});
+
+test("quitting ends every program that Orvu started", async ({ start }) => {
+  const paper = "\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": paper } });
+  await orvu.find("section[aria-label=Preview] canvas");
+  const started = processTree(orvu.process.pid);
+  expect(await orvu.quit()).toBe(0);
+  await expect.poll(() => started.filter(isRunning)).toEqual([]);
 });
 
 test("a page holds back closing and quitting for as long as it lives", async ({
@@ -78,16 +116,33 @@ test("text, bytes, failures and events cross the bridge intact", async ({ start,
   await orvu.call("write_text", { project, path: "a.tex", contents });
   expect(await orvu.call("read_text", { project, path: "a.tex" })).toBe(contents);
 
-  const digest = await orvu.browser.execute(
-    async (body) => {
+  // The figure goes to the page and straight back under a name that needs encoding.
+  const [digest, imported] = await orvu.browser.execute(
+    async (project, body) => {
       const response = await fetch("ipc://localhost/read_figure", { method: "POST", body });
-      return [
-        ...new Uint8Array(await crypto.subtle.digest("SHA-256", await response.arrayBuffer())),
-      ];
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      const headers = {
+        "Content-Type": "application/octet-stream",
+        "x-orvu-project": encodeURIComponent(project),
+        "x-orvu-folder": encodeURIComponent("in/ü"),
+        "x-orvu-name": encodeURIComponent("é 100%.bin"),
+      };
+      const back = await fetch("ipc://localhost/files_import", {
+        method: "POST",
+        headers,
+        body: bytes,
+      });
+      const hash = await crypto.subtle.digest("SHA-256", bytes);
+      return [[...new Uint8Array(hash)], (await back.json()) as string] as const;
     },
+    project,
     JSON.stringify({ project, path: "plot.pdf" }),
   );
-  expect(digest).toEqual([...createHash("sha256").update(figure).digest()]);
+  const expected = [...createHash("sha256").update(figure).digest()];
+  expect(digest).toEqual(expected);
+  expect(imported).toBe("in/ü/é 100%.bin");
+  const stored = readFileSync(join(project, imported));
+  expect([...createHash("sha256").update(stored).digest()]).toEqual(expected);
 
   expect(await failureOf(orvu.call("Read_text"))).toBe("Command Read_text not found");
   expect(await failureOf(orvu.callWithBytes("read_text", figure.subarray(0, 9)))).toContain(

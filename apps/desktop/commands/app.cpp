@@ -18,6 +18,7 @@
 #include "commands/snippet_commands.h"
 #include "commands/submission_commands.h"
 #include "commands/toolchain_commands.h"
+#include "commands/update_commands.h"
 #include "commands/watch_commands.h"
 
 namespace orvu {
@@ -43,6 +44,7 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_snippet_commands(commands, app.snippets, app.tex);
   add_submission_commands(commands);
   add_toolchain_commands(commands, app.tex_tools, events);
+  add_update_commands(commands);
 }
 
 }  // namespace orvu

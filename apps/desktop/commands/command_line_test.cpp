@@ -11,6 +11,7 @@ TEST(CommandLine, FindsTheProjectAndTheBenchmarkPdf) {
   const TempFolder temp{{"paper/main.tex", ""}, {"big.pdf", ""}};
   const std::string paper = temp / "paper", pdf = temp / "big.pdf";
   const std::string link = temp.link("shortcut", paper);
+  const std::string here = std::filesystem::current_path();
   const struct {
     std::vector<std::string> arguments;
     std::string project, benchmark;
@@ -19,6 +20,7 @@ TEST(CommandLine, FindsTheProjectAndTheBenchmarkPdf) {
       {{"-x", link}, paper, ""},
       {{paper + "/main.tex", paper}, "", ""},
       {{"", paper}, "", ""},
+      {{"--automation", "."}, here, ""},
       {{"--benchmark", pdf}, "", pdf},
       {{paper, "--benchmark", pdf}, paper, pdf},
       {{paper, "--benchmark"}, paper, ""},

@@ -28,6 +28,46 @@ TEST_F(Dispatch, DecodesArgumentsInOrderBeforeTheBodyRuns) {
   EXPECT_EQ(failure("Page"), "Command Page not found");
 }
 
+TEST_F(Dispatch, EachKindRefusesWhatIsNotItsValue) {
+  commands.async("page", {"project", "skip", "name"},
+                 [](Path, uint64_t, std::optional<std::string>) {});
+  const auto refusal = [](std::string_view key, std::string_view reason) {
+    return fmt::format("invalid args `{}` for command `page`: {}", key, reason);
+  };
+  const Json fine = {{"project", "/p"}, {"skip", 0}};
+  const auto with = [&](std::string_view key, Json value) {
+    Json arguments = fine;
+    arguments[key] = std::move(value);
+    return arguments;
+  };
+  const std::pair<Json, std::string> cases[] = {
+      {Json::array({"/p", 0}), refusal("project", "command page missing required key project")},
+      {5, refusal("project", "command page missing required key project")},
+      {with("project", nullptr), refusal("project", "invalid type: null, expected path string")},
+      {with("project", std::string("/p\0q", 4)),
+       refusal("project", "invalid value: a path can't contain a NUL character")},
+      {with("skip", -1), refusal("skip",
+                                 "invalid value: integer `-1`, expected an integer from 0 to "
+                                 "18446744073709551615")},
+      {with("skip", 1.5),
+       refusal("skip", "invalid type: floating point `1.5`, expected an integer")},
+      {with("skip", nullptr), refusal("skip", "invalid type: null, expected an integer")},
+      {with("name", 5), refusal("name", "invalid type: integer `5`, expected a string")},
+  };
+  for (const auto& [arguments, message] : cases) {
+    EXPECT_EQ(failure("page", arguments), message) << arguments;
+  }
+  EXPECT_EQ(call("page", with("name", nullptr)), nullptr);
+}
+
+TEST_F(Dispatch, AShortCommandIsAnsweredBeforeDispatchReturns) {
+  commands.sync("now", {}, [] { return 1; });
+  std::optional<Answer> given;
+  commands.dispatch({.command = "now", .body = "{}"}, [&](Answer answer) { given = answer; });
+  ASSERT_TRUE(given);
+  EXPECT_EQ(given->body, "1");
+}
+
 TEST_F(Dispatch, EveryExceptionBecomesAFailure) {
   struct Busy : StructuredError {
     Busy() : StructuredError("busy") {}

@@ -36,7 +36,7 @@ void add_pdf_output_commands(Commands& commands) {
     replace_file(read_pdf_destination(call), pdf, ".exporting");
   });
 
-  commands.sync("print_pdf", {}, [](const Call& call) {
+  commands.async("print_pdf", {}, [](const Call& call) {
     read_pdf_body(call);
     throw Error("Printing isn't available on this platform yet.");
   });

@@ -70,15 +70,18 @@ Response call_response(Answer answer) {
           std::move(answer.body)};
 }
 
+/// Throws `Error` when the body breaks off, since a command would take the part for the whole.
 std::string read_body(Request* request) {
   const Ref<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
   std::string body;
   if (!stream) return body;
   std::array<char, 65536> piece;
+  g_autoptr(GError) error = nullptr;
   gssize size = 0;
-  while ((size = g_input_stream_read(stream.get(), piece.data(), piece.size(), {}, {})) > 0) {
+  while ((size = g_input_stream_read(stream.get(), piece.data(), piece.size(), {}, &error)) > 0) {
     body.append(piece.data(), size);
   }
+  if (size < 0) throw Error("the call's body could not be read: {}", error->message);
   return body;
 }
 
@@ -116,7 +119,12 @@ void serve_assets(WebKitWebContext* context) {
 
 void serve_calls(WebKitWebContext* context, Commands& commands, Windows& windows) {
   register_scheme(context, "ipc", [&commands, &windows](Request* request) {
-    Call call = read_call(request);
+    Call call;
+    try {
+      call = read_call(request);
+    } catch (const Error& error) {
+      return respond(request, call_response(failure_answer(error.what())));
+    }
     const PageWindow* caller = windows.showing(webkit_uri_scheme_request_get_web_view(request));
     // The shell's own commands are there only as far as pages may use them.
     const bool permitted = !call.command.starts_with("plugin:") || commands.has(call.command);

@@ -40,11 +40,13 @@ std::vector<FolderEntry> list_folder(const Path& folder) {
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(c_path(folder)), closedir);
   if (!listing) throw FileError(folder, errno);
   std::vector<FolderEntry> entries;
-  while (const dirent* entry = readdir(listing.get())) {
+  // The end of the listing and a failure to read on look alike, but for `errno`.
+  for (errno = 0; const dirent* entry = readdir(listing.get()); errno = 0) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (const auto kind = kind_of(*entry, folder)) entries.push_back({std::string(name), *kind});
   }
+  if (errno != 0) throw FileError(folder, errno);
   std::ranges::sort(entries, {}, &FolderEntry::name);
   return entries;
 }

@@ -1,4 +1,6 @@
+import { prepareEntry } from "@/latex/bibtex/adding";
 import { readBibEntries } from "@/latex/bibtex/entries";
+import { recogniseIdentifier } from "@/latex/bibtex/identifiers";
 import { figurePanels } from "@/latex/blocks/figure-panels";
 import { readBlocks } from "@/latex/blocks/read-blocks";
 import { isGermanDocument } from "@/latex/citations/german";
@@ -11,10 +13,16 @@ import { applyPreset } from "@/latex/presets/apply";
 import { documentFamily } from "@/latex/presets/document-family";
 import { PRESETS } from "@/latex/presets/presets";
 import { presetWarnings } from "@/latex/presets/warnings";
-import { readBibcites, readLabels } from "@/latex/readers/build-marks";
+import {
+  readAuxInputs,
+  readBblLabels,
+  readBibcites,
+  readLabels,
+} from "@/latex/readers/build-marks";
 import { mathMacros, mergeDefinitions, readDefinitions } from "@/latex/readers/definitions";
-import { readOutline } from "@/latex/readers/outline";
+import { readOutline, readTitle } from "@/latex/readers/outline";
 import { countWords } from "@/latex/readers/word-count";
+import { expandMacros } from "@/latex/scan/expansion";
 import { referenceContext, referenceEdits } from "@/latex/references";
 import { acceptMarks, reviewMarks } from "@/latex/review-marks";
 import { parseLatex } from "@/latex/syntax/parser";
@@ -38,8 +46,9 @@ const choice = { preset: PRESETS[0], bibFiles: ["refs.bib"] };
 export const TEXT_READERS: Record<string, (text: string) => unknown> = {
   "syntax tree": parseLatex,
   "word count": countWords,
-  outline: readOutline,
+  outline: (text) => [readOutline(text), readTitle(text)],
   definitions: (text) => [definitionsOf(text), mathMacros(text)],
+  "macro expansion": (text) => expandMacros(text, definitionsOf(text)),
   acronyms: (text) => acronymDefinitions(text, ""),
   "document model": (text) => computeFile("main.tex", text),
   "parse and visual walk": (text) => walkText(text, { definitions: definitionsOf(text) }),
@@ -50,8 +59,10 @@ export const TEXT_READERS: Record<string, (text: string) => unknown> = {
       { from: "a", to: "b" },
       referenceContext({ path: "main.tex", text }, ["a/x.tex"]),
     ),
-  "build marks": (text) => [readLabels(text), readBibcites(text)],
+  "build marks": (text) => [readLabels(text), readBibcites(text), readAuxInputs(text)],
+  "biblatex marks": (text) => readBblLabels(text, text),
   BibTeX: readBibEntries,
+  "entry to add": (text) => [recogniseIdentifier(text), prepareEntry(text, text)],
   blocks: readBlocks,
   "figure panels": figurePanels,
   preamble: parsePreamble,

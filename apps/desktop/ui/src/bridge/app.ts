@@ -3,6 +3,9 @@ import { takeOver, type Unlisten } from "./events";
 
 export const appVersion = () => call<string>("plugin:app|version");
 
+/** Whether this build can update itself: it was given an update server and its key. */
+export const updatesAvailable = () => call<boolean>("updates_available");
+
 /** The folder named on the command line, if any. */
 export const startupProject = () => call<string | null>("startup_project");
 

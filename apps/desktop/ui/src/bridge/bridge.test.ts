@@ -2,7 +2,7 @@
 import { afterEach, expect, test, vi } from "vitest";
 import { call, callWithBytes } from "./call";
 import { listenDuring } from "./events";
-import { failureText, isNotFound } from "./failure";
+import { failureText, gitFailure, isNotFound, syncFailure } from "./failure";
 
 afterEach(() => vi.unstubAllGlobals());
 
@@ -36,6 +36,27 @@ test.each([
   ["not found (os error 2).tex: Permission denied (os error 13)", false],
 ])("%s means a missing file: %s", (failure, missing) => {
   expect(isNotFound(failure)).toBe(missing);
+});
+
+test.each([
+  [
+    { kind: "conflict", message: "Both changed it.", files: ["a.tex", 3] },
+    "conflict",
+    ["a.tex", "3"],
+  ],
+  [{ kind: null, message: "No remote.", files: "a.tex" }, "failed", []],
+  ["fatal: not a git repository", "failed", []],
+  [new Error("Load failed"), "failed", []],
+])("a Git failure %j becomes one of kind %s", (failure, kind, files) => {
+  expect(gitFailure(failure)).toEqual({ kind, message: failureText(failure), files });
+});
+
+test.each([
+  [{ kind: "rateLimited", message: "Wait.", retryAfter: 30 }, "rateLimited", 30],
+  [{ kind: "network", message: "Offline.", retryAfter: "30" }, "network", null],
+  ["The library is locked.", "other", null],
+])("a Zotero failure %j becomes one of kind %s", (failure, kind, retryAfter) => {
+  expect(syncFailure(failure)).toEqual({ kind, message: failureText(failure), retryAfter });
 });
 
 test("progress is heard from before the work starts until it has failed", async () => {

@@ -4,15 +4,16 @@ import { listenDuring } from "./events";
 export interface FoundPandoc {
   path: string;
   version: string;
+  /** Found on the system, or downloaded by Orvu into its own folder. */
   origin: "system" | "orvu";
 }
 
 export interface PandocStatus {
   /** What a conversion would run now. */
   installed: FoundPandoc | null;
-  /** The version that a download installs. */
+  /** The version that a download would install. */
   version: string;
-  /** Null when there is no download for this computer. */
+  /** The size of that download; null where there is none for this computer. */
   downloadBytes: number | null;
 }
 
@@ -30,6 +31,7 @@ export const pandocService = {
       call<PandocStatus | null>("pandoc_install"),
     ),
   cancel: () => call("pandoc_cancel"),
+  /** Removes Orvu's own copy and answers what is left. */
   remove: () => call<PandocStatus>("pandoc_remove"),
 };
 

@@ -8,6 +8,7 @@ import type { EditorMode } from "@/settings/editor-modes";
 import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { preambleState } from "./blocks/header/visibility";
+import { caretRest } from "./caret-rest";
 import type { FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
@@ -31,6 +32,7 @@ export function commonFeatures(): Extension {
   return [
     history(),
     drawSelection(),
+    caretRest(),
     includeKeys(),
     keymap.of([...closeBracketsKeymap, ...defaultKeymap, ...historyKeymap]),
     typingReports(),

@@ -1,6 +1,6 @@
 import { expect, it } from "vitest";
-import { applyChanges } from "./scan/changes";
 import {
+  applyReplacements,
   EMPTY_SEARCH,
   isInvalidSearch,
   matchesIn,
@@ -25,7 +25,7 @@ it.each<[string, Partial<SearchSpec>, string]>([
   ["😀a 5%", { search: "a*", replace: "-", regexp: true }, "😀- 5%"],
   ["5%", { search: "\\%", replace: "", regexp: true }, "5"],
 ])("replaces in %j", (text, fields, expected) => {
-  expect(applyChanges(text, replacementsFor(text, spec(fields)))).toBe(expected);
+  expect(applyReplacements(text, replacementsFor(text, spec(fields)))).toBe(expected);
 });
 
 it("caps the matches, and finds none for an empty or invalid search", () => {

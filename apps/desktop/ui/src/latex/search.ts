@@ -1,4 +1,4 @@
-import type { Change } from "./scan/changes";
+import { applyChanges, type Change } from "./scan/changes";
 import type { Range } from "./scan/ranges";
 
 export interface SearchSpec {
@@ -100,11 +100,16 @@ function fillTemplate(template: string, groups: RegExpExecArray): string {
   });
 }
 
-/** One change for every match, however many there are. `applyChanges` carries them out. */
+/** One change for every match, however many there are. `applyReplacements` carries them out. */
 export function replacementsFor(text: string, spec: SearchSpec): Required<Change>[] {
   return Array.from(occurrences(text, spec), ({ from, to, groups }) => ({
     from,
     to,
     insert: spec.regexp ? fillTemplate(spec.replace, groups) : spec.replace,
   }));
+}
+
+/** The text with the replacements made, in position order. */
+export function applyReplacements(text: string, replacements: readonly Change[]): string {
+  return applyChanges(text, replacements);
 }

@@ -84,9 +84,10 @@ function cleanName(name: string): string {
 }
 
 export function entryOf({ key, type, fields }: BibRecord): BibEntry {
+  const values = new Map(fields.map((field) => [field.name, field.value]));
   const written = (...names: string[]): string => {
     for (const name of names) {
-      const value = fields.findLast((field) => field.name === name)?.value.trim();
+      const value = values.get(name)?.trim();
       if (value) return value;
     }
     return "";

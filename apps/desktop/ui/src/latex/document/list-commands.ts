@@ -49,8 +49,9 @@ function addContentsLine(reading: Reading, { args }: Command): void {
   const [list, level, text] = args.map((argument) => argument.code.trim());
   const numberline = findCommand(text, "numberline", "m");
   const number = reading.title(numberline?.args[0].code ?? "");
+  // The group keeps `\protect` before the number from running into the first word after it.
   const title = reading.title(
-    numberline ? text.slice(0, numberline.from) + text.slice(numberline.to) : text,
+    numberline ? `${text.slice(0, numberline.from)}{}${text.slice(numberline.to)}` : text,
   );
   if (list === "lof" || list === "lot")
     reading.lists[list === "lof" ? "figure" : "table"].push({ level: 0, number, title });

@@ -56,6 +56,33 @@ it("gives, before any build, the numbers that TeX writes", async () => {
   expect(lines(model.listings)).toEqual(listedByTex(outputs["main.lol"]));
 });
 
+const ARTICLE = {
+  "main.tex": tex`\documentclass{article}\usepackage{tocbibind,listings}\newcommand{\known}{}
+    \setcounter{secnumdepth}{1}\setcounter{tocdepth}{2}\counterwithin{figure}{section}
+    \begin{document}\tableofcontents\listoffigures\lstlistoflistings
+    \section{One}\subsection{Unnumbered}\subsubsection{Unlisted}
+    \begin{figure}\caption{Within}\end{figure}
+    \iffalse\section{Never}\fi \ifdefined\known\section{Known}\else\section{Unknown}\fi
+    \ifdefined\unknown\section{Absent}\fi \counterwithout{figure}{section}
+    \section{Two}\addcontentsline{toc}{subsection}{\protect\numberline{2.A}Added}
+    \begin{figure}\caption{Without}\end{figure}\clearpage
+    \addcontentsline{lof}{figure}{\protect\numberline{X}Extra}
+    \InputIfFileExists{extra}{}{}\lstinputlisting[caption=Code]{code.py}
+    \begin{thebibliography}{9}\bibitem{a} A.\end{thebibliography}
+    \end{document}`,
+  "extra.tex": tex`\section{Extra}`,
+  "code.py": "print(1)\n",
+};
+
+it("follows the depths, counters, conditions and lists of an article as TeX does", async () => {
+  const model = modelOf(ARTICLE);
+  const { outputs, errors } = await compileTex(ARTICLE, { resolve: true });
+  expect(errors).toEqual([]);
+  expect(lines(model.contents)).toEqual(listedByTex(outputs["main.toc"]));
+  expect(lines(model.figures)).toEqual(listedByTex(outputs["main.lof"]));
+  expect(lines(model.listings)).toEqual(listedByTex(outputs["main.lol"]));
+});
+
 it("says which line holds what, and which macro switches a file off", () => {
   const { marks, inactive, pageFiles } = modelOf(REPORT);
   expect(

@@ -1,6 +1,6 @@
 import { commandNameAt, matchAt } from "./characters";
 import type { Range } from "./ranges";
-import { scannerOf, type Argument, type ControlSequence, type Scanner } from "./scanner";
+import { Scanner, scannerOf, type Argument, type ControlSequence } from "./scanner";
 
 export type DefinitionKind = "command" | "def" | "environment" | "let" | "operator";
 
@@ -110,6 +110,34 @@ export function readDefinitionAt(
     nameRange: { from: defined.from, to: defined.to },
     bodies: bodies.args,
   };
+}
+
+/** How far after its command a definition may reach. */
+const DEFINITION_REACH = 4000;
+
+/** A definition's head and bodies, as positions in the text after its command. */
+export interface DefinitionHead {
+  name: Range;
+  headEnd: number;
+  /** The positions of each body's braces. */
+  bodies: { open: number; close: number }[];
+  end: number;
+}
+
+/** What `\command` defines, read from the text after it; null when no body follows. */
+export function readDefinitionHead(after: string, command: string): DefinitionHead | null {
+  const shift = command.length + 1;
+  const scanner = new Scanner(`\\${command}${after.slice(0, DEFINITION_REACH)}`);
+  const site = readDefinitionAt(scanner, { name: command, from: 0, to: shift });
+  const at = (position: number) => position - shift;
+  return (
+    site && {
+      name: { from: at(site.nameRange.from), to: at(site.nameRange.to) },
+      headEnd: at(site.headEnd),
+      bodies: site.bodies.map(({ from, to }) => ({ open: at(from), close: at(to - 1) })),
+      end: at(site.to),
+    }
+  );
 }
 
 /** Every uncommented definition, in order. Those inside another's body count only with `nested`. */

@@ -44,7 +44,7 @@ const ENDS_IN_WORD = /\\[a-zA-Z@]+$/;
 
 /** Replaces the macros that take no arguments by their bodies, at most `passes` levels deep. */
 export function expandMacros(text: string, macros: Macros | null | undefined, passes = 6): string {
-  if (!macros) return text;
+  if (!macros?.size) return text;
   let added = 0;
   let wordEnd = -1;
   const expand = (use: string, name: string | undefined, position: number) => {

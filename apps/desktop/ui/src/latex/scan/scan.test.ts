@@ -4,7 +4,7 @@ import { applyChanges, removeWithLine, singleChange } from "./changes";
 import { blankComments, stripComments } from "./comments";
 import { evaluateTest } from "./conditionals";
 import { formatCounter } from "./counters";
-import { findDefinitions } from "./definitions";
+import { findDefinitions, readDefinitionHead } from "./definitions";
 import { findBeginDocument, readPackages } from "./document";
 import { applyArguments, expandMacros } from "./expansion";
 import { findClose } from "./groups";
@@ -62,6 +62,24 @@ describe("groups", () => {
 });
 
 describe("macros", () => {
+  it.each<[string, string, string[] | null]>([
+    ["newcommand", tex`*{\x} [1][d]{a{b}}c`, [tex`{\x}`, " [1][d]", "{a{b}}", "c"]],
+    ["def", tex`\y#1#2{#2}`, [tex`\y`, "#1#2", "{#2}", ""]],
+    ["newenvironment", tex`{e}{<}{>}`, ["{e}", "", "{<}", "{>}", ""]],
+    ["let", tex`\a = \b{}`, [tex`\a`, tex` = \b`, "{}"]],
+    ["newcommand", tex`{\x}`, null],
+    ["newcommand", "\n\n\\x{a}", null],
+  ])("reads the head of %s%s", (command, after, expected) => {
+    const head = readDefinitionHead(after, command);
+    const slices = head && [
+      after.slice(head.name.from, head.name.to),
+      after.slice(head.name.to, head.headEnd),
+      ...head.bodies.map(({ open, close }) => after.slice(open, close + 1)),
+      after.slice(head.end),
+    ];
+    expect(slices).toEqual(expected);
+  });
+
   it("reads every form of definition", () => {
     const text = tex`\newcommand*\a[2][x]{#1}\def\b#1#2{y}\let\c=\d \newenvironment{e}{<}{>}\newcommand{\f}`;
     expect(

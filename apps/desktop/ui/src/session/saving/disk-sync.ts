@@ -43,6 +43,7 @@ export class DiskSync {
   async keepMine(path: string): Promise<void> {
     const { history, saver } = this.#options;
     await this.#resolve(path, async (buffer, disk) => {
+      buffer.lineEnding = disk.lineEnding;
       await history.snapshot(buffer, disk.text, "external");
       buffer.saved = disk.text;
       buffer.conflict = null;
@@ -54,7 +55,7 @@ export class DiskSync {
   takeDisk(path: string): Promise<void> {
     return this.#resolve(path, async (buffer, disk) => {
       await this.#options.history.snapshot(buffer, buffer.current, "external");
-      this.#adopt(buffer, disk.text);
+      this.#adopt(buffer, disk);
     });
   }
 
@@ -70,7 +71,6 @@ export class DiskSync {
       if (!buffer) return;
       const disk = await buffers.readDisk(path);
       history.settle(buffer);
-      buffer.lineEnding = disk.lineEnding;
       await settle(buffer, disk);
     });
   }
@@ -89,12 +89,13 @@ export class DiskSync {
   }
 
   /** Answers whether the edited text was replaced. */
-  #reconcile(buffer: Buffer, { text, lineEnding }: DecodedText): boolean {
+  #reconcile(buffer: Buffer, disk: DecodedText): boolean {
+    const { text } = disk;
     // Saves passed the file over while it was missing or in conflict.
     if (buffer.presence !== "present" || buffer.conflict) this.#options.saver.saveSoon();
     buffer.presence = "present";
-    buffer.lineEnding = lineEnding;
     if (text === buffer.saved) {
+      buffer.lineEnding = disk.lineEnding;
       buffer.conflict = null;
       return false;
     }
@@ -103,12 +104,14 @@ export class DiskSync {
       if (buffer.conflict?.diskText !== text) buffer.conflict = { diskText: text, deferred: false };
       return false;
     }
-    this.#adopt(buffer, text);
+    this.#adopt(buffer, disk);
     return replaces;
   }
 
-  #adopt(buffer: Buffer, text: string): void {
+  /** The version that waits is written as the file stood before, line endings included. */
+  #adopt(buffer: Buffer, { text, lineEnding }: DecodedText): void {
     this.#options.history.settle(buffer);
+    buffer.lineEnding = lineEnding;
     buffer.saved = buffer.firstVersion = text;
     buffer.conflict = null;
     this.#options.buffers.edit(buffer.path, text);

@@ -129,3 +129,49 @@ describe("a file that changed on disk while it had edits", () => {
     expect(buffers.conflicts).toEqual([NOTES]);
   });
 });
+
+describe("reading open files again after an outside change", () => {
+  it.each([
+    ["no edits take the disk text", "old\n", "theirs\n", [NOTES], "theirs\n", []],
+    ["edits that the disk agrees with are saved", "mine\n", "mine\n", [], "mine\n", []],
+    ["other edits raise a conflict", "mine\n", "theirs\n", [], "mine\n", [NOTES]],
+  ])("%s", async (_, edited, theirs, answered, text, conflicts) => {
+    const { core, buffers, disk } = await editedNotes("old\n", edited);
+    core.put(NOTES, theirs);
+    expect(await disk.reload()).toEqual(answered);
+    expect([buffers.text(NOTES), buffers.conflicts]).toEqual([text, conflicts]);
+    expect(buffers.isDirty(NOTES)).toBe(conflicts.length > 0);
+  });
+
+  it("asks about one outside text once, and leaves a file it cannot read as it is", async () => {
+    const { core, buffers, disk } = await editedNotes();
+    core.put(NOTES, "theirs\n");
+    await disk.reload();
+    disk.decideLater(NOTES);
+    await disk.reload();
+    expect(buffers.conflicts).toEqual([]);
+
+    core.commands.read_text = () => Promise.reject(`${NOTES}: invalid UTF-8 (os error 22)`);
+    expect(await disk.reload()).toEqual([]);
+    expect([buffers.text(NOTES), buffers.missing]).toEqual(["mine\n", []]);
+  });
+
+  it.each(["reload", "takeDisk"] as const)(
+    "%s first keeps the saved version that waits, with its line endings",
+    async (answer) => {
+      const { core, buffers, saver, disk, history, versions } = await editedNotes();
+      await saver.save();
+      vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+      buffers.edit(NOTES, "second\n");
+      await saver.save();
+      if (answer === "takeDisk") buffers.edit(NOTES, "third\n");
+      core.put(NOTES, "theirs\r\n");
+      await disk.reload();
+      if (answer === "takeDisk") await disk.takeDisk(NOTES);
+      await history.flush();
+      expect(buffers.text(NOTES)).toBe("theirs\n");
+      expect(versions()).toContainEqual(["save", "second\n"]);
+      expect(versions()).not.toContainEqual(["save", "theirs\r\n"]);
+    },
+  );
+});

@@ -1,0 +1,28 @@
+import { updatesAvailable } from "@/bridge/app";
+import { Installer } from "@/session/build/installer.svelte";
+import type { App } from "../app.svelte";
+import type { SectionId } from "@/panels/settings/search";
+
+/** The settings panel, with the about view as its last section. */
+export default function settings(app: App): void {
+  // An installation of TeX goes on when the panel that started it is closed.
+  const texInstaller = new Installer();
+  const canUpdate = updatesAvailable().catch(() => false);
+
+  async function open(section: SectionId): Promise<void> {
+    const build = app.projects.shown?.session.build;
+    await app.dialogs.open(() => import("@/panels/settings/SettingsPanel.svelte"), {
+      section,
+      canUpdate: await canUpdate,
+      toolchain: build?.toolchain ?? null,
+      captureFailure: null,
+      texInstaller,
+      onInstalled: () => void build?.refreshToolchain(),
+    });
+  }
+
+  app.actions.add({
+    settings: { run: () => open("general") },
+    about: { run: () => open("about") },
+  });
+}
