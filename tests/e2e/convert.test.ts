@@ -3,6 +3,7 @@ import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync } from "
 import { delimiter, join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
+import { freePort } from "./harness/ports";
 import { REPOSITORY } from "./harness/paths";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
@@ -204,4 +205,33 @@ test("without Pandoc the export offers the download, and Cancel closes both", as
   await shoot(orvu, "convert-pandoc");
   await orvu.click("Cancel");
   await waitFor("both dialogs to close", async () => (await orvu.count(DIALOG)) === 0);
+});
+
+test("settings offer the Pandoc download, and a failed one says why and keeps nothing", async ({
+  start,
+  desktop,
+}) => {
+  // Every request goes through a proxy on this computer that takes no connections.
+  const proxy = `http://127.0.0.1:${await freePort()}`;
+  const orvu = await start({
+    project: PAPER,
+    env: { ...WITHOUT_PANDOC, https_proxy: proxy, HTTPS_PROXY: proxy },
+  });
+  await orvu.waitForText("Engines");
+  await orvu.press("Ctrl+,");
+  await orvu.click("Building");
+  await orvu.waitForText("Not installed. Pandoc templates need it, a download of about 35 MB.");
+  await orvu.click("Install...");
+  await orvu.waitForText("Download Pandoc", DIALOG);
+  await orvu.click("Download");
+  await orvu.waitForText("Orvu couldn't download Pandoc:", DIALOG, 60_000);
+  expect(await orvu.text(DIALOG)).toContain("Check your connection and try again.");
+  expect(await orvu.text(`${DIALOG} footer`)).toContain("Retry");
+  const tools = join(desktop.home.path, ".local/share/app.orvu.Orvu/tools/pandoc");
+  const left = existsSync(tools) ? readdirSync(tools) : [];
+  expect(left.filter((name) => name.startsWith(".download-"))).toEqual([]);
+
+  await orvu.click("Cancel");
+  await orvu.waitForText("Not installed. Pandoc templates need it");
+  await orvu.find('[aria-label="Search settings"]');
 });
