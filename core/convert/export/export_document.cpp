@@ -2,6 +2,7 @@
 
 #include "base/encoding.h"
 #include "base/text.h"
+#include "convert/export/citation_styles.h"
 #include "convert/export/export_arguments.h"
 #include "convert/export/inspection.h"
 #include "convert/export/reference_doc.h"
@@ -206,6 +207,12 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   const Path json_file = work_folder / "document.json";
   write_scratch_file(json_file, dump_json(prepared.document));
 
+  std::optional<Path> csl;
+  if (const auto style = citation_style_file(options.citations); style && citeproc) {
+    csl = work_folder / style->name;
+    write_scratch_file(*csl, style->bytes);
+  }
+
   std::optional<Path> reference_doc;
   if (options.format == ExportFormat::Word) {
     reference_doc = options.reference_doc
@@ -224,7 +231,7 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
                                         .json_file = json_file,
                                         .output_file = output,
                                         .bibliographies = bibliographies.found,
-                                        .csl = std::nullopt,
+                                        .csl = csl,
                                         .reference_doc = reference_doc,
                                         .doc_title = doc_title,
                                         .citeproc = citeproc,

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <regex>
+
 #include "base/encoding.h"
 #include "base/text.h"
 #include "convert/export/export_arguments.h"
@@ -102,6 +104,9 @@ TEST(NumberedEquations, AreOneEquationEnvironmentWithoutNumberSuppressed) {
       {"\\begin{equation} x = y \\nonumber \\end{equation}", false},
       {"\\begin{equation}x = y\\notag\\end{equation}", false},
       {"\\begin{equation*} x = y + z \\end{equation*}", false},
+      {"\\label{eq:a} x = y", true},
+      {"\\label{eq:a} x = y \\nonumber", false},
+      {"x = y \\label{eq:a}", false},
   };
   for (const auto& [tex, numbered] : cases) {
     EXPECT_EQ(parse_numbered_equation(tex).has_value(), numbered) << tex;
@@ -196,7 +201,9 @@ TEST_F(ExportProject, WordHoldsBothPicturesAndTheReferences) {
   const TempFolder parts;
   ASSERT_TRUE(run_process({"unzip", {"-q", output}, parts.path()}).succeeded());
   EXPECT_THAT(parts.files("word/media"), testing::SizeIs(2));
-  EXPECT_THAT(parts.read("word/document.xml"), AllOf(HasSubstr("Knuth"), HasSubstr("References")));
+  // The equation carries its number, and the reference in the text names it.
+  EXPECT_THAT(parts.read("word/document.xml"),
+              AllOf(HasSubstr("Knuth"), HasSubstr("References"), HasSubstr("See (1) and")));
   const std::string styles = parts.read("word/styles.xml");
   EXPECT_THAT(styles, testing::ContainsRegex("Heading1.*<w:color w:val=\"1D1D1B\" />"));
   EXPECT_THAT(styles, testing::ContainsRegex("<w:rPrDefault>.*<w:sz w:val=\"21\""));
@@ -244,6 +251,35 @@ TEST_F(ExportProject, HandWrittenEntriesNumberTheCitationsThatNameThem) {
     EXPECT_THAT(text, Not(HasSubstr("Dropped")));
     EXPECT_THAT(result.notes,
                 Contains("No bibliography has an entry for zed. It shows as its key."));
+  }
+}
+
+TEST_F(ExportProject, EveryCitationStyleFormatsTheCitationsItsWay) {
+  write_main("As \\cite{knuth} shows.");
+  const std::pair<CitationStyle, const char*> expected[] = {
+      {CitationStyle::AuthorYear, "As (Knuth 1984) shows."},
+      {CitationStyle::Apa, "As (Knuth, 1984) shows."},
+      {CitationStyle::ChicagoAuthorDate, "As (Knuth 1984) shows."},
+      {CitationStyle::Harvard, "As (Knuth, 1984) shows."},
+      {CitationStyle::Numeric, "As \\[1\\] shows."},
+      {CitationStyle::Ieee, "As \\[1\\] shows."},
+      {CitationStyle::Vancouver, "As (1) shows."},
+      {CitationStyle::Nature, "As<sup>1</sup> shows."},
+      {CitationStyle::Ams, "As \\[1\\] shows."},
+      {CitationStyle::Acm, "As \\[1\\] shows."},
+      {CitationStyle::ChicagoNotes, "As[^1] shows."},
+      {CitationStyle::Alphabetic, "As \\[Knut84\\] shows."},
+      {CitationStyle::Mla, "As (Knuth) shows."},
+  };
+  for (const auto& [style, citation] : expected) {
+    const ExportResult result = export_to(
+        out / "paper.md",
+        {.format = ExportFormat::Markdown, .citations = style, .flavor = MarkdownFlavor::GitHub});
+    // Citations link to their entries; the text of the link is what a reader sees.
+    const std::string text =
+        std::regex_replace(out.read("paper.md"), std::regex(R"(\[(.*?)\]\(#ref-knuth\))"), "$1");
+    EXPECT_THAT(text, AllOf(HasSubstr(citation), HasSubstr("TeX"))) << text;
+    EXPECT_THAT(result.notes, IsEmpty()) << text;
   }
 }
 

@@ -65,8 +65,14 @@ bool is_hand_bibliography(const Json& node) {
 
 std::optional<NumberedEquation> parse_numbered_equation(std::string_view tex) {
   tex = trim(tex);
-  if (tex.size() < equation_start.size() + equation_end.size() ||
-      !consume_prefix(tex, equation_start) || !consume_suffix(tex, equation_end)) {
+  // Pandoc 3.1 drops the environment and keeps the label at the front; only a numbered equation
+  // has one there.
+  const bool wrapped = tex.size() >= equation_start.size() + equation_end.size() &&
+                       tex.starts_with(equation_start) && tex.ends_with(equation_end);
+  if (wrapped) {
+    consume_prefix(tex, equation_start);
+    consume_suffix(tex, equation_end);
+  } else if (!tex.starts_with("\\label{")) {
     return std::nullopt;
   }
   if (contains(tex, "\\nonumber") || contains(tex, "\\notag")) return std::nullopt;
