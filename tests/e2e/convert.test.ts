@@ -227,6 +227,7 @@ test("settings offer the Pandoc download, and a failed one says why and keeps no
   await orvu.waitForText("Orvu couldn't download Pandoc:", DIALOG, 60_000);
   expect(await orvu.text(DIALOG)).toContain("Check your connection and try again.");
   expect(await orvu.text(`${DIALOG} footer`)).toContain("Retry");
+  await shoot(orvu, "convert-pandoc-failed");
   const tools = join(desktop.home.path, ".local/share/app.orvu.Orvu/tools/pandoc");
   const left = existsSync(tools) ? readdirSync(tools) : [];
   expect(left.filter((name) => name.startsWith(".download-"))).toEqual([]);
@@ -234,4 +235,32 @@ test("settings offer the Pandoc download, and a failed one says why and keeps no
   await orvu.click("Cancel");
   await orvu.waitForText("Not installed. Pandoc templates need it");
   await orvu.find('[aria-label="Search settings"]');
+});
+
+test("what an export can't keep is named, and nothing else", async ({ start }) => {
+  const orvu = await start({
+    project: {
+      "main.tex": String.raw`\documentclass{article}
+\usepackage{graphicx,tikz}
+\begin{document}
+\section{Start}
+\input{chapters/missing}
+\begin{tikzpicture}\draw (0,0) -- (1,1);\end{tikzpicture}
+\includegraphics{gone}
+\end{document}
+`,
+    },
+    env: WITH_PANDOC,
+  });
+  await orvu.waitForText("Start");
+  await openFromPalette(orvu, "Export as Word document");
+  await orvu.waitForText("Headings, lists", DIALOG, 60_000);
+  const lost = (await orvu.text(`${DIALOG} .loses`)).split("\n").filter(Boolean);
+  expect(lost).toEqual([
+    "Included files Orvu couldn't find (main.tex, line 5)",
+    "TikZ pictures (main.tex, line 6)",
+    "The figure gone, which Orvu can't find",
+    "The layout's page design. Word uses the styles below.",
+  ]);
+  await shoot(orvu, "convert-export-lost");
 });

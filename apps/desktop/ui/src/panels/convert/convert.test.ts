@@ -108,7 +108,7 @@ describe("what an export keeps and loses", () => {
       "3 uses of \\foo, a macro Pandoc doesn't know",
       "1 use of \\bar, a macro Pandoc doesn't know (a.tex, line 2)",
       "2 TikZ pictures (main.tex, line 5)",
-      "algorithms",
+      "Algorithms",
       "Citation formatting. There is no .bib file, so citations show their keys.",
       "The figure lost.png, which Orvu can't find",
       "plot.eps. EPS figures can't be shown in HTML.",

@@ -172,7 +172,9 @@ export function cantKeep(inspection: ExportInspection, format: ExportFormat): st
     if (label.startsWith("\\")) {
       return `${uses}${uses === 1 ? " use of " : " uses of "}${label}, a macro Pandoc doesn't know${where}`;
     }
-    return `${uses > 1 ? `${uses} ` : ""}${label}${where}`;
+    // Without a count in front, the label begins the line.
+    const what = uses > 1 ? `${uses} ${label}` : label.charAt(0).toUpperCase() + label.slice(1);
+    return `${what}${where}`;
   });
   if (
     inspection.citations > 0 &&
