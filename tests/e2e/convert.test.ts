@@ -150,9 +150,29 @@ test("Word and Markdown documents become projects that build at once", async ({
 }) => {
   const sources = desktop.home.write(
     {
-      "report.md":
-        "---\ntitle: The Report\nauthor: Ada\n---\n\n# Findings\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n![A plot](plot.png)\n",
+      "report.md": `---
+title: The Report
+author: Ada
+---
+
+::: {custom-style="Abstract"}
+We count the fish.
+:::
+
+# Findings
+
++-----+-----+
+| tall| one |
+|     +-----+
+|     | two |
++-----+-----+
+
+![A plot](plot.png) ![A chart](chart.png)
+
+[Check this.]{.comment-start id="0" author="Bob"}Counted[]{.comment-end id="0"} twice.
+`,
       "plot.png": PNG,
+      "chart.png": Buffer.concat([PNG, Buffer.from("other")]),
       "my_notes.md": "Notes that cite [@knuth84].\n\n- [x] done\n- [ ] open\n",
     },
     "sources",
@@ -172,11 +192,16 @@ test("Word and Markdown documents become projects that build at once", async ({
   await shoot(orvu, "convert-import");
   await orvu.click("Import");
   await orvu.waitForText("Imported report.docx", DIALOG, 120_000);
-  expect(await orvu.text(DIALOG)).toContain("1 image in figures");
+  const kept = await orvu.text(DIALOG);
+  expect(kept).toContain("2 images in figures");
+  expect(kept).toContain("1 comment from Word is left out.");
+  expect(kept).toContain("Merged cells, colours and borders are simplified.");
   await shoot(orvu, "convert-import-done");
   await orvu.click("Done");
   await orvu.waitForText("1 page", "section[aria-label=Preview]", 120_000);
-  expect(readFileSync(join(projects, "report/main.tex"), "utf8")).toContain("The Report");
+  const main = readFileSync(join(projects, "report/main.tex"), "utf8");
+  expect(main).toContain("The Report");
+  expect(main).toMatch(/"abstract":"We count the fish."/);
 
   await orvu.click("Menu");
   for (const entry of ["File", "Import", "Markdown..."]) await orvu.click(entry);
