@@ -4,6 +4,7 @@ import { delimiter, join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { freePort } from "./harness/ports";
+import { processTree } from "./harness/processes";
 import { REPOSITORY } from "./harness/paths";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
@@ -288,4 +289,49 @@ test("what an export can't keep is named, and nothing else", async ({ start }) =
     "The layout's page design. Word uses the styles below.",
   ]);
   await shoot(orvu, "convert-export-lost");
+});
+
+/** The Pandoc runs among the program's children. */
+function pandocRuns(orvu: Orvu): number[] {
+  return processTree(orvu.process.pid).filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("pandoc");
+    } catch {
+      return false;
+    }
+  });
+}
+
+test("a cancelled export shows no error and leaves no Pandoc and no work folder", async ({
+  start,
+  desktop,
+}) => {
+  const paragraph = "The rate $r_i = k x_i^2$ agrees with the model within its error. ".repeat(8);
+  const sections = Array.from(
+    { length: 120 },
+    (_, index) => `\\section{Part ${index}}\n${`${paragraph}\n\n`.repeat(10)}`,
+  );
+  const orvu = await start({
+    project: {
+      "main.tex": `\\documentclass{article}\n\\begin{document}\n${sections.join("")}\\end{document}\n`,
+    },
+    env: WITH_PANDOC,
+  });
+  await orvu.waitForText("Part 0");
+  await openFromPalette(orvu, "Export as EPUB");
+  await orvu.waitForText("Headings, lists", DIALOG, 60_000);
+  await orvu.click("Export...");
+  await desktop.pickPath("Export as EPUB", join(desktop.home.path, "long"));
+  await orvu.waitForText("Converting with Pandoc...", DIALOG);
+  await waitFor("Pandoc to run", async () => pandocRuns(orvu).length > 0);
+  await orvu.click("Cancel");
+
+  await orvu.waitForText("Ctrl+↵ to export", DIALOG);
+  expect(await orvu.count(`${DIALOG} [role=alert]`)).toBe(0);
+  await waitFor("Pandoc to end", async () => pandocRuns(orvu).length === 0);
+  const work = join(desktop.home.path, ".cache/app.orvu.Orvu/convert");
+  await waitFor("the work folder to go", async () =>
+    (existsSync(work) ? readdirSync(work) : []).every((name) => !name.startsWith("export-")),
+  );
+  expect(existsSync(join(desktop.home.path, "long.epub"))).toBe(false);
 });
