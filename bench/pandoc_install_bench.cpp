@@ -1,7 +1,7 @@
 // The memory that an install of Pandoc takes beyond the program's own, for a large archive from a
 // loopback server: downloads and archives are streamed, never held whole.
 
-#include <sys/resource.h>
+#include <fstream>
 
 #include "base/text.h"
 #include "pandoc/installer.h"
@@ -15,10 +15,21 @@ namespace {
 
 constexpr int archive_megabytes = 150;
 
-double peak_megabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024;
+/// A line of /proc/self/status, such as "VmHWM", in megabytes.
+double status_megabytes(std::string_view key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(key) && line[key.size()] == ':') {
+      return std::stod(line.substr(key.size() + 1)) / 1024;
+    }
+  }
+  throw std::runtime_error(std::string(key) + " is not in /proc/self/status");
+}
+
+/// Starts the peak of the resident memory afresh, at what is resident now.
+double reset_peak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return status_megabytes("VmRSS");
 }
 
 std::string shell(const std::string& command, const Path& folder) {
@@ -54,9 +65,9 @@ int main() {
   const PandocRelease release{publish(site, source, "archive.tar.gz"),
                               publish(site, source, "COPYING.md")};
 
-  const double before = peak_megabytes();
+  const double before = reset_peak();
   PandocInstaller installer;
   if (!installer.install(release, tools.path(), [](uint64_t, uint64_t) {})) return 1;
   report({fmt::format("memory of an install from a {} MB archive", archive_megabytes),
-          peak_megabytes() - before, "MB", 32});
+          status_megabytes("VmHWM") - before, "MB", 32});
 }
