@@ -104,9 +104,11 @@ TEST(NumberedEquations, AreOneEquationEnvironmentWithoutNumberSuppressed) {
       {"\\begin{equation} x = y \\nonumber \\end{equation}", false},
       {"\\begin{equation}x = y\\notag\\end{equation}", false},
       {"\\begin{equation*} x = y + z \\end{equation*}", false},
-      {"\\label{eq:a} x = y", true},
-      {"\\label{eq:a} x = y \\nonumber", false},
-      {"x = y \\label{eq:a}", false},
+      {"\\label{} x = y", true},
+      {"\\begin{equation*}\\label{} x = y\\end{equation*}", true},
+      {"\\label{} x = y \\nonumber", false},
+      {"\\label{eq:a} x = y", false},
+      {"x = y \\label{}", false},
   };
   for (const auto& [tex, numbered] : cases) {
     EXPECT_EQ(parse_numbered_equation(tex).has_value(), numbered) << tex;
@@ -116,6 +118,7 @@ TEST(NumberedEquations, AreOneEquationEnvironmentWithoutNumberSuppressed) {
   ASSERT_TRUE(equation);
   EXPECT_EQ(equation->body, "a = b");
   EXPECT_EQ(equation->label, "one");
+  EXPECT_EQ(parse_numbered_equation("\\label{}\\label{two} c")->label, "two");
 }
 
 class ExportProject : public testing::Test {
@@ -281,6 +284,22 @@ TEST_F(ExportProject, EveryCitationStyleFormatsTheCitationsItsWay) {
     EXPECT_THAT(text, AllOf(HasSubstr(citation), HasSubstr("TeX"))) << text;
     EXPECT_THAT(result.notes, IsEmpty()) << text;
   }
+}
+
+TEST_F(ExportProject, EquationsAreNumberedInTheirOrderWithOrWithoutALabel) {
+  write_main(
+      "\\begin{equation} x = 1 \\end{equation}\n"
+      "\\begin{equation} y = 2 \\nonumber \\end{equation}\n"
+      "\\[ z = 3 \\]\n"
+      "\\begin{equation}\\label{eq:w} w = 4 \\end{equation}\n"
+      "See \\eqref{eq:w}.");
+  const TempFolder scratch;
+  EXPECT_EQ(inspect_export(prepare(scratch.path())).numbered_equations, 2u);
+  export_to(out / "paper.md", {.format = ExportFormat::Markdown, .flavor = MarkdownFlavor::GitHub});
+  const std::string text = out.read("paper.md");
+  EXPECT_THAT(text, AllOf(HasSubstr("x = 1 \\qquad (1)"), HasSubstr("w = 4 \\qquad (2)"),
+                          HasSubstr("See (2)."), Not(HasSubstr("\\label")), Not(HasSubstr("(3)"))))
+      << text;
 }
 
 TEST_F(ExportProject, AReferenceDocumentThatIsGoneStopsTheExport) {

@@ -1,5 +1,7 @@
 #include "convert/export/prepared_export.h"
 
+#include "convert/export/tree_rewrites.h"
+
 #include <set>
 
 #include "base/text.h"
@@ -29,8 +31,8 @@ constexpr std::string_view unreported_commands[] = {
     "copyrightyear", "acmYear", "setcopyright", "acmDOI", "acmISBN", "titlerunning",
     "authorrunning", "institute", "and", "AND", "texttt",
     // Pandoc reports the end of every environment it skipped, and the hand-written bibliography,
-    // which the export keeps.
-    "end", "thebibliography"};
+    // which the export keeps; the group comes from the prelude's own equation environment.
+    "end", "thebibliography", "bgroup", "egroup"};
 
 constexpr std::string_view missing_include_label = "included files Orvu couldn't find";
 
@@ -193,10 +195,12 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
   prepared.main_name = lossy_utf8(main_file.filename().native());
 
   // Pandoc runs the entries of a hand-written bibliography together, or gives the width argument
-  // a paragraph of its own; read before the main file, this ends a paragraph at each entry.
+  // a paragraph of its own; read before the main file, this ends a paragraph at each entry. It
+  // also marks the equations that get a number.
   create_folders(scratch);
   const Path prelude = scratch / "prelude.tex";
-  write_scratch_file(prelude, "\\newcommand{\\bibitem}[2][]{\\par}\n");
+  write_scratch_file(prelude,
+                     fmt::format("\\newcommand{{\\bibitem}}[2][]{{\\par}}\n{}", numbered_prelude));
 
   PandocOutput read =
       run_pandoc(run,

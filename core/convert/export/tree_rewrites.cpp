@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view equation_start = "\\begin{equation}";
 constexpr std::string_view equation_end = "\\end{equation}";
+constexpr std::string_view starred_start = "\\begin{equation*}";
+constexpr std::string_view starred_end = "\\end{equation*}";
 
 struct CitationText {
   std::optional<std::string> authors;
@@ -65,15 +67,16 @@ bool is_hand_bibliography(const Json& node) {
 
 std::optional<NumberedEquation> parse_numbered_equation(std::string_view tex) {
   tex = trim(tex);
-  // Pandoc 3.1 drops the environment and keeps the label at the front; only a numbered equation
-  // has one there.
-  const bool wrapped = tex.size() >= equation_start.size() + equation_end.size() &&
-                       tex.starts_with(equation_start) && tex.ends_with(equation_end);
-  if (wrapped) {
-    consume_prefix(tex, equation_start);
-    consume_suffix(tex, equation_end);
-  } else if (!tex.starts_with("\\label{")) {
-    return std::nullopt;
+  const auto unwrap = [&](std::string_view start, std::string_view end) {
+    if (tex.size() < start.size() + end.size() || !tex.starts_with(start) || !tex.ends_with(end))
+      return false;
+    tex = tex.substr(start.size(), tex.size() - start.size() - end.size());
+    return true;
+  };
+  if (!unwrap(equation_start, equation_end)) {
+    // The export's prelude turns each equation into this, with the mark.
+    unwrap(starred_start, starred_end);
+    if (!trim(tex).starts_with(numbered_mark)) return std::nullopt;
   }
   if (contains(tex, "\\nonumber") || contains(tex, "\\notag")) return std::nullopt;
 
@@ -84,7 +87,8 @@ std::optional<NumberedEquation> parse_numbered_equation(std::string_view tex) {
     equation.body += tex.substr(0, at);
     tex = tex.substr(at + label_command.size());
     if (const auto group = read_braced_argument(tex)) {
-      if (!equation.label) equation.label = std::string(trim(group->first));
+      const std::string_view label = trim(group->first);
+      if (!equation.label && !label.empty()) equation.label = std::string(label);
       tex = group->second;
     }
   }
@@ -99,7 +103,10 @@ void number_equations(Json& document) {
   walk_json_values(document, [&](Json& node) {
     if (node_type(node) != "Math" || !node_part(node, {1}).is_string()) return;
     const auto equation = parse_numbered_equation(node_part(node, {1}).get<std::string>());
-    if (!equation) return;
+    if (!equation) {
+      node["c"][1] = replace_all(node_part(node, {1}).get<std::string>(), numbered_mark, "");
+      return;
+    }
     ++counter;
     if (equation->label) numbers.emplace(*equation->label, counter);
     node["c"][1] = fmt::format("{} \\qquad ({})", equation->body, counter);

@@ -14,6 +14,12 @@
 
 namespace orvu {
 
+/// Pandoc 3.1 keeps nothing of an `equation` environment but its math, so the export's prelude
+/// puts this in front of the math of each.
+constexpr std::string_view numbered_mark = "\\label{}";
+constexpr std::string_view numbered_prelude =
+    "\\renewenvironment{equation}{\\begin{equation*}\\label{}}{\\end{equation*}}\n";
+
 struct NumberedEquation {
   /// Without its `\label`s.
   std::string body;
