@@ -335,3 +335,36 @@ test("a cancelled export shows no error and leaves no Pandoc and no work folder"
   );
   expect(existsSync(join(desktop.home.path, "long.epub"))).toBe(false);
 });
+
+test("a document dropped on the start screen is imported from Orvu's own copy", async ({
+  start,
+  desktop,
+}) => {
+  const sources = desktop.home.write(
+    { "field notes.md": "# Seen\n\nThree herons.\n", "scan.pdf": "%PDF-1.4\n" },
+    "sources",
+  );
+  const orvu = await start({ env: WITH_PANDOC });
+  // The first start opens the guide.
+  await orvu.waitForText("Welcome to Orvu");
+  await openFromPalette(orvu, "Close project");
+  await orvu.waitForText("To import a Word or Markdown file, drop it here.");
+  await orvu.dropFiles([join(sources, "scan.pdf")], "main");
+  await orvu.waitForText(
+    "scan.pdf isn't a Word document or a Markdown file. Orvu imports .docx and .md files.",
+  );
+
+  await orvu.dropFiles([join(sources, "field notes.md")], "main");
+  await orvu.waitForText("Import Markdown file", DIALOG);
+  expect(await orvu.text(DIALOG)).toContain("field notes.md");
+  const staged = join(desktop.home.path, ".cache/app.orvu.Orvu/convert");
+  const copies = readdirSync(staged).filter((name) => name.startsWith("staged-"));
+  expect(copies.map((folder) => readdirSync(join(staged, folder)))).toEqual([["field notes.md"]]);
+  await orvu.click("Change");
+  const projects = desktop.home.write({}, "projects");
+  await desktop.pickPath("Choose where to create the project", projects);
+  await orvu.waitForText("projects/field notes", DIALOG);
+  await orvu.click("Import");
+  await orvu.waitForText("Imported field notes.md", DIALOG, 120_000);
+  expect(readFileSync(join(projects, "field notes/main.tex"), "utf8")).toContain("Three herons.");
+});

@@ -1,11 +1,10 @@
 #include "convert/export/prepared_export.h"
 
-#include "convert/export/tree_rewrites.h"
-
 #include <set>
 
 #include "base/text.h"
 #include "convert/export/bibliography_items.h"
+#include "convert/export/tree_rewrites.h"
 #include "pandoc/tree.h"
 #include "pandoc/warnings.h"
 #include "platform/files.h"
