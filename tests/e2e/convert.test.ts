@@ -133,7 +133,10 @@ test("a paper exports to Word, Markdown, HTML and EPUB with its pictures", async
 
   await exportTo(orvu, "Markdown", "Export as Markdown", join(out, "My Paper"), "My Paper.md");
   expect(readdirSync(join(out, "My Paper-figures")).sort()).toEqual(["chart.png", "plot.png"]);
-  expect(readFileSync(join(out, "My Paper.md"), "utf8")).toContain("My%20Paper-figures/plot.png");
+  const markdown = readFileSync(join(out, "My Paper.md"), "utf8");
+  expect(markdown).toContain("My%20Paper-figures/plot.png");
+  // The document's numbered style, as the layout names it.
+  expect(markdown).toContain("\\[1\\]");
 
   await exportTo(orvu, "HTML", "Export as HTML", join(out, "paper"), "paper.html");
   expect(readFileSync(join(out, "paper.html"), "utf8")).toContain('src="data:image/png;base64,');
