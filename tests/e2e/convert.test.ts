@@ -312,7 +312,7 @@ test("a cancelled export shows no error and leaves no Pandoc and no work folder"
   const paragraph = "The rate $r_i = k x_i^2$ agrees with the model within its error. ".repeat(8);
   const sections = Array.from(
     { length: 120 },
-    (_, index) => `\\section{Part ${index}}\n${`${paragraph}\n\n`.repeat(10)}`,
+    (_, index) => `\\section{Stage ${index}}\n${`${paragraph}\n\n`.repeat(10)}`,
   );
   const orvu = await start({
     project: {
@@ -320,7 +320,7 @@ test("a cancelled export shows no error and leaves no Pandoc and no work folder"
     },
     env: WITH_PANDOC,
   });
-  await orvu.waitForText("Part 0");
+  await orvu.waitForText("Stage 0");
   await openFromPalette(orvu, "Export as EPUB");
   await orvu.waitForText("Headings, lists", DIALOG, 60_000);
   await orvu.click("Export...");
