@@ -35,9 +35,8 @@ function creation(app: App, folder: string): Creation {
     openProject: (dir) => app.projects.open(dir),
     installPandoc: () =>
       new Promise<boolean>((resolve) => {
-        void app.dialogs.open(() => import("@/panels/templates/PandocDownload.svelte"), {
-          reason: "Pandoc templates need Pandoc, which isn't installed yet.",
-          onDone: resolve,
+        void app.dialogs.open(() => import("@/panels/convert/PandocDialog.svelte"), {
+          onFinished: resolve,
         });
       }),
   };
