@@ -15,6 +15,7 @@ import { paintMath } from "./painters/math";
 import { paintPdf } from "./painters/pdf-card";
 import { paintReferences } from "./painters/references";
 import { paintScaffold } from "./painters/scaffold";
+import { paintTable } from "./painters/table";
 import { paintTheorem } from "./painters/theorem";
 import { paintCenter, paintLayout, paintQuote } from "./painters/wrappers";
 import { ShowAsBlock } from "./widgets/show-button";
@@ -26,7 +27,7 @@ const PAINTERS: Record<BlockFamily, Painter[]> = {
 
   figure: [paintSubfigures, paintFigure, paintCaptioned],
 
-  table: [paintCaptioned],
+  table: [paintTable, paintCaptioned],
 
   code: [],
 

@@ -154,7 +154,7 @@ describe("reading a table", () => {
 
   it("writes {} before a first cell that TeX would take for the row end's option", () => {
     expect(rewrite("\\begin{tabular}{ll}\n  a & b \\\\\n  [1] & *x \\\\\n\\end{tabular}")).toBe(
-      "\\begin{tabular}{ll}\n  a   & b  \\\\\n  {}[1] & *x \\\\\n\\end{tabular}",
+      "\\begin{tabular}{ll}\n  a     & b  \\\\\n  {}[1] & *x \\\\\n\\end{tabular}",
     );
   });
 

@@ -736,7 +736,13 @@ export function writeTable(table: Table): string {
   const lines: string[] = [];
   const spec = table.specDirty ? writeColumns(table.spec) : table.specRaw;
   lines.push(`${table.head}${spec}}`);
-  const written = table.rows.map((_, index) => rowCells(table, index));
+  const written = table.rows.map((_, index) => {
+    const cells = rowCells(table, index);
+    // TeX would read a leading [ or * as part of the row end before it.
+    if (cells[0] && /^[[*]/.test(cells[0].text))
+      cells[0] = { ...cells[0], text: `{}${cells[0].text}` };
+    return cells;
+  });
   const widths = columnWidths(table, written);
   const indent = table.bodyIndent;
   const writeGap = (gap: GapItem[], index: number) => {
@@ -765,8 +771,6 @@ export function writeTable(table: Table): string {
       return text + " ".repeat(Math.max(0, width - displayWidth(text)));
     });
     let line = cells.join(" & ");
-    // TeX would read a leading [ or * as part of the row end before it.
-    if (/^[[*]/.test(line)) line = `{}${line}`;
     line = row.end ? `${line} ${row.end}` : line.trimEnd();
     if (row.comment) line += ` ${row.comment}`;
     lines.push(indent + line);
