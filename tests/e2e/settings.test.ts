@@ -37,6 +37,12 @@ test("settings apply at once, find their rows, record chords and outlast a resta
   await orvu.click("Restore defaults");
   await fieldShows(orvu, "Text size", "15.5");
   await orvu.find("[data-theme=dark]");
+  // The editor modes go round with the arrows of either axis, and the focus goes along.
+  await orvu.click("Visual");
+  await orvu.press("ArrowDown");
+  await orvu.find('[aria-labelledby="editor-mode-source"][aria-checked=true]:focus');
+  await orvu.press("ArrowLeft");
+  await orvu.find('[aria-labelledby="editor-mode-visual"][aria-checked=true]:focus');
 
   await orvu.fill("Search settings", "spell");
   await orvu.waitForText("Spelling language", ".panel");

@@ -86,6 +86,13 @@ test("a project goes into an archive that typesets alone, unsaved text included"
   await orvu.click("Remove comments");
   await waitFor("the Journal preset", () => isChecked(orvu, "Journal"));
   expect(await orvu.text(DIALOG)).not.toContain("Saved paper.zip");
+  // The arrows pass over "Custom" while it can't be chosen.
+  await (await orvu.control("Journal")).click();
+  await orvu.press("ArrowRight");
+  await waitFor("the arXiv preset", () => isChecked(orvu, "arXiv"));
+  await orvu.find("[role=radio][aria-checked=true]:focus");
+  await orvu.press("ArrowLeft");
+  await waitFor("the Journal preset", () => isChecked(orvu, "Journal"));
   await orvu.click("Merge into one .tex file");
   await waitFor("the Custom destination", () => isChecked(orvu, "Custom"));
   await orvu.waitForText("3 files, ", DIALOG);
@@ -97,6 +104,7 @@ test("the planner's warnings are listed as it words them", async ({ start }) => 
   const main =
     "\\documentclass{article}\n\\begin{document}\n\\includegraphics{/srv/plot.png}\n\\end{document}\n";
   const orvu = await start({ project: { "main.tex": main } });
+  await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+K");
   await orvu.type("Package for arXiv");
   await orvu.press("Enter");
