@@ -158,6 +158,15 @@ describe("reading a table", () => {
     );
   });
 
+  it("keeps the indentation when the first row starts with an empty cell", () => {
+    const lines = (...rows: string[]) =>
+      ["\\begin{tabular}{ll}", ...rows, "\\end{tabular}"].join("\n");
+    const ruled = lines("  \\toprule", "     & b \\\\", "  a  & c \\\\");
+    expect(rewrite(ruled)).toBe(lines("  \\toprule", "    & b \\\\", "  a & c \\\\"));
+    const bare = lines("      & b \\\\", "  a   & c \\\\");
+    expect(rewrite(rewrite(bare))).toBe(lines("    & b \\\\", "  a & c \\\\"));
+  });
+
   it("puts longtable foot rules under the last row and marks double hlines", () => {
     const table = read(
       "\\begin{longtable}{ll}\n\\toprule\na & b \\\\\n\\midrule\n\\endhead\n\\bottomrule\n\\endfoot\nc & d \\\\\n\\hline\\hline\n\\end{longtable}",

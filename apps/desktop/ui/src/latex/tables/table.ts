@@ -357,6 +357,7 @@ function readBody(table: Table, text: string, from: number, to: number): void {
   let refused: string | null = null;
   let firstRowIndent: string | null = null;
   let firstItemIndent: string | null = null;
+  let laterRowIndent: string | null = null;
   const rawRows: { cells: Cell[]; prefix: string; end: string; comment: string }[] = [];
   const gap = () => table.gaps[table.gaps.length - 1];
   const place = (start: number): Placed => {
@@ -486,8 +487,11 @@ function readBody(table: Table, text: string, from: number, to: number): void {
       cells.push(cell);
     }
     if (refused) break;
-    if (rawRows.length === 0 && startsItsLine(body, rowStart)) {
-      firstRowIndent = indentationOf(body, rowStart);
+    // An empty first cell is written as blanks, which would read as a deeper indentation.
+    const leadsWithText = prefixes.length > 0 || reading.cells[0].trim() !== "";
+    if (leadsWithText && startsItsLine(body, rowStart)) {
+      if (rawRows.length === 0) firstRowIndent = indentationOf(body, rowStart);
+      else laterRowIndent ??= indentationOf(body, rowStart);
     }
     rawRows.push({ cells, prefix: prefixes.join(" "), end: reading.end, comment: "" });
     table.gaps.push([]);
@@ -497,7 +501,10 @@ function readBody(table: Table, text: string, from: number, to: number): void {
   table.readOnly = refused;
   const tableIndent = indentationOf(text, 0);
   table.bodyIndent =
-    firstRowIndent ?? firstItemIndent ?? tableIndent + (tableIndent.includes("\t") ? "\t" : "  ");
+    firstRowIndent ??
+    firstItemIndent ??
+    laterRowIndent ??
+    tableIndent + (tableIndent.includes("\t") ? "\t" : "  ");
   while (table.gaps.length < table.rows.length + 1) table.gaps.push([]);
 }
 
