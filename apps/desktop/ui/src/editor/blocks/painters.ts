@@ -4,6 +4,8 @@ import { lineEnd } from "@/latex/scan/lines";
 import { isChosen } from "./choices";
 import type { Drawing, Painter } from "./drawing";
 import { paintCaptioned } from "./painters/captioned";
+import { paintCode } from "./painters/code";
+import { paintColumns } from "./painters/columns";
 import { paintComment } from "./painters/comment";
 import { paintConditional } from "./painters/conditional";
 import { paintContents } from "./painters/contents";
@@ -29,9 +31,9 @@ const PAINTERS: Record<BlockFamily, Painter[]> = {
 
   table: [paintTable, paintCaptioned],
 
-  code: [],
+  code: [paintCode],
 
-  columns: [],
+  columns: [paintColumns],
 
   algorithm: [paintCaptioned],
   abstract: [paintCaptioned],
