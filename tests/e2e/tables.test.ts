@@ -112,3 +112,67 @@ test("a merge, a row through it and a switch of rules each build and undo in one
   await orvu.press("Ctrl+Z");
   await save(orvu, /^(?![^]*\\toprule)/);
 });
+
+/** Puts the cursor at the end of the line of the body that reads `text`, in the blocks mode. */
+async function endOfLine(orvu: Orvu, text: string): Promise<void> {
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-content");
+  await orvu.browser.$(`//div[contains(@class, "cm-line")][. = "${text}"]`).click();
+  await orvu.press("End");
+}
+
+test("a Markdown row and Enter give a grid that Tab fills, with booktabs added once", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": paper("Intro.") } });
+  await endOfLine(orvu, "Intro.");
+  await orvu.press("Enter");
+  await orvu.type("| Name | Share % |");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Cell 2, 1']:focus");
+  await orvu.type("[1]");
+  await orvu.press("Tab");
+  await orvu.type("R&D");
+  await orvu.press("Tab");
+  await orvu.find("[aria-label='Cell 3, 1']:focus");
+  await orvu.type("50%");
+  const saved = await save(orvu, /50\\%/);
+  expect(saved.match(/\\usepackage\{booktabs\}/g)).toHaveLength(1);
+  expect(saved).toContain("    Name  & Share \\% \\\\\n");
+  expect(saved).toContain("    {}[1] & R\\&D     \\\\\n");
+  build(saved);
+});
+
+test("entering and leaving a hand-aligned table changes no byte of it", async ({ start }) => {
+  const aligned = [
+    "\\begin{tabular}{@{}lcc@{}} % shares",
+    "  \\toprule",
+    "  \\multirow{2}{*}{Region} & \\multicolumn{2}{c}{Share}  \\\\ % by year",
+    "  \\cmidrule(lr){2-3}",
+    "                          &   2023   &   2024  \\\\",
+    "  \\midrule",
+    "  North  & 1 & 2 \\\\   % rough",
+    "  \\bottomrule",
+    "\\end{tabular}",
+  ].join("\n");
+  const text = paper(`Intro.\n\n${aligned}`, "\\usepackage{booktabs}\n\\usepackage{multirow}\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await endOfLine(orvu, "Intro.");
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  await orvu.press("Tab", "Shift+Tab", "ArrowDown");
+  await orvu.find("[aria-label='Cell 3, 2']:focus");
+  await orvu.press("Escape");
+  await orvu.type("More.");
+  expect(await save(orvu, /More\./)).toBe(text.replace("\\end{document}", "More.\\end{document}"));
+});
+
+test("a table with \\verb is locked and offers Edit as text", async ({ start }) => {
+  const verb = "\\begin{tabular}{ll}\n  \\verb|a&b| & c \\\\\n\\end{tabular}";
+  const orvu = await start({ project: { "main.tex": paper(`Intro.\n\n${verb}`) } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.waitForText("This table uses \\verb, which the grid can't edit safely.");
+  await orvu.click("Edit as text");
+  await orvu.find(".cm-line.cm-block-source");
+  expect(await orvu.count(".cm-table-grid")).toBe(0);
+});

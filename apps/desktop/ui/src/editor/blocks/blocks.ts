@@ -5,6 +5,7 @@ import { claimedNodes, drawnSpans } from "../inline/spans";
 import { blockField, blockPainter, renderingOf } from "./field";
 import { leadingBlanks } from "./leading-blanks";
 import { lineMarks } from "./line-marks";
+import { markdownTable } from "./markdown-table";
 import { paintBlock } from "./painters";
 import { mathBlockDrawing } from "./painters/math";
 import "./styles/blocks.css";
@@ -21,6 +22,7 @@ export function blockEditing(): Extension {
     drawnSpans.of((state) => renderingOf(state).hidden),
     claimedNodes.of(isMathBlock),
     leadingBlanks(),
+    markdownTable,
     formulaDrawing.of(mathBlockDrawing),
   ];
 }

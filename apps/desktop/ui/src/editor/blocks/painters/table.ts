@@ -17,7 +17,7 @@ import {
 import { projectData } from "../../context";
 import { dispatchWithNeeds } from "../../preamble-needs";
 import { documentText } from "../../source/syntax";
-import { mountGrid, type GridHandle, type TableBlock } from "../../tables/grid";
+import { mountGrid, type GridHandle, type TableBlock, type Target } from "../../tables/grid";
 import type { Drawing, Painter } from "../drawing";
 import { renderingOf } from "../field";
 import { blockFor, showSource } from "../runtime";
@@ -252,6 +252,17 @@ class TableGridWidget extends WidgetType {
     handle?.grid.destroy();
     handles.delete(root);
   }
+}
+
+/** Puts the focus in a cell of the grid that stands for the table starting at `from`. */
+export function focusGridAt(
+  view: EditorView,
+  from: number,
+  target: { row: Target; column: Target },
+): boolean {
+  const grids = view.contentDOM.querySelectorAll<HTMLElement>(".cm-table-grid");
+  const root = [...grids].find((grid) => view.posAtDOM(grid) === from);
+  return (root && handles.get(root)?.grid.focus(target)) ?? false;
 }
 
 function showAsCode(drawing: Drawing, lines: Range): void {
