@@ -273,16 +273,19 @@ class Grid {
     return result && result !== this.#table ? result : null;
   }
 
-  #writeThrough(): void {
+  #writeThrough(draw = true): void {
     clearTimeout(this.#timer);
     const pending = this.#pendingTable();
     if (!pending) return;
     this.#editStart = this.#editText;
-    this.#apply(pending);
+    this.#apply(pending, draw);
   }
 
-  /** Hands a new table to the block; the grid draws whatever it is given back. */
-  #apply(table: Table): boolean {
+  /**
+   * Hands a new table to the block; the grid draws whatever it is given back, unless the caller
+   * draws it itself right after.
+   */
+  #apply(table: Table, draw = true): boolean {
     this.#applying = true;
     let applied: boolean;
     try {
@@ -292,7 +295,7 @@ class Grid {
     }
     if (this.#table !== table && applied) this.#table = table;
     this.#followTable();
-    this.#render();
+    if (draw || !applied) this.#render();
     return applied;
   }
 
@@ -311,7 +314,8 @@ class Grid {
     }
     if (result === this.#table) return;
     const wasEditing = this.#mode === "edit";
-    if (!this.#apply(result)) return;
+    // Drawing a large grid is costly, and the new focus draws it anyway.
+    if (!this.#apply(result, !focus)) return;
     if (focus) {
       const position = this.#nearest(focus);
       if (wasEditing && !this.#locked) this.#edit(position, "end");
@@ -324,7 +328,7 @@ class Grid {
 
   #edit(position: Position, caret: "start" | "end" | "all", text?: string): void {
     if (this.#locked) return this.#select(position);
-    if (this.#mode === "edit" && this.#focus) this.#writeThrough();
+    if (this.#mode === "edit" && this.#focus) this.#writeThrough(false);
     this.#focus = this.#nearest(position);
     this.#corner = null;
     this.#mode = "edit";
@@ -341,7 +345,7 @@ class Grid {
   }
 
   #select(position: Position, corner: Position | null = null): void {
-    if (this.#mode === "edit") this.#writeThrough();
+    if (this.#mode === "edit") this.#writeThrough(false);
     this.#focus = this.#nearest(position);
     this.#corner = corner && this.#nearest(corner);
     this.#mode = "range";
