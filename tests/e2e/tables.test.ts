@@ -176,3 +176,36 @@ test("a table with \\verb is locked and offers Edit as text", async ({ start }) 
   await orvu.find(".cm-line.cm-block-source");
   expect(await orvu.count(".cm-table-grid")).toBe(0);
 });
+
+test("a spreadsheet block pasted into the last cell grows the table, and a copy inside keeps LaTeX", async ({
+  start,
+  desktop,
+}) => {
+  const grid = [
+    "\\begin{tabular}{ll}",
+    "  $x^2$ & \\textbf{a} \\\\",
+    "  b      & c          \\\\",
+    "\\end{tabular}",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(`Intro.\n\n${grid}`) } });
+  await openInBlocks(orvu);
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  await desktop.setClipboard("10%\t20%\n30%\t40%\n");
+  await orvu.press("Ctrl+V");
+  await orvu.waitForText("Pasted 2 by 2 cells");
+  let saved = await save(orvu, /40\\%/);
+  expect(saved).toMatch(/ b +& 10\\% +& 20\\% \\\\\n +& 30\\% +& 40\\% \\\\\n/);
+  build(saved);
+
+  await (await orvu.find(cell(0, 0))).click();
+  await orvu.press("Shift+ArrowRight");
+  await orvu.find(".cm-table-in-range");
+  await orvu.press("Ctrl+C");
+  await expect.poll(() => desktop.clipboard()).toBe("$x^2$\t\\textbf{a}");
+  await (await orvu.find(cell(2, 0))).click();
+  await orvu.press("Ctrl+V");
+  await orvu.waitForText("Pasted 1 by 2 cells");
+  saved = await save(orvu, /\$x\^2\$ +& \\textbf\{a\} +& 40\\% \\\\\n\\end/);
+  build(saved);
+});

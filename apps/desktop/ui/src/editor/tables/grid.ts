@@ -1263,7 +1263,7 @@ class Grid {
       return;
     }
     event.preventDefault();
-    this.#writeThrough();
+    this.#writeThrough(false);
     const range = this.#range()!;
     const top = this.#mode === "range" ? range.top : this.#focus.row;
     const left = this.#mode === "range" ? range.left : this.#focus.column;
@@ -1271,7 +1271,7 @@ class Grid {
     const width = Math.max(...cells.map((row) => row.length));
     const result = pasteCells(this.#table, top, left, cells);
     if (!result) return;
-    if (!this.#apply(result)) return;
+    if (!this.#apply(result, false)) return;
     this.#select(
       { row: top + cells.length - 1, column: left + width - 1 },
       { row: top, column: left },
