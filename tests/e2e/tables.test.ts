@@ -209,3 +209,44 @@ test("a spreadsheet block pasted into the last cell grows the table, and a copy 
   saved = await save(orvu, /\$x\^2\$ +& \\textbf\{a\} +& 40\\% \\\\\n\\end/);
   build(saved);
 });
+
+test("a long table in an included file keeps its head, and its packages go to the main file", async ({
+  start,
+}) => {
+  const long = [
+    "\\begin{longtable}{ll}",
+    "  \\caption{Old}\\label{t:long} \\\\",
+    "  \\toprule",
+    "  Key & Value \\\\",
+    "  \\midrule",
+    "  \\endhead",
+    "  \\bottomrule",
+    "  \\endlastfoot",
+    "  a   & 1     \\\\",
+    "  b   & 2     \\\\",
+    "\\end{longtable}",
+    "",
+  ].join("\n");
+  const main = paper("\\input{part}", "\\usepackage{longtable}\n\\usepackage{booktabs}\n");
+  const orvu = await start({ project: { "main.tex": main, "part.tex": long } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.click("part.tex");
+  await orvu.fill("Caption", "Shares: 50% & more");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Cell 1, 1']:focus");
+  await orvu.press("ArrowDown");
+  await orvu.find("[aria-label='Cell 2, 1']:focus");
+  await orvu.press("Shift+ArrowDown");
+  await orvu.find(".cm-table-in-range");
+  await orvu.press("Ctrl+Alt+Shift+M");
+  await orvu.waitForText("Merged the cells");
+  await orvu.click("Row");
+  await orvu.waitForText("Added a row");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toMatch(/\\usepackage\{multirow\}/);
+  await expect.poll(() => orvu.read("part.tex")).toMatch(/\\multirow\{2\}\{\*\}\{a b\}[^]*\\\\\n {2}\s+& +\\\\\n\\end/);
+  const part = orvu.read("part.tex");
+  expect(part).toContain("\\caption{Shares: 50\\% \\& more}\\label{t:long} \\\\");
+  expect(part).toMatch(/\\midrule\n {2}\\endhead\n {2}\\bottomrule\n {2}\\endlastfoot\n/);
+  build(orvu.read("main.tex").replace("\\input{part}", part));
+});

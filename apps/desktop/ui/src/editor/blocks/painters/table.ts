@@ -4,9 +4,9 @@ import { WidgetType, type EditorView } from "@codemirror/view";
 import { typeset } from "@/kit/math/typesetter";
 import type { Block } from "@/latex/blocks/block";
 import { BoundedCache } from "@/latex/scan/bounded-cache";
-import type { Change } from "@/latex/scan/changes";
 import { lineEnd } from "@/latex/scan/lines";
 import type { Range } from "@/latex/scan/ranges";
+import { lineChanges } from "@/latex/tables/line-changes";
 import {
   neededPackages,
   readTable,
@@ -84,42 +84,6 @@ interface GridData {
 }
 
 const handles = new WeakMap<HTMLElement, { grid: GridHandle; observer: ResizeObserver | null }>();
-
-/** The lines that differ between two texts, as changes at `from`. */
-function lineChanges(from: number, before: string, after: string): Change[] {
-  const old = before.split("\n");
-  const next = after.split("\n");
-  const changes: Change[] = [];
-  const starts: number[] = [];
-  let position = from;
-  for (const line of old) {
-    starts.push(position);
-    position += line.length + 1;
-  }
-  if (old.length === next.length) {
-    old.forEach((line, index) => {
-      if (line !== next[index]) {
-        changes.push({ from: starts[index], to: starts[index] + line.length, insert: next[index] });
-      }
-    });
-    return changes;
-  }
-  let head = 0;
-  while (head < old.length && head < next.length && old[head] === next[head]) head++;
-  let tail = 0;
-  while (
-    tail < old.length - head &&
-    tail < next.length - head &&
-    old[old.length - 1 - tail] === next[next.length - 1 - tail]
-  ) {
-    tail++;
-  }
-  const changeFrom = from + old.slice(0, head).join("\n").length + (head > 0 ? 1 : 0);
-  const changeTo =
-    from + before.length - old.slice(old.length - tail).join("\n").length - (tail > 0 ? 1 : 0);
-  const insert = next.slice(head, next.length - tail).join("\n");
-  return [{ from: changeFrom, to: Math.max(changeFrom, changeTo), insert }];
-}
 
 class TableGridWidget extends WidgetType {
   /** Where the grid stood when last seen, to find its table once the widget is gone. */
