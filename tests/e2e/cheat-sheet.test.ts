@@ -1,6 +1,7 @@
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { buildDocument } from "./harness/tex";
 
 const paper = (body: string) =>
   `\\documentclass{article}\n\\begin{document}\n${body}\n\\end{document}\n`;
@@ -68,4 +69,31 @@ test("a build problem opens its note, whose example can be copied", async ({ sta
   await orvu.press("Enter");
   await orvu.control("Copied");
   expect(await desktop.clipboard()).toBe("Research \\& development");
+});
+
+test("symbols in a bare article add their packages, build, and lead Recent after a restart", async ({
+  start,
+}) => {
+  const first = await start({ project: { "main.tex": paper("$x$") } });
+  await goToEndOfBody(first);
+  await first.press("ArrowLeft", "ArrowLeft");
+  for (const query of ["real numbers", "implies"]) {
+    await first.press("Ctrl+Shift+M");
+    await first.fill("Search symbols", query);
+    await first.press("Enter");
+  }
+  await expectSaved(first, /\{amssymb\}\n\\usepackage\{amsmath\}[^]*\$\\mathbb\{R\}\\implies x\$/);
+  buildDocument(first.read("main.tex"));
+  await first.quit();
+
+  const second = await start({ project: first.project });
+  await second.find(".cm-content");
+  await second.press("Ctrl+Shift+M");
+  await second.waitForText("Recent", "[role=tab][aria-selected=true]");
+  const names = await second.browser.execute(() =>
+    [...document.querySelectorAll("[role=listbox] [role=option]")].map(
+      (option) => option.ariaLabel,
+    ),
+  );
+  expect(names).toEqual(["implies", "real numbers blackboard R"]);
 });

@@ -1,9 +1,6 @@
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
+import { buildDocument as build } from "./harness/tex";
 import { test } from "./harness/test";
 
 const paper = (body: string, preamble = "") =>
@@ -35,16 +32,6 @@ async function save(orvu: Orvu, pattern: RegExp): Promise<string> {
   await orvu.press("Ctrl+S");
   await expect.poll(() => orvu.read("main.tex")).toMatch(pattern);
   return orvu.read("main.tex");
-}
-
-/** Runs pdflatex on the text in a folder of its own; throws with the log when it fails. */
-function build(text: string): void {
-  const folder = mkdtempSync(join(tmpdir(), "orvu-table-"));
-  writeFileSync(join(folder, "main.tex"), text);
-  execFileSync("pdflatex", ["-interaction=nonstopmode", "-halt-on-error", "main.tex"], {
-    cwd: folder,
-    stdio: "pipe",
-  });
 }
 
 test("text typed in a cell is saved at once, escaped, and the table still builds", async ({
@@ -244,7 +231,9 @@ test("a long table in an included file keeps its head, and its packages go to th
   await orvu.waitForText("Added a row");
   await orvu.press("Ctrl+S");
   await expect.poll(() => orvu.read("main.tex")).toMatch(/\\usepackage\{multirow\}/);
-  await expect.poll(() => orvu.read("part.tex")).toMatch(/\\multirow\{2\}\{\*\}\{a b\}[^]*\\\\\n {2}\s+& +\\\\\n\\end/);
+  await expect
+    .poll(() => orvu.read("part.tex"))
+    .toMatch(/\\multirow\{2\}\{\*\}\{a b\}[^]*\\\\\n {2}\s+& +\\\\\n\\end/);
   const part = orvu.read("part.tex");
   expect(part).toContain("\\caption{Shares: 50\\% \\& more}\\label{t:long} \\\\");
   expect(part).toMatch(/\\midrule\n {2}\\endhead\n {2}\\bottomrule\n {2}\\endlastfoot\n/);
