@@ -97,3 +97,28 @@ test("symbols in a bare article add their packages, build, and lead Recent after
   );
   expect(names).toEqual(["implies", "real numbers blackboard R"]);
 });
+
+test("a labelled equation edited in the visual mode shows live, Escape restores it, Done keeps the label", async ({
+  start,
+}) => {
+  const body = "Intro.\n\n\\begin{equation}\n  a \\label{eq:a}\n\\end{equation}";
+  const orvu = await start({ project: { "main.tex": paper(body) } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  const drawn = ".cm-block-preview[role=img]";
+  await (await orvu.find(`${drawn}[aria-label='a']`)).click();
+  await orvu.find("[aria-label='Equation source']:focus");
+  await orvu.type("+z");
+  await orvu.find(`${drawn}[aria-label='a+z']`);
+  await orvu.press("Escape");
+  await orvu.find(`${drawn}[aria-label='a']`);
+
+  await (await orvu.find(drawn)).click();
+  await orvu.click("Visual editor");
+  await orvu.find("math-field:focus-within");
+  await orvu.type("+b");
+  await orvu.find(`${drawn}[aria-label='a+b']`);
+  await orvu.click("Done");
+  await expectSaved(orvu, /\{equation\}\n {2}a\+b \\label\{eq:a\}\n\\end/);
+  // Its fonts come from the bundle: the page asks for nothing outside it.
+  expect(orvu.process.output).not.toMatch(/Refused to|https?:\/\//);
+});
