@@ -107,6 +107,27 @@ const RULE_STYLES: [RuleStyle, string, string, string][] = [
 ];
 const LOOKS_LIKE_LATEX = /\\[a-zA-Z]|\$[^$]+\$/;
 
+/** Sets the attributes whose value differs, so that an unchanged node stays untouched. */
+function updateAttributes(target: HTMLElement, attributes: Record<string, string>): void {
+  for (const [name, value] of Object.entries(attributes)) {
+    if (target.getAttribute(name) !== value) target.setAttribute(name, value);
+  }
+}
+
+/** Makes `nodes` the children of `parent`, leaving in place those that already stand in order. */
+function placeChildren(parent: HTMLElement, nodes: readonly Node[]): void {
+  let current = parent.firstChild;
+  for (const node of nodes) {
+    if (node === current) current = current.nextSibling;
+    else parent.insertBefore(node, current);
+  }
+  while (current) {
+    const next: ChildNode | null = current.nextSibling;
+    current.remove();
+    current = next;
+  }
+}
+
 function pieceNodes(pieces: CellPiece[], block: TableBlock): Node[] {
   const nodes: Node[] = [];
   for (const piece of pieces) {
@@ -168,6 +189,9 @@ class Grid {
   #applying = false;
   #destroyed = false;
   #press: { position: Position; dragged: boolean } | null = null;
+  /** The nodes drawn last, by their look, to be used again while the project's macros stay. */
+  #drawn = new Map<string, HTMLElement[]>();
+  #macros: MacroLookup | null = null;
   #remembered: { position: Position; start: number; end: number; text: string | null } | null =
     null;
   readonly #closeMenuOnOutside = (event: Event) => {
@@ -431,10 +455,32 @@ class Grid {
       column: number,
       columnSpan: number,
     ) => {
-      node.style.gridRow = `${row} / span ${rowSpan}`;
-      node.style.gridColumn = `${column} / span ${columnSpan}`;
+      // A node that keeps its place keeps what the browser knows of its layout.
+      const spot = `${row} ${rowSpan} ${column} ${columnSpan}`;
+      if (node.dataset.spot !== spot) {
+        node.dataset.spot = spot;
+        node.style.gridRow = `${row} / span ${rowSpan}`;
+        node.style.gridColumn = `${column} / span ${columnSpan}`;
+      }
       parts.push(node);
       return node;
+    };
+    // Drawing a large grid afresh costs far more than moving the nodes that stay as they were.
+    const drawn = this.#macros === this.#block.macros ? this.#drawn : new Map();
+    const kept = new Map<string, HTMLElement[]>();
+    const reuse = (look: string | null, make: () => HTMLElement) => {
+      const node = (look !== null && drawn.get(look)?.pop()) || make();
+      if (look === null) return node;
+      const same = kept.get(look);
+      if (same) same.push(node);
+      else kept.set(look, [node]);
+      return node;
+    };
+    const grip = (kind: "row" | "column", index: number, label: string, mark: string) => {
+      const open = this.#menu?.kind === kind && this.#menu.index === index;
+      return reuse(`grip ${kind} ${index} ${mark} ${open}`, () =>
+        this.#grip(kind, index, label, mark),
+      );
     };
     // Column grips and the button that adds a column.
     columns.forEach((column, index) => {
@@ -443,8 +489,7 @@ class Grid {
         column.align === "left"
           ? ""
           : { center: "↔", right: "→", paragraph: "¶", fill: "⇔", number: "." }[column.align];
-      const grip = this.#grip("column", index, `Column ${index + 1} options`, mark);
-      place(grip, 1, 1, index + 2, 1);
+      place(grip("column", index, `Column ${index + 1} options`, mark), 1, 1, index + 2, 1);
     });
     if (!this.#locked) {
       const add = withAttributes(element("button", "cm-table-add-column", "+"), {
@@ -460,14 +505,12 @@ class Grid {
     tracks.lanes.forEach((lanes) =>
       lanes.forEach(({ track, rules }) =>
         rules.forEach((rule) => {
-          const line = element(
-            "div",
-            classNames(`cm-table-rule cm-table-rule-${rule.weight}`, {
-              "cm-table-rule-double": rule.double,
-              "cm-table-trim-left": rule.trimLeft,
-              "cm-table-trim-right": rule.trimRight,
-            }),
-          );
+          const classes = classNames(`cm-table-rule cm-table-rule-${rule.weight}`, {
+            "cm-table-rule-double": rule.double,
+            "cm-table-trim-left": rule.trimLeft,
+            "cm-table-trim-right": rule.trimRight,
+          });
+          const line = reuse(classes, () => element("div", classes));
           place(line, track, 1, rule.from + 2, rule.to - rule.from + 1);
         }),
       ),
@@ -499,7 +542,7 @@ class Grid {
     const several = range !== null && (range.bottom > range.top || range.right > range.left);
     table.rows.forEach((row, rowIndex) => {
       const track = tracks.rowTrack[rowIndex];
-      place(this.#grip("row", rowIndex, `Row ${rowIndex + 1} options`, ""), track, 1, 1, 1);
+      place(grip("row", rowIndex, `Row ${rowIndex + 1} options`, ""), track, 1, 1, 1);
       const tint = rowColour(row.prefix);
       row.cells.forEach((cell, columnIndex) => {
         if (!cell) return;
@@ -517,36 +560,43 @@ class Grid {
         const align =
           (cell.columnSpec !== null && specAlignment(cell.columnSpec)) || columns[columnIndex].text;
         const wraps = cell.colspan === 1 && isParagraphColumn(table, columnIndex);
-        const node = element(
-          "div",
-          classNames(`cm-table-cell cm-table-align-${align}`, {
-            "cm-table-wrap": wraps,
-            "cm-table-focus": focused,
-            "cm-table-in-range": inRange,
-          }),
-        );
-        withAttributes(node, {
-          role: "gridcell",
+        const classes = classNames(`cm-table-cell cm-table-align-${align}`, {
+          "cm-table-wrap": wraps,
+          "cm-table-focus": focused,
+          "cm-table-in-range": inRange,
+        });
+        const colour = cellColour(cell.content) ?? tint;
+        const editing = focused && this.#mode === "edit";
+        // Drawing a large grid afresh costs far more than moving the cells that stay as they were.
+        const look = editing ? null : `${classes}\n${colour ?? ""}\n${cell.content}`;
+        const node = reuse(look, () => {
+          const node = element("div", classes);
+          node.setAttribute("role", "gridcell");
+          if (colour) node.style.setProperty("--cell-tint", colour);
+          if (editing) {
+            this.#field.value = this.#editText;
+            this.#mirror.textContent = this.#editText + "\u200b";
+            this.#field.setAttribute("aria-label", `Cell ${rowIndex + 1}, ${columnIndex + 1}`);
+            this.#editBox.classList.toggle("cm-table-edit-wrap", wraps);
+            node.append(this.#editBox);
+          } else {
+            node.append(...pieceNodes(cellPieces(cell.content, this.#block.macros), this.#block));
+          }
+          return node;
+        });
+        updateAttributes(node, {
           "aria-rowindex": String(rowIndex + 1),
           "aria-colindex": String(columnIndex + 1),
           "aria-selected": String(focused || inRange),
           "data-row": String(rowIndex),
           "data-column": String(columnIndex),
         });
-        const colour = cellColour(cell.content) ?? tint;
-        if (colour) node.style.setProperty("--cell-tint", colour);
-        if (focused && this.#mode === "edit") {
-          this.#field.value = this.#editText;
-          this.#mirror.textContent = this.#editText + "\u200b";
-          this.#field.setAttribute("aria-label", `Cell ${rowIndex + 1}, ${columnIndex + 1}`);
-          this.#editBox.classList.toggle("cm-table-edit-wrap", wraps);
-          node.append(this.#editBox);
-        } else
-          node.append(...pieceNodes(cellPieces(cell.content, this.#block.macros), this.#block));
         place(node, track, endTrack - track + 1, columnIndex + 2, cell.colspan);
       });
     });
-    this.#grid.replaceChildren(...parts);
+    this.#drawn = kept;
+    this.#macros = this.#block.macros;
+    placeChildren(this.#grid, parts);
     if (this.#mode === "range" && this.#focus) {
       this.#rangeField.value = cellsText(table, range ?? this.#range()!);
     }

@@ -7,6 +7,7 @@ import { BoundedCache } from "@/latex/scan/bounded-cache";
 import { lineEnd } from "@/latex/scan/lines";
 import type { Range } from "@/latex/scan/ranges";
 import { lineChanges } from "@/latex/tables/line-changes";
+import type { MacroLookup } from "@/latex/tables/pieces";
 import {
   neededPackages,
   readTable,
@@ -78,6 +79,21 @@ export function floatGrids(text: string, block: Block): GridPlacement[] {
   return placements;
 }
 
+const lookups = new WeakMap<Readonly<Record<string, string>>, MacroLookup>();
+
+/** The macros without arguments that cells show by their bodies; one lookup per set of macros. */
+function macroLookup(macros: Readonly<Record<string, string>>): MacroLookup {
+  let lookup = lookups.get(macros);
+  if (!lookup) {
+    lookup = (name) => {
+      const body = macros[`\\${name}`];
+      return body !== undefined && !body.includes("#") ? body : undefined;
+    };
+    lookups.set(macros, lookup);
+  }
+  return lookup;
+}
+
 interface GridData {
   text: string;
   centered: boolean;
@@ -121,15 +137,11 @@ class TableGridWidget extends WidgetType {
   #block(view: EditorView, root: HTMLElement): TableBlock {
     const source = this.data.text;
     const table = tableOf(source)!;
-    const macros = view.state.facet(projectData).macros;
     const drawnBlock = () => blockFor(view, root);
     return {
       table,
       centered: this.data.centered,
-      macros: (name) => {
-        const body = macros[`\\${name}`];
-        return body !== undefined && !body.includes("#") ? body : undefined;
-      },
+      macros: macroLookup(view.state.facet(projectData).macros),
       apply: (next) => {
         if (view.state.readOnly) return false;
         const from = this.#place(view, root, source);
