@@ -72,8 +72,14 @@ export default async function* (): AsyncIterable<Figure> {
     await cell.click();
     await orvu.find(".cm-table-grid textarea.cm-table-field:focus");
     const keys = await orvu.browser.execute(typeInCell, "typed into a cell ".repeat(3));
-    const name = `A keystroke in a cell of a ${ROWS} × 8 table (95th percentile)`;
-    yield { name, value: percentile(keys, 0.95), unit: "ms", target: 16 };
+    const name = `A keystroke in a cell of a ${ROWS} × 8 table`;
+    yield { name: `${name} (median)`, value: median(keys), unit: "ms", target: 16 };
+    yield {
+      name: `${name} (95th percentile)`,
+      value: percentile(keys, 0.95),
+      unit: "ms",
+      target: 16,
+    };
     const written = await orvu.browser.execute(leaveChangedCells, 9);
     const through = `Leaving a changed cell of a ${ROWS} × 8 table, until the next frame (median)`;
     yield { name: through, value: median(written), unit: "ms", target: 100 };
