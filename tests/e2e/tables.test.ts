@@ -239,3 +239,23 @@ test("a long table in an included file keeps its head, and its packages go to th
   expect(part).toMatch(/\\midrule\n {2}\\endhead\n {2}\\bottomrule\n {2}\\endlastfoot\n/);
   build(orvu.read("main.tex").replace("\\input{part}", part));
 });
+
+test("a symbol chosen while a cell is edited goes into the cell, with its package", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": paper(TABLE, "\\usepackage{booktabs}\n") } });
+  await openInBlocks(orvu);
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  await orvu.press("Ctrl+A", "Backspace");
+  await orvu.type("$$");
+  await orvu.press("ArrowLeft", "Ctrl+Shift+M");
+  await orvu.fill("Search symbols", "real numbers");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  await orvu.type("^2");
+  const saved = await save(orvu, /A {4}& \$\\mathbb\{R\}\^2\$ +\\\\/);
+  expect(saved).toMatch(/\\usepackage\{amssymb\}/);
+  expect(saved).toContain("\\begin{tabular}{ll}");
+  build(saved);
+});

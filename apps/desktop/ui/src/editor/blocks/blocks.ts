@@ -2,6 +2,7 @@ import type { Extension } from "@codemirror/state";
 import { isMathBlock } from "@/latex/blocks/math-blocks";
 import { formulaDrawing } from "../equation/edit-equation";
 import { claimedNodes, drawnSpans } from "../inline/spans";
+import { cellBinding } from "../tables/cell-binding";
 import { blockField, blockPainter, renderingOf } from "./field";
 import { leadingBlanks } from "./leading-blanks";
 import { lineMarks } from "./line-marks";
@@ -23,6 +24,7 @@ export function blockEditing(): Extension {
     claimedNodes.of(isMathBlock),
     leadingBlanks(),
     markdownTable,
+    cellBinding,
     formulaDrawing.of(mathBlockDrawing),
   ];
 }

@@ -39,6 +39,7 @@ import {
   type MacroLookup,
 } from "@/latex/tables/pieces";
 import { cellOwner, headerRule, ruleStyle, type RuleStyle, type Table } from "@/latex/tables/table";
+import type { CellHandle } from "./cell-binding";
 import { ACTION_LABELS, tableAction, type TableAction } from "./keymap";
 import {
   ADD_TRACK,
@@ -64,6 +65,8 @@ export interface TableBlock {
   redo(): void;
   renderMath(latex: string, bold: boolean): Node;
   macros: MacroLookup;
+  /** Lets the editor's insertions act on the cell being edited; null unbinds this grid's cell. */
+  bindCell(handle: CellHandle | null, owner?: CellHandle): void;
 }
 
 export type Target = number | "first" | "last";
@@ -189,6 +192,29 @@ class Grid {
   #applying = false;
   #destroyed = false;
   #press: { position: Position; dragged: boolean } | null = null;
+  /** What the editor's insertions act on while a cell is edited. */
+  readonly #cell: CellHandle = {
+    // A cell left for a dialog stays bound, and is edited again where its caret was.
+    alive: () =>
+      !this.#destroyed &&
+      this.root.isConnected &&
+      (this.#mode === "edit" || typeof this.#remembered?.text === "string"),
+    selection: () => {
+      if (this.#mode === "edit") {
+        return { from: this.#field.selectionStart, to: this.#field.selectionEnd };
+      }
+      return { from: this.#remembered?.start ?? 0, to: this.#remembered?.end ?? 0 };
+    },
+    replace: (from, to, text, caret) => {
+      if (this.#mode !== "edit") this.#returnToCells();
+      this.#field.setSelectionRange(from, to);
+      // Typed in, so that the field's undo and the grid's write-through follow as for a key.
+      document.execCommand("insertText", false, text);
+      this.#field.setSelectionRange(from + caret, from + caret);
+    },
+    content: () => (this.#mode === "edit" ? this.#field.value : (this.#remembered?.text ?? "")),
+    focus: () => (this.#mode === "edit" ? this.#field.focus() : this.#returnToCells()),
+  };
   /** The nodes drawn last, by their look, to be used again while the project's macros stay. */
   #drawn = new Map<string, HTMLElement[]>();
   #macros: MacroLookup | null = null;
@@ -278,6 +304,7 @@ class Grid {
 
   destroy(): void {
     this.#destroyed = true;
+    this.#block.bindCell(null, this.#cell);
     clearTimeout(this.#timer);
     this.#closeMenu(false);
     window.removeEventListener("mouseup", this.#onMouseUp);
@@ -361,6 +388,7 @@ class Grid {
     this.#editText = text ?? content;
     this.#render();
     this.#field.focus({ preventScroll: true });
+    this.#block.bindCell(this.#cell);
     const end = this.#field.value.length;
     if (caret === "all") this.#field.setSelectionRange(0, end);
     else if (caret === "start") this.#field.setSelectionRange(0, 0);

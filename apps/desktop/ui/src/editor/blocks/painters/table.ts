@@ -18,6 +18,7 @@ import {
 import { projectData } from "../../context";
 import { dispatchWithNeeds } from "../../preamble-needs";
 import { documentText } from "../../source/syntax";
+import { bindCell } from "../../tables/cell-binding";
 import { mountGrid, type GridHandle, type TableBlock, type Target } from "../../tables/grid";
 import type { Drawing, Painter } from "../drawing";
 import { renderingOf } from "../field";
@@ -182,6 +183,7 @@ class TableGridWidget extends WidgetType {
         if (from === null || view.state.selection.main.head === from) return;
         view.dispatch({ selection: { anchor: from }, userEvent: "select.grid" });
       },
+      bindCell: (handle, owner) => bindCell(view, handle, owner),
       undo: () => undo(view),
       redo: () => redo(view),
       renderMath: (latex, bold) => {
