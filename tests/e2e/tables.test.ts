@@ -259,3 +259,20 @@ test("a symbol chosen while a cell is edited goes into the cell, with its packag
   expect(saved).toContain("\\begin{tabular}{ll}");
   build(saved);
 });
+
+test("a formula inserted while a cell is edited goes into the cell as in-line math", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": paper(TABLE, "\\usepackage{booktabs}\n") } });
+  await openInBlocks(orvu);
+  await (await orvu.find(cell(1, 0))).click();
+  await orvu.find("[aria-label='Cell 2, 1']:focus");
+  await orvu.press("End", "Ctrl+Alt+Shift+E");
+  await orvu.find("[role=dialog][aria-label='Insert equation']");
+  expect(await orvu.count("[role=radiogroup][aria-label=Placement]")).toBe(0);
+  await orvu.find("[aria-label='Equation source']:focus");
+  await orvu.type("x^2");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Cell 2, 1']:focus");
+  build(await save(orvu, /A\$x\^2\$ & 1 +\\\\/));
+});
