@@ -33,8 +33,20 @@ export function insertEntry(entry: CheatEntry): Command {
   return (view) => {
     const { state } = view;
     const snippet = snippetOf(entry);
-    if (state.facet(inTableCell)(state) && !fitsInCell(snippet)) {
+    const cell = boundCell(view);
+    if ((cell || state.facet(inTableCell)(state)) && !fitsInCell(snippet)) {
       notices.hint("This needs its own lines, so it can't go inside a table cell.");
+      return true;
+    }
+    if (cell) {
+      const { change, selection } = insertAt(cell.content(), cell.selection(), snippet);
+      cell.replace(
+        change.from,
+        change.to ?? change.from,
+        change.insert,
+        selection.from - change.from,
+      );
+      dispatchWithNeeds(view, {}, needsOf(entry));
       return true;
     }
     const insert = isMainFile(state) ? insertInMainFile : insertAt;
