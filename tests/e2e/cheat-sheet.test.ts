@@ -41,6 +41,11 @@ test("symbols load their packages and lead the next palette", async ({ start }) 
   await orvu.press("Ctrl+Shift+M");
   await orvu.waitForText("Recent", "[role=tab][aria-selected=true]");
   await orvu.find("[role=option][aria-label=implies]:only-child");
+  // The scrim, which the palette covers in the middle, closes it too.
+  await orvu.browser.execute(() =>
+    document.querySelector<HTMLElement>("button[aria-label='Close symbols']")?.click(),
+  );
+  await expect.poll(() => orvu.count("[role=dialog][aria-label=Symbols]")).toBe(0);
 });
 
 test("the visual equation editor keeps the label, and Escape keeps all", async ({ start }) => {
