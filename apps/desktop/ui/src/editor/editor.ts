@@ -15,6 +15,7 @@ import { IncludedFiles } from "./includes/included-files";
 import { revealIncluded } from "./includes/reveal";
 import { ScrollKeeper, takeAnchor, type Anchor } from "./scroll-anchor";
 import { diagnosticsFor } from "./source/diagnostics";
+import { boundCell } from "./tables/cell-binding";
 
 /**
  * The writing surface of a session: one view that shows the active file, and the views of the
@@ -79,7 +80,8 @@ export class Editor {
   run(command: Command): boolean {
     const view = this.focused;
     const applied = !view.state.readOnly && command(view);
-    if (applied) view.focus();
+    // A command that went into a table cell leaves the focus there.
+    if (applied && !boundCell(view)) view.focus();
     return applied;
   }
 
