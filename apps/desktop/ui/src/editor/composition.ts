@@ -15,6 +15,8 @@ import { includeKeys } from "./includes/keys";
 import { trackedChanges } from "./review";
 import { dollarInput } from "./source/dollar-input";
 import { environmentNameSync } from "./source/environment-name-sync";
+import { mountFindBar } from "./source/find/find-bar.svelte";
+import { findPanel } from "./source/find/panel";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
 import { editorTheme } from "./source/theme";
@@ -47,6 +49,7 @@ export function commonFeatures(): Extension {
     closeBrackets(),
     marginClick,
     flashHighlight(),
+    findPanel(mountFindBar),
     blockChoices,
     preambleState,
     editorTheme(),
