@@ -9,7 +9,7 @@ import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { preambleState } from "./blocks/header/visibility";
 import { caretRest } from "./caret-rest";
-import type { FileSetup } from "./context";
+import { editorHost, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
 import { trackedChanges } from "./review";
@@ -20,6 +20,7 @@ import { findPanel } from "./source/find/panel";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
 import { editorTheme } from "./source/theme";
+import { spelling } from "./spelling/layer";
 import { typingReports } from "./typing";
 
 /** How a file is drawn: by its mode, or as cards for a `.bib` file in a rich mode. */
@@ -50,6 +51,7 @@ export function commonFeatures(): Extension {
     marginClick,
     flashHighlight(),
     findPanel(mountFindBar),
+    spelling((state) => state.facet(editorHost)?.shell.spelling?.() ?? null),
     blockChoices,
     preambleState,
     editorTheme(),

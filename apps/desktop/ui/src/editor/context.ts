@@ -9,6 +9,7 @@ import type { Session } from "@/session/session.svelte";
 import { NO_DEFINITIONS, type ProjectDefinitions } from "@/session/structure/definitions";
 import type { EditorMode } from "@/settings/editor-modes";
 import type { IncludedFiles } from "./includes/included-files";
+import type { SpellProvider } from "./spelling/provider";
 
 /** Which file a state edits, and how it is shown. */
 export interface FileSetup {
@@ -44,6 +45,8 @@ export interface EditorShell {
   showEditor(): void;
   /** Shows the project's bibliography, in a window that has a panel for it. */
   manageBibliography?: () => void;
+  /** The spelling dictionary in use; none while spelling is off. */
+  spelling?: () => SpellProvider | null;
 }
 
 /** The ways out of an editor state. */

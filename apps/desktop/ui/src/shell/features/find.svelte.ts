@@ -5,7 +5,12 @@ import type { SearchSpec } from "@/latex/search";
 import type { App } from "../app.svelte";
 import { perProject, type Workspace } from "../workspace/workspace.svelte";
 
-const searchFocus = perProject(() => ({ token: $state(0) }));
+/** Raised to give the open project search the focus again. */
+class FocusRequest {
+  token = $state(0);
+}
+
+const searchFocus = perProject(() => new FocusRequest());
 
 async function replaceInProject(
   workspace: Workspace,

@@ -1,4 +1,5 @@
 import { Editor } from "@/editor/editor";
+import type { SpellProvider } from "@/editor/spelling/provider";
 import type Preview from "@/preview/Preview.svelte";
 import { SidebarExtras } from "@/panels/sidebar/extras.svelte";
 import type { Session } from "@/session/session.svelte";
@@ -20,6 +21,8 @@ export class Workspace {
   preview = $state.raw<Preview>();
   /** A view that takes the place of the editor and the preview. */
   cover = $state.raw<View | null>(null);
+  /** The spelling dictionary of the project; none while spelling is off. */
+  spelling = $state.raw<SpellProvider | null>(null);
 
   readonly #flushes: (() => Promise<unknown>)[] = [];
   readonly #cleanups: (() => void)[] = [];
@@ -28,7 +31,11 @@ export class Workspace {
   constructor(session: Session, layout: Layout, onTyping: () => void) {
     this.session = session;
     this.layout = layout;
-    this.editor = new Editor(session, { onTyping, showEditor: () => this.showEditor() });
+    this.editor = new Editor(session, {
+      onTyping,
+      showEditor: () => this.showEditor(),
+      spelling: () => this.spelling,
+    });
   }
 
   get editorShown(): boolean {

@@ -1,0 +1,104 @@
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+
+const EDITOR = ".cm-content";
+const paper = (preamble: string, body: string) =>
+  `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
+
+async function inSource(orvu: Orvu): Promise<void> {
+  await orvu.changeSettings({ editorMode: "source", autosave: false });
+  await (await orvu.find(EDITOR)).click();
+}
+
+const selection = (orvu: Orvu) =>
+  orvu.browser.execute(() => document.getSelection()?.toString() ?? "");
+
+test("a project replace changes the counted matches everywhere, one undo per file", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": paper("", "\\input{closed}\n\\textit{one} and \\textit{two words}"),
+      "closed.tex": "\\textit{three}\r\nline \\textit{four}\r\n",
+      "notes.txt": "\\textit{never}",
+    },
+  });
+  await inSource(orvu);
+  await orvu.press("Ctrl+Shift+H");
+  await orvu.type("\\\\textit\\{(\\w+)\\}");
+  await orvu.press("Alt+R");
+  await orvu.waitForText("3 matches in 2 files", "[aria-label='Find in project']");
+  await orvu.click("Show replace");
+  await orvu.fill("Replace with", "\\\\emph{$1}");
+
+  await (await orvu.find("[role=option][id^='hit-closed.tex:']:nth-child(3)")).click();
+  expect(await selection(orvu)).toBe("\\textit{four}");
+
+  await orvu.click("Replace with");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Replace 3 matches in 2 files? You can undo the change in each file.");
+  await orvu.click("Replace");
+  await orvu.waitForText("No matches", "[aria-label='Find in project']");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("closed.tex")).toBe("\\emph{three}\r\nline \\emph{four}\r\n");
+  expect(orvu.read("main.tex")).toContain("\\emph{one} and \\textit{two words}");
+  expect(orvu.read("notes.txt")).toBe("\\textit{never}");
+
+  await orvu.waitForText("\\emph{four}", EDITOR);
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+Z");
+  await orvu.waitForText("\\textit{four}", EDITOR);
+  expect(await orvu.text(EDITOR)).toContain("\\textit{three}");
+});
+
+test("the find bar counts, steps and replaces in the open file", async ({ start }) => {
+  const orvu = await start({ project: { "main.tex": paper("", "cat cat Cat dog") } });
+  await inSource(orvu);
+  await orvu.press("Ctrl+F");
+  await orvu.type("cat");
+  await orvu.waitForText("1 of 3", "[aria-label='Find in file']");
+  await orvu.press("Alt+C");
+  await orvu.waitForText("1 of 2", "[aria-label='Find in file']");
+  await orvu.press("Escape", "Ctrl+Alt+F");
+  await orvu.find("[aria-label='Replace with']:focus");
+  await orvu.type("cow");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Replaced 2 matches", "[aria-label='Find in file']");
+  await orvu.waitForText("cow cow Cat dog", EDITOR);
+});
+
+test("misspelled prose is marked and corrected, and an added word stays", async ({ start }) => {
+  const body = "We recieve it. $recieve$ % recieve\n\\cite{recieve} colour";
+  const orvu = await start({ project: { "main.tex": paper("", body) } });
+  await inSource(orvu);
+  await orvu.press("Ctrl+End");
+  const marked = () => orvu.text(".cm-misspelled");
+  await expect.poll(marked, { timeout: 20_000 }).toBe("recieve\ncolour");
+
+  const word = await orvu.find(".cm-misspelled");
+  await word.click({ button: "right" });
+  await orvu.waitForText("receive", ".cm-spellMenu");
+  await (await orvu.find(".cm-spellMenu .cm-spellItem")).click();
+  await orvu.waitForText("We receive it.", EDITOR);
+
+  await (await orvu.find(".cm-misspelled")).click({ button: "right" });
+  await (await orvu.find(".cm-spellAdd")).click();
+  await expect.poll(() => orvu.count(".cm-misspelled")).toBe(0);
+  expect(await orvu.browser.execute(() => localStorage.getItem("spell-personal"))).toBe(
+    '["colour"]',
+  );
+});
+
+test("the document's languages choose the dictionary", async ({ start }) => {
+  const orvu = await start({
+    project: { "main.tex": paper("\\usepackage[british]{babel}\n", "colour recieve") },
+  });
+  await inSource(orvu);
+  await orvu.press("Ctrl+End");
+  await expect.poll(() => orvu.text(".cm-misspelled"), { timeout: 20_000 }).toBe("recieve");
+  await orvu.press("Ctrl+Home");
+  await orvu.type("\\usepackage[ngerman]{babel}\n");
+  await orvu.press("Ctrl+End");
+  await expect.poll(() => orvu.count(".cm-misspelled"), { timeout: 20_000 }).toBe(0);
+});
