@@ -1,8 +1,14 @@
-import { expect } from "vitest";
+import { readdirSync, readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import { expect, onTestFinished } from "vitest";
+import * as languageServer from "../stand-ins/language-server";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 
 const EDITOR = ".cm-content";
+const languageServerScript = fileURLToPath(
+  new URL("../stand-ins/language-server.ts", import.meta.url),
+);
 const paper = (preamble: string, body: string) =>
   `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
 
@@ -101,4 +107,73 @@ test("the document's languages choose the dictionary", async ({ start }) => {
   await orvu.type("\\usepackage[ngerman]{babel}\n");
   await orvu.press("Ctrl+End");
   await expect.poll(() => orvu.count(".cm-misspelled"), { timeout: 20_000 }).toBe(0);
+});
+
+/** Chooses a completion with the pointer, which takes it however new the list is. */
+async function pick(orvu: Orvu, label: string): Promise<void> {
+  await orvu.waitForText(label, ".cm-tooltip-autocomplete");
+  await (await orvu.find(".cm-tooltip-autocomplete [role=option]")).click();
+}
+
+/** The processes whose command line names `part`, among those of this user. */
+function processesRunning(part: string): number[] {
+  return readdirSync("/proc")
+    .filter((id) => /^\d+$/.test(id))
+    .filter((id) => {
+      try {
+        return readFileSync(`/proc/${id}/cmdline`, "utf8").includes(part);
+      } catch {
+        // The process ended meanwhile.
+        return false;
+      }
+    })
+    .map(Number);
+}
+
+test("the language server completes a fresh label of another file and jumps to it", async ({
+  start,
+  desktop,
+}) => {
+  const server = languageServer.start();
+  onTestFinished(server.close);
+  const folder = desktop.home.write(
+    {
+      "main.tex": paper("", "\\input{chapter}\nSee "),
+      "chapter.tex": "\\section{One}\nText.\n",
+    },
+    "my thèse",
+  );
+  const orvu = await start({ project: folder, env: server.environment });
+  await inSource(orvu);
+  await orvu.click("chapter.tex");
+  await orvu.waitForText("Text.", EDITOR);
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End");
+  await orvu.type("\\label{sec:fresh}");
+
+  await orvu.click("main.tex");
+  await orvu.waitForText("See", EDITOR);
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
+  await orvu.type("\\ref{");
+  await pick(orvu, "sec:fresh");
+  await orvu.waitForText("See \\ref{sec:fresh}", EDITOR);
+
+  await orvu.press("ArrowLeft", "ArrowLeft");
+  await orvu.press("F12");
+  await orvu.waitForText("\\label{sec:fresh}", EDITOR);
+
+  for (const id of processesRunning(languageServerScript)) process.kill(id, "SIGKILL");
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End");
+  await orvu.type("\nfig");
+  await pick(orvu, "Figure");
+  await orvu.type("plot");
+  await orvu.press("Tab");
+  await orvu.type("A plot");
+  await orvu.press("Tab");
+  await orvu.type("plot");
+  await orvu.waitForText("\\caption{A plot}", EDITOR);
+  expect(await orvu.text(EDITOR)).toContain("\\label{fig:plot}");
+  expect(await orvu.text(EDITOR)).toContain("{plot}");
 });

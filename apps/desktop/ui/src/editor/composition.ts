@@ -20,6 +20,9 @@ import { findPanel } from "./source/find/panel";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
 import { editorTheme } from "./source/theme";
+import { completion } from "./source/completion";
+import { definitionClick } from "./source/definition";
+import snippets from "@/latex/snippets.json";
 import { spelling } from "./spelling/layer";
 import { typingReports } from "./typing";
 
@@ -51,6 +54,8 @@ export function commonFeatures(): Extension {
     marginClick,
     flashHighlight(),
     findPanel(mountFindBar),
+    completion(snippets),
+    definitionClick,
     spelling((state) => state.facet(editorHost)?.shell.spelling?.() ?? null),
     blockChoices,
     preambleState,

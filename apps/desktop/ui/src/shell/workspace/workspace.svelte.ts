@@ -1,5 +1,6 @@
 import { Editor } from "@/editor/editor";
 import type { SpellProvider } from "@/editor/spelling/provider";
+import type { ProjectServer } from "@/session/language-server/project-server";
 import type Preview from "@/preview/Preview.svelte";
 import { SidebarExtras } from "@/panels/sidebar/extras.svelte";
 import type { Session } from "@/session/session.svelte";
@@ -23,6 +24,8 @@ export class Workspace {
   cover = $state.raw<View | null>(null);
   /** The spelling dictionary of the project; none while spelling is off. */
   spelling = $state.raw<SpellProvider | null>(null);
+  /** The project's language server, which runs only when one is beside the program. */
+  languageServer: ProjectServer | null = null;
 
   readonly #flushes: (() => Promise<unknown>)[] = [];
   readonly #cleanups: (() => void)[] = [];
@@ -35,6 +38,10 @@ export class Workspace {
       onTyping,
       showEditor: () => this.showEditor(),
       spelling: () => this.spelling,
+      complete: async (path, position, before) =>
+        (await this.languageServer?.complete(path, position, before)) ?? [],
+      definition: async (path, position) =>
+        (await this.languageServer?.definition(path, position)) ?? null,
     });
   }
 
