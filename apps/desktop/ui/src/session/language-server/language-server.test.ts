@@ -14,7 +14,10 @@ function fakeCore() {
   const sent: unknown[] = [];
   const service = {
     start: vi.fn(async () => ++generation),
-    send: vi.fn(async (_: number, text: string) => void sent.push(JSON.parse(text))),
+    send: vi.fn(async (_: number, text: string) => {
+      sent.push(JSON.parse(text));
+      return null;
+    }),
     stop: vi.fn(async () => null),
     onMessage: (handler: (generation: number, text: string) => void) => {
       messages.push(handler);
