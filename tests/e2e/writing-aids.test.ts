@@ -1,4 +1,5 @@
-import { readdirSync, readFileSync } from "node:fs";
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { expect, onTestFinished } from "vitest";
 import * as languageServer from "../stand-ins/language-server";
@@ -91,9 +92,15 @@ test("misspelled prose is marked and corrected, and an added word stays", async 
   await (await orvu.find(".cm-misspelled")).click({ button: "right" });
   await (await orvu.find(".cm-spellAdd")).click();
   await expect.poll(() => orvu.count(".cm-misspelled")).toBe(0);
-  expect(await orvu.browser.execute(() => localStorage.getItem("spell-personal"))).toBe(
-    '["colour"]',
-  );
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toContain("We receive it.");
+  expect(await orvu.quit()).toBe(0);
+
+  const again = await start({ project: orvu.project });
+  await inSource(again);
+  await again.type("recieve ");
+  await expect.poll(() => again.text(".cm-misspelled"), { timeout: 20_000 }).toBe("recieve");
+  expect(await again.text(EDITOR)).toContain("colour");
 });
 
 test("the document's languages choose the dictionary", async ({ start }) => {
@@ -108,6 +115,13 @@ test("the document's languages choose the dictionary", async ({ start }) => {
   await orvu.press("Ctrl+End");
   await expect.poll(() => orvu.count(".cm-misspelled"), { timeout: 20_000 }).toBe(0);
 });
+
+/** Runs in the page: the text of the editor line that holds the cursor. */
+function cursorLine(): string | undefined {
+  const node = document.getSelection()?.anchorNode;
+  const element = node instanceof Element ? node : node?.parentElement;
+  return element?.closest(".cm-line")?.textContent ?? undefined;
+}
 
 /** Chooses a completion with the pointer, which takes it however new the list is. */
 async function pick(orvu: Orvu, label: string): Promise<void> {
@@ -176,4 +190,39 @@ test("the language server completes a fresh label of another file and jumps to i
   await orvu.waitForText("\\caption{A plot}", EDITOR);
   expect(await orvu.text(EDITOR)).toContain("\\label{fig:plot}");
   expect(await orvu.text(EDITOR)).toContain("{plot}");
+});
+
+test("the palette builds, opens a heading of an included file and runs actions", async ({
+  start,
+}) => {
+  const chapter = "\\section{Near}\nText.\n\n\n\\section{Far away}\nMore.\n";
+  const orvu = await start({
+    project: { "main.tex": paper("", "\\input{chapter}"), "chapter.tex": chapter },
+  });
+  await inSource(orvu);
+  await orvu.waitForText("Far away", "[aria-label=Outline]");
+  const output = join(orvu.project, ".orvu/build");
+  const lastBuild = () =>
+    Math.max(0, ...readdirSync(output).map((name) => statSync(join(output, name)).mtimeMs));
+  await expect.poll(lastBuild, { timeout: 30_000 }).toBeGreaterThan(0);
+  const before = lastBuild();
+  await orvu.press("Ctrl+K");
+  await orvu.type("bn");
+  await orvu.waitForText("Build now", "[role=option][aria-selected=true]");
+  await orvu.press("Enter");
+  await expect.poll(lastBuild, { timeout: 30_000 }).toBeGreaterThan(before);
+
+  await orvu.press("Ctrl+K");
+  await orvu.type("far away");
+  await orvu.waitForText("Far away", "[role=option][aria-selected=true]");
+  await orvu.press("Enter");
+  await expect.poll(() => orvu.browser.execute(cursorLine)).toBe("\\section{Far away}");
+
+  await orvu.press("Ctrl+K");
+  await orvu.type("spell");
+  await orvu.waitForText("Turn off spell check", "[role=option][aria-selected=true]");
+  await orvu.press("Enter");
+  await orvu.press("Ctrl+K");
+  await orvu.type("nothing like this");
+  await orvu.waitForText("Nothing matches “nothing like this”.");
 });
