@@ -1,3 +1,4 @@
+import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -225,4 +226,42 @@ test("the palette builds, opens a heading of an included file and runs actions",
   await orvu.press("Ctrl+K");
   await orvu.type("nothing like this");
   await orvu.waitForText("Nothing matches “nothing like this”.");
+});
+
+test("a natbib citation and a theorem go into a paper that has both, and it still builds", async ({
+  start,
+}) => {
+  const preamble = [
+    "\\usepackage{amsthm}",
+    "\\newtheorem{theorem}[section]{Theorem}",
+    "\\bibliographystyle{plain}",
+    "",
+  ].join("\n");
+  const body = "First.\n\\bibliography{refs}";
+  const refs = "@book{vedir1984, author = {Ana Vedir}, title = {Type}, year = {1984}}\n";
+  const orvu = await start({ project: { "main.tex": paper(preamble, body), "refs.bib": refs } });
+  await inSource(orvu);
+  await orvu.press("Ctrl+Home", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown");
+  await orvu.press("End", "Space");
+  const insert = async (query: string, title: string, text: string) => {
+    await orvu.press("Ctrl+Shift+C");
+    await orvu.fill("Search the cheat sheet", query);
+    await orvu.waitForText(title, "[role=option][aria-selected=true]");
+    await orvu.press("Enter");
+    await orvu.type(text);
+  };
+  await insert("citet", "Textual citation", "vedir1984");
+  await orvu.press("End", "Enter");
+  await insert("theorem", "Theorem", "Euclid");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toContain("Euclid");
+  const main = orvu.read("main.tex");
+  expect(main.match(/\\bibliographystyle/g)).toHaveLength(1);
+  expect(main.match(/\\newtheorem/g)).toHaveLength(1);
+  expect(main).toContain("\\usepackage[numbers]{natbib}");
+  execFileSync("latexmk", ["-pdf", "-interaction=nonstopmode", "-halt-on-error", "main.tex"], {
+    cwd: orvu.project,
+    stdio: "ignore",
+  });
+  expect(readFileSync(join(orvu.project, "main.bbl"), "utf8")).toContain("Vedir");
 });
