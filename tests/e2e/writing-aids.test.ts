@@ -124,6 +124,18 @@ function cursorLine(): string | undefined {
   return element?.closest(".cm-line")?.textContent ?? undefined;
 }
 
+/** Clicks the first element of `selector` whose text holds `text`. */
+async function clickFirst(orvu: Orvu, selector: string, text: string): Promise<void> {
+  await orvu.waitForText(text, selector);
+  const element = await orvu.browser.execute(
+    (all, wanted) =>
+      [...document.querySelectorAll(all)].find((found) => found.textContent?.includes(wanted)),
+    selector,
+    text,
+  );
+  await orvu.browser.$(element as unknown as WebdriverIO.Element).click();
+}
+
 /** Chooses a completion with the pointer, which takes it however new the list is. */
 async function pick(orvu: Orvu, label: string): Promise<void> {
   await orvu.waitForText(label, ".cm-tooltip-autocomplete");
@@ -265,3 +277,29 @@ test("a natbib citation and a theorem go into a paper that has both, and it stil
   });
   expect(readFileSync(join(orvu.project, "main.bbl"), "utf8")).toContain("Vedir");
 });
+
+const EXPLAINED = [
+  [
+    "\\usepackage{nosuchpackage}\n",
+    "Text.",
+    "Package or class file not found",
+    "Install the package with the Install button in the preview.",
+  ],
+  [
+    "",
+    "See \\ref{nowhere}.",
+    "Reference undefined",
+    "The name in \\ref differs from the one in \\label.",
+  ],
+];
+
+for (const [preamble, body, title, cause] of EXPLAINED) {
+  test(`a build problem opens the note "${title}"`, async ({ start }) => {
+    const orvu = await start({ project: { "main.tex": paper(preamble, body) } });
+    await clickFirst(orvu, "[aria-label=Preview] button", preamble ? "error" : "warning");
+    await clickFirst(orvu, "button", "What does this mean?");
+    await orvu.waitForText(title, "[role=dialog] h2");
+    await orvu.waitForText(cause, "[role=dialog]");
+    await orvu.waitForText("Works", "[role=dialog]");
+  });
+}
