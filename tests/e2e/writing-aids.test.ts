@@ -303,3 +303,31 @@ for (const [preamble, body, title, cause] of EXPLAINED) {
     await orvu.waitForText("Works", "[role=dialog]");
   });
 }
+
+test("after a switch to another project its language server still answers", async ({
+  start,
+  desktop,
+}) => {
+  const server = languageServer.start();
+  onTestFinished(server.close);
+  const thesis = desktop.home.write(
+    { "main.tex": paper("", "\\section{A}\\label{sec:kept}\nSee ") },
+    "my thèse",
+  );
+  const orvu = await start({
+    project: { "main.tex": paper("", "Other.") },
+    env: server.environment,
+  });
+  await inSource(orvu);
+  await orvu.press("Ctrl+K");
+  await orvu.type("open folder");
+  await orvu.waitForText("Open folder", "[role=option][aria-selected=true]");
+  await orvu.press("Enter");
+  await desktop.pickPath(/./, thesis);
+  await orvu.waitForText("See", EDITOR);
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
+  await orvu.type("\\ref{");
+  await pick(orvu, "sec:kept");
+  await orvu.waitForText("See \\ref{sec:kept}", EDITOR);
+});
