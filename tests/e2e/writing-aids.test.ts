@@ -136,6 +136,15 @@ async function clickFirst(orvu: Orvu, selector: string, text: string): Promise<v
   await orvu.browser.$(element as unknown as WebdriverIO.Element).click();
 }
 
+/** Waits until the language server of that start has answered, so that it knows the files. */
+async function serverAnswered(orvu: Orvu, generation: number): Promise<void> {
+  const answered = async () =>
+    (await orvu.events<[number, string]>("language-server://message")).some(
+      ([from]) => from === generation,
+    );
+  await expect.poll(answered, { timeout: 20_000 }).toBe(true);
+}
+
 /** Chooses a completion with the pointer, which takes it however new the list is. */
 async function pick(orvu: Orvu, label: string): Promise<void> {
   await orvu.waitForText(label, ".cm-tooltip-autocomplete");
@@ -171,6 +180,7 @@ test("the language server completes a fresh label of another file and jumps to i
     "my thèse",
   );
   const orvu = await start({ project: folder, env: server.environment });
+  await serverAnswered(orvu, 1);
   await inSource(orvu);
   await orvu.click("chapter.tex");
   await orvu.waitForText("Text.", EDITOR);
@@ -183,6 +193,8 @@ test("the language server completes a fresh label of another file and jumps to i
   await (await orvu.find(EDITOR)).click();
   await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
   await orvu.type("\\ref{");
+  // Asked for outright: what the typing itself asks for may still be on its way.
+  await orvu.press("Ctrl+Space");
   await pick(orvu, "sec:fresh");
   await orvu.waitForText("See \\ref{sec:fresh}", EDITOR);
 
@@ -325,9 +337,12 @@ test("after a switch to another project its language server still answers", asyn
   await orvu.press("Enter");
   await desktop.pickPath(/./, thesis);
   await orvu.waitForText("See", EDITOR);
+  await serverAnswered(orvu, 2);
   await (await orvu.find(EDITOR)).click();
   await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
   await orvu.type("\\ref{");
+  // Asked for outright: what the typing itself asks for may still be on its way.
+  await orvu.press("Ctrl+Space");
   await pick(orvu, "sec:kept");
   await orvu.waitForText("See \\ref{sec:kept}", EDITOR);
 });

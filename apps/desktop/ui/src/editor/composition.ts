@@ -9,7 +9,7 @@ import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { preambleState } from "./blocks/header/visibility";
 import { caretRest } from "./caret-rest";
-import { editorHost, type FileSetup } from "./context";
+import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
 import { trackedChanges } from "./review";
@@ -56,7 +56,12 @@ export function commonFeatures(): Extension {
     findPanel(mountFindBar),
     completion(snippets),
     definitionClick,
-    spelling((state) => state.facet(editorHost)?.shell.spelling?.() ?? null),
+    spelling((state) =>
+      // Only documents have prose; a .bib, .sty or .cls file is data and code.
+      extensionOf(state.facet(fileSetup).path) === "tex"
+        ? (state.facet(editorHost)?.shell.spelling?.() ?? null)
+        : null,
+    ),
     blockChoices,
     preambleState,
     editorTheme(),
