@@ -27,7 +27,21 @@ bool ask_file_manager_to_show(const Path& path) {
   return reply != nullptr;
 }
 
+void launch_default_for(const std::string& uri) {
+  g_autoptr(GError) error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) throw Error(error->message);
+}
+
 }  // namespace
+
+void open_in_default_app(const Path& path) {
+  // The handler of the file's type opens it, as a double click would; the file itself never runs.
+  launch_default_for(file_uri(path));
+}
+
+void open_in_browser(const std::string& address) {
+  launch_default_for(address);
+}
 
 void move_to_trash(const Path& path) {
   g_autoptr(GFile) file = g_file_new_for_path(c_path(path));
@@ -37,10 +51,7 @@ void move_to_trash(const Path& path) {
 
 void reveal_in_file_manager(const Path& path) {
   if (ask_file_manager_to_show(path)) return;
-  g_autoptr(GError) error = nullptr;
-  if (!g_app_info_launch_default_for_uri(file_uri(path.parent_path()).c_str(), nullptr, &error)) {
-    throw Error(error->message);
-  }
+  launch_default_for(file_uri(path.parent_path()));
 }
 
 }  // namespace orvu
