@@ -159,5 +159,39 @@ TEST(ZoteroMapping, RelationsAndCollectionsOutsideTheBoardSurviveAWrite) {
   EXPECT_THAT(from_zotero.connections, ElementsAre("k2none00"));
 }
 
+TEST(ZoteroMapping, AnItemsSubcollectionDecidesItsCardsGroup) {
+  const Card a{.id = "k2a00000"};
+  const Card b{.id = "k2b00000"};
+  Layout layout;
+  layout.groups = {{.id = "g1", .cards = {"k2a00000", "k2b00000"}},
+                   {.id = "g2", .cards = {"k2a00000"}},
+                   {.id = "empty"}};
+  SyncedBoard board = board_of({a, b}, layout);
+  board.collection_names = {{"SUB00000", "Engines"}};
+  const auto in_collections = [](Json keys) {
+    ItemData item;
+    put_item_field(item, "collections", std::move(keys));
+    return item;
+  };
+
+  apply_item_collections(board, a.id, in_collections({"ROOT0000", "SUB00000"}));
+  EXPECT_TRUE(board.link_dirty && board.layout_dirty);
+  ASSERT_EQ(board.layout->groups.size(), 2);
+  const Layout::Group& made = board.layout->groups[1];
+  EXPECT_EQ(made.name, "Engines");
+  EXPECT_THAT(made.cards, ElementsAre(a.id));
+  EXPECT_EQ(board.link.groups.at(made.id), "SUB00000");
+  EXPECT_EQ(board.layout.group_of(a.id), made.id);
+  EXPECT_THAT(board.layout->groups[0].cards, ElementsAre(b.id));
+
+  board.layout_dirty = false;
+  apply_item_collections(board, a.id, in_collections({"SUB00000"}));
+  EXPECT_FALSE(board.layout_dirty);
+  apply_item_collections(board, b.id, in_collections({"ROOT0000"}));
+  EXPECT_TRUE(board.layout_dirty);
+  ASSERT_EQ(board.layout->groups.size(), 1);
+  EXPECT_EQ(board.layout.group_of(b.id), std::nullopt);
+}
+
 }  // namespace
 }  // namespace orvu::zotero
