@@ -4,6 +4,7 @@
 #include "commands/research_commands.h"
 #include "commands/research_material_commands.h"
 #include "commands/testing/command_test.h"
+#include "research/card_files.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
 
@@ -54,6 +55,14 @@ TEST_F(ResearchImportCommands, AFileTravelsIntoTheLibraryAndOnWithItsBytes) {
   EXPECT_EQ(entry["fileSize"], bytes.size());
   EXPECT_TRUE(project.read("research/" + json_text(entry["file"])) == bytes);
 
+  // A connection to a card that stays behind must not travel.
+  const ResearchSpace space = spaces.resolve_research_space(project.path());
+  const CardEntry other = create_card_file(space, {.id = "k2other0", .note = "x"}, {});
+  CardEntry connected = read_card_file(space, json_text(entry["path"]));
+  connected.card.connections = {other.card.id};
+  connected.card.connection_notes = {{other.card.id, "see also"}};
+  save_card(space, connected.path, connected.card, {});
+
   const std::string library = json_text(call("research_library_path"));
   const Json copy = {{"from", project.path().native()},
                      {"path", entry["path"]},
@@ -70,6 +79,7 @@ TEST_F(ResearchImportCommands, AFileTravelsIntoTheLibraryAndOnWithItsBytes) {
   ASSERT_EQ(onward["existed"], false) << onward;
   const Json& arrived = onward["card"];
   EXPECT_EQ(arrived["connections"], Json::array()) << arrived;
+  EXPECT_EQ(arrived["connectionNotes"], Json::object());
   const Answer bytes_back = answer(
       "research_read_file", {{"project", second.path().native()}, {"path", arrived["file"]}});
   EXPECT_EQ(bytes_back.kind, Answer::Kind::Bytes);
