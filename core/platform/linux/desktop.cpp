@@ -34,8 +34,24 @@ void launch_default_for(const std::string& uri) {
 
 }  // namespace
 
+/// Whether opening a file of this type would run it: a program for another system, whose
+/// handler is an emulator, or a desktop entry, which names a command.
+bool runs_when_opened(const Path& path) {
+  g_autoptr(GFile) file = g_file_new_for_path(c_path(path));
+  g_autoptr(GFileInfo) info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  const char* type = info ? g_file_info_get_content_type(info) : nullptr;
+  if (!type) return false;
+  for (const char* program : {"application/x-executable", "application/x-ms-dos-executable",
+                              "application/x-msi", "application/x-desktop"}) {
+    if (g_content_type_is_a(type, program)) return true;
+  }
+  return false;
+}
+
 void open_in_default_app(const Path& path) {
-  // The handler of the file's type opens it, as a double click would; the file itself never runs.
+  // The handler of the file's type opens it, as a double click would, but never a program.
+  if (runs_when_opened(path)) throw Error("it is a program, and Orvu doesn't run those");
   launch_default_for(file_uri(path));
 }
 
