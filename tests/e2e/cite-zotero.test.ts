@@ -54,9 +54,12 @@ test("picked references are cited at the cursor, added once, and typeset", async
   zotero.addRecord("ada", ADA);
   zotero.addRecord("bob", BOB);
   zotero.addRecord("babbage1822", BOB.replace("bob,", "babbage1822,").replace("Bab", "BAB"));
+  zotero.addRecord("menabrea1842", "@article{menabrea1842,\n  doi = {10.1000/Sketch},\n}");
   const project = {
-    ...paper("refs"),
+    ...paper("refs,sources"),
     "refs.bib": "@misc{old,\n  title = {Kept as it was},\n}\n",
+    "sources.bib":
+      "@misc{sketch,\n  title = {Sketch of the Engine},\n  doi = {10.1000/sketch},\n}\n",
   };
   const orvu = await start({ project, env: zotero.environment });
   await orvu.waitForText("1 page", "section[aria-label=Preview]");
@@ -98,9 +101,9 @@ test("picked references are cited at the cursor, added once, and typeset", async
   // Known keys add nothing, and a work that is there under another key is cited by that key.
   await orvu.press("End");
   await openCiteDialog(orvu);
-  await zotero.pick(["ada", "babbage1822"]);
+  await zotero.pick(["ada", "babbage1822", "menabrea1842"]);
   await orvu.waitForText("The bibliography already had every entry.");
-  expect(await orvu.text(".cm-content")).toContain("\\cite{ada,bob}\\cite{ada,bob}");
+  expect(await orvu.text(".cm-content")).toContain("\\cite{ada,bob}\\cite{ada,bob,sketch}");
   expect(orvu.read("refs.bib")).toBe(bib);
   const exports = zotero.requests().filter(({ target }) => target.endsWith("json-rpc"));
   expect(exports.map(({ body }) => JSON.parse(body).params[1])).toEqual([

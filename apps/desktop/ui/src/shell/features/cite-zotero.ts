@@ -17,8 +17,10 @@ function inPreamble({ session, editor }: Workspace): boolean {
 }
 
 function cite(workspace: Workspace, done: CiteDone): void {
-  const { editor } = workspace;
+  const { editor, session } = workspace;
   workspace.showEditor();
+  // The new entries and the citation arrive apart, and a build may have begun in between.
+  if (done.added.length > 0) session.build.refreshReferences();
   editor.dispatch((state) => {
     const at = state.selection.main.head;
     const insert = `\\cite{${done.cite.join(",")}}`;
