@@ -47,7 +47,7 @@ struct Preview {
   std::string extension;
 };
 
-HttpClient page_agent(std::chrono::seconds time_limit, std::stop_token stop) {
+HttpClient page_client(std::chrono::seconds time_limit, std::stop_token stop) {
   return HttpClient({.time_limit = time_limit,
                      .connect_limit = 8s,
                      .max_redirects = 8,
@@ -134,7 +134,7 @@ std::optional<Preview> fetch_image(const std::string& address, std::stop_token s
         .url = address,
         .headers = {{"Accept", "image/png,image/jpeg,image/webp,image/gif,image/svg+xml;q=0.8"}}};
     const HttpResponse answer =
-        page_agent(15s, std::move(stop)).send(request, [&](const HttpHead& head) {
+        page_client(15s, std::move(stop)).send(request, [&](const HttpHead& head) {
           const auto length = head.announced_length();
           if (head.status != 200 || (length && *length > max_image_bytes)) return BodyLimit::none();
           extension = preview_extension(head, address);
@@ -162,7 +162,7 @@ FetchedPage download(const Url& address, const std::string& date, std::stop_toke
                   {"Accept-Language", "en;q=0.9,*;q=0.5"}}};
   HttpResponse answer;
   try {
-    answer = page_agent(20s, stop).send(request, [](const HttpHead& head) {
+    answer = page_client(20s, stop).send(request, [](const HttpHead& head) {
       const bool wanted = head.status < 400 && is_web_page(head.media_type());
       return wanted ? BodyLimit::first(max_page_bytes) : BodyLimit::none();
     });
