@@ -147,12 +147,18 @@ test("the Document panel changes the layout and keeps an abstract edited by hand
   await orvu.changeSettings({ editorMode: "source" });
   await orvu.press("Ctrl+Shift+D");
   await orvu.click("Narrow");
-  // Of the typefaces only Latin Modern is installed here, so the size changes instead.
+  await orvu.click("Typeface: Latin Modern");
+  await orvu.press("End");
+  await orvu.screenshot("panels-document-typefaces");
+  await (await orvu.find('[role=option][data-value="palatino"]')).click();
   await orvu.click("Increase Font size");
   await (await orvu.control("Citation style")).selectByAttribute("value", "numeric");
-  await expect.poll(() => orvu.read("main.tex")).toMatch(/"citations":"natbib-numeric"/);
+  await expect.poll(() => orvu.read("main.tex")).toMatch(/"citations":"(natbib-)?numeric"/);
   const changed = orvu.read("main.tex");
-  expect(changed).toMatch(/"margins":"narrow".*"size":"11.5"/);
+  for (const option of ['"margins":"narrow"', '"font":"palatino"', '"size":"11.5"']) {
+    expect(changed).toContain(option);
+  }
+  expect(changed).toContain("\\usepackage{newpxtext}");
   expect(changed).toContain("Abstract by hand.");
   expect(changed).not.toContain("Old abstract.");
   await expect.poll(() => typesetWords(orvu.project)).toContain("Abstract by hand.");
@@ -167,8 +173,8 @@ test("the Document panel changes the layout and keeps an abstract edited by hand
 
   await orvu.resize(1440, 900);
   await (await orvu.find(".cm-content")).click();
-  await orvu.press("Ctrl+Z", "Ctrl+Z", "Ctrl+Z");
-  await expect.poll(() => orvu.read("main.tex")).not.toMatch(/"size":"11.5"/);
+  await orvu.press("Ctrl+Z", "Ctrl+Z", "Ctrl+Z", "Ctrl+Z");
+  await expect.poll(() => orvu.read("main.tex")).toBe(edited);
   expect(await (await orvu.find("#option-size")).getValue()).toBe("11");
-  expect(orvu.read("main.tex")).toContain("Abstract by hand.");
+  await orvu.control("Typeface: Latin Modern");
 });
