@@ -178,3 +178,56 @@ test("the Document panel changes the layout and keeps an abstract edited by hand
   expect(await (await orvu.find("#option-size")).getValue()).toBe("11");
   await orvu.control("Typeface: Latin Modern");
 });
+
+test("the preamble editor adds, moves and sets up packages and macros line by line", async ({
+  start,
+}) => {
+  const main = String.raw`\documentclass{article}
+\usepackage{amsmath}
+\usepackage{graphicx}
+\providecommand{\sea}{Sea}
+\begin{document}
+Body \tides.
+\end{document}
+`;
+  const orvu = await start({ project: { "main.tex": main } });
+  await orvu.changeSettings({ editorMode: "source" });
+  await orvu.press("Ctrl+Shift+D");
+  await orvu.waitForText("No layout preset yet");
+  await orvu.click("Add package");
+  await orvu.type("xcolor");
+  await orvu.waitForText("Colour for text", "[role=listbox]");
+  await orvu.press("Enter");
+  await orvu.find("[data-package=xcolor]:focus");
+  await orvu.press("Alt+ArrowLeft");
+  await expect
+    .poll(() => orvu.read("main.tex"))
+    .toContain("\\usepackage{amsmath}\n\\usepackage{xcolor}\n\\usepackage{graphicx}\n");
+  await (await orvu.find("[data-package=xcolor]")).click();
+  await orvu.type("dvipsnames");
+  await orvu.press("Enter");
+  await orvu.click("Add macro");
+  await orvu.type("\\tides");
+  await orvu.fill("Definition", "Tides");
+  await orvu.click("Add");
+  await expect
+    .poll(() => orvu.read("main.tex"))
+    .toBe(
+      main
+        .replace(
+          "\\usepackage{graphicx}",
+          "\\usepackage[dvipsnames]{xcolor}\n\\usepackage{graphicx}",
+        )
+        .replace("{Sea}\n", "{Sea}\n\\newcommand{\\tides}{Tides}\n"),
+    );
+  await expect.poll(() => typesetWords(orvu.project)).toContain("Body Tides.");
+
+  await (await orvu.find("[aria-label='Packages and macros']")).scrollIntoView();
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      await orvu.screenshot(`panels-preamble-${theme}-${width}`);
+    }
+  }
+});

@@ -181,7 +181,13 @@ function pushGap(items: BibItem[], text: string, from: number, to: number): void
   const trimmed = gap.trim();
   if (!trimmed) return;
   const start = from + gap.indexOf(trimmed);
-  items.push({ kind: "raw", text: trimmed, broken: false, from: start, to: start + trimmed.length });
+  items.push({
+    kind: "raw",
+    text: trimmed,
+    broken: false,
+    from: start,
+    to: start + trimmed.length,
+  });
 }
 
 /** The items of a `.bib` text in order. Never throws. */
@@ -189,7 +195,9 @@ export function readBibItems(text: string): BibItem[] {
   const items: BibItem[] = [];
   let gapFrom = 0;
   let position = 0;
-  for (let at = text.indexOf("@"); at >= 0; at = text.indexOf("@", position)) {
+  for (;;) {
+    const at = text.indexOf("@", position);
+    if (at < 0) break;
     position = at + 1;
     if (text.slice(lineStart(text, at), at).trimStart().startsWith("%")) continue;
     const head = matchAt(HEAD, text, at);

@@ -1,3 +1,4 @@
+import { redo, undo } from "@codemirror/commands";
 import { singleChange } from "@/latex/scan/changes";
 import { keysOf } from "@/settings/store.svelte";
 import type { App } from "../app.svelte";
@@ -15,7 +16,17 @@ function showDocument(app: App, workspace: Workspace): Promise<void> {
     get biber() {
       return session.build.toolchain?.biber ?? false;
     },
+    get macros() {
+      return session.structure.definitions.macros;
+    },
     changePresetKeys: keysOf("layout"),
+    // The main file's history, when the editor shows it.
+    onUndo: () => {
+      if (editor.activePath === session.project.root) undo(editor.focused);
+    },
+    onRedo: () => {
+      if (editor.activePath === session.project.root) redo(editor.focused);
+    },
     // An edit of the buffer, so that the editor can undo it.
     onApply: (text) =>
       void session.changeRoot((current) => {
