@@ -32,10 +32,11 @@ class CardsHost {
 
   update(update: ViewUpdate): void {
     if (update.docChanged) {
-      for (const transaction of update.transactions) {
-        if (!transaction.annotation(cardEdit)) this.cards.map(transaction.changes);
-      }
-      this.cards.sync(update.state);
+      const own = update.transactions.map((transaction) => transaction.annotation(cardEdit));
+      update.transactions.forEach((transaction, index) => {
+        if (!own[index]) this.cards.map(transaction.changes);
+      });
+      this.cards.sync(update.state, own.length === 1 ? own[0] : undefined);
     } else if (update.transactions.some((transaction) => transaction.scrollIntoView)) {
       // A jump to a place from elsewhere; the list has no selection of its own.
       const item = this.cards.itemAt(update.state.selection.main.head);

@@ -17,9 +17,19 @@ import {
   type WorkingCopy,
 } from "@/latex/bibtex/bib-writing";
 import { singleChange } from "@/latex/scan/changes";
+import { faceOf, type EntryFace, type RawFace } from "./card-faces";
+
+/** One change that the card list made. */
+export interface CardChange {
+  from: number;
+  to: number;
+  insert: string;
+  /** Writes a whole entry over the open card, so the items around it stay as they are. */
+  entryOnly: boolean;
+}
 
 /** Marks the card list's own changes; all others are outside changes. */
-export const cardEdit = Annotation.define<true>();
+export const cardEdit = Annotation.define<CardChange>();
 
 export interface OpenCard {
   from: number;
@@ -36,7 +46,8 @@ export interface OpenCard {
 }
 
 export type Row =
-  { kind: "item"; id: string; item: BibItem; index: number } | { kind: "open"; id: "open" };
+  | { kind: "item"; id: string; item: BibItem; face: EntryFace | RawFace }
+  | { kind: "open"; id: "open" };
 
 export type CloseReason = "done" | "outside" | "switch";
 
@@ -76,6 +87,8 @@ export class BibCards {
   reveal = $state({ at: -1, count: 0 });
 
   readonly #view: EditorView;
+  /** The faces of the cards by their ids, kept while their text stays. */
+  #faces = new Map<string, EntryFace | RawFace>();
 
   constructor(view: EditorView) {
     this.#view = view;
@@ -91,17 +104,24 @@ export class BibCards {
     const open = this.open;
     const seen = new Map<string, number>();
     const rows: Row[] = [];
+    const faces = new Map<string, EntryFace | RawFace>();
     let placed = false;
-    this.items.forEach((item, index) => {
+    for (const item of this.items) {
       const text = this.text.slice(item.from, item.to);
       const occurrence = seen.get(text) ?? 0;
       seen.set(text, occurrence + 1);
       if (open && overlaps(item, open)) {
         if (!placed) rows.push({ kind: "open", id: "open" });
         placed = true;
-      } else rows.push({ kind: "item", id: `${occurrence}\u0000${text}`, item, index });
-    });
+        continue;
+      }
+      const id = `${occurrence}\u0000${text}`;
+      const face = this.#faces.get(id) ?? faceOf(item);
+      faces.set(id, face);
+      rows.push({ kind: "item", id, item, face });
+    }
     if (open && !placed) rows.push({ kind: "open", id: "open" });
+    this.#faces = faces;
     return rows;
   });
 
@@ -142,11 +162,29 @@ export class BibCards {
     return field !== undefined && !isBalanced(field.value);
   }
 
-  /** After every change of the document: the open card follows, then the items are read anew. */
-  sync(state: EditorState): void {
+  /**
+   * After every change of the document: the open card follows, then the items are read anew.
+   * After a write of a whole entry only the items it touched are read again.
+   */
+  sync(state: EditorState, own?: CardChange): void {
     this.text = state.doc.toString();
     this.#reconcile();
-    this.items = readBibItems(this.text);
+    this.items = own?.entryOnly ? this.#readAround(own) : readBibItems(this.text);
+  }
+
+  #readAround({ from, to, insert }: CardChange): BibItem[] {
+    const shift = insert.length - (to - from);
+    const before = this.items.filter((item) => item.to < from);
+    const after = this.items.filter((item) => item.from > to);
+    const start = before.at(-1)?.to ?? 0;
+    const end = after.length > 0 ? after[0].from + shift : this.text.length;
+    const touched = readBibItems(this.text.slice(start, end)).map((item) => ({
+      ...item,
+      from: item.from + start,
+      to: item.to + start,
+    }));
+    const moved = after.map((item) => ({ ...item, from: item.from + shift, to: item.to + shift }));
+    return [...before, ...touched, ...moved];
   }
 
   /** Moves the open card's range through an outside change. */
@@ -177,28 +215,29 @@ export class BibCards {
     else open.mode = "source";
   }
 
-  #dispatch(change: { from: number; to: number; insert: string }): void {
+  #dispatch(change: { from: number; to: number; insert: string }, entryOnly = false): void {
     this.#view.dispatch({
       changes: change,
-      annotations: [cardEdit.of(true), Transaction.userEvent.of("input.bib")],
+      annotations: [cardEdit.of({ ...change, entryOnly }), Transaction.userEvent.of("input.bib")],
     });
   }
 
   /** Puts `text` in the open card's place with the smallest change. */
-  writeText(text: string): void {
+  writeText(text: string, entryOnly = false): void {
     const open = this.open;
     if (!open || text === open.written) return;
     const change = singleChange(open.written, text)!;
     open.written = text;
     open.to = open.from + text.length;
-    this.#dispatch({ ...change, from: open.from + change.from, to: open.from + change.to });
+    const from = open.from + change.from;
+    this.#dispatch({ from, to: open.from + change.to, insert: change.insert }, entryOnly);
   }
 
   /** Writes the working copy, unless it has a problem. */
   write(): void {
     const copy = this.open?.copy;
     if (!copy || problemOf(copy)) return;
-    this.writeText(writeEntry($state.snapshot(copy), this.strings));
+    this.writeText(writeEntry($state.snapshot(copy), this.strings), true);
   }
 
   setType(type: string): void {
