@@ -63,9 +63,9 @@ export default async function* (): AsyncIterable<Figure> {
       };
       yield { name: "… and has drawn all of its cards", value: all, unit: "ms", target: 2000 };
 
-      await (
-        await orvu.find('.bib-card[aria-label^="Tides of the North Sea, part 1500,"]')
-      ).click();
+      await orvu.browser.execute(() =>
+        document.querySelector<HTMLElement>('.bib-card[data-from] [data-field="title"]')?.click(),
+      );
       await orvu.find("textarea[data-field=title]:focus");
       const times = await orvu.browser.execute(typeInCard, " and the Baltic");
       const name = "A key in a card of 3,000 entries (95th percentile)";

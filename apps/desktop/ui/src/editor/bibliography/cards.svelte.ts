@@ -45,9 +45,7 @@ export interface OpenCard {
   focus: string | null;
 }
 
-export type Row =
-  | { kind: "item"; id: string; item: BibItem; face: EntryFace | RawFace }
-  | { kind: "open"; id: "open" };
+export type Row = { kind: "item"; id: string; item: BibItem } | { kind: "open"; id: "open" };
 
 export type CloseReason = "done" | "outside" | "switch";
 
@@ -104,7 +102,6 @@ export class BibCards {
     const open = this.open;
     const seen = new Map<string, number>();
     const rows: Row[] = [];
-    const faces = new Map<string, EntryFace | RawFace>();
     let placed = false;
     for (const item of this.items) {
       const text = this.text.slice(item.from, item.to);
@@ -115,15 +112,23 @@ export class BibCards {
         placed = true;
         continue;
       }
-      const id = `${occurrence}\u0000${text}`;
-      const face = this.#faces.get(id) ?? faceOf(item);
-      faces.set(id, face);
-      rows.push({ kind: "item", id, item, face });
+      rows.push({ kind: "item", id: `${occurrence}\u0000${text}`, item });
     }
     if (open && !placed) rows.push({ kind: "open", id: "open" });
-    this.#faces = faces;
     return rows;
   });
+
+  /** What the closed card of a row shows; worked out when it is first drawn, and kept. */
+  faceOf({ id, item }: Extract<Row, { kind: "item" }>): EntryFace | RawFace {
+    let face = this.#faces.get(id);
+    if (!face) {
+      face = faceOf(item);
+      // Texts come and go as the file is edited; the cache forgets them all now and then.
+      if (this.#faces.size > 4 * this.items.length + 100) this.#faces.clear();
+      this.#faces.set(id, face);
+    }
+    return face;
+  }
 
   /** Whether a row shows under the search. */
   shows(row: Row): boolean {
