@@ -45,7 +45,14 @@ export interface OpenCard {
   focus: string | null;
 }
 
-export type Row = { kind: "item"; id: string; item: BibItem } | { kind: "open"; id: "open" };
+/** A closed card. Its `item` is as first read; `itemOf` tells where it stands now. */
+export interface ItemRow {
+  kind: "item";
+  id: string;
+  item: BibItem;
+}
+
+export type Row = ItemRow | { kind: "open"; id: "open" };
 
 export type CloseReason = "done" | "outside" | "switch";
 
@@ -97,11 +104,16 @@ export class BibCards {
   readonly entryCount = $derived(this.items.filter((item) => item.kind === "entry").length);
   readonly words = $derived(this.query.toLowerCase().split(/\s+/).filter(Boolean));
 
-  /** The cards in order, the open card in the place of the item it covers. */
-  readonly rows: Row[] = $derived.by(() => {
+  /** Each card's row, kept while its text stays, so that an edit elsewhere redraws none of it. */
+  #rowsById = new Map<string, ItemRow>();
+
+  /** The cards in order, the open card in the place of the item it covers, and their items. */
+  readonly #layout = $derived.by(() => {
     const open = this.open;
     const seen = new Map<string, number>();
     const rows: Row[] = [];
+    const kept = new Map<string, ItemRow>();
+    const items = new Map<string, BibItem>();
     let placed = false;
     for (const item of this.items) {
       const text = this.text.slice(item.from, item.to);
@@ -112,14 +124,28 @@ export class BibCards {
         placed = true;
         continue;
       }
-      rows.push({ kind: "item", id: `${occurrence}\u0000${text}`, item });
+      const id = `${occurrence}\u0000${text}`;
+      const row = this.#rowsById.get(id) ?? { kind: "item", id, item };
+      kept.set(id, row);
+      items.set(id, item);
+      rows.push(row);
     }
     if (open && !placed) rows.push({ kind: "open", id: "open" });
-    return rows;
+    this.#rowsById = kept;
+    return { rows, items };
   });
 
+  get rows(): Row[] {
+    return this.#layout.rows;
+  }
+
+  /** The item of a row where it stands now. */
+  itemOf(row: ItemRow): BibItem {
+    return this.#layout.items.get(row.id) ?? row.item;
+  }
+
   /** What the closed card of a row shows; worked out when it is first drawn, and kept. */
-  faceOf({ id, item }: Extract<Row, { kind: "item" }>): EntryFace | RawFace {
+  faceOf({ id, item }: ItemRow): EntryFace | RawFace {
     let face = this.#faces.get(id);
     if (!face) {
       face = faceOf(item);
@@ -370,12 +396,12 @@ export class BibCards {
 
   #remove(from: number, to: number): void {
     const index = this.rows.findIndex(
-      (row) => row.kind === "open" || (row.item.from >= from && row.item.to <= to),
+      (row) => row.kind === "open" || (this.itemOf(row).from >= from && this.itemOf(row).to <= to),
     );
     this.#dispatch(removal(this.text, from, to));
     const rows = this.rows.filter((row) => this.shows(row));
     const next = rows[Math.min(Math.max(index, 0), rows.length - 1)];
-    this.focusAt = next?.kind === "item" ? next.item.from : null;
+    this.focusAt = next?.kind === "item" ? this.itemOf(next).from : null;
   }
 
   /**
