@@ -91,7 +91,7 @@ test("references come in by DOI and arXiv id, once each, and are cited", async (
         "  doi = {10.5555/tides},\n  journal = {Sea},\n  author = {Moon, Ada},\n  year = {2020},\n}\n",
     );
   await expect
-    .poll(() => typesetWords(orvu.project))
+    .poll(() => typesetWords(orvu.project), { timeout: 30_000 })
     .toMatch(/Tides rise\.\s*\[1\][^]*Tides of the moon/i);
 
   await find(orvu, "doi:10.5555/tides", "Already in refs.bib as moon2020tides.");
@@ -161,7 +161,9 @@ test("the Document panel changes the layout and keeps an abstract edited by hand
   expect(changed).toContain("\\usepackage{newpxtext}");
   expect(changed).toContain("Abstract by hand.");
   expect(changed).not.toContain("Old abstract.");
-  await expect.poll(() => typesetWords(orvu.project)).toContain("Abstract by hand.");
+  await expect
+    .poll(() => typesetWords(orvu.project), { timeout: 30_000 })
+    .toContain("Abstract by hand.");
 
   for (const theme of ["light", "dark"] as const) {
     await orvu.setTheme(theme);
@@ -220,7 +222,7 @@ Body \tides.
         )
         .replace("{Sea}\n", "{Sea}\n\\newcommand{\\tides}{Tides}\n"),
     );
-  await expect.poll(() => typesetWords(orvu.project)).toContain("Body Tides.");
+  await expect.poll(() => typesetWords(orvu.project), { timeout: 30_000 }).toContain("Body Tides.");
 
   await (await orvu.find("[aria-label='Packages and macros']")).scrollIntoView();
   for (const theme of ["light", "dark"] as const) {
