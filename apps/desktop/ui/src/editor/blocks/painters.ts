@@ -16,13 +16,14 @@ import { paintPdf } from "./painters/pdf-card";
 import { paintReferences } from "./painters/references";
 import { paintScaffold } from "./painters/scaffold";
 import { paintTheorem } from "./painters/theorem";
+import { paintTikz } from "./painters/tikz";
 import { paintCenter, paintLayout, paintQuote } from "./painters/wrappers";
 import { ShowAsBlock } from "./widgets/show-button";
 
 const PAINTERS: Record<BlockFamily, Painter[]> = {
   math: [paintMath],
 
-  diagram: [],
+  diagram: [paintTikz],
 
   figure: [paintSubfigures, paintFigure, paintCaptioned],
 

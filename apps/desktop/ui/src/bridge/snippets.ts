@@ -1,0 +1,39 @@
+import type { Engine } from "./build";
+import { call } from "./call";
+
+export interface SnippetRequest {
+  project: string;
+  /** The main file. */
+  root: string;
+  engine: Engine;
+  /** The picture's place in the editor; a newer request for it cancels an older one. */
+  slot: string;
+  /** The main file's text, when it is not to be read from the disk. */
+  preamble: string | null;
+  body: string;
+}
+
+export interface SnippetProblem {
+  /** In the picture, counted from its first line. */
+  line: number | null;
+  message: string;
+  context: string | null;
+  /** The problem lies outside the picture's own text. */
+  preamble: boolean;
+}
+
+export interface SnippetResult {
+  status: "rendered" | "failed" | "cancelled" | "unavailable";
+  svg: string | null;
+  /** A file below the build folder, for `read_output`. */
+  pdf: string | null;
+  /** Positions that the picture reported, such as "o:0,0", in TeX points. */
+  marks: string[];
+  errors: SnippetProblem[];
+  cached: boolean;
+  millis: number;
+}
+
+export const snippetService = {
+  render: (request: SnippetRequest) => call<SnippetResult>("snippet_render", { request }),
+};
