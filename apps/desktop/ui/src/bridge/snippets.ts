@@ -37,3 +37,11 @@ export interface SnippetResult {
 export const snippetService = {
   render: (request: SnippetRequest) => call<SnippetResult>("snippet_render", { request }),
 };
+
+export const diagramService = {
+  /** Writes the PDF `output` from the drawing `svg`. */
+  export: (project: string, output: string, svg: string) =>
+    call("diagram_export", { project, output, svg }),
+  stale: (project: string, source: string, output: string) =>
+    call<boolean>("diagram_stale", { project, source, output }),
+};

@@ -12,6 +12,7 @@ import { paintGlossary } from "./painters/glossary";
 import { paintInclude } from "./painters/include";
 import { paintList } from "./painters/list";
 import { paintMath } from "./painters/math";
+import { paintMermaid } from "./painters/mermaid";
 import { paintPdf } from "./painters/pdf-card";
 import { paintReferences } from "./painters/references";
 import { paintScaffold } from "./painters/scaffold";
@@ -25,7 +26,7 @@ const PAINTERS: Record<BlockFamily, Painter[]> = {
 
   diagram: [paintTikz],
 
-  figure: [paintSubfigures, paintFigure, paintCaptioned],
+  figure: [paintMermaid, paintSubfigures, paintFigure, paintCaptioned],
 
   table: [paintCaptioned],
 

@@ -7,7 +7,7 @@ import { documentText } from "../../source/syntax";
 import { bodyOf, type Painter } from "../drawing";
 import { blockFor, placeCursor } from "../runtime";
 import { TikzHead, TikzPreview } from "../tikz/preview";
-import "../styles/tikz.css";
+import "../styles/diagrams.css";
 
 const ANSWERS_KEPT = 200;
 

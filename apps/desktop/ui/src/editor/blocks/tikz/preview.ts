@@ -1,7 +1,9 @@
 /** The rendered TikZ picture below its code, with the first problem of its last rendering. */
 import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
+import type { Block } from "@/latex/blocks/block";
 import { editorHost } from "../../context";
+import { enterBlock } from "../runtime";
 import { BlockWidget, placeholder } from "../widgets/widget";
 import { pictureSlot, type RenderContext, type RenderState } from "./picture-renderer";
 
@@ -120,6 +122,11 @@ export class TikzPreview extends BlockWidget<TikzBlock> {
 
   protected get classes(): string {
     return classNames("cm-diagram-preview", { "cm-block-active": this.data.active });
+  }
+
+  /** Into the code, at its end, where a new statement goes. */
+  protected override press(view: EditorView, block: Block): void {
+    enterBlock(view, block, true);
   }
 
   protected paint(root: HTMLElement, view: EditorView): void {

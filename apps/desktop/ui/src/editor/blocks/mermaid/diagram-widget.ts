@@ -1,0 +1,256 @@
+/** A figure whose graphic is the PDF of a Mermaid diagram, drawn live and edited in place. */
+import type { EditorView } from "@codemirror/view";
+import { projectService } from "@/bridge/project";
+import { diagramService } from "@/bridge/snippets";
+import { classNames, element } from "@/kit/element";
+import { editorHost } from "../../context";
+import { picturesFor } from "../pictures";
+import { SelectableWidget, placeholder } from "../widgets/widget";
+import { drawDiagram, type Drawn } from "./draw";
+
+export interface MermaidFigure {
+  /** The diagram's text file, relative to the project. */
+  source: string;
+  /** The PDF beside it. */
+  output: string;
+  /** Of the line, from 0.1 to 1. */
+  fraction: number;
+  selected: boolean;
+}
+
+const DRAW_DELAY_MS = 120;
+const SAVE_DELAY_MS = 500;
+
+/** Exports of one source run one after the other, so a PDF never comes from older text. */
+const exports = new Map<string, Promise<unknown>>();
+
+function exportDiagram(project: string, source: string, output: string, text: string) {
+  const key = `${project}::${source}`;
+  const run = (exports.get(key) ?? Promise.resolve()).then(async () => {
+    const drawn = await drawDiagram(text, true);
+    if (!drawn.ok) return false;
+    await diagramService.export(project, output, drawn.svg);
+    return true;
+  });
+  exports.set(
+    key,
+    run.catch(() => false),
+  );
+  return run;
+}
+
+class DiagramView {
+  text = "";
+  saved = "";
+  read = false;
+  drawn: Extract<Drawn, { ok: true }> | null = null;
+  problem: Extract<Drawn, { ok: false }> | null = null;
+  editing = false;
+  saveState: "idle" | "saving" | "failed" = "idle";
+  #generation = 0;
+  #drawTimer: ReturnType<typeof setTimeout> | null = null;
+  #saveTimer: ReturnType<typeof setTimeout> | null = null;
+  #address: string | null = null;
+
+  constructor(
+    readonly view: EditorView,
+    readonly figure: MermaidFigure,
+    readonly root: HTMLElement,
+  ) {}
+
+  get project(): string | null {
+    return this.view.state.facet(editorHost)?.session.project.dir ?? null;
+  }
+
+  async load(): Promise<void> {
+    const project = this.project;
+    if (!project) return;
+    this.text = this.saved = await projectService.readText(project, this.figure.source);
+    this.read = true;
+    await this.draw();
+    const stale = await diagramService
+      .stale(project, this.figure.source, this.figure.output)
+      .catch(() => false);
+    if (
+      stale &&
+      (await exportDiagram(project, this.figure.source, this.figure.output, this.text))
+    ) {
+      this.#changed();
+    }
+  }
+
+  async draw(): Promise<void> {
+    const generation = ++this.#generation;
+    const drawn = await drawDiagram(this.text);
+    if (generation !== this.#generation) return;
+    if (drawn.ok) {
+      this.drawn = drawn;
+      this.problem = null;
+    } else this.problem = drawn;
+    this.paint();
+  }
+
+  typed(text: string): void {
+    this.text = text;
+    if (this.#drawTimer) clearTimeout(this.#drawTimer);
+    if (this.#saveTimer) clearTimeout(this.#saveTimer);
+    this.#drawTimer = setTimeout(() => void this.draw(), DRAW_DELAY_MS);
+    this.#saveTimer = setTimeout(() => void this.save(), SAVE_DELAY_MS);
+  }
+
+  async save(): Promise<void> {
+    if (this.#saveTimer) clearTimeout(this.#saveTimer);
+    const project = this.project;
+    const text = this.text;
+    if (!project || !this.read || text === this.saved) return;
+    this.saveState = "saving";
+    this.#paintState();
+    try {
+      await projectService.writeText(project, this.figure.source, text);
+      this.saved = text;
+      const written = await exportDiagram(project, this.figure.source, this.figure.output, text);
+      this.saveState = "idle";
+      if (written) this.#changed();
+    } catch {
+      this.saveState = "failed";
+    }
+    this.#paintState();
+  }
+
+  #changed(): void {
+    picturesFor(this.view.state)?.changed(this.figure.output);
+  }
+
+  #stateElement: HTMLElement | null = null;
+
+  #paintState(): void {
+    if (!this.#stateElement) return;
+    this.#stateElement.textContent =
+      this.saveState === "saving"
+        ? "Saving"
+        : this.saveState === "failed"
+          ? "Couldn't save the file"
+          : "Saved";
+  }
+
+  paint(): void {
+    const { source, fraction } = this.figure;
+    const area = element("div", "cm-diagram-mermaid-area");
+    area.addEventListener("dblclick", () => this.open());
+    if (this.drawn) {
+      if (this.#address) URL.revokeObjectURL(this.#address);
+      this.#address = URL.createObjectURL(new Blob([this.drawn.svg], { type: "image/svg+xml" }));
+      const image = Object.assign(element("img", "cm-diagram-mermaid-picture"), {
+        src: this.#address,
+        alt: `Mermaid diagram from ${source}`,
+        draggable: false,
+      });
+      const { width, height } = this.drawn;
+      image.style.width = `min(${Math.round(width * 1.1)}px, ${Math.round(fraction * 100)}%)`;
+      if (width > 0 && height > 0) image.style.aspectRatio = `${width} / ${height}`;
+      area.append(image);
+    } else {
+      const note = this.read
+        ? this.problem
+          ? "The diagram has an error, so there's nothing to show yet."
+          : "Drawing the diagram"
+        : "Loading the diagram";
+      area.append(placeholder(note));
+    }
+    const parts: HTMLElement[] = [area];
+    if (this.read && this.problem) {
+      const problem = element("div", "cm-tikz-problem");
+      if (this.problem.line !== null) {
+        problem.append(element("span", "cm-tikz-problem-place", `Line ${this.problem.line}`));
+      }
+      problem.append(element("span", "cm-tikz-problem-message", this.problem.message));
+      parts.push(problem);
+    }
+    if (this.editing) parts.push(this.#editor());
+    else if (!this.view.state.readOnly) {
+      const edit = element("button", "button small cm-diagram-edit", "Edit diagram");
+      edit.type = "button";
+      edit.title = "Edit the Mermaid source (Ctrl+Alt+E)";
+      edit.addEventListener("click", () => this.open());
+      parts.push(edit);
+    }
+    this.root.replaceChildren(...parts);
+    this.view.requestMeasure();
+  }
+
+  open(): void {
+    if (this.view.state.readOnly || this.editing) return;
+    this.editing = true;
+    this.paint();
+    this.root.querySelector("textarea")?.focus();
+  }
+
+  close(): void {
+    this.editing = false;
+    void this.save();
+    this.paint();
+  }
+
+  #editor(): HTMLElement {
+    const { source } = this.figure;
+    this.#stateElement = element("span", "cm-diagram-save-state");
+    this.#paintState();
+    const done = element("button", "button small", "Done");
+    done.type = "button";
+    done.addEventListener("click", () => this.close());
+    const head = element(
+      "div",
+      "cm-diagram-editor-head",
+      element("code", "", source),
+      this.#stateElement,
+      done,
+    );
+    const field = element("textarea", "cm-diagram-source");
+    field.value = this.text;
+    field.spellcheck = false;
+    field.setAttribute("aria-label", `Mermaid source in ${source}`);
+    field.rows = Math.min(18, Math.max(4, this.text.split("\n").length + 1));
+    field.addEventListener("input", () => this.typed(field.value));
+    field.addEventListener("blur", () => void this.save());
+    field.addEventListener("keydown", (event) => {
+      event.stopPropagation();
+      if (event.code === "Escape") {
+        event.preventDefault();
+        this.close();
+      } else if (event.code === "Tab" && !event.shiftKey) {
+        event.preventDefault();
+        field.setRangeText("  ", field.selectionStart, field.selectionEnd, "end");
+        this.typed(field.value);
+      }
+    });
+    const hint = element(
+      "p",
+      "cm-diagram-hint",
+      `Changes save to ${source} and the PDF next to it. Press Escape when you're done.`,
+    );
+    return element("div", "cm-diagram-editor", head, field, hint);
+  }
+}
+
+export class MermaidWidget extends SelectableWidget<MermaidFigure> {
+  override get estimatedHeight(): number {
+    return 260;
+  }
+
+  protected get classes(): string {
+    return classNames("cm-block-figure cm-diagram-mermaid", {
+      "cm-block-selected": this.data.selected,
+    });
+  }
+
+  protected paint(root: HTMLElement, view: EditorView): void {
+    root.dataset.source = this.data.source;
+    const diagram = new DiagramView(view, this.data, root);
+    root.addEventListener("orvu-edit-diagram", () => diagram.open());
+    diagram.paint();
+    // A file that can't be read is shown as the figure it is, through its last PDF.
+    diagram.load().catch(() => {
+      root.replaceChildren(placeholder(`Couldn't read ${this.data.source}`));
+    });
+  }
+}
