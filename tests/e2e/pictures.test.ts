@@ -1,4 +1,4 @@
-import { writeFileSync } from "node:fs";
+import { existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
@@ -72,4 +72,43 @@ test("an error keeps the old picture, and Show line goes to it", async ({ start,
     );
     return line.includes("\\node[draw] (b)");
   });
+});
+
+const FLOW = "flowchart LR\n  A[Question] --> B{Measured?}\n  B -->|yes| C[Analyse]\n";
+const WITH_DIAGRAM = String.raw`\documentclass{article}
+\usepackage{graphicx}
+\begin{document}
+\begin{figure}
+  \centering
+  \includegraphics[width=0.8\linewidth]{diagrams/flow}
+  \caption{How we decide}
+\end{figure}
+\end{document}
+`;
+
+test("a Mermaid figure is drawn from its file, and its PDF follows the text", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write(
+    { "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW },
+    "paper",
+  );
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+2");
+  await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]');
+  // A source newer than its PDF, or without one, gets its PDF when the figure is shown.
+  const pdf = join(project, "diagrams/flow.pdf");
+  await waitFor("the diagram's PDF", () => existsSync(pdf) && statSync(pdf).size > 0);
+  const first = readFileSync(pdf);
+  expect(first.subarray(0, 5).toString()).toBe("%PDF-");
+
+  await orvu.click("Edit diagram");
+  await orvu.find('textarea[aria-label="Mermaid source in diagrams/flow.mmd"]');
+  await orvu.press("Ctrl+End");
+  await orvu.type("  B -->|no| D[Collect data]\n");
+  await orvu.press("Escape");
+  await waitFor("the saved text", () => orvu.read("diagrams/flow.mmd").includes("Collect data"));
+  await waitFor("a new PDF", () => !readFileSync(pdf).equals(first));
 });

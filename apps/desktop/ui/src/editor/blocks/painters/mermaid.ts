@@ -1,10 +1,9 @@
-import { pictureWidth } from "@/latex/block-edits/figure-size";
-import "../styles/diagrams.css";
-import { shareOfLine } from "@/latex/block-edits/figure-size";
 import { clamp } from "@/kit/numbers";
+import { pictureWidth, shareOfLine } from "@/latex/block-edits/figure-size";
 import { fileSetup } from "../../context";
 import type { Painter } from "../drawing";
 import { MermaidWidget } from "../mermaid/diagram-widget";
+import "../styles/diagrams.css";
 
 /** A graphic such as "diagrams/flow" or "./a/diagrams/flow.pdf" stands for a Mermaid file. */
 const DIAGRAM_PDF = /^(?:\.\/)*((?:[^/{}\\]+\/)*diagrams\/[^./{}\\]+)(?:\.pdf)?$/;
