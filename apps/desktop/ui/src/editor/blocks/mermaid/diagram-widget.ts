@@ -1,7 +1,9 @@
 /** A figure whose graphic is the PDF of a Mermaid diagram, drawn live and edited in place. */
 import type { EditorView } from "@codemirror/view";
+import { listen } from "@/bridge/events";
 import { projectService } from "@/bridge/project";
 import { diagramService } from "@/bridge/snippets";
+import type { ProjectChanges } from "@/bridge/watch";
 import { classNames, element } from "@/kit/element";
 import { editorHost } from "../../context";
 import { picturesFor } from "../pictures";
@@ -77,6 +79,18 @@ class DiagramView {
     ) {
       this.#changed();
     }
+  }
+
+  /** Takes in what another program wrote, unless the user has text of their own to save. */
+  async reread(): Promise<void> {
+    const project = this.project;
+    if (!project || !this.read || this.text !== this.saved) return;
+    const text = await projectService.readText(project, this.figure.source);
+    if (text === this.saved || this.text !== this.saved) return;
+    this.text = this.saved = text;
+    const field = this.root.querySelector("textarea");
+    if (field) field.value = text;
+    await this.draw();
   }
 
   async draw(): Promise<void> {
@@ -183,6 +197,7 @@ class DiagramView {
     this.editing = true;
     this.paint();
     this.root.querySelector("textarea")?.focus();
+    void this.reread().catch(() => undefined);
   }
 
   close(): void {
@@ -247,6 +262,12 @@ export class MermaidWidget extends SelectableWidget<MermaidFigure> {
     root.dataset.source = this.data.source;
     const diagram = new DiagramView(view, this.data, root);
     root.addEventListener("orvu-edit-diagram", () => diagram.open());
+    const unlisten = listen<ProjectChanges>("project://changed", ({ project, changes }) => {
+      if (!root.isConnected) return unlisten();
+      const touched = changes.some(({ path }) => path === this.data.source);
+      // A file that can't be read now keeps the drawing it had.
+      if (project === diagram.project && touched) void diagram.reread().catch(() => undefined);
+    });
     diagram.paint();
     // A file that can't be read is shown as the figure it is, through its last PDF.
     diagram.load().catch(() => {
