@@ -4,6 +4,8 @@ import { lineEnd } from "@/latex/scan/lines";
 import { isChosen } from "./choices";
 import type { Drawing, Painter } from "./drawing";
 import { paintCaptioned } from "./painters/captioned";
+import { paintCode } from "./painters/code";
+import { paintColumns } from "./painters/columns";
 import { paintComment } from "./painters/comment";
 import { paintConditional } from "./painters/conditional";
 import { paintContents } from "./painters/contents";
@@ -16,6 +18,7 @@ import { paintMermaid } from "./painters/mermaid";
 import { paintPdf } from "./painters/pdf-card";
 import { paintReferences } from "./painters/references";
 import { paintScaffold } from "./painters/scaffold";
+import { paintTable } from "./painters/table";
 import { paintTheorem } from "./painters/theorem";
 import { paintTikz } from "./painters/tikz";
 import { paintCenter, paintLayout, paintQuote } from "./painters/wrappers";
@@ -28,11 +31,11 @@ const PAINTERS: Record<BlockFamily, Painter[]> = {
 
   figure: [paintMermaid, paintSubfigures, paintFigure, paintCaptioned],
 
-  table: [paintCaptioned],
+  table: [paintTable, paintCaptioned],
 
-  code: [],
+  code: [paintCode],
 
-  columns: [],
+  columns: [paintColumns],
 
   algorithm: [paintCaptioned],
   abstract: [paintCaptioned],
