@@ -260,6 +260,7 @@ export class MermaidWidget extends SelectableWidget<MermaidFigure> {
 
   protected paint(root: HTMLElement, view: EditorView): void {
     root.dataset.source = this.data.source;
+    root.dataset.diagramEditor = "";
     const diagram = new DiagramView(view, this.data, root);
     root.addEventListener("orvu-edit-diagram", () => diagram.open());
     const unlisten = listen<ProjectChanges>("project://changed", ({ project, changes }) => {

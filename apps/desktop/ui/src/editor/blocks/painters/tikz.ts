@@ -6,7 +6,7 @@ import { fileSetup } from "../../context";
 import { documentText } from "../../source/syntax";
 import { bodyOf, type Painter } from "../drawing";
 import { blockFor, placeCursor } from "../runtime";
-import { TikzHead, TikzPreview } from "../tikz/preview";
+import { isCanvasOpen, TikzHead, TikzPreview } from "../tikz/preview";
 import "../styles/diagrams.css";
 
 const ANSWERS_KEPT = 200;
@@ -45,7 +45,9 @@ export const paintTikz: Painter = (drawing, block) => {
   const code = drawing.text.slice(block.from, block.to);
   const { body, editable } = readingOf(code);
   const active = drawing.touches(bodyOf(block));
-  const preview = new TikzPreview({ key: `${path}#tikz${block.ordinal}`, body, active }, showLine);
+  const key = `${path}#tikz${block.ordinal}`;
+  const visual = editable && isCanvasOpen(key);
+  const preview = new TikzPreview({ key, body, active, visual, editable }, showLine);
   if (active) {
     const label = editable ? "Drawing source, also editable on a canvas" : "Drawing source";
     drawing.head(block, new TikzHead({ label }));

@@ -14,6 +14,8 @@ export interface ShownPicture {
   address: string | null;
   marks: string[];
   body: string;
+  /** Everything the rendering came from: project, main file, engine, preamble and body. */
+  identity: string;
   /** In TeX points, when known. */
   size: Point | null;
 }
@@ -43,7 +45,14 @@ class Slot {
   readonly state: RenderState = { picture: null, updating: false, errors: [], unavailable: false };
   readonly #listeners = new Set<() => void>();
   #requested: string | null = null;
+  #last: { body: string; context: RenderContext } | null = null;
+  /** The identity of the last answer, which another request of it would only repeat. */
+  #answered: string | null = null;
+  /** The identity of the request the core is working on. */
+  #asked: string | null = null;
   #generation = 0;
+  /** Counts the renders begun, so that only the newest goes on past reading the preamble. */
+  #tickets = 0;
   #timer: ReturnType<typeof setTimeout> | null = null;
 
   constructor(readonly key: string) {}
@@ -58,38 +67,72 @@ class Slot {
 
   request(body: string, context: RenderContext): void {
     const { picture, errors } = this.state;
-    if (body === this.#requested) return;
-    this.#requested = body;
-    if (picture?.body === body && errors.length === 0) return;
-    const firstTime = picture === null && errors.length === 0;
-    this.state.updating = true;
-    this.#notify();
+    const requested = [context.project(), context.root(), body].join("\0");
+    if (requested === this.#requested) return;
+    this.#requested = requested;
+    this.#last = { body, context };
+    if (picture?.body === body && errors.length === 0 && picture.identity.startsWith(requested)) {
+      return;
+    }
+    this.#schedule(body, context, picture === null && errors.length === 0 ? 0 : RENDER_DELAY_MS);
+  }
+
+  /** Renders again if the main file's preamble or engine changed since. */
+  recheck(): void {
+    if (this.#last) this.#schedule(this.#last.body, this.#last.context, RENDER_DELAY_MS, false);
+  }
+
+  #schedule(body: string, context: RenderContext, delay: number, showUpdating = true): void {
+    if (showUpdating) {
+      this.state.updating = true;
+      this.#notify();
+    }
     if (this.#timer !== null) clearTimeout(this.#timer);
-    this.#timer = setTimeout(
-      () => {
-        this.#timer = null;
-        void this.#render(body, context);
-      },
-      firstTime ? 0 : RENDER_DELAY_MS,
-    );
+    this.#timer = setTimeout(() => {
+      this.#timer = null;
+      void this.#render(body, context);
+    }, delay);
   }
 
   async #render(body: string, context: RenderContext): Promise<void> {
-    const generation = ++this.#generation;
+    const ticket = ++this.#tickets;
     const project = context.project();
     const root = context.root();
-    if (!project || !root) return this.#fail([preambleError(NO_MAIN_FILE)]);
+    if (!project || !root) {
+      ++this.#generation;
+      return this.#fail([preambleError(NO_MAIN_FILE)]);
+    }
+    let generation = this.#generation;
     try {
       const preamble = await context.rootText();
-      const answer = await snippetService.render({
-        project,
-        root,
-        engine: chooseEngine(preamble),
-        slot: this.key,
-        preamble,
-        body,
-      });
-      if (generation !== this.#generation || answer.status === "cancelled") return;
+      if (ticket !== this.#tickets) return;
+      const engine = chooseEngine(preamble);
+      const identity = [project, root, body, engine, preambleOf(preamble)].join("\0");
+      if (identity === this.#answered || identity === this.#asked) {
+        if (identity === this.#answered && this.state.updating) {
+          this.state.updating = false;
+          this.#notify();
+        }
+        return;
+      }
+      if (!this.state.updating) {
+        this.state.updating = true;
+        this.#notify();
+      }
+      generation = ++this.#generation;
+      this.#asked = identity;
+      const answer = await snippetService
+        .render({ project, root, engine, slot: this.key, preamble, body })
+        .finally(() => {
+          if (this.#asked === identity) this.#asked = null;
+        });
+      if (generation !== this.#generation) return;
+      if (answer.status === "cancelled") {
+        // Overtaken by a request that this page didn't make, so no answer follows.
+        this.state.updating = false;
+        return this.#notify();
+      }
+      if (answer.status !== "unavailable") this.#answered = identity;
       if (answer.status === "unavailable") {
         Object.assign(this.state, { unavailable: true, errors: [], updating: false });
         return this.#notify();
@@ -103,7 +146,7 @@ class Slot {
       if (generation !== this.#generation) return release(address);
       const previous = this.state.picture?.address ?? null;
       const size = pictureSize(answer.marks, answer.svg);
-      this.state.picture = { address, marks: answer.marks, body, size };
+      this.state.picture = { address, marks: answer.marks, body, size, identity };
       Object.assign(this.state, { errors: [], updating: false, unavailable: false });
       setTimeout(() => release(previous), RELEASE_DELAY_MS);
       this.#notify();
@@ -122,6 +165,12 @@ class Slot {
   }
 }
 
+/** What of the main file a picture is built with. */
+function preambleOf(text: string): string {
+  const begin = text.indexOf("\\begin{document}");
+  return begin < 0 ? text : text.slice(0, begin);
+}
+
 function preambleError(message: string): SnippetProblem {
   return { line: null, message, context: null, preamble: true };
 }
@@ -138,6 +187,11 @@ async function rasterOf(project: string, pdf: string): Promise<string | null> {
 }
 
 const slots = new BoundedCache<string, Slot>(STATES_KEPT);
+
+/** Each picture renders again if the main file's preamble changed. */
+export function recheckPictures(): void {
+  for (const slot of slots.values()) slot.recheck();
+}
 
 /** The rendering of the picture that `key` stands for. */
 export function pictureSlot(key: string): Slot {

@@ -1,17 +1,31 @@
 /** The rendered TikZ picture below its code, with the first problem of its last rendering. */
+import { redo, undo } from "@codemirror/commands";
 import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
 import type { Block } from "@/latex/blocks/block";
-import { editorHost } from "../../context";
-import { enterBlock } from "../runtime";
+import { renderBody } from "@/latex/tikz/edits";
+import { read } from "@/latex/tikz/picture";
+import { editorHost, fileSetup } from "../../context";
+import { documentText } from "../../source/syntax";
+import { refreshBlocks } from "../field";
+import { blockFor, enterBlock, placeCursor, selectBlock } from "../runtime";
 import { BlockWidget, placeholder } from "../widgets/widget";
-import { pictureSlot, type RenderContext, type RenderState } from "./picture-renderer";
+import { TikzCanvas, type CanvasBlock } from "./canvas";
+import {
+  pictureSlot,
+  recheckPictures,
+  type RenderContext,
+  type RenderState,
+} from "./picture-renderer";
 
 export interface TikzBlock {
   key: string;
   /** The picture's code, to render. */
   body: string;
   active: boolean;
+  /** The canvas is open. */
+  visual: boolean;
+  editable: boolean;
 }
 
 export const NO_TEX =
@@ -24,14 +38,68 @@ const CONTEXT_SHOWN = 28;
 /** Puts the cursor on `line` of the picture, counted from its first line. */
 export type ShowLine = (view: EditorView, root: HTMLElement, line: number) => void;
 
+const CANVASES_KEPT = 50;
+/** The pictures whose canvas is open, page-wide, and the canvases with their selection. */
+const openCanvases = new Set<string>();
+const canvases = new Map<string, TikzCanvas>();
+
+export function isCanvasOpen(key: string): boolean {
+  return openCanvases.has(key);
+}
+
+function canvasFor(key: string): TikzCanvas {
+  let canvas = canvases.get(key);
+  if (!canvas) {
+    canvas = new TikzCanvas(
+      `cm-tikz-help-${canvases.size}-${Math.random().toString(36).slice(2, 8)}`,
+    );
+    canvases.set(key, canvas);
+    for (const old of canvases.keys()) {
+      if (canvases.size <= CANVASES_KEPT) break;
+      if (!openCanvases.has(old)) canvases.delete(old);
+    }
+  }
+  return canvas;
+}
+
+/** Opens or closes the canvas of `key`; once open, the canvas takes the focus. */
+export function setCanvasOpen(view: EditorView, key: string, open: boolean): void {
+  if (open === openCanvases.has(key)) return;
+  if (open) openCanvases.add(key);
+  else openCanvases.delete(key);
+  view.dispatch({ effects: refreshBlocks.of(null) });
+  if (!open) return;
+  let frames = 0;
+  const tryFocus = () => {
+    if (canvases.get(key)?.focus() || ++frames > 30) return;
+    requestAnimationFrame(tryFocus);
+  };
+  tryFocus();
+}
+
+/** Sessions whose main file is watched for changes to the preamble. */
+const watched = new WeakSet<object>();
+
 function contextOf(view: EditorView): RenderContext {
   const host = view.state.facet(editorHost);
   const project = host?.session.project;
+  if (host && !watched.has(host.session)) {
+    watched.add(host.session);
+    host.session.buffers.observe({
+      edited: (buffer) => {
+        if (buffer.path === host.session.project.root) recheckPictures();
+      },
+    });
+  }
   return {
     project: () => project?.dir ?? null,
     root: () => project?.root ?? null,
     rootText: async () => (project?.root ? host!.session.buffers.read(project.root) : ""),
   };
+}
+
+function isVisualMode(view: EditorView): boolean {
+  return view.state.facet(fileSetup).mode === "visual";
 }
 
 /** What TeX pointed at: the last command at its end, else its last characters. */
@@ -82,14 +150,16 @@ function drawState(
   view: EditorView,
   root: HTMLElement,
   showLine: ShowLine,
+  canvas: { canvas: TikzCanvas; block: CanvasBlock } | null,
 ) {
   const { picture, errors, unavailable, updating } = state;
   const children: HTMLElement[] = [];
+  let frame: HTMLElement | null = null;
   if (picture?.address) {
-    const frame = element("div", "cm-tikz-picture");
+    frame = element("div", "cm-tikz-picture");
     const image = Object.assign(element("img", "cm-tikz-image"), {
       src: picture.address,
-      alt: "Rendered TikZ picture",
+      alt: canvas ? "" : "Rendered TikZ picture",
       draggable: false,
     });
     if (picture.size) {
@@ -105,7 +175,45 @@ function drawState(
   else children.push(placeholder(RENDERING));
   if (errors.length > 0 && !unavailable) children.push(problemElement(state, view, root, showLine));
   area.replaceChildren(...children);
+  if (canvas) {
+    canvas.canvas.mount(area, frame, picture?.marks ?? [], picture?.body ?? "", canvas.block);
+  }
   view.requestMeasure();
+}
+
+/** What the canvas does with the picture, found anew in the document each time. */
+function canvasBlock(view: EditorView, root: HTMLElement, key: string): CanvasBlock {
+  const code = () => {
+    const block = blockFor(view, root);
+    return block ? { block, code: documentText(view.state).slice(block.from, block.to) } : null;
+  };
+  return {
+    picture: () => read(code()?.code ?? ""),
+    apply(picture, changes) {
+      const found = code();
+      if (!found || view.state.readOnly || found.code !== picture.source) return false;
+      const { from } = found.block;
+      view.dispatch({
+        changes: changes.map((change) => ({
+          ...change,
+          from: change.from + from,
+          to: change.to + from,
+        })),
+        userEvent: "input.diagram",
+      });
+      const now = code();
+      if (now) pictureSlot(key).request(renderBody(read(now.code)), contextOf(view));
+      return true;
+    },
+    close() {
+      setCanvasOpen(view, key, false);
+      const block = blockFor(view, root);
+      if (block) placeCursor(view, Math.min(block.to + 1, view.state.doc.length));
+      else view.focus();
+    },
+    undo: () => undo(view),
+    redo: () => redo(view),
+  };
 }
 
 export class TikzPreview extends BlockWidget<TikzBlock> {
@@ -121,20 +229,32 @@ export class TikzPreview extends BlockWidget<TikzBlock> {
   }
 
   protected get classes(): string {
-    return classNames("cm-diagram-preview", { "cm-block-active": this.data.active });
+    return classNames("cm-diagram-preview", {
+      "cm-block-active": this.data.active,
+      "cm-diagram-visual": this.data.visual,
+    });
   }
 
-  /** Into the code, at its end, where a new statement goes. */
+  /** Into the code, at its end, where a new statement goes; in visual mode, the block. */
   protected override press(view: EditorView, block: Block): void {
-    enterBlock(view, block, true);
+    if (this.data.visual) return;
+    if (isVisualMode(view)) selectBlock(view, block);
+    else enterBlock(view, block, true);
   }
 
   protected paint(root: HTMLElement, view: EditorView): void {
-    root.dataset.key = this.data.key;
+    const { key, visual, editable } = this.data;
+    root.dataset.key = key;
     const area = element("div", "cm-tikz-area");
     root.append(area);
-    const slot = pictureSlot(this.data.key);
-    const draw = () => drawState(area, slot.state, view, root, this.showLine);
+    area.addEventListener("dblclick", (event) => {
+      if (visual || !editable || !isVisualMode(view)) return;
+      if ((event.target as Element).closest("button, a, input")) return;
+      setCanvasOpen(view, key, true);
+    });
+    const slot = pictureSlot(key);
+    const canvas = visual ? { canvas: canvasFor(key), block: canvasBlock(view, root, key) } : null;
+    const draw = () => drawState(area, slot.state, view, root, this.showLine, canvas);
     slot.listen(() => {
       if (!area.isConnected && !root.isConnected) return false;
       draw();
