@@ -44,4 +44,9 @@ export const diagramService = {
     call("diagram_export", { project, output, svg }),
   stale: (project: string, source: string, output: string) =>
     call<boolean>("diagram_stale", { project, source, output }),
+  /** Sources whose PDF is missing or older, "/"-separated and sorted. */
+  staleSources: (project: string) => call<string[]>("diagram_stale_sources", { project }),
+  /** Writes a new source, under a free numbered name with `unique`; answers the name used. */
+  create: (project: string, source: string, contents: string, unique: boolean) =>
+    call<{ source: string }>("diagram_create", { project, source, contents, unique }),
 };

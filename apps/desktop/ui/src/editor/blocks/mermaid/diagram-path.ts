@@ -10,9 +10,14 @@ export interface DiagramFiles {
   output: string;
 }
 
+/** The diagram's path without its extension, when `graphic` names one. */
+export function diagramReference(graphic: string): string | null {
+  return DIAGRAM_PDF.exec(graphic.trim())?.[1] ?? null;
+}
+
 /** The diagram that `graphic` of a main file in `rootDir` (empty, or ending in "/") shows. */
 export function diagramFilesOf(graphic: string, rootDir: string): DiagramFiles | null {
-  const match = DIAGRAM_PDF.exec(graphic.trim());
-  if (!match) return null;
-  return { source: `${rootDir}${match[1]}.mmd`, output: `${rootDir}${match[1]}.pdf` };
+  const path = diagramReference(graphic);
+  if (!path) return null;
+  return { source: `${rootDir}${path}.mmd`, output: `${rootDir}${path}.pdf` };
 }

@@ -2,19 +2,23 @@
 import type { EditorView } from "@codemirror/view";
 import { listen } from "@/bridge/events";
 import { projectService } from "@/bridge/project";
-import { diagramService } from "@/bridge/snippets";
 import type { ProjectChanges } from "@/bridge/watch";
 import { classNames, element } from "@/kit/element";
 import { editorHost } from "../../context";
 import { picturesFor } from "../pictures";
+import { pictureElement } from "../widgets/picture";
 import { SelectableWidget, placeholder } from "../widgets/widget";
+import { exportDiagram, exportIfStale, pendingCreation } from "./diagram-files";
 import { drawDiagram, type Drawn } from "./draw";
+import { themeStyle } from "./theme";
 
 export interface MermaidFigure {
   /** The diagram's text file, relative to the project. */
   source: string;
   /** The PDF beside it. */
   output: string;
+  /** The graphic as the document names it. */
+  graphic: string;
   /** Of the line, from 0.1 to 1. */
   fraction: number;
   selected: boolean;
@@ -23,22 +27,8 @@ export interface MermaidFigure {
 const DRAW_DELAY_MS = 120;
 const SAVE_DELAY_MS = 500;
 
-/** Exports of one source run one after the other, so a PDF never comes from older text. */
-const exports = new Map<string, Promise<unknown>>();
-
-function exportDiagram(project: string, source: string, output: string, text: string) {
-  const key = `${project}::${source}`;
-  const run = (exports.get(key) ?? Promise.resolve()).then(async () => {
-    const drawn = await drawDiagram(text, true);
-    if (!drawn.ok) return false;
-    await diagramService.export(project, output, drawn.svg);
-    return true;
-  });
-  exports.set(
-    key,
-    run.catch(() => false),
-  );
-  return run;
+function randomPrefix(): string {
+  return `orvu${Math.random().toString(36).slice(2, 8).padEnd(6, "0")}`;
 }
 
 class DiagramView {
@@ -53,6 +43,7 @@ class DiagramView {
   #drawTimer: ReturnType<typeof setTimeout> | null = null;
   #saveTimer: ReturnType<typeof setTimeout> | null = null;
   #address: string | null = null;
+  readonly #prefix = randomPrefix();
 
   constructor(
     readonly view: EditorView,
@@ -67,18 +58,11 @@ class DiagramView {
   async load(): Promise<void> {
     const project = this.project;
     if (!project) return;
+    await pendingCreation(this.figure.source).catch(() => undefined);
     this.text = this.saved = await projectService.readText(project, this.figure.source);
     this.read = true;
     await this.draw();
-    const stale = await diagramService
-      .stale(project, this.figure.source, this.figure.output)
-      .catch(() => false);
-    if (
-      stale &&
-      (await exportDiagram(project, this.figure.source, this.figure.output, this.text))
-    ) {
-      this.#changed();
-    }
+    if (await exportIfStale(project, this.figure.source, this.text)) this.#changed();
   }
 
   /** Takes in what another program wrote, unless the user has text of their own to save. */
@@ -95,7 +79,7 @@ class DiagramView {
 
   async draw(): Promise<void> {
     const generation = ++this.#generation;
-    const drawn = await drawDiagram(this.text);
+    const drawn = await drawDiagram(this.text, false, this.#prefix);
     if (generation !== this.#generation) return;
     if (drawn.ok) {
       this.drawn = drawn;
@@ -122,7 +106,7 @@ class DiagramView {
     try {
       await projectService.writeText(project, this.figure.source, text);
       this.saved = text;
-      const written = await exportDiagram(project, this.figure.source, this.figure.output, text);
+      const written = await exportDiagram(project, this.figure.source, text);
       this.saveState = "idle";
       if (written) this.#changed();
     } catch {
@@ -159,6 +143,7 @@ class DiagramView {
         alt: `Mermaid diagram from ${source}`,
         draggable: false,
       });
+      image.setAttribute("style", themeStyle());
       const { width, height } = this.drawn;
       image.style.width = `min(${Math.round(width * 1.1)}px, ${Math.round(fraction * 100)}%)`;
       if (width > 0 && height > 0) image.style.aspectRatio = `${width} / ${height}`;
@@ -271,8 +256,14 @@ export class MermaidWidget extends SelectableWidget<MermaidFigure> {
     });
     diagram.paint();
     // A file that can't be read is shown as the figure it is, through its last PDF.
-    diagram.load().catch(() => {
-      root.replaceChildren(placeholder(`Couldn't read ${this.data.source}`));
-    });
+    // A diagram file that can't be read leaves the figure's own picture, its last PDF.
+    diagram.load().catch(() => this.#fallback(root, view));
+  }
+
+  #fallback(root: HTMLElement, view: EditorView): void {
+    const picture = pictureElement(view, { file: this.data.graphic, version: 0 }, this.data.source);
+    picture.style.width = `${Math.round(this.data.fraction * 100)}%`;
+    root.replaceChildren(picture);
+    view.requestMeasure();
   }
 }

@@ -13,7 +13,8 @@ export const paintMermaid: Painter = (drawing, block) => {
   const files = diagramFilesOf(block.graphic.file.text, rootDir);
   if (!files) return false;
   const fraction = clamp(shareOfLine(pictureWidth(block)) ?? 1, 0.1, 1);
-  const figure = { ...files, fraction, selected: drawing.covers(block) };
+  const graphic = block.graphic.file.text;
+  const figure = { ...files, graphic, fraction, selected: drawing.covers(block) };
   drawing.replace(block, new MermaidWidget(figure), "select");
   return true;
 };
