@@ -1,4 +1,5 @@
-import { existsSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync, statSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
@@ -67,9 +68,11 @@ test("an error keeps the old picture, and Show line goes to it", async ({ start,
   await orvu.waitForText("Line 3", ".cm-tikz-problem");
   await orvu.click("Show line");
   await waitFor("the cursor on the node's line", async () => {
-    const line = await orvu.browser.execute(
-      () => document.querySelector(".cm-activeLine")?.textContent ?? "",
-    );
+    const line = await orvu.browser.execute(() => {
+      const node = document.getSelection()?.anchorNode;
+      const element = node instanceof Element ? node : node?.parentElement;
+      return element?.closest(".cm-line")?.textContent ?? "";
+    });
     return line.includes("\\node[draw] (b)");
   });
 });
@@ -111,4 +114,137 @@ test("a Mermaid figure is drawn from its file, and its PDF follows the text", as
   await orvu.press("Escape");
   await waitFor("the saved text", () => orvu.read("diagrams/flow.mmd").includes("Collect data"));
   await waitFor("a new PDF", () => !readFileSync(pdf).equals(first));
+});
+
+/** Waits until the main file, saved by itself, holds `wanted`, and answers it. */
+async function savedText(orvu: Orvu, wanted: (text: string) => boolean): Promise<string> {
+  await waitFor("the main file saved", () => wanted(orvu.read("main.tex")));
+  return orvu.read("main.tex");
+}
+
+async function boxOf(orvu: Orvu, id: string) {
+  const element = await orvu.find(`.cm-tikz-node[data-id="${id}"]`);
+  return orvu.browser.getElementRect(element.elementId);
+}
+
+test("the canvas lies on the drawn nodes and its edits change only their statements", async ({
+  start,
+  desktop,
+}) => {
+  const scaled = mainFile("pdflatex").replace(
+    "\\begin{tikzpicture}",
+    "\\begin{tikzpicture}[scale=2]",
+  );
+  const project = desktop.home.write({ "main.tex": scaled }, "paper");
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+3");
+  await (await orvu.find(SHOWN)).click();
+  await orvu.press("Ctrl+Alt+E");
+  await orvu.find(".cm-tikz-canvas:focus");
+
+  // With scale=2 the nodes stand 6 cm apart: the boxes must too.
+  const [a, b] = [await boxOf(orvu, "a"), await boxOf(orvu, "b")];
+  const picture = await orvu.browser.getElementRect((await orvu.find(".cm-tikz-image")).elementId);
+  expect(b.x - a.x).toBeGreaterThan(picture.width * 0.5);
+  expect(a.x).toBeGreaterThanOrEqual(picture.x - 4);
+
+  await orvu.press("Tab", "ArrowRight");
+  await orvu.waitForText("Moved to (0.5, 0)", ".cm-tikz-status");
+  await savedText(orvu, (text) => text.includes("(a) at (0.5,0) {\\thesis};"));
+
+  await orvu.press("n");
+  await orvu.find('input[aria-label="Node text"]:focus');
+  await orvu.type("New");
+  await orvu.press("Enter");
+  await orvu.press("e");
+  await orvu.waitForText("Connected to", ".cm-tikz-status");
+  const connected = await savedText(orvu, (text) => text.includes("-- (a);"));
+  expect(connected).toContain("\\node[draw, fill=brand] (n1) at (2.5,-1) {New};");
+  expect(connected).toMatch(/\\draw\[->\] \(n1\) -- \(a\);/);
+  expect(connected).toContain("\\node[draw] (b) at (3,0) {B};");
+
+  await orvu.press("Delete");
+  await savedText(orvu, (text) => !text.includes("(n1) -- (a)"));
+  await orvu.press("Ctrl+Z");
+  await savedText(orvu, (text) => text.includes("(n1) -- (a)"));
+  await orvu.press("Escape", "Escape");
+  await waitFor("the canvas closed", async () => (await orvu.count(".cm-tikz-canvas")) === 0);
+});
+
+const PGFPLOTS = String.raw`\documentclass{amsart}
+\usepackage{fancyhdr}
+\pagestyle{fancy}
+\usepackage{pgfplots}
+\pgfplotsset{compat=1.18}
+\begin{document}
+\begin{tikzpicture}
+  \begin{axis}
+    \addplot {x^2};
+  \end{axis}
+\end{tikzpicture}
+\end{document}
+`;
+
+test("a pgfplots picture in an amsart paper with fancyhdr renders, and its canvas is read only", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write({ "main.tex": PGFPLOTS }, "paper");
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+3");
+  await (await orvu.find(SHOWN)).click();
+  await orvu.press("Ctrl+Alt+E");
+  await orvu.waitForText("Read only", ".cm-tikz-toolbar");
+  await orvu.waitForText("The canvas is read only because line 2 uses", ".cm-tikz-status");
+});
+
+test("Insert Flowchart makes a diagram whose PDF holds its labels, and keeps it beside the user's own PDF", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write(
+    {
+      "main.tex": "\\documentclass{article}\n\\begin{document}\nText.\n\n\\end{document}\n",
+      "diagrams/flowchart.pdf": "%PDF-1.4 the user's own\n",
+    },
+    "paper",
+  );
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+End", "ArrowUp");
+  await orvu.press("Ctrl+K");
+  await orvu.type("Insert flowchart");
+  await orvu.press("Enter");
+  const pdf = join(project, "diagrams/flowchart-2.pdf");
+  await waitFor("the new diagram's PDF", () => existsSync(pdf) && statSync(pdf).size > 1000);
+  expect(orvu.read("diagrams/flowchart.pdf")).toBe("%PDF-1.4 the user's own\n");
+  expect(orvu.read("diagrams/flowchart-2.mmd")).toContain("flowchart LR");
+  await orvu.press("Ctrl+S");
+  expect(await savedText(orvu, (text) => text.includes("includegraphics"))).toContain(
+    "\\includegraphics[width=0.8\\linewidth]{diagrams/flowchart-2}",
+  );
+  // Its labels are text in the PDF, not outlines.
+  const text = execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" });
+  expect(text).toContain("Question");
+  expect(text).toContain("Collect data");
+});
+
+test("a diagram changed while the project was closed gets its PDF again on opening", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write(
+    { "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW },
+    "paper",
+  );
+  const pdf = join(project, "diagrams/flow.pdf");
+  writeFileSync(pdf, "%PDF-1.4 old\n");
+  utimesSync(pdf, new Date(2000, 0, 1), new Date(2000, 0, 1));
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  // In source mode no figure is drawn: the PDF comes from the refresh at opening.
+  await waitFor("a fresh PDF", () => statSync(pdf).size > 1000);
+  expect(readFileSync(pdf).subarray(0, 5).toString()).toBe("%PDF-");
 });

@@ -44,9 +44,9 @@ export const paintTikz: Painter = (drawing, block) => {
   const { path } = drawing.state.facet(fileSetup);
   const code = drawing.text.slice(block.from, block.to);
   const { body, editable } = readingOf(code);
-  const active = drawing.touches(bodyOf(block));
+  const active = !drawing.visualMode && drawing.touches(bodyOf(block));
   const key = `${path}#tikz${block.ordinal}`;
-  const visual = editable && isCanvasOpen(key);
+  const visual = isCanvasOpen(key);
   const preview = new TikzPreview({ key, body, active, visual, editable }, showLine);
   if (active) {
     const label = editable ? "Drawing source, also editable on a canvas" : "Drawing source";

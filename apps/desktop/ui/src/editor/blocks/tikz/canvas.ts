@@ -139,6 +139,12 @@ export class TikzCanvas {
     this.overlay.addEventListener("mousedown", (event) => event.preventDefault());
     this.overlay.addEventListener("dblclick", (event) => this.#doubleClicked(event));
     this.overlay.addEventListener("keydown", (event) => this.#key(event));
+    this.overlay.addEventListener("focus", () => (this.#hasFocus = true));
+    this.overlay.addEventListener("blur", () => {
+      queueMicrotask(() => {
+        if (this.overlay.isConnected) this.#hasFocus = false;
+      });
+    });
   }
 
   get usable(): boolean {
@@ -156,7 +162,7 @@ export class TikzCanvas {
     body: string,
     block: CanvasBlock,
   ): void {
-    const focused = document.activeElement === this.overlay;
+    const focused = document.activeElement === this.overlay || this.#hasFocus;
     this.#block = block;
     this.#frame = frame;
     if (body !== this.#shownBody) this.#lastMove = null;
@@ -167,8 +173,17 @@ export class TikzCanvas {
     area.prepend(this.#toolbar);
     area.append(this.#statusLine);
     this.redraw();
+    // A widget drawn anew is put on the page after this: the focus follows it there.
     if (focused && this.overlay.isConnected) this.overlay.focus({ preventScroll: true });
+    else if (focused) {
+      requestAnimationFrame(() => {
+        if (this.overlay.isConnected && !this.#textBox) this.overlay.focus({ preventScroll: true });
+      });
+    }
   }
+
+  /** Also while the overlay moves into a widget drawn anew, which takes the focus away. */
+  #hasFocus = false;
 
   focus(): boolean {
     if (!this.overlay.isConnected) return false;
@@ -367,15 +382,18 @@ export class TikzCanvas {
   }
 
   #paintTextBox(): void {
-    this.#frame?.querySelector(".cm-tikz-text-box")?.remove();
     const box = this.#textBox;
     const frame = this.#frame;
     const geometry = this.#geometry;
-    if (!box || !frame || !geometry) return;
-    const input = element("input", "cm-tikz-text-box");
-    input.value = box.value;
-    input.setAttribute("aria-label", box.kind === "node" ? "Node text" : "Edge label");
-    if (box.kind === "edge") input.placeholder = "Label";
+    const kept = this.#input?.box === box ? this.#input : null;
+    if (!kept) this.#input?.element.remove();
+    if (!box || !frame || !geometry) {
+      kept?.element.remove();
+      this.#input = null;
+      return;
+    }
+    const input = kept?.element ?? this.#textInput(box);
+    this.#input = { box, element: input };
     const width = frame.clientWidth || geometry.width;
     const x = (box.at.x / geometry.width) * width;
     const clamped = Math.min(
@@ -384,13 +402,28 @@ export class TikzCanvas {
     );
     input.style.left = `${clamped}px`;
     input.style.top = `${(box.at.y / geometry.height) * 100}%`;
-    let finished = false;
+    const focused = !kept || document.activeElement === input;
+    if (input.parentNode !== frame) frame.append(input);
+    if (!focused) return;
+    // The box may be on a widget that goes on the page only after this.
+    requestAnimationFrame(() => {
+      if (this.#input?.element !== input) return;
+      input.focus();
+      if (!kept) input.select();
+    });
+  }
+
+  #input: { box: TextBox; element: HTMLInputElement } | null = null;
+
+  #textInput(box: TextBox): HTMLInputElement {
+    const input = element("input", "cm-tikz-text-box");
+    input.value = box.value;
+    input.setAttribute("aria-label", box.kind === "node" ? "Node text" : "Edge label");
+    if (box.kind === "edge") input.placeholder = "Label";
     const finish = (write: boolean) => {
-      if (finished) return;
-      finished = true;
+      if (this.#textBox !== box) return;
       this.#textBox = null;
       if (write) this.#writeText(box, input.value);
-      input.remove();
       this.redraw();
       this.focus();
     };
@@ -404,13 +437,13 @@ export class TikzCanvas {
         finish(false);
       }
     });
-    input.addEventListener("blur", () => finish(true));
-    input.addEventListener("pointerdown", (event) => event.stopPropagation());
-    frame.append(input);
-    requestAnimationFrame(() => {
-      input.focus();
-      input.select();
+    input.addEventListener("input", () => (box.value = input.value));
+    // Leaving the box writes it, but not when the box only moves into a widget drawn anew.
+    input.addEventListener("blur", () => {
+      if (input.isConnected) finish(true);
     });
+    input.addEventListener("pointerdown", (event) => event.stopPropagation());
+    return input;
   }
 
   // Changes.

@@ -19,8 +19,11 @@ export function editDiagram(view: EditorView): boolean {
   }
   const picture = findPicture(documentText(view.state), from, to);
   if (!picture) return false;
-  const preview = widgetAt(view, { from: picture.from, to: picture.to + PREVIEW_REACH });
-  const key = preview?.matches(".cm-diagram-preview") ? preview.dataset.key : undefined;
+  const reach = { from: picture.from, to: picture.to + PREVIEW_REACH };
+  const isThere = (position: number) => reach.from <= position && position <= reach.to;
+  const previews = view.contentDOM.querySelectorAll<HTMLElement>(":scope > .cm-diagram-preview");
+  const preview = [...previews].find((widget) => isThere(view.posAtDOM(widget)));
+  const key = preview?.dataset.key;
   if (!key) return false;
   setCanvasOpen(view, key, !isCanvasOpen(key));
   return true;

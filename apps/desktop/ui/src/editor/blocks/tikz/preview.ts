@@ -39,6 +39,8 @@ const CONTEXT_SHOWN = 28;
 export type ShowLine = (view: EditorView, root: HTMLElement, line: number) => void;
 
 const CANVASES_KEPT = 50;
+/** How long a widget painted off the page may wait to be put on it. */
+const DETACHED_MS = 1000;
 /** The pictures whose canvas is open, page-wide, and the canvases with their selection. */
 const openCanvases = new Set<string>();
 const canvases = new Map<string, TikzCanvas>();
@@ -255,8 +257,13 @@ export class TikzPreview extends BlockWidget<TikzBlock> {
     const slot = pictureSlot(key);
     const canvas = visual ? { canvas: canvasFor(key), block: canvasBlock(view, root, key) } : null;
     const draw = () => drawState(area, slot.state, view, root, this.showLine, canvas);
+    // The widget is painted before it is on the page, and may be painted again in place.
+    const painted = performance.now();
+    let shown = false;
     slot.listen(() => {
-      if (!area.isConnected && !root.isConnected) return false;
+      if (root.isConnected) shown = true;
+      else if (shown || performance.now() - painted > DETACHED_MS) return false;
+      if (area.parentNode !== root) return false;
       draw();
       return true;
     });
