@@ -97,6 +97,21 @@ TEST_F(Pictures, ProblemsAreToldApartByWhereTheyLie) {
               HasSubstr("The main file is outside the project."));
 }
 
+// Only a newer request of the slot may answer "cancelled": the page waits for nothing else.
+TEST_F(Pictures, WhatCannotRunOrBeWrittenFailsInsteadOfBeingCancelled) {
+  SnippetRenderer without_programs(home.folder("empty-bin"));
+  const SnippetRequest request{project, "main.tex", engine, "s", preamble, picture("\\node {A};")};
+  const SnippetResult missing = without_programs.render_snippet(request);
+  EXPECT_EQ(missing.status, SnippetStatus::Failed);
+  EXPECT_THAT(outcome(missing), HasSubstr("The picture didn't build."));
+
+  project = home.folder("blocked");
+  create_folders(project / ".orvu/build");
+  create_file(snippets_folder(project), "in the way");
+  EXPECT_THAT(outcome(render("\\node {A};")),
+              HasSubstr("Orvu couldn't write the picture's build files."));
+}
+
 TEST_F(Pictures, ACorrectionEndsAPictureThatLoops) {
   auto stuck = std::async(std::launch::async, [&] { return render("\\def\\x{\\x}\\x"); });
   ASSERT_TRUE(
