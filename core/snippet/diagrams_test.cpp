@@ -47,5 +47,17 @@ TEST(Diagrams, ExportGivesSelectableTextOrLeavesTheOldPdf) {
   EXPECT_THAT(run_process({"pdfinfo", {pdf}}).output, HasSubstr("400 x 300 pts"));
 }
 
+// A project may come from a clone that planted the temporary as a link.
+TEST(Diagrams, ExportWritesThroughNoPlantedLink) {
+  const TempFolder home{{"precious", "keep"}};
+  const Path project = home.folder("project");
+  home.link("project/d/.flow.pdf.saving", home / "precious");
+  export_diagram(project, "d/flow.pdf",
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="3"/>)");
+  EXPECT_EQ(home.read("precious"), "keep");
+  EXPECT_THAT(home.read("project/d/flow.pdf"), StartsWith("%PDF"));
+  EXPECT_THAT(home.files("project/d"), testing::ElementsAre("flow.pdf"));
+}
+
 }  // namespace
 }  // namespace orvu

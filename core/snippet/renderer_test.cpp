@@ -80,6 +80,22 @@ TEST_F(Pictures, WhatTheSvgRouteCannotDrawComesAsPdf) {
   EXPECT_THAT(read_file(project / ".orvu/build" / *image.pdf), StartsWith("%PDF"));
 }
 
+// Which way an image in a node needs says nothing of the pictures without one.
+TEST_F(Pictures, AnImageLeavesTheWayOfThePreambleAsItWas) {
+  const std::string image = "\\node {\\includegraphics[width=1cm]{example-image.png}};";
+  EXPECT_EQ(outcome(render(image)), "pdf");
+  EXPECT_EQ(outcome(render("\\node {A};")), "svg");
+}
+
+TEST_F(Pictures, AFormatThatWasDeletedIsMadeAgain) {
+  const Path formats = snippets_folder(project) / "formats";
+  ASSERT_EQ(outcome(render("\\node {A};")), "svg");
+  ASSERT_THAT(list_folder(formats), testing::Not(testing::IsEmpty()));
+  remove_dir_all_retrying(formats);
+  EXPECT_EQ(outcome(render("\\node {B};")), "svg");
+  EXPECT_THAT(list_folder(formats), testing::Not(testing::IsEmpty()));
+}
+
 TEST_F(Pictures, ProblemsAreToldApartByWhereTheyLie) {
   EXPECT_EQ(outcome(render("\n\\node {\\foo};")),
             R"([{"line":3,"message":"Undefined control sequence.","context":"\\node {\\foo",)"
