@@ -1,8 +1,16 @@
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, statSync, utimesSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  readdirSync,
+  readFileSync,
+  statSync,
+  utimesSync,
+  writeFileSync,
+} from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
+import { runsOf } from "./harness/processes";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
 
@@ -247,4 +255,163 @@ test("a diagram changed while the project was closed gets its PDF again on openi
   // In source mode no figure is drawn: the PDF comes from the refresh at opening.
   await waitFor("a fresh PDF", () => statSync(pdf).size > 1000);
   expect(readFileSync(pdf).subarray(0, 5).toString()).toBe("%PDF-");
+});
+
+const pdfText = (pdf: string) => execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" });
+
+test("a Mermaid file changed outside is taken in, and the next edit keeps that change", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write(
+    { "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW },
+    "paper",
+  );
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+2");
+  await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]');
+  const pdf = join(project, "diagrams/flow.pdf");
+  await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));
+
+  // As a pull would: the text changes and the PDF falls behind it.
+  writeFileSync(join(project, "diagrams/flow.mmd"), `${FLOW}  C --> E[Pulled in]\n`);
+  await waitFor("a PDF of the pulled text", () => pdfText(pdf).includes("Pulled in"), 30_000);
+
+  await orvu.click("Edit diagram");
+  await orvu.find('textarea[aria-label="Mermaid source in diagrams/flow.mmd"]:focus');
+  await orvu.press("Ctrl+End");
+  // Half a line does not draw: the problem shown must leave the text field as it was.
+  await orvu.type("  E --> F[Typed");
+  await orvu.find(".cm-diagram-mermaid .cm-tikz-problem");
+  await orvu.type(" here]\n");
+  await orvu.press("Escape");
+  await waitFor("the saved text", () => orvu.read("diagrams/flow.mmd").includes("F[Typed here]"));
+  expect(orvu.read("diagrams/flow.mmd")).toContain("Pulled in");
+});
+
+test("a sequence diagram's PDF follows its text, and a syntax error keeps the old PDF", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write(
+    { "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW },
+    "paper",
+  );
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+2");
+  await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]');
+  const pdf = join(project, "diagrams/flow.pdf");
+  // The figure is drawn anew once its first PDF is there.
+  await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));
+  await orvu.click("Edit diagram");
+  await orvu.find('textarea[aria-label="Mermaid source in diagrams/flow.mmd"]:focus');
+  await orvu.press("Ctrl+A");
+  await orvu.type("sequenceDiagram\n  Alice->>Bob: Hello Bob\n  Bob-->>Alice: Hello Alice\n");
+  await waitFor(
+    "the sequence in the PDF",
+    () => existsSync(pdf) && pdfText(pdf).includes("Hello Bob"),
+  );
+  const good = readFileSync(pdf);
+
+  await orvu.type("  Alice->>>\n");
+  await orvu.find(".cm-diagram-mermaid .cm-tikz-problem");
+  await waitFor("the broken text saved", () => orvu.read("diagrams/flow.mmd").includes(">>>"));
+  await orvu.press("Escape");
+  await orvu.waitForText("Line 4", ".cm-diagram-mermaid .cm-tikz-problem");
+  expect(readFileSync(pdf).equals(good)).toBe(true);
+  expect(await orvu.count('img[alt="Mermaid diagram from diagrams/flow.mmd"]')).toBe(1);
+});
+
+const POSITIONED = (libraries: string) => String.raw`\documentclass{article}
+\usepackage{tikz}
+${libraries}\begin{document}
+\begin{tikzpicture}
+  \node[draw] (a) {A};
+  \node[draw, right=of a] (b) {B};
+\end{tikzpicture}
+\end{document}
+`;
+
+test("a missing TikZ library, once loaded, clears the error and leaves the picture's text alone", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write({ "main.tex": POSITIONED("") }, "paper");
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+2");
+  await orvu.find(".cm-tikz-problem");
+  expect(await orvu.count(SHOWN)).toBe(0);
+
+  const mended = POSITIONED("\\usetikzlibrary{positioning}\n");
+  writeFileSync(join(project, "main.tex"), mended);
+  await orvu.find(SHOWN);
+  await waitFor("the error gone", async () => (await orvu.count(".cm-tikz-problem")) === 0);
+  expect(orvu.read("main.tex")).toBe(mended);
+});
+
+const LOOPING = (body: string) => String.raw`\documentclass{article}
+\usepackage{tikz}
+\begin{document}
+\begin{tikzpicture}
+  ${body}
+\end{tikzpicture}
+\end{document}
+`;
+
+test("a picture that loops ends at once when corrected, and leaves no TeX behind", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write({ "main.tex": LOOPING("\\def\\x{\\x}\\x") }, "paper");
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+2");
+  const tex = () => runsOf(orvu.process.pid, "latex");
+  await waitFor("TeX looping", () => tex().length > 0, 30_000);
+
+  writeFileSync(join(project, "main.tex"), LOOPING("\\node (a) {Fixed};"));
+  await orvu.find(SHOWN);
+  await waitFor("no TeX left", () => tex().length === 0, 10_000);
+});
+
+test("a picture comes from the cache after a restart, also with a PNG in a beamer frame", async ({
+  start,
+  desktop,
+}) => {
+  const main = String.raw`\documentclass{beamer}
+\usepackage{tikz}
+\begin{document}
+\begin{frame}
+\begin{tikzpicture}
+  \node (a) {\includegraphics[width=2cm]{example-image.png}};
+  \draw (a.south west) rectangle (a.north east);
+\end{tikzpicture}
+\end{frame}
+\end{document}
+`;
+  const project = desktop.home.write({ "main.tex": main }, "paper");
+  let orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+2");
+  await orvu.find(SHOWN);
+  const cache = join(project, ".orvu/build/snippets/cache");
+  const kept = readdirSync(cache).sort();
+  expect(kept.some((name) => name.endsWith(".pdf"))).toBe(true);
+  const written = kept.map((name) => statSync(join(cache, name)).mtimeMs);
+  await orvu.quit();
+
+  orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Alt+2");
+  await orvu.find(SHOWN);
+  expect(readdirSync(cache).sort()).toEqual(kept);
+  expect(kept.map((name) => statSync(join(cache, name)).mtimeMs)).toEqual(written);
+  expect(
+    existsSync(join(project, ".orvu/build/snippets/work"))
+      ? readdirSync(join(project, ".orvu/build/snippets/work"))
+      : [],
+  ).toEqual([]);
 });

@@ -61,21 +61,35 @@ class DiagramView {
     await pendingCreation(this.figure.source).catch(() => undefined);
     this.text = this.saved = await projectService.readText(project, this.figure.source);
     this.read = true;
+    // An editor opened while the file was on its way shows it now.
+    const field = this.root.querySelector("textarea");
+    if (field) field.value = this.text;
     await this.draw();
     if (await exportIfStale(project, this.figure.source, this.text)) this.#changed();
+    if (this.#rereadAfterLoad) await this.reread();
   }
 
   /** Takes in what another program wrote, unless the user has text of their own to save. */
   async reread(): Promise<void> {
     const project = this.project;
-    if (!project || !this.read || this.text !== this.saved) return;
+    if (!this.read) {
+      this.#rereadAfterLoad = true;
+      return;
+    }
+    if (!project || this.text !== this.saved) return;
     const text = await projectService.readText(project, this.figure.source);
     if (text === this.saved || this.text !== this.saved) return;
     this.text = this.saved = text;
     const field = this.root.querySelector("textarea");
     if (field) field.value = text;
     await this.draw();
+    // The writer may have left the PDF behind its text, as a pull of the source alone does, and an
+    // export of the text read before may have come after it.
+    if (await exportDiagram(project, this.figure.source, text)) this.#changed();
   }
+
+  /** A change came while the file was being read, so what was read may be old. */
+  #rereadAfterLoad = false;
 
   async draw(): Promise<void> {
     const generation = ++this.#generation;
@@ -165,16 +179,23 @@ class DiagramView {
       problem.append(element("span", "cm-tikz-problem-message", this.problem.message));
       parts.push(problem);
     }
-    if (this.editing) parts.push(this.#editor());
-    else if (!this.view.state.readOnly) {
-      const edit = element("button", "button small cm-diagram-edit", "Edit diagram");
-      edit.type = "button";
-      edit.title = "Edit the Mermaid source (Ctrl+Alt+E)";
-      edit.addEventListener("click", () => this.open());
-      parts.push(edit);
-    }
-    this.root.replaceChildren(...parts);
+    // The open editor stays in place, so that a new drawing keeps its focus and selection.
+    const controls = this.editing ? (this.#editorElement ??= this.#editor()) : this.#editButton();
+    for (const child of [...this.root.children]) if (child !== controls) child.remove();
+    this.root.prepend(...parts);
+    if (controls && !controls.isConnected) this.root.append(controls);
     this.view.requestMeasure();
+  }
+
+  #editorElement: HTMLElement | null = null;
+
+  #editButton(): HTMLElement | null {
+    if (this.view.state.readOnly) return null;
+    const edit = element("button", "button small cm-diagram-edit", "Edit diagram");
+    edit.type = "button";
+    edit.title = "Edit the Mermaid source (Ctrl+Alt+E)";
+    edit.addEventListener("click", () => this.open());
+    return edit;
   }
 
   open(): void {
@@ -187,6 +208,7 @@ class DiagramView {
 
   close(): void {
     this.editing = false;
+    this.#editorElement = null;
     void this.save();
     this.paint();
   }
