@@ -401,6 +401,9 @@ test("a picture comes from the cache after a restart, also with a PNG in a beame
   const kept = readdirSync(cache).sort();
   expect(kept.some((name) => name.endsWith(".pdf"))).toBe(true);
   const written = kept.map((name) => statSync(join(cache, name)).mtimeMs);
+  // So that the picture takes its room before it comes.
+  const sizes = await orvu.browser.execute(() => localStorage.getItem("orvu.pictureSizes"));
+  expect(Object.keys(JSON.parse(sizes ?? "{}"))).toHaveLength(1);
   await orvu.quit();
 
   orvu = await start({ project });

@@ -8,6 +8,7 @@ import { firstPagePicture } from "@/kit/pdf/first-page";
 import { BoundedCache } from "@/latex/scan/bounded-cache";
 import { chooseEngine } from "@/session/build/engine";
 import { pictureSize, type Point } from "./geometry";
+import { storeSize } from "./picture-sizes";
 
 export interface ShownPicture {
   /** The SVG as an image address, else the PDF's raster. */
@@ -147,6 +148,7 @@ class Slot {
       const previous = this.state.picture?.address ?? null;
       const size = pictureSize(answer.marks, answer.svg);
       this.state.picture = { address, marks: answer.marks, body, size, identity };
+      if (address && size) storeSize(body, size);
       Object.assign(this.state, { errors: [], updating: false, unavailable: false });
       setTimeout(() => release(previous), RELEASE_DELAY_MS);
       this.#notify();

@@ -2,6 +2,7 @@
 import { redo, undo } from "@codemirror/commands";
 import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
+import { BoundedCache } from "@/latex/scan/bounded-cache";
 import type { Block } from "@/latex/blocks/block";
 import { renderBody } from "@/latex/tikz/edits";
 import { read } from "@/latex/tikz/picture";
@@ -11,6 +12,7 @@ import { refreshBlocks } from "../field";
 import { blockFor, enterBlock, placeCursor, selectBlock } from "../runtime";
 import { BlockWidget, placeholder } from "../widgets/widget";
 import { TikzCanvas, type CanvasBlock } from "./canvas";
+import { storedSize } from "./picture-sizes";
 import {
   pictureSlot,
   recheckPictures,
@@ -39,6 +41,8 @@ const CONTEXT_SHOWN = 28;
 export type ShowLine = (view: EditorView, root: HTMLElement, line: number) => void;
 
 const CANVASES_KEPT = 50;
+const HEIGHTS_KEPT = 300;
+const ESTIMATED_HEIGHT = 180;
 /** How long a widget painted off the page may wait to be put on it. */
 const DETACHED_MS = 1000;
 /** The pictures whose canvas is open, page-wide, and the canvases with their selection. */
@@ -78,6 +82,21 @@ export function setCanvasOpen(view: EditorView, key: string, open: boolean): voi
   };
   tryFocus();
 }
+
+/** The last height of each preview, page-wide, so that one drawn anew keeps its room. */
+const heights = new BoundedCache<string, number>(HEIGHTS_KEPT);
+const measurer =
+  typeof ResizeObserver === "undefined"
+    ? null
+    : new ResizeObserver((entries) => {
+        for (const { target } of entries) {
+          const root = target as HTMLElement;
+          if (!root.isConnected) measurer?.unobserve(root);
+          else if (root.dataset.key) {
+            heights.set(root.dataset.key, Math.round(root.getBoundingClientRect().height));
+          }
+        }
+      });
 
 /** Sessions whose main file is watched for changes to the preamble. */
 const watched = new WeakSet<object>();
@@ -146,8 +165,20 @@ function problemElement(
   return problem;
 }
 
+/** The room of a picture not yet shown, when its size is known from before. */
+function sizedPlaceholder(body: string): HTMLElement | null {
+  const size = storedSize(body);
+  if (!size) return null;
+  const frame = element("div", "cm-tikz-picture cm-tikz-waiting", placeholder(RENDERING));
+  frame.setAttribute("role", "status");
+  frame.style.width = `min(100%, ${Math.round(size.x * POINT_PIXELS)}px)`;
+  frame.style.aspectRatio = `${size.x} / ${size.y}`;
+  return frame;
+}
+
 function drawState(
   area: HTMLElement,
+  body: string,
   state: RenderState,
   view: EditorView,
   root: HTMLElement,
@@ -174,7 +205,7 @@ function drawState(
     if (updating) children.push(element("span", "cm-tikz-updating", "Updating"));
   } else if (unavailable) children.push(placeholder(NO_TEX));
   else if (errors.length > 0) children.push(placeholder(BROKEN));
-  else children.push(placeholder(RENDERING));
+  else children.push(sizedPlaceholder(body) ?? placeholder(RENDERING));
   if (errors.length > 0 && !unavailable) children.push(problemElement(state, view, root, showLine));
   area.replaceChildren(...children);
   if (canvas) {
@@ -227,7 +258,7 @@ export class TikzPreview extends BlockWidget<TikzBlock> {
   }
 
   override get estimatedHeight(): number {
-    return 180;
+    return heights.get(this.data.key) ?? ESTIMATED_HEIGHT;
   }
 
   protected get classes(): string {
@@ -247,6 +278,9 @@ export class TikzPreview extends BlockWidget<TikzBlock> {
   protected paint(root: HTMLElement, view: EditorView): void {
     const { key, visual, editable } = this.data;
     root.dataset.key = key;
+    const remembered = heights.get(key);
+    if (remembered !== undefined) root.style.minHeight = `${remembered}px`;
+    measurer?.observe(root);
     const area = element("div", "cm-tikz-area");
     root.append(area);
     area.addEventListener("dblclick", (event) => {
@@ -256,7 +290,12 @@ export class TikzPreview extends BlockWidget<TikzBlock> {
     });
     const slot = pictureSlot(key);
     const canvas = visual ? { canvas: canvasFor(key), block: canvasBlock(view, root, key) } : null;
-    const draw = () => drawState(area, slot.state, view, root, this.showLine, canvas);
+    const draw = () => {
+      drawState(area, this.data.body, slot.state, view, root, this.showLine, canvas);
+      // Until something is shown; from then on the picture sets the height, also a smaller one.
+      const { picture, errors, unavailable } = slot.state;
+      if (picture?.address || errors.length > 0 || unavailable) root.style.minHeight = "";
+    };
     // The widget is painted before it is on the page, and may be painted again in place.
     const painted = performance.now();
     let shown = false;
