@@ -48,7 +48,10 @@ import {
   GRIP_TRACK,
   hiddenColumns,
   rowTracks,
+  rowWindow,
   specAlignment,
+  WINDOWED_FROM,
+  type RowWindow,
 } from "./layout";
 
 /** What the grid is given by the table block that holds it. */
@@ -89,6 +92,8 @@ type Mode = "none" | "edit" | "range";
 let ownCopy: string | null = null;
 
 const WRITE_THROUGH_DELAY = 450;
+/** The height of a row not drawn yet, until drawn rows tell better: one line of text and padding. */
+const FIRST_ROW_HEIGHT = 29;
 
 const ALIGNMENT_ENTRIES: [Alignment, string][] = [
   ["left", "Align left"],
@@ -220,6 +225,17 @@ class Grid {
   #macros: MacroLookup | null = null;
   #remembered: { position: Position; start: number; end: number; text: string | null } | null =
     null;
+  /** The rows of a long table that are drawn, and the height given to the others. */
+  #window: RowWindow = { first: 0, last: WINDOWED_FROM };
+  #rowHeight = FIRST_ROW_HEIGHT;
+  #viewCheck = 0;
+  readonly #onView = () => {
+    if (this.#viewCheck || this.#destroyed) return;
+    this.#viewCheck = requestAnimationFrame(() => {
+      this.#viewCheck = 0;
+      this.#followView();
+    });
+  };
   readonly #closeMenuOnOutside = (event: Event) => {
     if (this.#menu && !this.#menu.element.contains(event.target as Node)) this.#closeMenu(false);
   };
@@ -244,6 +260,40 @@ class Grid {
     this.#grid.setAttribute("role", "grid");
     this.#wire();
     host.append(this.root);
+    this.#render();
+  }
+
+  get #windowed(): boolean {
+    return this.#table.rows.length > WINDOWED_FROM;
+  }
+
+  /** Draws the rows that scrolling brought into view, and learns how high drawn rows are. */
+  #followView(): void {
+    if (!this.#windowed || !this.root.isConnected) return;
+    const sizes = getComputedStyle(this.#grid).gridTemplateRows.split(" ").map(parseFloat);
+    const { rowTrack } = rowTracks(this.#table);
+    if (rowTrack.length === 0 || sizes.length < rowTrack.at(-1)!) return;
+    const tops = [0];
+    for (let track = 0; track < sizes.length; track++) tops.push(tops[track] + (sizes[track] || 0));
+    const rowTops = rowTrack.map((track) => tops[track - 1]);
+    rowTops.push(tops[rowTrack.at(-1)!]);
+    const drawn = rowTrack
+      .slice(this.#window.first, this.#window.last)
+      .map((track) => sizes[track - 1]);
+    if (drawn.length > 0) {
+      const mean = drawn.reduce((sum, size) => sum + size, 0) / drawn.length;
+      if (Number.isFinite(mean) && mean > 0) this.#rowHeight = Math.round(mean * 2) / 2;
+    }
+    const box = this.#grid.getBoundingClientRect();
+    const clamp = (y: number) => Math.max(0, Math.min(box.height, y));
+    const next = rowWindow(
+      this.#window,
+      rowTops,
+      clamp(-box.top),
+      clamp(window.innerHeight - box.top),
+    );
+    if (next === this.#window) return;
+    this.#window = next;
     this.#render();
   }
 
@@ -308,6 +358,9 @@ class Grid {
     clearTimeout(this.#timer);
     this.#closeMenu(false);
     window.removeEventListener("mouseup", this.#onMouseUp);
+    window.removeEventListener("scroll", this.#onView, { capture: true });
+    window.removeEventListener("resize", this.#onView);
+    cancelAnimationFrame(this.#viewCheck);
     const pending = this.#pendingTable();
     const { apply } = this.#block;
     // The editor is in the middle of an update: write once it is over.
@@ -463,8 +516,10 @@ class Grid {
       "cm-table-floating": plain && this.#hasFocus,
       "cm-table-locked": this.#locked,
     });
-    const tracks = rowTracks(table);
-    this.#grid.style.gridTemplateRows = tracks.rows;
+    const isDrawn = this.#drawnRows();
+    const tracks = rowTracks(table, (row) => (isDrawn(row) ? "auto" : `${this.#rowHeight}px`));
+    if (this.#grid.style.gridTemplateRows !== tracks.rows)
+      this.#grid.style.gridTemplateRows = tracks.rows;
     this.#grid.style.gridTemplateColumns = [
       `${GRIP_TRACK}px`,
       ...columns.map((column, index) => (hidden.has(index) ? "0px" : columnTrack(column))),
@@ -530,7 +585,8 @@ class Grid {
       place(add, 1, 1, columns.length + 2, 1);
     }
     // Rules.
-    tracks.lanes.forEach((lanes) =>
+    tracks.lanes.forEach((lanes, boundary) => {
+      if (!isDrawn(boundary) && !isDrawn(boundary - 1)) return;
       lanes.forEach(({ track, rules }) =>
         rules.forEach((rule) => {
           const classes = classNames(`cm-table-rule cm-table-rule-${rule.weight}`, {
@@ -541,8 +597,8 @@ class Grid {
           const line = reuse(classes, () => element("div", classes));
           place(line, track, 1, rule.from + 2, rule.to - rule.from + 1);
         }),
-      ),
-    );
+      );
+    });
     // Vertical bars.
     const firstTrack = tracks.rowTrack[0];
     const lastTrack = tracks.rowTrack.at(-1);
@@ -570,10 +626,12 @@ class Grid {
     const several = range !== null && (range.bottom > range.top || range.right > range.left);
     table.rows.forEach((row, rowIndex) => {
       const track = tracks.rowTrack[rowIndex];
-      place(grip("row", rowIndex, `Row ${rowIndex + 1} options`, ""), track, 1, 1, 1);
+      const drawnRow = isDrawn(rowIndex);
+      if (drawnRow) place(grip("row", rowIndex, `Row ${rowIndex + 1} options`, ""), track, 1, 1, 1);
       const tint = rowColour(row.prefix);
       row.cells.forEach((cell, columnIndex) => {
         if (!cell) return;
+        if (!drawnRow && !this.#spansDrawn(rowIndex, cell.rowspan, isDrawn)) return;
         const endTrack = tracks.rowTrack[rowIndex + cell.rowspan - 1];
         const focused =
           this.#focus?.row === rowIndex &&
@@ -595,23 +653,21 @@ class Grid {
         });
         const colour = cellColour(cell.content) ?? tint;
         const editing = focused && this.#mode === "edit";
-        // Drawing a large grid afresh costs far more than moving the cells that stay as they were.
-        const look = editing ? null : `${classes}\n${colour ?? ""}\n${cell.content}`;
+        // Drawing a large grid afresh costs far more than moving the cells that stay as they were;
+        // the cell being edited keeps its node too, so that its field keeps the focus.
+        const look = editing
+          ? `edit ${rowIndex} ${columnIndex}\n${classes}\n${colour ?? ""}`
+          : `${classes}\n${colour ?? ""}\n${cell.content}`;
         const node = reuse(look, () => {
           const node = element("div", classes);
           node.setAttribute("role", "gridcell");
           if (colour) node.style.setProperty("--cell-tint", colour);
-          if (editing) {
-            this.#field.value = this.#editText;
-            this.#mirror.textContent = this.#editText + "\u200b";
-            this.#field.setAttribute("aria-label", `Cell ${rowIndex + 1}, ${columnIndex + 1}`);
-            this.#editBox.classList.toggle("cm-table-edit-wrap", wraps);
-            node.append(this.#editBox);
-          } else {
+          if (!editing) {
             node.append(...pieceNodes(cellPieces(cell.content, this.#block.macros), this.#block));
           }
           return node;
         });
+        if (editing) this.#placeField(node, rowIndex, columnIndex, wraps);
         updateAttributes(node, {
           "aria-rowindex": String(rowIndex + 1),
           "aria-colindex": String(columnIndex + 1),
@@ -630,6 +686,37 @@ class Grid {
     }
     this.#paintCaption();
     this.#paintToolbar();
+    if (this.#windowed) this.#onView();
+  }
+
+  /** Whether a row is drawn: every row of a short table, else those in the window and the focus's. */
+  #drawnRows(): (row: number) => boolean {
+    const rows = this.#table.rows.length;
+    if (!this.#windowed) return (row) => row >= 0 && row < rows;
+    const first = Math.min(this.#window.first, Math.max(0, rows - 1));
+    const last = Math.min(this.#window.last, rows);
+    const kept: [number, number][] = [];
+    for (const position of [this.#focus, this.#corner]) {
+      const cell = position && this.#cellAt(position);
+      if (position) kept.push([position.row, position.row + (cell?.rowspan ?? 1)]);
+    }
+    return (row) =>
+      (row >= first && row < last) || kept.some(([from, to]) => row >= from && row < to);
+  }
+
+  #spansDrawn(row: number, span: number, isDrawn: (row: number) => boolean): boolean {
+    for (let below = row + 1; below < row + span; below++) if (isDrawn(below)) return true;
+    return false;
+  }
+
+  /** Puts the text field into the cell being edited, with the edit text. */
+  #placeField(node: HTMLElement, row: number, column: number, wraps: boolean): void {
+    if (this.#field.value !== this.#editText) this.#field.value = this.#editText;
+    const mirrored = this.#editText + "\u200b";
+    if (this.#mirror.textContent !== mirrored) this.#mirror.textContent = mirrored;
+    this.#field.setAttribute("aria-label", `Cell ${row + 1}, ${column + 1}`);
+    this.#editBox.classList.toggle("cm-table-edit-wrap", wraps);
+    if (this.#editBox.parentNode !== node) node.replaceChildren(this.#editBox);
   }
 
   #grip(kind: "row" | "column", index: number, label: string, mark: string): HTMLElement {
@@ -648,6 +735,7 @@ class Grid {
       },
     );
     grip.tabIndex = -1;
+    grip.dataset.index = String(index);
     grip.addEventListener("mousedown", (event) => this.#gripPress(event, kind, index, grip));
     return grip;
   }
@@ -830,6 +918,9 @@ class Grid {
     this.#grid.addEventListener("mousedown", (event) => this.#cellPress(event));
     this.#grid.addEventListener("mouseover", (event) => this.#cellDrag(event));
     window.addEventListener("mouseup", this.#onMouseUp);
+    // A scroll anywhere may bring other rows of a long table into view.
+    window.addEventListener("scroll", this.#onView, { capture: true, passive: true });
+    window.addEventListener("resize", this.#onView);
   }
 
   #checkFocus(): void {
@@ -1382,13 +1473,16 @@ class Grid {
         this.root.append(line);
       }
       if (!dragging) return;
-      const centres = grips().map((it) => {
-        const box = it.getBoundingClientRect();
-        return kind === "row" ? box.top + box.height / 2 : box.left + box.width / 2;
-      });
+      // A long table draws only some rows: grips go by the index they carry.
+      const drawn = grips().map((it) => ({
+        index: Number(it.dataset.index),
+        box: it.getBoundingClientRect(),
+      }));
       const along = kind === "row" ? moved.clientY : moved.clientX;
-      let boundary = centres.findIndex((centre) => along < centre);
-      if (boundary < 0) boundary = centres.length;
+      const next = drawn.find(({ box }) =>
+        kind === "row" ? along < box.top + box.height / 2 : along < box.left + box.width / 2,
+      );
+      const boundary = next ? next.index : (drawn.at(-1)?.index ?? index) + 1;
       target = boundary > index ? boundary - 1 : boundary;
       const allowed =
         target === index ||
@@ -1396,16 +1490,15 @@ class Grid {
           ? moveRow(this.#table, index, target)
           : moveColumn(this.#table, index, target));
       line.classList.toggle("cm-table-drop-blocked", !allowed);
-      const boxes = grips().map((it) => it.getBoundingClientRect());
       const rootBox = this.root.getBoundingClientRect();
-      const edge =
-        boundary < boxes.length
-          ? kind === "row"
-            ? boxes[boundary].top
-            : boxes[boundary].left
-          : kind === "row"
-            ? (boxes.at(-1)?.bottom ?? 0)
-            : (boxes.at(-1)?.right ?? 0);
+      const last = drawn.at(-1)?.box;
+      const edge = next
+        ? kind === "row"
+          ? next.box.top
+          : next.box.left
+        : kind === "row"
+          ? (last?.bottom ?? 0)
+          : (last?.right ?? 0);
       if (kind === "row") line.style.top = `${edge - rootBox.top}px`;
       else line.style.left = `${edge - rootBox.left}px`;
     };
