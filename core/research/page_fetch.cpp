@@ -30,10 +30,9 @@ constexpr std::size_t id_limit = 63;
 
 /// Some sites send a reduced page to anything that doesn't look like a browser.
 std::string page_user_agent() {
-  return fmt::format(
-      "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
-      "Orvu/{}",
-      orvu_version());
+  return "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+         "Orvu/" +
+         std::string(orvu_version());
 }
 
 struct PreviewType {
