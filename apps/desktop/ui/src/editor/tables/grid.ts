@@ -47,6 +47,7 @@ import {
   columnTrack,
   GRIP_TRACK,
   hiddenColumns,
+  rowAt,
   rowTracks,
   rowWindow,
   specAlignment,
@@ -114,6 +115,16 @@ const RULE_STYLES: [RuleStyle, string, string, string][] = [
   ["none", "None", "No rules, as for a form or a layout table", "Removed the rules"],
 ];
 const LOOKS_LIKE_LATEX = /\\[a-zA-Z]|\$[^$]+\$/;
+
+/** The nearest element above `node` that scrolls vertically. */
+function scrollingParent(node: HTMLElement): HTMLElement | null {
+  for (let parent = node.parentElement; parent; parent = parent.parentElement) {
+    const overflow = getComputedStyle(parent).overflowY;
+    if ((overflow === "auto" || overflow === "scroll") && parent.scrollHeight > parent.clientHeight)
+      return parent;
+  }
+  return null;
+}
 
 /** Sets the attributes whose value differs, so that an unchanged node stays untouched. */
 function updateAttributes(target: HTMLElement, attributes: Record<string, string>): void {
@@ -267,34 +278,45 @@ class Grid {
     return this.#table.rows.length > WINDOWED_FROM;
   }
 
-  /** Draws the rows that scrolling brought into view, and learns how high drawn rows are. */
-  #followView(): void {
-    if (!this.#windowed || !this.root.isConnected) return;
+  /** Where each row starts in the grid as laid out, with the end of the last; null before layout. */
+  #rowTops(): { tops: number[]; sizes: number[] } | null {
     const sizes = getComputedStyle(this.#grid).gridTemplateRows.split(" ").map(parseFloat);
     const { rowTrack } = rowTracks(this.#table);
-    if (rowTrack.length === 0 || sizes.length < rowTrack.at(-1)!) return;
-    const tops = [0];
-    for (let track = 0; track < sizes.length; track++) tops.push(tops[track] + (sizes[track] || 0));
-    const rowTops = rowTrack.map((track) => tops[track - 1]);
-    rowTops.push(tops[rowTrack.at(-1)!]);
-    const drawn = rowTrack
-      .slice(this.#window.first, this.#window.last)
-      .map((track) => sizes[track - 1]);
-    if (drawn.length > 0) {
-      const mean = drawn.reduce((sum, size) => sum + size, 0) / drawn.length;
-      if (Number.isFinite(mean) && mean > 0) this.#rowHeight = Math.round(mean * 2) / 2;
-    }
+    if (rowTrack.length === 0 || sizes.length < rowTrack.at(-1)!) return null;
+    const tracks = [0];
+    for (let track = 0; track < sizes.length; track++)
+      tracks.push(tracks[track] + (sizes[track] || 0));
+    const tops = rowTrack.map((track) => tracks[track - 1]);
+    tops.push(tracks[rowTrack.at(-1)!]);
+    return { tops, sizes: rowTrack.map((track) => sizes[track - 1]) };
+  }
+
+  /**
+   * Draws the rows that scrolling brought into view, giving the rows left out the height that
+   * drawn rows have on average. The row at the top of the view stays where it is on the screen.
+   */
+  #followView(): void {
+    if (!this.#windowed || !this.root.isConnected) return;
+    const laidOut = this.#rowTops();
+    if (!laidOut) return;
+    const drawn = laidOut.sizes.slice(this.#window.first, this.#window.last);
+    const mean = drawn.reduce((sum, size) => sum + size, 0) / drawn.length;
+    if (Number.isFinite(mean) && mean > 0) this.#rowHeight = Math.round(mean * 100) / 100;
     const box = this.#grid.getBoundingClientRect();
     const clamp = (y: number) => Math.max(0, Math.min(box.height, y));
-    const next = rowWindow(
-      this.#window,
-      rowTops,
-      clamp(-box.top),
-      clamp(window.innerHeight - box.top),
-    );
+    const from = clamp(-box.top);
+    const next = rowWindow(this.#window, laidOut.tops, from, clamp(window.innerHeight - box.top));
     if (next === this.#window) return;
+    const anchor = rowAt(laidOut.tops, from);
+    const before = box.top + laidOut.tops[anchor];
     this.#window = next;
     this.#render();
+    const after = this.#rowTops();
+    const moved = after ? this.#grid.getBoundingClientRect().top + after.tops[anchor] - before : 0;
+    if (Math.abs(moved) >= 0.5) {
+      const scroller = scrollingParent(this.root);
+      if (scroller) scroller.scrollTop += moved;
+    }
   }
 
   get #locked(): boolean {
@@ -347,6 +369,7 @@ class Grid {
       row: resolve(target.row, rows.length),
       column: resolve(target.column, spec.columns.length),
     });
+    this.#sticky = position.column;
     if (this.#locked) this.#select(position);
     else this.#edit(position, "all");
     return true;
@@ -971,6 +994,8 @@ class Grid {
       return;
     }
     this.#press = { position, dragged: false };
+    // Up and Down from a clicked cell stay in its column.
+    this.#sticky = position.column;
     this.#select(position);
   }
 

@@ -118,6 +118,18 @@ export const WINDOWED_FROM = 80;
 /** Rows drawn beyond each edge of the view, so that scrolling a little draws nothing. */
 export const WINDOW_MARGIN = 16;
 
+/** The last of the rows starting at `tops` (and one more entry) that starts at or before `y`. */
+export function rowAt(tops: readonly number[], y: number): number {
+  let low = 0;
+  let high = Math.max(0, tops.length - 2);
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (tops[middle] <= y) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
 /**
  * The rows to draw when the view shows the pixels `[from, to)` of the grid, whose rows start at
  * `tops` (one more entry for the end of the last row). The current window stays as long as the
@@ -131,19 +143,8 @@ export function rowWindow(
 ): RowWindow {
   const rows = tops.length - 1;
   if (rows <= 0) return { first: 0, last: 0 };
-  // The last row starting before `y`.
-  const rowAt = (y: number) => {
-    let low = 0;
-    let high = rows - 1;
-    while (low < high) {
-      const middle = (low + high + 1) >> 1;
-      if (tops[middle] <= y) low = middle;
-      else high = middle - 1;
-    }
-    return low;
-  };
-  const top = rowAt(from);
-  const bottom = Math.max(top, rowAt(Math.max(from, to - 1)));
+  const top = rowAt(tops, from);
+  const bottom = Math.max(top, rowAt(tops, Math.max(from, to - 1)));
   const slack = WINDOW_MARGIN / 2;
   const roomAbove = current.first === 0 || top - current.first >= slack;
   const roomBelow = current.last >= rows || current.last - 1 - bottom >= slack;
