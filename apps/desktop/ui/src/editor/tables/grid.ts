@@ -133,10 +133,22 @@ function updateAttributes(target: HTMLElement, attributes: Record<string, string
   }
 }
 
-/** Makes `nodes` the children of `parent`, leaving in place those that already stand in order. */
+/**
+ * Makes `nodes` the children of `parent`, leaving in place those that already stand in order. Old
+ * children go first, so that one of them at the front moves none of the others.
+ */
 function placeChildren(parent: HTMLElement, nodes: readonly Node[]): void {
+  const wanted = new Set(nodes);
   let current = parent.firstChild;
+  const skipOld = () => {
+    while (current && !wanted.has(current)) {
+      const next: ChildNode | null = current.nextSibling;
+      current.remove();
+      current = next;
+    }
+  };
   for (const node of nodes) {
+    skipOld();
     if (node === current) current = current.nextSibling;
     else parent.insertBefore(node, current);
   }
@@ -560,6 +572,7 @@ class Grid {
       rowSpan: number,
       column: number,
       columnSpan: number,
+      into = parts,
     ) => {
       // A node that keeps its place keeps what the browser knows of its layout.
       const spot = `${row} ${rowSpan} ${column} ${columnSpan}`;
@@ -568,9 +581,12 @@ class Grid {
         node.style.gridRow = `${row} / span ${rowSpan}`;
         node.style.gridColumn = `${column} / span ${columnSpan}`;
       }
-      parts.push(node);
+      into.push(node);
       return node;
     };
+    // Row grips stand together, so that a row inserted or deleted moves none of them in the page.
+    const rowGrips: HTMLElement[] = [];
+    const cells: HTMLElement[] = [];
     // Drawing a large grid afresh costs far more than moving the nodes that stay as they were.
     const drawn = this.#macros === this.#block.macros ? this.#drawn : new Map();
     const kept = new Map<string, HTMLElement[]>();
@@ -598,13 +614,16 @@ class Grid {
       place(grip("column", index, `Column ${index + 1} options`, mark), 1, 1, index + 2, 1);
     });
     if (!this.#locked) {
-      const add = withAttributes(element("button", "cm-table-add-column", "+"), {
-        type: "button",
-        "aria-label": "Add a column",
-        title: "Add a column",
+      const add = reuse("add column", () => {
+        const made = withAttributes(element("button", "cm-table-add-column", "+"), {
+          type: "button",
+          "aria-label": "Add a column",
+          title: "Add a column",
+        });
+        made.addEventListener("mousedown", (event) => event.preventDefault());
+        made.addEventListener("click", () => this.#addColumn());
+        return made;
       });
-      add.addEventListener("mousedown", (event) => event.preventDefault());
-      add.addEventListener("click", () => this.#addColumn());
       place(add, 1, 1, columns.length + 2, 1);
     }
     // Rules.
@@ -629,12 +648,12 @@ class Grid {
       separators.forEach((separator, boundary) => {
         const count = barsOf(separator);
         if (count === 0 || hidden.has(Math.min(boundary, columns.length - 1))) return;
-        const bar = element(
-          "div",
-          classNames("cm-table-bar", { "cm-table-bar-double": count > 1 }),
-        );
         const atEnd = boundary === columns.length;
-        bar.classList.toggle("cm-table-bar-end", atEnd);
+        const classes = classNames("cm-table-bar", {
+          "cm-table-bar-double": count > 1,
+          "cm-table-bar-end": atEnd,
+        });
+        const bar = reuse(classes, () => element("div", classes));
         place(
           bar,
           firstTrack,
@@ -650,7 +669,10 @@ class Grid {
     table.rows.forEach((row, rowIndex) => {
       const track = tracks.rowTrack[rowIndex];
       const drawnRow = isDrawn(rowIndex);
-      if (drawnRow) place(grip("row", rowIndex, `Row ${rowIndex + 1} options`, ""), track, 1, 1, 1);
+      if (drawnRow) {
+        const rowGrip = grip("row", rowIndex, `Row ${rowIndex + 1} options`, "");
+        place(rowGrip, track, 1, 1, 1, rowGrips);
+      }
       const tint = rowColour(row.prefix);
       row.cells.forEach((cell, columnIndex) => {
         if (!cell) return;
@@ -698,12 +720,12 @@ class Grid {
           "data-row": String(rowIndex),
           "data-column": String(columnIndex),
         });
-        place(node, track, endTrack - track + 1, columnIndex + 2, cell.colspan);
+        place(node, track, endTrack - track + 1, columnIndex + 2, cell.colspan, cells);
       });
     });
     this.#drawn = kept;
     this.#macros = this.#block.macros;
-    placeChildren(this.#grid, parts);
+    placeChildren(this.#grid, [...parts, ...rowGrips, ...cells]);
     if (this.#mode === "range" && this.#focus) {
       this.#rangeField.value = cellsText(table, range ?? this.#range()!);
     }
