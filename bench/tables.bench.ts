@@ -25,7 +25,7 @@ async function scrollToRow(row: number): Promise<void> {
   document.querySelector(selector)!.scrollIntoView({ block: "center" });
 }
 
-/** Runs in the page: the script time of each key typed into the cell being edited. */
+/** Runs in the page: the script and layout time of each key typed into the cell being edited. */
 async function typeInCell(text: string): Promise<number[]> {
   const times: number[] = [];
   for (const character of text) {
@@ -33,6 +33,8 @@ async function typeInCell(text: string): Promise<number[]> {
     const start = performance.now();
     document.execCommand("insertText", false, character);
     await Promise.resolve();
+    // What the web view lays out before it can show the key.
+    void document.body.offsetHeight;
     times.push(performance.now() - start);
   }
   return times;

@@ -95,6 +95,8 @@ let ownCopy: string | null = null;
 const WRITE_THROUGH_DELAY = 450;
 /** The height of a row not drawn yet, until drawn rows tell better: one line of text and padding. */
 const FIRST_ROW_HEIGHT = 29;
+/** The room a growing cell field takes beyond its text, in the hidden mirror: six digits. */
+const FIELD_SPARE = "000000";
 
 const ALIGNMENT_ENTRIES: [Alignment, string][] = [
   ["left", "Align left"],
@@ -691,13 +693,14 @@ class Grid {
         const align =
           (cell.columnSpec !== null && specAlignment(cell.columnSpec)) || columns[columnIndex].text;
         const wraps = cell.colspan === 1 && isParagraphColumn(table, columnIndex);
+        const editing = focused && this.#mode === "edit";
         const classes = classNames(`cm-table-cell cm-table-align-${align}`, {
           "cm-table-wrap": wraps,
           "cm-table-focus": focused,
           "cm-table-in-range": inRange,
+          "cm-table-editing": editing,
         });
         const colour = cellColour(cell.content) ?? tint;
-        const editing = focused && this.#mode === "edit";
         // Drawing a large grid afresh costs far more than moving the cells that stay as they were;
         // the cell being edited keeps its node too, so that its field keeps the focus.
         const look = editing
@@ -762,6 +765,18 @@ class Grid {
     this.#field.setAttribute("aria-label", `Cell ${row + 1}, ${column + 1}`);
     this.#editBox.classList.toggle("cm-table-edit-wrap", wraps);
     if (this.#editBox.parentNode !== node) node.replaceChildren(this.#editBox);
+  }
+
+  /**
+   * Widens the field once the text no longer fits. Growing the field lays out the whole grid
+   * again, so the mirror that sizes it keeps its old text while the new one fits, and takes some
+   * room to spare when it changes; drawing the grid gives it the text alone again.
+   */
+  #fitField(): void {
+    const field = this.#field;
+    if (field.scrollWidth <= field.clientWidth && field.scrollHeight <= field.clientHeight) return;
+    const wraps = this.#editBox.classList.contains("cm-table-edit-wrap");
+    this.#mirror.textContent = this.#editText + (wraps ? "\u200b" : FIELD_SPARE);
   }
 
   #grip(kind: "row" | "column", index: number, label: string, mark: string): HTMLElement {
@@ -932,7 +947,7 @@ class Grid {
     const field = this.#field;
     field.addEventListener("input", () => {
       this.#editText = field.value;
-      this.#mirror.textContent = field.value + "\u200b";
+      this.#fitField();
       this.#scheduleWriteThrough();
     });
     field.addEventListener("keydown", (event) => this.#editKey(event));
@@ -1276,7 +1291,12 @@ class Grid {
       const corner = this.#corner ?? this.#focus;
       this.#select(position, corner);
     } else if (this.#mode === "range" || this.#locked) this.#select(position);
-    else this.#edit(position, key === "ArrowRight" ? "start" : "end");
+    else return this.#edit(position, key === "ArrowRight" ? "start" : "end");
+    // The moved focus shows, also in a long table.
+    const focused = this.#grid.querySelector(
+      `[data-row="${this.#focus.row}"][data-column="${this.#focus.column}"]`,
+    );
+    focused?.scrollIntoView({ block: "nearest", inline: "nearest" });
   }
 
   #selectAll(): void {
