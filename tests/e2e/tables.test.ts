@@ -202,6 +202,30 @@ test("a table of 200 rows draws those in view, and still edits, scrolls and sele
   expect(await save(orvu, /r150bx/)).toMatch(/ r150a & r150bx \\\\\n +r151a & r151b +\\\\\n/);
 });
 
+test("a cell's field grows with the text typed into it and keeps all of it in sight", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: { "main.tex": paper(TABLE, "\\usepackage{booktabs}\n") },
+  });
+  await openInBlocks(orvu);
+  const width = () =>
+    orvu.browser.execute(() => {
+      const field = document.activeElement as HTMLTextAreaElement;
+      const box = field.closest("[role=gridcell]")!.getBoundingClientRect();
+      return { cell: box.width, hidden: field.scrollWidth - field.clientWidth };
+    });
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  const before = await width();
+  for (const word of [" and", " a good", " deal more", " text than fits"]) {
+    await orvu.type(word);
+    expect((await width()).hidden).toBeLessThanOrEqual(0);
+  }
+  expect((await width()).cell).toBeGreaterThan(before.cell + 100);
+  await save(orvu, /A {4}& 1 and a good deal more text than fits \\\\/);
+});
+
 test("a table with \\verb is locked and offers Edit as text", async ({ start }) => {
   const verb = "\\begin{tabular}{ll}\n  \\verb|a&b| & c \\\\\n\\end{tabular}";
   const orvu = await start({ project: { "main.tex": paper(`Intro.\n\n${verb}`) } });
