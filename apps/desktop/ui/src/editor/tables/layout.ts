@@ -34,7 +34,8 @@ export function paragraphWidth(width: string | null): number | null {
 export function columnTrack(column: Column): string {
   if (column.align === "fill") return "minmax(6em, 1fr)";
   const em = column.align === "paragraph" ? paragraphWidth(column.width) : null;
-  return em === null ? "minmax(3.2em, auto)" : `minmax(min-content, ${em}em)`;
+  // A narrow window makes the grid scroll rather than break a paragraph column's words apart.
+  return em === null ? "minmax(3.2em, auto)" : `minmax(min(${em}em, 6em), ${em}em)`;
 }
 
 /** Rules of one boundary in lanes: a rule joins the last lane unless it overlaps one of its rules. */
