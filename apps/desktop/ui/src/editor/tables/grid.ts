@@ -770,11 +770,15 @@ class Grid {
   /**
    * Widens the field once the text no longer fits. Growing the field lays out the whole grid
    * again, so the mirror that sizes it keeps its old text while the new one fits, and takes some
-   * room to spare when it changes; drawing the grid gives it the text alone again.
+   * room to spare when it changes; drawing the grid gives it the text alone again. In a column
+   * squeezed by a narrow window the field scrolls, and the mirror grows only past its own text.
    */
   #fitField(): void {
     const field = this.#field;
-    if (field.scrollWidth <= field.clientWidth && field.scrollHeight <= field.clientHeight) return;
+    const mirror = this.#mirror;
+    const { scrollWidth: width, scrollHeight: height } = field;
+    if (width <= field.clientWidth && height <= field.clientHeight) return;
+    if (width <= mirror.scrollWidth && height <= mirror.scrollHeight) return;
     const wraps = this.#editBox.classList.contains("cm-table-edit-wrap");
     this.#mirror.textContent = this.#editText + (wraps ? "\u200b" : FIELD_SPARE);
   }
