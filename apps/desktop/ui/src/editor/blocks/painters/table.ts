@@ -1,7 +1,7 @@
 /** Tables drawn as grids: a bare tabular, and every tabular that starts a line in a table float. */
 import { isolateHistory, redo, undo } from "@codemirror/commands";
 import { WidgetType, type EditorView } from "@codemirror/view";
-import { typeset } from "@/kit/math/typesetter";
+import { drawMath } from "@/kit/math/draw-math";
 import type { Block } from "@/latex/blocks/block";
 import { BoundedCache } from "@/latex/scan/bounded-cache";
 import { lineEnd } from "@/latex/scan/lines";
@@ -189,12 +189,8 @@ class TableGridWidget extends WidgetType {
       renderMath: (latex, bold) => {
         const span = document.createElement("span");
         span.className = "cm-table-math";
-        const markup = typeset(bold ? `\\boldsymbol{${latex}}` : latex, {
-          macros: view.state.facet(projectData).macros,
-        });
-        // The typesetter's markup is made from the formula, never from raw page text.
-        if (markup) span.innerHTML = markup;
-        else span.textContent = latex;
+        const formula = bold ? `\\boldsymbol{${latex}}` : latex;
+        drawMath(span, formula, { macros: view.state.facet(projectData).macros, fallback: latex });
         return span;
       },
     };
