@@ -1,0 +1,127 @@
+#include "commands/zotero_link_commands.h"
+
+#include "commands/testing/command_test.h"
+#include "commands/zotero_account_commands.h"
+#include "platform/files.h"
+#include "testing/keychain.h"
+#include "testing/stand_in.h"
+#include "testing/temp_folder.h"
+
+namespace orvu {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class ZoteroLinkCommands : public CommandTest {
+ protected:
+  ZoteroLinkCommands() {
+    const auto services = ServiceAddresses::from_environment();
+    add_zotero_account_commands(commands, services);
+    add_zotero_link_commands(commands, services, spaces, busy, watch);
+    project.write("main.tex", "\\documentclass{article}");
+  }
+
+  Json enable(const std::string& name = "Thesis") {
+    return call("zotero_enable",
+                {{"root", project.path().string()}, {"library", user}, {"name", name}});
+  }
+  /// The collections of the user library, as name and parent name.
+  std::vector<std::pair<std::string, std::string>> collections() {
+    const Json all = zotero.call("dump", zotero.text("userLibrary"))["collections"];
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const auto& [key, collection] : all.items()) {
+      const Json& parent = collection["data"]["parentCollection"];
+      named.emplace_back(collection["data"]["name"],
+                         parent.is_string() ? all[parent.get<std::string>()]["data"]["name"] : "");
+    }
+    std::ranges::sort(named);
+    return named;
+  }
+
+  StandIn zotero{"zotero-web"};
+  PrivateKeychain keychain;
+  TempFolder home;
+  ScopedVariable data{"XDG_DATA_HOME", home.folder("data").string()};
+  ScopedVariable documents{"XDG_DOCUMENTS_DIR", home.folder("documents").string()};
+  TempFolder project;
+  ResearchSpaces spaces;
+  zotero::ZoteroSyncState busy;
+  ProjectWatch watch;
+  const Json user = {{"type", "user"}, {"id", 7}};
+  const Path link_file = project.path() / "research/zotero.json";
+};
+
+TEST_F(ZoteroLinkCommands, ConnectingRecordsTheAccountAndKeepsTheKeyInTheKeychain) {
+  EXPECT_EQ(call("zotero_account"), nullptr);
+  EXPECT_EQ(failure("zotero_connect", {{"key", "too short"}}),
+            "That doesn't look like a Zotero API key. A key has 24 letters and digits.");
+  const Json account = call("zotero_connect", {{"key", " " + zotero.text("key") + "\n"}});
+  EXPECT_EQ(account["username"], "ada");
+  EXPECT_EQ(account["libraries"][1],
+            (Json{{"ref", {{"type", "group"}, {"id", 12}}}, {"name", "Lab"}, {"writable", true}}));
+  EXPECT_EQ(call("zotero_account"), account);
+  EXPECT_EQ(call("zotero_refresh_account"), account);
+
+  const std::string text = read_file(home.path() / "data/app.orvu.Orvu/zotero-account.json");
+  EXPECT_EQ(text.find(zotero.text("key")), std::string::npos);
+
+  EXPECT_EQ(call("zotero_disconnect"), nullptr);
+  EXPECT_EQ(call("zotero_account"), nullptr);
+  EXPECT_EQ(call("zotero_refresh_account"), nullptr);
+  EXPECT_EQ(failure("zotero_enable",
+                    {{"root", project.path().string()}, {"library", user}, {"name", ""}}),
+            (Json{{"kind", "auth"},
+                  {"message", "Connect your Zotero account in Settings to sync."},
+                  {"retryAfter", nullptr}}));
+}
+
+TEST_F(ZoteroLinkCommands, ASpaceGetsAChildOfTheOrvuCollectionAndKeepsIt) {
+  call("zotero_connect", {{"key", zotero.text("key")}});
+  EXPECT_EQ(call("zotero_space", {{"root", project.path().string()}}), nullptr);
+
+  const Json link = enable("  Thesis  ");
+  ASSERT_EQ(link["status"], "done");
+  EXPECT_THAT(collections(), ElementsAre(std::pair{"Orvu", ""}, std::pair{"Thesis", "Orvu"}));
+  EXPECT_EQ(call("zotero_space", {{"root", project.path().string()}}), link["result"]);
+  EXPECT_EQ(read_file(link_file).back(), '\n');
+
+  // Linked already: the name no longer matters and nothing is written.
+  project.write("research/zotero.json", read_file(link_file) + " ");
+  EXPECT_EQ(enable("Other"), link);
+  EXPECT_EQ(read_file(link_file).back(), ' ');
+
+  // Unlinked, then linked again: the same collections are found by their names.
+  EXPECT_EQ(call("zotero_disable", {{"root", project.path().string()}}), nullptr);
+  EXPECT_EQ(call("zotero_disable", {{"root", project.path().string()}}), nullptr);
+  EXPECT_FALSE(file_info(link_file));
+  EXPECT_EQ(enable(), link);
+  EXPECT_EQ(enable(" ")["result"], link["result"]);
+
+  // Its collection deleted in Zotero: a new child of the same top collection.
+  zotero.call("deleteCollection", zotero.text("userLibrary"), link["result"]["collection"]);
+  const Json relinked = enable("");
+  EXPECT_NE(relinked["result"]["collection"], link["result"]["collection"]);
+  EXPECT_THAT(collections(), ElementsAre(std::pair{"Orvu", ""}, std::pair{"research", "Orvu"}));
+}
+
+TEST_F(ZoteroLinkCommands, ABusySpaceIsAnsweredAtOnce) {
+  const ResearchSpace space = spaces.resolve_research_space(project.path() / "");
+  const auto guard = busy.begin_sync_guard(space);
+  EXPECT_EQ(enable(), (Json{{"status", "busy"}}));
+  EXPECT_THAT(zotero.call("requests"), IsEmpty());
+  EXPECT_FALSE(busy.begin_sync_guard(spaces.resolve_research_space(project.path())));
+}
+
+TEST_F(ZoteroLinkCommands, AFileIsNoSpace) {
+  const Path file = project.write("notes.txt", "");
+  const std::string reason = file.string() + " isn't a folder.";
+  EXPECT_EQ(failure("zotero_space", {{"root", file.string()}}), reason);
+  EXPECT_EQ(failure("zotero_disable", {{"root", file.string()}}), reason);
+  EXPECT_EQ(failure("zotero_enable",
+                    {{"root", file.string()}, {"library", user}, {"name", ""}})["message"],
+            reason);
+}
+
+}  // namespace
+}  // namespace orvu
