@@ -89,14 +89,17 @@ std::unordered_map<std::string, std::string> note_keys_of(const SyncContext& con
 
 void apply_deletions(SyncContext& context, const std::unordered_set<std::string>& deleted,
                      const std::unordered_map<std::string, std::string>& note_keys) {
+  // Items before notes: whether a card changed since the last sync depends on its note's unit.
+  std::vector<std::string> notes;
   for (const std::string& key : deleted) {
     if (const auto card = context.board.card_by_key.find(key);
         card != context.board.card_by_key.end()) {
       apply_remote_removal(context, std::string(card->second));
     } else if (const auto note = note_keys.find(key); note != note_keys.end()) {
-      apply_remote_removal(context, note_unit_id(note->second));
+      notes.push_back(note_unit_id(note->second));
     }
   }
+  for (const std::string& unit_id : notes) apply_remote_removal(context, unit_id);
 }
 
 Sorted sort_items(SyncContext& context, const std::vector<Item>& items,
