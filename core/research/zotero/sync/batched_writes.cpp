@@ -10,6 +10,8 @@
 namespace orvu::zotero {
 namespace {
 
+constexpr auto batch_save_interval = std::chrono::seconds(2);
+
 /// The item that Zotero holds after an "unchanged" answer, which carries only what was sent.
 Item unchanged_item(const SyncContext& context, const Saved& saved) {
   const auto held = context.remote_items.find(saved.item.key);
@@ -54,7 +56,13 @@ void post_items_batched(SyncContext& context, const std::vector<PendingWrite>& w
     const size_t end = std::min(writes.size(), start + batch_size);
     std::vector<Json> batch;
     for (size_t index = start; index < end; ++index) batch.push_back(writes[index].data);
-    const std::vector<WriteOutcome> outcomes = context.remote.post_items(batch);
+    std::vector<WriteOutcome> outcomes;
+    try {
+      outcomes = context.remote.post_items(batch);
+    } catch (const Error&) {
+      if (start > 0) attempt([&] { save_sync_files(context); });
+      throw;
+    }
 
     // A failure to record one entry doesn't keep the others from being recorded and saved, so
     // that items Zotero has saved are neither lost from their groups nor created twice.
@@ -79,7 +87,13 @@ void post_items_batched(SyncContext& context, const std::vector<PendingWrite>& w
       attempt([&] { save_sync_files(context); });
       std::rethrow_exception(failure);
     }
-    save_sync_files(context);
+    // The state of a large space takes long to write, so between batches it is written only now
+    // and then. What a lost state would cost is small: the cards already carry their new keys.
+    const auto now = std::chrono::steady_clock::now();
+    if (end == writes.size() || now - context.last_batch_save >= batch_save_interval) {
+      save_sync_files(context);
+      context.last_batch_save = now;
+    }
   }
   if (conflicts.empty()) return;
   if (retry) return retry_conflicts(context, conflicts);

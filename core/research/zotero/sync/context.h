@@ -86,6 +86,8 @@ struct SyncContext {
   Layout saved_layout;
   /// When each card's file was written, as loaded. The pass's own writes don't make a card newer.
   std::unordered_map<std::string, std::optional<SystemTime>> loaded_times;
+  /// When a batch of writes last saved the sync files.
+  std::chrono::steady_clock::time_point last_batch_save = {};
   /// The names and texts of card files that couldn't be read, such as during a Git conflict.
   std::vector<std::string> unreadable_cards;
 };

@@ -7,7 +7,7 @@
 #include "research/zotero/link/link.h"
 #include "research/zotero/sync/link_metadata.h"
 #include "research/zotero/sync/pass.h"
-#include "research/zotero/sync/testing/fake_library.h"
+#include "testing/fake_zotero_library.h"
 #include "testing/temp_folder.h"
 
 namespace orvu::zotero {
@@ -28,7 +28,7 @@ class SyncPassTest : public testing::Test {
     return sync_pass(open_sync_context({.space = space,
                                         .remote = zotero,
                                         .link = *read_link(space),
-                                        .collections = zotero.collections(),
+                                        .collections = zotero.list_collections(),
                                         .options = {.upload_files = uploads},
                                         .notice = {},
                                         .clock = [&] { return now; }}));

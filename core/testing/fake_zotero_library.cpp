@@ -1,4 +1,4 @@
-#include "research/zotero/sync/testing/fake_library.h"
+#include "testing/fake_zotero_library.h"
 
 #include "base/hash.h"
 #include "research/zotero/json_values.h"

@@ -42,6 +42,11 @@ class FakeLibrary final : public SyncRemote {
   std::vector<std::string> items_in(const std::string& collection) const;
   std::vector<Item> children_of(const std::string& key) const;
   const std::vector<Collection>& collections() const { return collections_; }
+  /// The collections as a synchronisation lists them first, which counts as a call.
+  std::vector<Collection> list_collections() {
+    calls.push_back("collections");
+    return collections_;
+  }
   uint64_t version() const { return version_; }
   std::optional<std::string> file(const std::string& key) const;
 
