@@ -161,6 +161,15 @@ void add_notice(SyncContext& context, std::string text) {
   if (std::ranges::find(notices, text) == notices.end()) notices.push_back(std::move(text));
 }
 
+std::optional<Item> current_item(SyncContext& context, const std::string& key) {
+  if (const auto held = context.remote_items.find(key); held != context.remote_items.end()) {
+    return held->second;
+  }
+  auto items = fetch_items_by_keys(context, {key});
+  if (items.empty()) return std::nullopt;
+  return std::move(items.front());
+}
+
 std::vector<Item> fetch_items_by_keys(SyncContext& context, const std::vector<std::string>& keys) {
   std::vector<Item> items;
   for (size_t start = 0; start < keys.size(); start += batch_size) {

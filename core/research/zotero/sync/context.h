@@ -98,6 +98,9 @@ SyncContext open_sync_context(SyncSetup setup);
 
 void add_notice(SyncContext& context, std::string text);
 
+/// The item as this pass received it, else as Zotero has it now; nothing when Zotero has none.
+std::optional<Item> current_item(SyncContext& context, const std::string& key);
+
 /// Records the items in `remote_items` once all of them have come.
 std::vector<Item> fetch_items_by_keys(SyncContext& context, const std::vector<std::string>& keys);
 

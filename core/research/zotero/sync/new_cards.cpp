@@ -82,15 +82,6 @@ void place_new_card(SyncContext& context, const std::string& card_id) {
   context.board.layout_dirty = true;
 }
 
-/// The note item of a card that comes back: as this pass received it, else as Zotero has it.
-std::optional<Item> note_item_of(SyncContext& context, const std::string& key) {
-  if (const auto held = context.remote_items.find(key); held != context.remote_items.end()) {
-    return held->second;
-  }
-  auto items = fetch_items_by_keys(context, {key});
-  if (items.empty()) return std::nullopt;
-  return std::move(items.front());
-}
 
 void restore_note(SyncContext& context, const std::string& card_id) {
   const std::string note_id = note_unit_id(card_id);
@@ -99,7 +90,7 @@ void restore_note(SyncContext& context, const std::string& card_id) {
   const std::string key = unit->second.key;
   // Without its old snapshots the note counts as Zotero's alone, so the card takes it whole.
   context.state.units.erase(unit);
-  const auto note = note_item_of(context, key);
+  const auto note = current_item(context, key);
   const auto index = context.board.cards.index_of(card_id);
   if (!note || is_in_trash(*note) || !index) return;
   Card card = context.board.cards[*index].card;

@@ -18,15 +18,6 @@ bool is_removed(const SyncContext& context, const std::string& unit_id) {
          type == "attachment";
 }
 
-/// The item as Zotero has it now: as this pass received it, else fetched.
-std::optional<Item> current_item(SyncContext& context, const std::string& key) {
-  if (const auto held = context.remote_items.find(key); held != context.remote_items.end()) {
-    return held->second;
-  }
-  auto items = fetch_items_by_keys(context, {key});
-  if (items.empty()) return std::nullopt;
-  return std::move(items.front());
-}
 
 /// Whether Zotero changed the note of a removed card after the last sync.
 bool note_changed_in_zotero(const SyncContext& context, const std::string& card_id) {

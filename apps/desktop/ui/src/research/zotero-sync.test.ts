@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { SyncFailure } from "@/bridge/failure";
 import type { SyncReport, ZoteroLink } from "@/bridge/zotero-sync";
 import { ZoteroSyncController, type SyncCommands } from "./zotero-sync.svelte";
 import { libraryName, syncedText, syncNoticeText } from "./zotero-sync-texts";
@@ -95,15 +96,16 @@ describe("the Zotero sync controller", () => {
   });
 
   it("retries a busy space after 4 s and a rate limit after what Zotero asked, at least 1 s", async () => {
-    const answers = [
-      { status: "busy" } as const,
+    const busy = { status: "busy" } as const;
+    const answers: (typeof busy | SyncFailure)[] = [
+      busy,
       { kind: "rateLimited", message: "Wait.", retryAfter: 0 },
       { kind: "rateLimited", message: "Wait.", retryAfter: null },
     ];
     const sync = vi.fn<SyncCommands["sync"]>(async () => {
       const next = answers.shift();
       if (!next) return { status: "done", result: report() };
-      if ("status" in next) return next;
+      if (next === busy) return next;
       throw next;
     });
     const { controller } = setUp({ sync });
