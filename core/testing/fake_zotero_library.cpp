@@ -120,6 +120,7 @@ std::vector<WriteOutcome> FakeLibrary::post_items(std::span<const Json> items) {
 WriteOutcome FakeLibrary::patch_item(const std::string& key, uint64_t version) {
   calls.push_back("patch_item");
   ++writes;
+  if (refuse_patches) return Failed{*refuse_patches};
   const auto found = items_.find(key);
   if (found == items_.end()) return Saved{{key, Json::object(), version}};
   if (found->second.version > version) return Conflict{};

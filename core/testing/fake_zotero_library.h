@@ -57,6 +57,8 @@ class FakeLibrary final : public SyncRemote {
   /// Run before the next `post_items` handles its items, once.
   std::function<void()> before_next_post;
   bool storage_full = false;
+  /// What `patch_item` answers instead of trashing, such as "status 500".
+  std::optional<std::string> refuse_patches;
   std::string root = "ROOT0000";
 
  private:

@@ -82,7 +82,6 @@ void place_new_card(SyncContext& context, const std::string& card_id) {
   context.board.layout_dirty = true;
 }
 
-
 void restore_note(SyncContext& context, const std::string& card_id) {
   const std::string note_id = note_unit_id(card_id);
   const auto unit = context.state.units.find(note_id);

@@ -25,13 +25,14 @@ class SyncPassTest : public testing::Test {
   }
 
   SyncReport sync() {
-    return sync_pass(open_sync_context({.space = space,
-                                        .remote = zotero,
-                                        .link = *read_link(space),
-                                        .collections = zotero.list_collections(),
-                                        .options = {.upload_files = uploads},
-                                        .notice = {},
-                                        .clock = [&] { return now; }}));
+    return sync_pass(
+        open_sync_context({.space = space,
+                           .remote = zotero,
+                           .link = *read_link(space),
+                           .collections = zotero.list_collections(),
+                           .options = {.metadata_lookup = lookup, .upload_files = uploads},
+                           .notice = {},
+                           .clock = [&] { return now; }}));
   }
 
   /// Syncs until a pass changes nothing, then checks that one more sends no write and writes no
@@ -92,6 +93,7 @@ class SyncPassTest : public testing::Test {
   ResearchSpace space = spaces.resolve_research_space(project.path());
   FakeLibrary zotero;
   bool uploads = false;
+  LinkLookup lookup;
   uint64_t now = 1'900'000'000;
 };
 
@@ -381,6 +383,78 @@ TEST_F(SyncPassTest, WritesGoInBatchesOfFifty) {
   sync();
   EXPECT_EQ(std::ranges::count(zotero.calls, "post_items"), 2);
   EXPECT_THAT(zotero.items_in(zotero.root), SizeIs(51));
+}
+
+TEST_F(SyncPassTest, ARefusedTrashIsToldOnceAndTriedAgain) {
+  add_card({.id = "card0001", .kind = CardKind::Link, .title = "One"});
+  add_card({.id = "card0002", .kind = CardKind::Link, .title = "Two"});
+  sync_until_quiet();
+  const std::string key = *card("card0001").zotero;
+  for (const CardEntry& entry : load_board(space).cards) {
+    std::filesystem::remove(project.path() / "research" / entry.path);
+  }
+  zotero.refuse_patches = "status 500, Internal error";
+
+  const SyncReport refused = sync();
+  EXPECT_THAT(refused.notices,
+              ElementsAre("Zotero didn't move a card you removed to its trash: status 500, "
+                          "Internal error"));
+  EXPECT_EQ(refused.pushed, 0u);
+  zotero.refuse_patches.reset();
+  EXPECT_EQ(sync().pushed, 2u);
+  EXPECT_EQ(zotero.data(key)["deleted"], 1);
+}
+
+TEST_F(SyncPassTest, AFileCardWithoutUploadsOrAnAddressIsToldOnceThenUploadedWhenTurnedOn) {
+  project.write("research/files/pdf00001-scan.pdf", "%PDF-1 scan");
+  add_card({.id = "pdf00001", .kind = CardKind::Pdf, .file = "files/pdf00001-scan.pdf"});
+  EXPECT_THAT(sync().notices, ElementsAre("a pdf card isn't in Zotero yet because file "
+                                          "uploads are off and it has no web address. Turn on "
+                                          "file uploads in Settings to add it."));
+  EXPECT_THAT(sync().notices, IsEmpty());
+  EXPECT_THAT(zotero.keys(), IsEmpty());
+
+  uploads = true;
+  sync_until_quiet();
+  const std::string key = *card("pdf00001").zotero;
+  EXPECT_EQ(zotero.data(key)["linkMode"], "imported_file");
+  EXPECT_EQ(zotero.file(key), "%PDF-1 scan");
+}
+
+TEST_F(SyncPassTest, AnArxivLinkBecomesAPreprintWithItsRecord) {
+  lookup = [](const std::string& link) -> std::optional<std::string> {
+    if (link != "https://arxiv.org/abs/2101.00001v2") return std::nullopt;
+    return "@misc{x, title = {Attention {Is} Everything}, author = {Lovelace, Ada and "
+           "Babbage, Charles}, year = {2021}, month = mar}";
+  };
+  add_card({.id = "link0001", .kind = CardKind::Link, .url = "https://arxiv.org/abs/2101.00001v2"});
+  sync_until_quiet();
+  const Json item = data_of_card("link0001");
+  EXPECT_EQ(item["itemType"], "preprint");
+  EXPECT_EQ(item["title"], "Attention Is Everything");
+  EXPECT_EQ(item["date"], "2021-03");
+  EXPECT_EQ(item["repository"], "arXiv");
+  EXPECT_EQ(item["archiveID"], "arXiv:2101.00001");
+  EXPECT_THAT(item["creators"], SizeIs(2));
+  EXPECT_EQ(card("link0001").title, "Attention Is Everything");
+}
+
+TEST_F(SyncPassTest, AFileThatCantBeDownloadedKeepsTheVersionAndComesAgain) {
+  const std::string key = zotero.add({{"itemType", "attachment"},
+                                      {"linkMode", "imported_file"},
+                                      {"filename", "paper.pdf"},
+                                      {"title", "Paper"},
+                                      {"collections", {zotero.root}}});
+  const SyncReport failed = sync();
+  EXPECT_THAT(failed.notices, ElementsAre(HasSubstr("couldn't download \u201cPaper\u201d")));
+  EXPECT_THAT(cards(), IsEmpty());
+
+  zotero.replace_file(key, "%PDF-1 paper");
+  sync_until_quiet();
+  ASSERT_THAT(cards(), SizeIs(1));
+  const Card made = cards().front();
+  EXPECT_EQ(made.kind, CardKind::Pdf);
+  EXPECT_EQ(project.read("research/" + *made.file), "%PDF-1 paper");
 }
 
 TEST(ZoteroSyncLabels, CardsAreNamedByTheirFirstWordsOrTheirKind) {

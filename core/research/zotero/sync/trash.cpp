@@ -18,7 +18,6 @@ bool is_removed(const SyncContext& context, const std::string& unit_id) {
          type == "attachment";
 }
 
-
 /// Whether Zotero changed the note of a removed card after the last sync.
 bool note_changed_in_zotero(const SyncContext& context, const std::string& card_id) {
   const std::string note_id = note_unit_id(card_id);
