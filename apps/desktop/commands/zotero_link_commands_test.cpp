@@ -3,6 +3,7 @@
 #include "commands/testing/command_test.h"
 #include "commands/zotero_account_commands.h"
 #include "platform/files.h"
+#include "research/card_files.h"
 #include "testing/keychain.h"
 #include "testing/stand_in.h"
 #include "testing/temp_folder.h"
@@ -109,6 +110,8 @@ TEST_F(ZoteroLinkCommands, ABusySpaceIsAnsweredAtOnce) {
   const ResearchSpace space = spaces.resolve_research_space(project.path() / "");
   const auto guard = busy.begin_sync_guard(space);
   EXPECT_EQ(enable(), (Json{{"status", "busy"}}));
+  EXPECT_EQ(call("zotero_sync", {{"root", project.path().string() + "/"}, {"uploadFiles", false}}),
+            (Json{{"status", "busy"}}));
   EXPECT_THAT(zotero.call("requests"), IsEmpty());
   EXPECT_FALSE(busy.begin_sync_guard(spaces.resolve_research_space(project.path())));
 }
@@ -121,6 +124,52 @@ TEST_F(ZoteroLinkCommands, AFileIsNoSpace) {
   EXPECT_EQ(failure("zotero_enable",
                     {{"root", file.string()}, {"library", user}, {"name", ""}})["message"],
             reason);
+}
+
+TEST_F(ZoteroLinkCommands, ASyncTakesTheCardsToTheLinkedCollectionAndThenHasNothingToDo) {
+  const Json sync_arguments = {{"root", project.path().string()}, {"uploadFiles", true}};
+  EXPECT_EQ(failure("zotero_sync", sync_arguments).value("kind", ""), "notLinked");
+  call("zotero_connect", {{"key", zotero.text("key")}});
+  const std::string collection = enable()["result"]["collection"];
+
+  create_card_file(spaces.resolve_research_space(project.path()),
+                   {.id = "link0001",
+                    .kind = CardKind::Link,
+                    .title = "Analytical Engine",
+                    .url = "https://example.org/engine",
+                    .created = "2024-01-01T00:00:00Z",
+                    .note = "Read **twice**."},
+                   {});
+  const Json first = call("zotero_sync", sync_arguments);
+  ASSERT_EQ(first["status"], "done");
+  EXPECT_GE(first["result"]["pushed"], 1);
+  const Json items = zotero.call("dump", zotero.text("userLibrary"))["items"];
+  const auto in_collection = std::ranges::count_if(items.items(), [&](const auto& entry) {
+    return entry.value()["data"].value("title", "") == "Analytical Engine" &&
+           entry.value()["data"]["collections"] == Json::array({collection});
+  });
+  EXPECT_EQ(in_collection, 1);
+
+  size_t requests = zotero.call("requests").size();
+  EXPECT_EQ(call("zotero_sync", sync_arguments), (Json{{"status", "done"},
+                                                       {"result",
+                                                        {{"pulled", 0},
+                                                         {"pushed", 0},
+                                                         {"removed", 0},
+                                                         {"changedFiles", false},
+                                                         {"notices", Json::array()}}}}));
+  for (const Json& request : zotero.call("requests")) {
+    if (requests-- > 0) continue;
+    EXPECT_EQ(request["method"], "GET") << request["target"];
+  }
+
+  zotero.call("deleteCollection", zotero.text("userLibrary"), collection);
+  EXPECT_EQ(failure("zotero_sync", sync_arguments).value("kind", ""), "collectionMissing");
+  call("zotero_disconnect");
+  EXPECT_EQ(failure("zotero_sync", sync_arguments),
+            (Json{{"kind", "auth"},
+                  {"message", "Connect your Zotero account in Settings to sync."},
+                  {"retryAfter", nullptr}}));
 }
 
 }  // namespace
