@@ -140,7 +140,8 @@ SyncContext open_sync_context(SyncSetup setup) {
   }
   synced.collection_keys = collection_tree(setup.collections, setup.link.collection);
   synced.link_dirty = std::erase_if(synced.link.groups, [&](const auto& group) {
-                        return !synced.collection_names.contains(group.second);
+                        // Deleted, or moved out of the linked collection.
+                        return !synced.collection_keys.contains(group.second);
                       }) > 0;
 
   State state = load_sync_state(setup.space, setup.link);
