@@ -246,8 +246,18 @@ TEST_F(ZoteroWebApi, RefusalsPausesAndBrokenAnswersAreApiErrors) {
   EXPECT_EQ(failure_of([&] { again.collections(); }),
             "Zotero answered in a way Orvu didn't expect: status 500, status 500");
 
-  zotero.call("revokeKey", zotero.text("key"));
+  // A pause asked for with an answer that is otherwise fine holds back the next request.
+  zotero.call("fail", any_list, 1, Json{{"kind", "backoff"}, {"seconds", 5}});
+  EXPECT_THAT(again.collections(), IsEmpty());
+  const size_t sent = targets().size();
   EXPECT_EQ(failure_of([&] { again.collections(); }),
+            "Zotero asked Orvu to wait 4 seconds before syncing again.");
+  EXPECT_EQ(targets().size(), sent);
+
+  ZoteroClient third{zotero.text("api"), zotero.text("key"), {}};
+  ZoteroApi refused{third, user_library};
+  zotero.call("revokeKey", zotero.text("key"));
+  EXPECT_EQ(failure_of([&] { refused.collections(); }),
             "Zotero didn't accept the API key. Reconnect your account in Settings.");
 }
 
@@ -257,6 +267,17 @@ TEST_F(ZoteroWebApi, TheKeyNamesItsAccountAndTheLibrariesItMayWrite) {
                                                      7,
                                                      {{{LibraryKind::User, 7}, "My Library", true},
                                                       {{LibraryKind::Group, 12}, "Lab", true}}}));
+
+  const Json groups = {{"path", "/groups"}};
+  zotero.call("fail", groups, 1, Json{{"kind", "status"}, {"status", 403}});
+  EXPECT_THAT(fetch_key_info(account_client).libraries, SizeIs(1));
+  zotero.call("fail", groups, 1, Json{{"kind", "status"}, {"status", 404}});
+  EXPECT_EQ(failure_of([&] { fetch_key_info(account_client); }),
+            "Zotero answered in a way Orvu didn't expect: status 404, status 404");
+  zotero.call("fail", Json{{"path", "/keys/current"}}, 1,
+              Json{{"kind", "status"}, {"status", 500}});
+  EXPECT_EQ(failure_of([&] { fetch_key_info(account_client); }),
+            "Zotero answered in a way Orvu didn't expect: status 500, status 500");
 
   zotero.call("revokeKey", zotero.text("key"));
   EXPECT_EQ(failure_of([&] { fetch_key_info(account_client); }),
