@@ -181,6 +181,10 @@ bool changed_since_sync(const SyncContext& context, const std::string& unit_id) 
 }
 
 void apply_remote_removal(SyncContext& context, const std::string& unit_id) {
+  apply_remote_removal(context, unit_id, changed_since_sync(context, unit_id));
+}
+
+void apply_remote_removal(SyncContext& context, const std::string& unit_id, bool changed) {
   const std::string card_id = card_id_of_unit(unit_id);
   const bool is_note = is_note_unit(unit_id);
   const auto index = context.board.cards.index_of(card_id);
@@ -192,7 +196,6 @@ void apply_remote_removal(SyncContext& context, const std::string& unit_id) {
   };
   if (!index) return forget();
 
-  const bool changed = changed_since_sync(context, unit_id);
   Card card = context.board.cards[*index].card;
   forget();
   if (is_note) {

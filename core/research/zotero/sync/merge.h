@@ -18,6 +18,9 @@ void merge_remote_item(SyncContext& context, const std::string& unit_id, const I
 /// Applies the item's removal in Zotero: a card that didn't change since the last sync goes, one
 /// that did loses its link and is added to Zotero again.
 void apply_remote_removal(SyncContext& context, const std::string& unit_id);
+/// The same with `changed` judged beforehand, as when several items go at once: the removal of
+/// one card changes the links of those connected to it, which is no edit of theirs.
+void apply_remote_removal(SyncContext& context, const std::string& unit_id, bool changed);
 
 /// Whether the card, its note or its file changed since the unit of `card_id` was recorded. A
 /// card without a unit counts as changed, since nothing says otherwise.

@@ -25,6 +25,8 @@ struct Sorted {
   std::vector<std::pair<std::string, Item>> merges;
   std::vector<Item> new_items;
   std::vector<std::pair<std::string, Item>> child_notes;
+  /// The cards whose items left the collection or went to the trash.
+  std::vector<std::string> removals;
 };
 
 bool is_note_item(const Item& item) {
@@ -87,19 +89,36 @@ std::unordered_map<std::string, std::string> note_keys_of(const SyncContext& con
   return keys;
 }
 
-void apply_deletions(SyncContext& context, const std::unordered_set<std::string>& deleted,
-                     const std::unordered_map<std::string, std::string>& note_keys) {
-  // Items before notes: whether a card changed since the last sync depends on its note's unit.
+/// The units of the cards that Zotero deleted for good, and then of their notes.
+std::vector<std::string> deleted_units(
+    const SyncContext& context, const std::unordered_set<std::string>& deleted,
+    const std::unordered_map<std::string, std::string>& note_keys) {
+  std::vector<std::string> cards;
   std::vector<std::string> notes;
   for (const std::string& key : deleted) {
     if (const auto card = context.board.card_by_key.find(key);
         card != context.board.card_by_key.end()) {
-      apply_remote_removal(context, std::string(card->second));
+      cards.emplace_back(card->second);
     } else if (const auto note = note_keys.find(key); note != note_keys.end()) {
       notes.push_back(note_unit_id(note->second));
     }
   }
-  for (const std::string& unit_id : notes) apply_remote_removal(context, unit_id);
+  cards.insert(cards.end(), notes.begin(), notes.end());
+  return cards;
+}
+
+/// Whether each card changed is judged before the first goes: removing a card drops the links of
+/// those connected to it, and that would count as their own edit.
+void apply_removals(SyncContext& context, const std::vector<std::string>& unit_ids) {
+  std::vector<std::pair<std::string, bool>> judged;
+  for (const std::string& unit_id : unit_ids) {
+    judged.emplace_back(unit_id, changed_since_sync(context, unit_id));
+  }
+  for (const auto& [unit_id, changed] : judged) {
+    // A unit that an earlier removal took along, like a note with its card, is no longer known.
+    const bool known = context.state.units.contains(unit_id);
+    apply_remote_removal(context, unit_id, changed || !known);
+  }
 }
 
 Sorted sort_items(SyncContext& context, const std::vector<Item>& items,
@@ -116,7 +135,7 @@ Sorted sort_items(SyncContext& context, const std::vector<Item>& items,
       const std::string card_id = card->second;
       if (is_in_trash(item) ||
           (!is_in_space(context, item) && context.state.units.contains(card_id))) {
-        apply_remote_removal(context, card_id);
+        sorted.removals.push_back(card_id);
       } else {
         sorted.merges.emplace_back(card_id, item);
       }
@@ -194,8 +213,10 @@ SyncReport sync_pass(SyncContext context) {
   for (const Item& item : items) context.remote_items.insert_or_assign(item.key, item);
 
   const auto note_keys = note_keys_of(context);
-  apply_deletions(context, deleted, note_keys);
-  const Sorted sorted = sort_items(context, items, deleted);
+  Sorted sorted = sort_items(context, items, deleted);
+  std::vector<std::string> removals = deleted_units(context, deleted, note_keys);
+  removals.insert(removals.begin(), sorted.removals.begin(), sorted.removals.end());
+  apply_removals(context, removals);
   for (const Item& item : sorted.new_items) context.board.bind_item_key(make_card_id(), item.key);
 
   merge_items(context, sorted.merges);

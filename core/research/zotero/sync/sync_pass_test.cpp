@@ -279,6 +279,29 @@ TEST_F(SyncPassTest, AnItemDeletedInZoteroRemovesAnUntouchedCardAndKeepsAnEdited
   sync_until_quiet();
 }
 
+TEST_F(SyncPassTest, ConnectedCardsRemovedInZoteroTogetherBothGo) {
+  // Each pair is connected, so each card's relations name the other's item.
+  add_card(
+      {.id = "trash001", .kind = CardKind::Link, .title = "Trashed", .connections = {"trash002"}});
+  add_card({.id = "trash002", .kind = CardKind::Quote, .quote = "Trashed too"});
+  add_card({.id = "gone0001", .kind = CardKind::Link, .title = "Gone", .note = "A note"});
+  add_card({.id = "gone0002",
+            .kind = CardKind::Quote,
+            .connections = {"gone0001"},
+            .quote = "Gone too"});
+  add_card({.id = "stays001", .kind = CardKind::Link, .title = "Stays"});
+  sync_until_quiet();
+  for (const char* id : {"trash001", "trash002"}) zotero.edit(*card(id).zotero, {{"deleted", 1}});
+  for (const char* id : {"gone0001", "gone0002"}) zotero.delete_for_good(*card(id).zotero);
+
+  const SyncReport report = sync();
+  EXPECT_EQ(report.removed, 4u);
+  EXPECT_THAT(report.notices, IsEmpty());
+  ASSERT_THAT(cards(), SizeIs(1));
+  EXPECT_EQ(cards()[0].title, "Stays");
+  sync_until_quiet();
+}
+
 TEST_F(SyncPassTest, ACardRemovedHereWhoseNoteChangedInZoteroComesBackWithThatNote) {
   add_card({.id = "link0001", .kind = CardKind::Link, .title = "Back", .note = "Before"});
   sync_until_quiet();
