@@ -24,7 +24,7 @@ export class Child {
     if (child.pid === undefined) throw new Error(`Could not start ${program}`);
     this.pid = child.pid;
     for (const stream of [child.stdout, child.stderr]) {
-      stream.setEncoding("utf8").on("data", (text: string) => (this.output += text));
+      stream?.setEncoding("utf8").on("data", (text: string) => (this.output += text));
     }
     child.once("exit", () => (this.ended = true));
     // A run that is interrupted must not leave the group behind.
