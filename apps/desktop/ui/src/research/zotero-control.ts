@@ -44,17 +44,18 @@ export function controlNames(text: string | null): { title: string; label: strin
 
 /** The sentence below the switch. */
 export function switchExplanation(state: ControlState): string {
-  const place = (library: ZoteroLibraryRef | null) =>
-    `Orvu / ${state.space} in ${libraryName(state.account, library)}`;
+  const { space, account } = state;
   if (state.linked) {
-    return `These cards stay in ${place(state.library)}. Turning it off leaves everything in Zotero as it is.`;
+    const library = libraryName(account, state.library);
+    return `These cards stay in Orvu / ${space} in ${library}. Turning it off leaves everything in Zotero as it is.`;
   }
-  if (!state.account) return "Connect a Zotero account in Settings first.";
-  const library = writableLibrary(state.account, state.chosen);
-  if (!library) {
+  if (!account) return "Connect a Zotero account in Settings first.";
+  const writable = writableLibrary(account, state.chosen);
+  if (!writable) {
     return "Your Zotero key can't write to any library. Create a key with write access in Settings.";
   }
-  return `Keeps these cards in ${place(library.ref)}, and brings changes made in Zotero back here.`;
+  const library = libraryName(account, writable.ref);
+  return `Keeps these cards in Orvu / ${space} in ${library}, and brings changes made in Zotero back here.`;
 }
 
 /** The text of the status row, shown while linked. */
