@@ -329,3 +329,117 @@ test("edits on both sides survive, conflict markers trash nothing, and removals 
     await zotero.close();
   }
 });
+
+function linkedCollection(root: string): string {
+  const link = JSON.parse(readFileSync(join(root, "research/zotero.json"), "utf8")) as {
+    collection: string;
+  };
+  return link.collection;
+}
+
+test("a rich item stays as it is in Zotero through repeated syncs and sync off and on", async ({
+  desktop,
+  start,
+}) => {
+  const zotero = await startZotero();
+  try {
+    await desktop.startKeyring();
+    const orvu = await start({ project: { "main.tex": MAIN }, env: zotero.environment });
+    await orvu.find(".cm-editor");
+    const space = await linkedSpace(zotero, orvu);
+    const lib = zotero.userLibrary;
+    const collection = linkedCollection(space.root);
+    const rich = zotero.createItem(lib, {
+      itemType: "webpage",
+      title: "Rich  item",
+      url: "https://example.org/rich",
+      abstractNote: "First paragraph.\n\nSecond paragraph.",
+      tags: [{ tag: "kept", type: 1 }],
+      collections: [collection],
+    });
+    const html =
+      '<div data-schema-version="9"><h2>Heading</h2><p>Some <strong>bold</strong>, ' +
+      '<em>italic</em> and <a href="https://example.org/">linked</a> words.</p>' +
+      "<ul><li>one</li><li>two</li></ul><blockquote><p>Quoted.</p></blockquote></div>";
+    const note = zotero.createItem(lib, { itemType: "note", parentItem: rich.key, note: html });
+
+    await space.syncUntilQuiet();
+    const card = await space.card("Rich item");
+    // A card keeps its fields on one line each; Zotero keeps its paragraphs.
+    expect(card.description).toBe("First paragraph. Second paragraph.");
+    expect(card.note).toContain("**bold**");
+    const untouched = () => [rich, note].map(({ key }) => item(zotero, (data) => data.key === key));
+    const before = untouched();
+    await space.syncUntilQuiet();
+
+    await orvu.call("zotero_disable", { root: space.root });
+    const again = await orvu.call<Answer<{ collection: string }>>("zotero_enable", {
+      root: space.root,
+      library: LIBRARY,
+      name: "Paper",
+    });
+    expect(again.result?.collection).toBe(collection);
+    await space.syncUntilQuiet();
+    expect(untouched()).toEqual(before);
+    expect(untouched()[0].abstractNote).toBe("First paragraph.\n\nSecond paragraph.");
+    expect(untouched()[1].note).toBe(html);
+    expect(await space.cards()).toHaveLength(1);
+  } finally {
+    await zotero.close();
+  }
+});
+
+test("many items converge through a conflict, a rate limit, a broken connection and an edit between pages", async ({
+  desktop,
+  start,
+}) => {
+  const zotero = await startZotero();
+  try {
+    await desktop.startKeyring();
+    const cards: Files = { "main.tex": MAIN };
+    for (let n = 0; n < 20; n++) {
+      const id = `card${String(n).padStart(4, "0")}`;
+      cards[`research/${id}.md`] = card(`id: ${id}\nkind: link\ntitle: Card ${n}`);
+    }
+    const orvu = await start({ project: cards, env: zotero.environment });
+    await orvu.find(".cm-editor");
+    const space = await linkedSpace(zotero, orvu);
+    const lib = zotero.userLibrary;
+    const collection = linkedCollection(space.root);
+    for (let n = 0; n < 250; n++) {
+      zotero.createItem(lib, {
+        itemType: "webpage",
+        title: `Page ${n}`,
+        collections: [collection],
+      });
+    }
+    zotero.fail({ method: "GET", path: "start=100" }, 1, {
+      kind: "status",
+      status: 429,
+      retryAfter: 1,
+    });
+    zotero.fail({ method: "POST", path: "/items$" }, 1, { kind: "close-before" });
+    zotero.fail({ method: "POST", path: "/items$" }, 2, { kind: "status", status: 412 });
+    zotero.hold({ method: "GET", path: "start=200" });
+
+    const passes = space.syncUntilQuiet();
+    await zotero.waitForHeld();
+    const added = zotero.createItem(lib, {
+      itemType: "webpage",
+      title: "Added between pages",
+      collections: [collection],
+    });
+    zotero.release();
+    await passes;
+
+    const keys = (await space.cards()).map((entry) => entry.zotero);
+    expect(keys).toHaveLength(271);
+    expect(new Set(keys).size).toBe(271);
+    expect(keys).toContain(added.key);
+    const parents = items(zotero).filter((data) => !data.parentItem);
+    expect(parents.map((data) => data.key).toSorted()).toEqual(keys.toSorted());
+    expect(zotero.keyLeaks()).toEqual([]);
+  } finally {
+    await zotero.close();
+  }
+});
