@@ -46,7 +46,28 @@ export interface SyncControllerOptions {
   notify(text: string): void;
   /** The account's key was refused. */
   authFailed(): void;
+  /** The controllers of the window, which a started controller joins until it is disposed. */
+  all?: ZoteroSyncControllers;
   now?: () => number;
+}
+
+/** The controllers of one window's shown spaces, for the action that syncs them all. */
+export class ZoteroSyncControllers {
+  readonly #members = new Set<ZoteroSyncController>();
+
+  add(controller: ZoteroSyncController): void {
+    this.#members.add(controller);
+  }
+
+  delete(controller: ZoteroSyncController): void {
+    this.#members.delete(controller);
+  }
+
+  /** "Sync research with Zotero": every linked space, now. */
+  syncAllNow(): Promise<void[]> {
+    const linked = [...this.#members].filter((controller) => controller.link !== null);
+    return Promise.all(linked.map((controller) => controller.syncNow()));
+  }
 }
 
 /** Synchronises one shown research space with its Zotero collection, and keeps what its control shows. */
@@ -101,6 +122,7 @@ export class ZoteroSyncController {
   }
 
   async start(): Promise<void> {
+    this.#options.all?.add(this);
     this.offline = !this.#options.network.online();
     this.#unwatch = this.#options.network.watch(() => this.#networkChanged());
     try {
@@ -230,6 +252,7 @@ export class ZoteroSyncController {
 
   dispose(): void {
     this.#disposed = true;
+    this.#options.all?.delete(this);
     this.#unwatch?.();
     clearInterval(this.#period);
     clearTimeout(this.#touchTimer);

@@ -1,7 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SyncFailure } from "@/bridge/failure";
 import type { SyncReport, ZoteroLink } from "@/bridge/zotero-sync";
-import { ZoteroSyncController, type SyncCommands } from "./zotero-sync.svelte";
+import {
+  ZoteroSyncController,
+  ZoteroSyncControllers,
+  type SyncCommands,
+} from "./zotero-sync.svelte";
 import { libraryName, syncedText, syncNoticeText } from "./zotero-sync-texts";
 
 const link: ZoteroLink = {
@@ -18,7 +22,11 @@ const report = (changes: Partial<SyncReport> = {}): SyncReport => ({
   ...changes,
 });
 
-function setUp(commands: Partial<SyncCommands> = {}, account: boolean = true) {
+function setUp(
+  commands: Partial<SyncCommands> = {},
+  account: boolean = true,
+  all?: ZoteroSyncControllers,
+) {
   let online = true;
   let changed: () => void = () => {};
   const calls = {
@@ -62,6 +70,7 @@ function setUp(commands: Partial<SyncCommands> = {}, account: boolean = true) {
     reload: (announce) => events.reloads.push(announce),
     notify: (text) => events.notices.push(text),
     authFailed: () => events.authFailures++,
+    all,
     now: () => 1_000,
   });
   const setOnline = (value: boolean) => {
@@ -182,6 +191,28 @@ describe("the Zotero sync controller", () => {
     expect(linked.controller.status).toBe("off");
     expect(linked.stored.size).toBe(0);
     linked.controller.dispose();
+  });
+
+  it("syncs every linked space of the window on request, and forgets disposed ones", async () => {
+    const all = new ZoteroSyncControllers();
+    const first = setUp({}, true, all);
+    const second = setUp({}, true, all);
+    const unlinked = setUp({ space: async () => null }, true, all);
+    for (const space of [first, second, unlinked]) await space.controller.start();
+    second.controller.fail({ kind: "other", message: "Broken.", retryAfter: null });
+
+    await all.syncAllNow();
+    expect(first.calls.sync).toHaveBeenCalledTimes(2);
+    expect(second.calls.sync).toHaveBeenCalledTimes(2);
+    expect(second.controller.failure).toBeNull();
+    expect(unlinked.calls.sync).not.toHaveBeenCalled();
+
+    first.controller.dispose();
+    await all.syncAllNow();
+    expect(first.calls.sync).toHaveBeenCalledTimes(2);
+    expect(second.calls.sync).toHaveBeenCalledTimes(3);
+    second.controller.dispose();
+    unlinked.controller.dispose();
   });
 });
 
