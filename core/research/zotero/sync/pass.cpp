@@ -33,8 +33,24 @@ bool is_note_item(const Item& item) {
   return json_member(item.data, "itemType") == "note";
 }
 
+/// Drops the keys of card files that are no keys, such as ones edited by hand: they would change
+/// the address they go into. Such a card counts as never synced, and the push adds it again.
+void drop_foreign_keys(SyncContext& context) {
+  const auto foreign = [](const std::optional<std::string>& key) {
+    return key && !is_item_key(*key);
+  };
+  for (size_t index = 0; index < context.board.cards.entries().size(); ++index) {
+    Card card = context.board.cards[index].card;
+    if (!foreign(card.zotero) && !foreign(card.zotero_note)) continue;
+    if (foreign(card.zotero)) card.zotero.reset();
+    if (foreign(card.zotero_note)) card.zotero_note.reset();
+    save_card_if_changed(context, index, std::move(card));
+  }
+}
+
 /// Binds each card to the item that its unit, or else its own file, names.
 std::vector<UnlinkedCard> bind_cards(SyncContext& context) {
+  drop_foreign_keys(context);
   for (const auto& [id, unit] : context.state.units) {
     if (!is_note_unit(id)) context.board.bind_item_key(id, unit.key);
   }
@@ -42,8 +58,6 @@ std::vector<UnlinkedCard> bind_cards(SyncContext& context) {
   for (const CardEntry& entry : context.board.cards.entries()) {
     const Card& card = entry.card;
     if (!card.zotero || context.state.units.contains(card.id)) continue;
-    // A key that would change the address it goes into is no key.
-    if (!is_item_key(*card.zotero)) continue;
     unlinked.push_back({card.id, *card.zotero});
     context.board.bind_item_key(card.id, *card.zotero);
   }

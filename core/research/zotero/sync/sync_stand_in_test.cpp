@@ -163,6 +163,31 @@ TEST_F(SyncWithStandIn, CardsWithANoteAQuoteAPdfAGroupAndAConnectionReachASecond
   EXPECT_THAT(here.cards(), SizeIs(3));
 }
 
+TEST_F(SyncWithStandIn, KeysFromFilesThatAreNoKeysNeverReachAnAddress) {
+  create_card_file(here.space,
+                   {.id = "link0001",
+                    .kind = CardKind::Link,
+                    .title = "Edited by hand",
+                    .created = "2024-01-01T00:00:00Z",
+                    .zotero = "../../keys/current",
+                    .zotero_note = "ABCD2345?x=1",
+                    .note = "A note."},
+                   {});
+  sync_until_quiet(here);
+
+  for (const Json& request : zotero.call("requests")) {
+    const std::string target = request["target"];
+    EXPECT_THAT(target, testing::Not(HasSubstr(".."))) << target;
+    EXPECT_THAT(target, testing::Not(HasSubstr("x=1"))) << target;
+  }
+  const std::vector<Card> cards = here.cards();
+  ASSERT_THAT(cards, SizeIs(1));
+  ASSERT_TRUE(cards[0].zotero && cards[0].zotero_note);
+  EXPECT_TRUE(is_item_key(*cards[0].zotero));
+  EXPECT_EQ(items()[*cards[0].zotero]["data"]["title"], "Edited by hand");
+  EXPECT_THAT(json_text(items()[*cards[0].zotero_note]["data"]["note"]), HasSubstr("A note."));
+}
+
 TEST_F(SyncWithStandIn, ManyItemsConvergeThroughConflictsRateLimitsAndBrokenConnections) {
   for (int n = 0; n < 250; ++n) {
     zotero.call("createItem", lib,
