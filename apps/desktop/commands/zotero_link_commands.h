@@ -8,7 +8,8 @@
 
 namespace orvu {
 
-/// Adds zotero_enable, zotero_space, zotero_disable and zotero_sync. The arguments must outlive `commands`.
+/// Adds zotero_enable, zotero_space, zotero_disable and zotero_sync. The arguments must outlive
+/// `commands`.
 void add_zotero_link_commands(Commands& commands, const ServiceAddresses& services,
                               ResearchSpaces& spaces, zotero::ZoteroSyncState& busy,
                               ProjectWatch& watch);

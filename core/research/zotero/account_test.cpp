@@ -50,15 +50,15 @@ TEST(ZoteroAccount, TheOwnLibraryIsWritableOnlyWhenTheKeySaysSo) {
             (Account{"", 7, {{{LibraryKind::User, 7}, "My Library", false}}}));
   const Json readonly = {{"userID", 7}, {"access", {{"user", {{"library", true}}}}}};
   EXPECT_FALSE(parse_key_info(readonly, Json::array()).libraries.at(0).writable);
-  EXPECT_EQ(parse_key_info(key_info(nullptr), Json::array()),
-            (Account{"ada", 7, {my_library}}));
+  EXPECT_EQ(parse_key_info(key_info(nullptr), Json::array()), (Account{"ada", 7, {my_library}}));
 }
 
 TEST(ZoteroAccount, GroupsAreListedOnlyWhereKeyAndGroupBothAllowWriting) {
   const Json write = {{"library", true}, {"write", true}};
   const Json groups = Json::array({
       {{"id", 1}, {"data", {{"name", "Members edit"}, {"members", {7}}}}},
-      {{"id", 2}, {"data", {{"name", "Admins edit"}, {"libraryEditing", "admins"}, {"members", {7}}}}},
+      {{"id", 2},
+       {"data", {{"name", "Admins edit"}, {"libraryEditing", "admins"}, {"members", {7}}}}},
       {{"id", 3}, {"data", {{"name", "Admin"}, {"libraryEditing", "admins"}, {"admins", {7}}}}},
       {{"id", 4}, {"data", {{"libraryEditing", "admins"}, {"owner", 7}}}},
       {{"id", 5}, {"data", {{"name", ""}, {"members", {7}}}}},
@@ -102,7 +102,8 @@ TEST_F(ZoteroAccountFile, IsWrittenInOrderAndReadBack) {
   EXPECT_EQ(read_account_file(), account);
   const std::string text = read_file(account_file_path());
   EXPECT_THAT(text, testing::StartsWith("{\n  \"username\": \"ada\",\n  \"userId\": 7,\n"));
-  EXPECT_THAT(text, testing::HasSubstr("\"ref\": {\n        \"type\": \"group\",\n        \"id\": 12"));
+  EXPECT_THAT(text,
+              testing::HasSubstr("\"ref\": {\n        \"type\": \"group\",\n        \"id\": 12"));
 
   save_account_file({"ada", 7, {}});
   EXPECT_THAT(read_file(account_file_path()), testing::HasSubstr("\"libraries\": []"));
