@@ -1,5 +1,7 @@
 #include "commands/zotero_link_commands.h"
 
+#include <future>
+
 #include "commands/testing/command_test.h"
 #include "commands/zotero_account_commands.h"
 #include "platform/files.h"
@@ -114,6 +116,25 @@ TEST_F(ZoteroLinkCommands, ABusySpaceIsAnsweredAtOnce) {
             (Json{{"status", "busy"}}));
   EXPECT_THAT(zotero.call("requests"), IsEmpty());
   EXPECT_FALSE(busy.begin_sync_guard(spaces.resolve_research_space(project.path())));
+}
+
+TEST_F(ZoteroLinkCommands, TurningSyncOffWaitsForARunningSyncThatWouldWriteItsFilesBack) {
+  call("zotero_connect", {{"key", zotero.text("key")}});
+  enable();
+  zotero.call("hold", Json{{"method", "GET"}, {"path", "/collections"}}, 1);
+  auto syncing = std::async(std::launch::async, [&] {
+    return call("zotero_sync", {{"root", project.path().string()}, {"uploadFiles", false}});
+  });
+  zotero.call("waitForHeld");
+  auto disabling = std::async(std::launch::async, [&] {
+    return call("zotero_disable", {{"root", project.path()}});
+  });
+  zotero.call("release");
+  EXPECT_EQ(syncing.get()["status"], "done");
+  disabling.get();
+  EXPECT_FALSE(is_regular_file(link_file));
+  EXPECT_FALSE(is_regular_file(project.path() / ".orvu/zotero.json"));
+  EXPECT_EQ(call("zotero_space", {{"root", project.path()}}), nullptr);
 }
 
 TEST_F(ZoteroLinkCommands, AFileIsNoSpace) {
