@@ -132,6 +132,20 @@ TEST_F(ZoteroAccountFile, AnythingButOneAccountCountsAsNone) {
   }
 }
 
+TEST(ZoteroLibraryRef, IsReadInAnyOrderAndOnlyWithAWholeId) {
+  const LibraryRef lab{LibraryKind::Group, 12};
+  EXPECT_EQ(decode_json<LibraryRef>(Json::parse(R"({"type": "group", "id": 12})")), lab);
+  EXPECT_EQ(decode_json<LibraryRef>(Json::parse(R"({"id": 12, "name": "Lab", "type": "group"})")),
+            lab);
+  EXPECT_EQ(decode_json<LibraryRef>(Json::parse(R"({"type": "user", "id": 18446744073709551615})")),
+            (LibraryRef{LibraryKind::User, 18446744073709551615u}));
+  for (const char* text : {R"({"type": "Group", "id": 12})", R"({"type": "group", "id": -1})",
+                           R"({"type": "group", "id": 1.5})", R"({"type": "group", "id": "12"})",
+                           R"({"id": 12})", R"({"type": "group"})", R"("group")"}) {
+    EXPECT_THROW(decode_json<LibraryRef>(Json::parse(text)), JsonError) << text;
+  }
+}
+
 TEST(ZoteroApiKey, LivesInTheKeychainAlone) {
   const PrivateKeychain keychain;
   TempFolder home;
