@@ -1,5 +1,9 @@
-import { describe, expect, it } from "vitest";
+// @vitest-environment jsdom
+import { flushSync, mount, tick, unmount } from "svelte";
+import { describe, expect, it, onTestFinished, vi } from "vitest";
 import type { ZoteroAccount } from "@/bridge/zotero-account";
+import type { ZoteroLink } from "@/bridge/zotero-sync";
+import ZoteroControl from "./ZoteroControl.svelte";
 import {
   controlNames,
   controlText,
@@ -11,6 +15,7 @@ import {
   syncNowDisabled,
   type ControlState,
 } from "./zotero-control";
+import { ZoteroSyncController, type SyncCommands } from "./zotero-sync.svelte";
 
 const NOW = Date.parse("2026-03-10T12:00:00Z");
 const account: ZoteroAccount = {
@@ -145,5 +150,116 @@ describe("the Zotero popover", () => {
     expect(footerLabel(state())).toBe("Zotero settings");
     expect(switchOpensSettings(alone, true)).toBe(true);
     expect(switchOpensSettings(state({ linked: false }), true)).toBe(false);
+  });
+});
+
+describe("the Zotero control in a header", () => {
+  const link: ZoteroLink = {
+    library: { type: "group", id: 12 },
+    collection: "ROOT0000",
+    groups: {},
+  };
+
+  async function shown(options: { linked: boolean; account: ZoteroAccount | null }) {
+    let linked = options.linked;
+    const commands = {
+      space: vi.fn(async () => (linked ? link : null)),
+      enable: vi.fn<SyncCommands["enable"]>(async () => {
+        linked = true;
+        return { status: "done", result: link };
+      }),
+      disable: vi.fn(async () => {
+        linked = false;
+        return null;
+      }),
+      sync: vi.fn<SyncCommands["sync"]>(async () => ({
+        status: "done",
+        result: { pulled: 0, pushed: 0, removed: 0, changedFiles: false, notices: [] },
+      })),
+    };
+    const controller = new ZoteroSyncController({
+      root: "/p",
+      name: "Paper",
+      commands,
+      network: { online: () => true, watch: () => () => {} },
+      storage: { getItem: () => null, setItem: () => {}, removeItem: () => {} },
+      uploadFiles: () => false,
+      account: () => options.account && { libraries: options.account.libraries, chosen: null },
+      reload: () => {},
+      notify: () => {},
+      authFailed: () => {},
+    });
+    await controller.start();
+    const openSettings = vi.fn();
+    const view = mount(ZoteroControl, {
+      target: document.body,
+      props: { controller, account: options.account, chosen: null, space: "Paper", openSettings },
+    });
+    onTestFinished(() => {
+      unmount(view);
+      controller.dispose();
+    });
+    flushSync();
+    return { controller, commands, openSettings };
+  }
+
+  const control = () => document.querySelector<HTMLButtonElement>("button[aria-haspopup]")!;
+  const named = (text: string) =>
+    [...document.querySelectorAll<HTMLButtonElement>("button")].find(
+      (button) => button.textContent?.trim() === text || button.ariaLabel === text,
+    );
+  async function settle() {
+    for (let round = 0; round < 5; round++) await tick();
+    flushSync();
+  }
+
+  it("turns sync on from its popover, and Escape closes it", async () => {
+    const { commands } = await shown({ linked: false, account });
+    expect(control().title).toBe("Sync with Zotero");
+    control().click();
+    await settle();
+    expect(document.body.textContent).toContain(
+      "Keeps these cards in Orvu / Paper in Lab, and brings changes made in Zotero back here.",
+    );
+    named("Sync with Zotero")?.click();
+    await settle();
+    expect(commands.enable).toHaveBeenCalledWith("/p", { type: "group", id: 12 }, "Paper");
+    expect(commands.sync).toHaveBeenCalledOnce();
+    expect(control().getAttribute("aria-label")).toBe("Zotero sync: Synced just now");
+    expect(named("Sync with Zotero")?.getAttribute("aria-checked")).toBe("true");
+
+    named("Sync now")?.click();
+    await settle();
+    expect(commands.sync).toHaveBeenCalledTimes(2);
+    document
+      .querySelector("[role=dialog]")
+      ?.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+    flushSync();
+    expect(document.querySelector("[role=dialog]")).toBeNull();
+  });
+
+  it("sends the user without an account to Settings instead of turning sync on", async () => {
+    const { commands, openSettings } = await shown({ linked: false, account: null });
+    control().click();
+    await settle();
+    named("Sync with Zotero")?.click();
+    await settle();
+    expect(openSettings).toHaveBeenCalledOnce();
+    expect(commands.enable).not.toHaveBeenCalled();
+  });
+
+  it("offers to make a deleted collection again", async () => {
+    const { controller, commands } = await shown({ linked: true, account });
+    controller.fail({ kind: "collectionMissing", message: "Gone.", retryAfter: null });
+    flushSync();
+    expect(control().textContent).toContain("Collection deleted");
+    control().click();
+    await settle();
+    expect(named("Sync now")?.disabled).toBe(true);
+    named("Create it again")?.click();
+    await settle();
+    expect(commands.disable).toHaveBeenCalledOnce();
+    expect(commands.enable).toHaveBeenCalledOnce();
+    expect(controller.failure).toBeNull();
   });
 });
