@@ -64,3 +64,11 @@ test("a Zotero account is connected in Settings, and its key stays in the keycha
     await zotero.close();
   }
 });
+
+test("another window can send the user to Zotero's settings", async ({ start }) => {
+  const orvu = await start({ project: PAPER });
+  await orvu.find(".cm-editor");
+  const request = { target: "main", event: "orvu://settings", payload: { section: "zotero" } };
+  await orvu.call("plugin:event|emit_to", request);
+  await orvu.waitForText("Orvu connects with an API key from zotero.org.", ".panel");
+});
