@@ -348,3 +348,16 @@ test("a formula inserted while a cell is edited goes into the cell as in-line ma
   await orvu.find("[aria-label='Cell 2, 1']:focus");
   build(await save(orvu, /A\$x\^2\$ & 1 +\\\\/));
 });
+
+test("a formula typed quickly ends with no completion list, and Enter saves it", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": paper("Text.") } });
+  await orvu.press("Ctrl+Alt+Shift+E");
+  await orvu.find("[aria-label='Equation source']:focus");
+  await orvu.type("\\frac{a}{b}+\\sqrt{x}");
+  expect(await orvu.count(".cm-tooltip-autocomplete")).toBe(0);
+  await orvu.press("Enter");
+  await expect.poll(() => orvu.count("[role=dialog][aria-label='Insert equation']")).toBe(0);
+  await save(orvu, /\$\\frac\{a\}\{b\}\+\\sqrt\{x\}\$/);
+});
