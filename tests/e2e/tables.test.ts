@@ -349,6 +349,15 @@ test("a formula inserted while a cell is edited goes into the cell as in-line ma
   build(await save(orvu, /A\$x\^2\$ & 1 +\\\\/));
 });
 
+test("a grid is in the document's language", async ({ start }) => {
+  const preamble = "\\usepackage[ngerman]{babel}\n\\usepackage{booktabs}\n";
+  const orvu = await start({ project: { "main.tex": paper(TABLE, preamble) } });
+  await openInBlocks(orvu);
+  const language = () =>
+    orvu.browser.execute(() => document.querySelector(".cm-table-grid")?.getAttribute("lang"));
+  await expect.poll(language).toBe("de");
+});
+
 test("a formula typed quickly ends with no completion list, and Enter saves it", async ({
   start,
 }) => {
