@@ -349,6 +349,18 @@ test("a formula inserted while a cell is edited goes into the cell as in-line ma
   build(await save(orvu, /A\$x\^2\$ & 1 +\\\\/));
 });
 
+test("a caption typed in a long table is saved by Ctrl+S at once", async ({ start }) => {
+  const long = ["\\begin{longtable}{ll}", "  a & 1 \\\\", "\\end{longtable}"].join("\n");
+  const orvu = await start({
+    project: { "main.tex": paper(long, "\\usepackage{longtable}\n") },
+  });
+  await openInBlocks(orvu);
+  await (await orvu.find(".cm-table-caption-field")).click();
+  await orvu.type("Shares 50%");
+  const saved = await save(orvu, /\\caption\{Shares 50\\%\}\\\\/);
+  build(saved);
+});
+
 test("a grid is in the document's language", async ({ start }) => {
   const preamble = "\\usepackage[ngerman]{babel}\n\\usepackage{booktabs}\n";
   const orvu = await start({ project: { "main.tex": paper(TABLE, preamble) } });
