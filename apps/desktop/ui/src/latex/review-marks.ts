@@ -37,10 +37,13 @@ function markOf({ name, from, options }: Command, bodies: Argument[]): ReviewMar
   };
 }
 
-/** The marks in order, nested ones too. Comments, verbatim text and definitions hold none. */
-export function reviewMarks(text: string): ReviewMark[] {
+/**
+ * The marks in order, nested ones too. Comments, verbatim text and definitions hold none. A caller
+ * that has a scanner of the text with its inert parts blanked may hand it over.
+ */
+export function reviewMarks(text: string, inert?: Scanner): ReviewMark[] {
   if (!ANY_MARK.test(text)) return [];
-  const scanner = new Scanner(text, { code: blankInert(text) });
+  const scanner = inert ?? new Scanner(text, { code: blankInert(text) });
   const definitions = findDefinitions(scanner);
   return [...scanner.commands(KINDS, "om")].flatMap((command) => {
     if (rangeAt(definitions, command.from)) return [];

@@ -57,7 +57,8 @@ function candidatePattern(names: ReadonlySet<string>): RegExp {
 /** Reads commands and arguments outside comments, each in constant time after one pass. */
 export class Scanner {
   readonly code: string;
-  private partners?: Int32Array;
+  /** Held apart so that a scanner of the same code with another gap matches the groups once. */
+  private groups: { partners?: Int32Array } = {};
 
   constructor(
     readonly text: string,
@@ -66,10 +67,17 @@ export class Scanner {
     this.code = settings.code ?? blankComments(text);
   }
 
+  /** A scanner of the same text and code that takes another gap before an argument. */
+  withGap(gap: ScannerOptions["gap"]): Scanner {
+    const sibling = new Scanner(this.text, { ...this.settings, code: this.code, gap });
+    sibling.groups = this.groups;
+    return sibling;
+  }
+
   /** The position that closes the `{` or `[` at `open`, or -1. */
   close(open: number): number {
-    this.partners ??= matchGroups(this.code, !this.settings.withinParagraphs);
-    return this.partners[open] || -1;
+    this.groups.partners ??= matchGroups(this.code, !this.settings.withinParagraphs);
+    return this.groups.partners[open] || -1;
   }
 
   /** The closed `{…}` that comes next at `position`. */

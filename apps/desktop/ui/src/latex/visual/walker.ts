@@ -73,8 +73,8 @@ export class Walker {
     readonly render: (latex: string) => RenderNode[],
   ) {
     const code = blankInert(text);
-    this.near = new Scanner(text, { code, gap: "blanks" });
     this.far = new Scanner(text, { code });
+    this.near = this.far.withGap("blanks");
   }
 
   defines(name: string): boolean {
