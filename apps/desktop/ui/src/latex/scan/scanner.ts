@@ -47,11 +47,13 @@ export interface ScannerOptions {
   gap?: "space" | "blanks" | "none";
 }
 
-/** Matches a backslash and the first character of one of `names`, or else an escaped backslash. */
-function candidatePattern(names: ReadonlySet<string>): RegExp {
-  let initials = "";
-  for (const name of names) initials += name.charAt(0).replace(/\W/, "\\$&");
-  return new RegExp(String.raw`\\[\\${initials}]`, "g");
+/** What `commands` looks for. */
+interface Search {
+  wanted: ReadonlySet<string>;
+  /** The first characters of the wanted names. */
+  initials: ReadonlySet<string>;
+  shape: Shape;
+  end: number;
 }
 
 /** Reads commands and arguments outside comments, each in constant time after one pass. */
@@ -139,17 +141,38 @@ export class Scanner {
     within?: Range,
   ): Generator<Command> {
     const wanted = new Set(typeof names === "string" ? [names] : names);
-    const candidates = candidatePattern(wanted);
-    // The cut keeps the search short; what follows it is still read as name and arguments.
-    const stretch = this.code.slice(0, within ? within.to + 1 : undefined);
-    for (let position = within?.from ?? 0; ;) {
-      candidates.lastIndex = position;
-      const next = candidates.test(stretch) && this.nextControlSequence(candidates.lastIndex - 2);
-      if (!next) return;
-      const command = wanted.has(next.name) && this.command(next, shape);
-      if (command) yield command;
-      position = next.to;
+    const search: Search = {
+      wanted,
+      initials: new Set(Array.from(wanted, (name) => name.charAt(0))),
+      shape,
+      end: within?.to ?? Infinity,
+    };
+    for (
+      let command = this.nextUse(search, within?.from ?? 0);
+      command;
+      command = this.nextUse(search, command.from + 1 + command.name.length)
+    ) {
+      yield command;
     }
+  }
+
+  /**
+   * The next use that `search` wants, from `position` on. The search runs here rather than in the
+   * generator above, which the engine optimises less readily.
+   */
+  private nextUse({ wanted, initials, shape, end }: Search, position: number): Command | null {
+    const { code } = this;
+    // A use must start before `end`; its name and arguments may reach past it.
+    for (let from = code.indexOf("\\", position); from >= 0 && from < end;) {
+      const after = code.charAt(from + 1);
+      const next = initials.has(after) ? this.nextControlSequence(from) : null;
+      const command = next && wanted.has(next.name) && this.command(next, shape);
+      if (command) return command;
+      // An escaped backslash starts nothing, and neither does the one after it.
+      const skip = next ? next.to : from + (after === "\\" ? 2 : 1);
+      from = code.indexOf("\\", skip);
+    }
+    return null;
   }
 
   /** The first of `commands`. */
