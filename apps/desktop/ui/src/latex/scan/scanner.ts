@@ -1,3 +1,4 @@
+import { BoundedCache } from "./bounded-cache";
 import { commandNameAt, skipBlanks, skipSpace } from "./characters";
 import { blankComments } from "./comments";
 import { matchGroups } from "./groups";
@@ -50,10 +51,27 @@ export interface ScannerOptions {
 /** What `commands` looks for. */
 interface Search {
   wanted: ReadonlySet<string>;
-  /** The first characters of the wanted names. */
-  initials: ReadonlySet<string>;
+  /** Matches a use of a wanted name, or else an escaped backslash. */
+  pattern: RegExp;
   shape: Shape;
   end: number;
+}
+
+const USE_PATTERNS = new BoundedCache<string, RegExp>(200);
+
+/**
+ * Matches a backslash and one of `names`, or else an escaped backslash, so that the search for
+ * them runs in the regular expression engine rather than character by character.
+ */
+function usePattern(names: ReadonlySet<string>): RegExp {
+  const key = Array.from(names).join(" ");
+  return USE_PATTERNS.remember(key, () => {
+    const alternatives = Array.from(names, (name) => {
+      const escaped = name.replace(/[\\^$.*+?()[\]{}|/-]/g, "\\$&");
+      return /[a-zA-Z@]$/.test(name) ? `${escaped}(?![a-zA-Z@])` : escaped;
+    });
+    return new RegExp(String.raw`\\(?:${[...alternatives, "\\\\"].join("|")})`, "g");
+  });
 }
 
 /** Reads commands and arguments outside comments, each in constant time after one pass. */
@@ -143,9 +161,10 @@ export class Scanner {
     const wanted = new Set(typeof names === "string" ? [names] : names);
     const search: Search = {
       wanted,
-      initials: new Set(Array.from(wanted, (name) => name.charAt(0))),
+      pattern: usePattern(wanted),
       shape,
-      end: within?.to ?? Infinity,
+      // A whole number, so that the search stays in the engine's fast integer arithmetic.
+      end: within && within.to < this.code.length ? within.to : this.code.length,
     };
     for (
       let command = this.nextUse(search, within?.from ?? 0);
@@ -156,21 +175,15 @@ export class Scanner {
     }
   }
 
-  /**
-   * The next use that `search` wants, from `position` on. The search runs here rather than in the
-   * generator above, which the engine optimises less readily.
-   */
-  private nextUse({ wanted, initials, shape, end }: Search, position: number): Command | null {
-    const { code } = this;
-    // A use must start before `end`; its name and arguments may reach past it.
-    for (let from = code.indexOf("\\", position); from >= 0 && from < end;) {
-      const after = code.charAt(from + 1);
-      const next = initials.has(after) ? this.nextControlSequence(from) : null;
+  /** The next use that `search` wants, from `position` on, that starts before its end. */
+  private nextUse({ wanted, pattern, shape, end }: Search, position: number): Command | null {
+    pattern.lastIndex = position;
+    for (let match = pattern.exec(this.code); match && match.index < end;) {
+      const next = this.nextControlSequence(match.index);
       const command = next && wanted.has(next.name) && this.command(next, shape);
       if (command) return command;
-      // An escaped backslash starts nothing, and neither does the one after it.
-      const skip = next ? next.to : from + (after === "\\" ? 2 : 1);
-      from = code.indexOf("\\", skip);
+      pattern.lastIndex = next ? next.to : match.index + match[0].length;
+      match = pattern.exec(this.code);
     }
     return null;
   }
