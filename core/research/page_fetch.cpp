@@ -1,7 +1,5 @@
 #include "research/page_fetch.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
 #include "base/charset.h"
@@ -31,8 +29,11 @@ constexpr std::size_t charset_window = 4096;
 constexpr std::size_t id_limit = 63;
 
 /// Some sites send a reduced page to anything that doesn't look like a browser.
-constexpr std::string_view page_user_agent_prefix =
-    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) ";
+std::string page_user_agent() {
+  return "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+         "Orvu/" +
+         std::string(orvu_version());
+}
 
 struct PreviewType {
   std::string_view media_type;
@@ -50,13 +51,12 @@ struct Preview {
 };
 
 HttpClient page_client(std::chrono::seconds time_limit, std::stop_token stop) {
-  return HttpClient(
-      {.time_limit = time_limit,
-       .connect_limit = 8s,
-       .max_redirects = 8,
-       .allow_plain_http = true,
-       .user_agent = fmt::format("{}Orvu/{}", page_user_agent_prefix, orvu_version())},
-      std::move(stop));
+  return HttpClient({.time_limit = time_limit,
+                     .connect_limit = 8s,
+                     .max_redirects = 8,
+                     .allow_plain_http = true,
+                     .user_agent = page_user_agent()},
+                    std::move(stop));
 }
 
 /// The host as messages name it: without any leading "www.".
