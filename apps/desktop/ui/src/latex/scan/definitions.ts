@@ -20,6 +20,8 @@ export const DEFINITION_COMMANDS: ReadonlyMap<string, DefinitionKind> = new Map(
   ["DeclareMathOperator", "operator"],
 ]);
 
+const DEFINING_NAMES: ReadonlySet<string> = new Set(DEFINITION_COMMANDS.keys());
+
 /** A definition as it stands in the text, from its command to the end of its last body. */
 export interface DefinitionSite extends Range {
   /** The defining command, such as `newcommand`. */
@@ -147,10 +149,13 @@ export function findDefinitions(
 ): DefinitionSite[] {
   const scanner = scannerOf(source);
   const sites: DefinitionSite[] = [];
-  for (let command = scanner.nextControlSequence(0); command;) {
+  for (let command = scanner.nextNamed(DEFINING_NAMES, 0); command;) {
     const site = readDefinitionAt(scanner, command);
     if (site) sites.push(site);
-    command = scanner.nextControlSequence(site ? (nested ? site.headEnd : site.to) : command.to);
+    command = scanner.nextNamed(
+      DEFINING_NAMES,
+      site ? (nested ? site.headEnd : site.to) : command.to,
+    );
   }
   return sites;
 }

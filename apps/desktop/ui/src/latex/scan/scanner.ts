@@ -48,30 +48,27 @@ export interface ScannerOptions {
   gap?: "space" | "blanks" | "none";
 }
 
-/** What `commands` looks for. */
-interface Search {
-  wanted: ReadonlySet<string>;
-  /** Matches a use of a wanted name, or else an escaped backslash. */
-  pattern: RegExp;
-  shape: Shape;
-  end: number;
-}
-
 const USE_PATTERNS = new BoundedCache<string, RegExp>(200);
+/** The patterns of the name sets that readers keep, so that a search needn't spell the set out. */
+const PATTERNS_OF_SETS = new WeakMap<ReadonlySet<string>, RegExp>();
 
 /**
  * Matches a backslash and one of `names`, or else an escaped backslash, so that the search for
  * them runs in the regular expression engine rather than character by character.
  */
 function usePattern(names: ReadonlySet<string>): RegExp {
+  const known = PATTERNS_OF_SETS.get(names);
+  if (known) return known;
   const key = Array.from(names).join(" ");
-  return USE_PATTERNS.remember(key, () => {
+  const pattern = USE_PATTERNS.remember(key, () => {
     const alternatives = Array.from(names, (name) => {
       const escaped = name.replace(/[\\^$.*+?()[\]{}|/-]/g, "\\$&");
       return /[a-zA-Z@]$/.test(name) ? `${escaped}(?![a-zA-Z@])` : escaped;
     });
     return new RegExp(String.raw`\\(?:${[...alternatives, "\\\\"].join("|")})`, "g");
   });
+  PATTERNS_OF_SETS.set(names, pattern);
+  return pattern;
 }
 
 /** Reads commands and arguments outside comments, each in constant time after one pass. */
@@ -159,29 +156,26 @@ export class Scanner {
     within?: Range,
   ): Generator<Command> {
     const wanted = new Set(typeof names === "string" ? [names] : names);
-    const search: Search = {
-      wanted,
-      pattern: usePattern(wanted),
-      shape,
-      // A whole number, so that the search stays in the engine's fast integer arithmetic.
-      end: within && within.to < this.code.length ? within.to : this.code.length,
-    };
-    for (
-      let command = this.nextUse(search, within?.from ?? 0);
-      command;
-      command = this.nextUse(search, command.from + 1 + command.name.length)
-    ) {
-      yield command;
+    // A whole number, so that the search stays in the engine's fast integer arithmetic.
+    const end = within && within.to < this.code.length ? within.to : this.code.length;
+    for (let next = this.nextNamed(wanted, within?.from ?? 0, end); next;) {
+      const command = this.command(next, shape);
+      if (command) yield command;
+      next = this.nextNamed(wanted, next.to, end);
     }
   }
 
-  /** The next use that `search` wants, from `position` on, that starts before its end. */
-  private nextUse({ wanted, pattern, shape, end }: Search, position: number): Command | null {
+  /** The first control sequence named one of `names` that starts in `position`…`end`. */
+  nextNamed(
+    names: ReadonlySet<string>,
+    position: number,
+    end = this.code.length,
+  ): ControlSequence | null {
+    const pattern = usePattern(names);
     pattern.lastIndex = position;
     for (let match = pattern.exec(this.code); match && match.index < end;) {
       const next = this.nextControlSequence(match.index);
-      const command = next && wanted.has(next.name) && this.command(next, shape);
-      if (command) return command;
+      if (next && names.has(next.name)) return next;
       pattern.lastIndex = next ? next.to : match.index + match[0].length;
       match = pattern.exec(this.code);
     }
