@@ -10,6 +10,8 @@ export interface Mark {
 /** The size that marks a buffer record as standing for a finished tree. */
 const REUSED = -1;
 const FIRST_CAPACITY = 4096;
+/** Looked up by name on every node, which a map does faster than an object with many keys. */
+const IDS = new Map(Object.entries(NODE_IDS) as [NodeName, number][]);
 
 /** Reads a stretch of the builder's buffer from its end, as `Tree.build` does. */
 class StretchCursor implements BufferCursor {
@@ -58,12 +60,12 @@ export class TreeBuilder {
   }
 
   leaf(name: NodeName, from: number, to: number): void {
-    this.push(NODE_IDS[name], from, to, 4);
+    this.push(IDS.get(name) ?? 0, from, to, 4);
   }
 
   /** Adds the parent of everything added since `start`. */
   parent(name: NodeName, start: Mark, to: number): void {
-    this.push(NODE_IDS[name], start.from, to, this.length - start.index + 4);
+    this.push(IDS.get(name) ?? 0, start.from, to, this.length - start.index + 4);
   }
 
   /** Packs everything added since `start` into a chunk. */
