@@ -50,7 +50,6 @@ export function commonFeatures(): Extension {
       autocapitalize: "off",
       "aria-label": "Document source",
     }),
-    latexLanguage(),
     environmentNameSync,
     closeBrackets(),
     marginClick,
@@ -76,11 +75,13 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
+  // The cards of a .bib file read it themselves; a syntax tree of it would be parsed for nothing.
+  const language = latexLanguage();
   const rich = [blockEditing(), pageHeader(), trackedChanges()];
   return {
-    source: [dollars],
-    blocks: [rich, dollars],
-    visual: [rich],
+    source: [language, dollars],
+    blocks: [language, rich, dollars],
+    visual: [language, rich],
     bibliography: [bibliographyCards()],
   };
 }
