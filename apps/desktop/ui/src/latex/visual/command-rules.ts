@@ -31,13 +31,13 @@ const LONGEST_DETAIL = 48;
 function unknownCommand(walker: Walker, { name, from, to }: ControlSequence): number {
   const nameEnd = walker.afterStar(to);
   const end = walker.attached(nameEnd, 2, 4).at(-1)?.to ?? nameEnd;
-  const detail = collapseSpace(walker.text.slice(nameEnd, end));
+  const detail = end > nameEnd ? collapseSpace(walker.text.slice(nameEnd, end)) : "";
   const shown = detail.length > LONGEST_DETAIL ? "{...}" : detail;
   return walker.add({
     kind: "command",
     from,
     to: end,
-    name: walker.text.slice(from + 1, nameEnd),
+    name: nameEnd > to ? walker.text.slice(from + 1, nameEnd) : name,
     display: name,
     detail: shown,
   });
