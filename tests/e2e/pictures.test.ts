@@ -369,7 +369,8 @@ test("a picture that loops ends at once when corrected, and leaves no TeX behind
   const orvu = await start({ project });
   await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+Alt+2");
-  const tex = () => runsOf(orvu.process.pid, "latex");
+  // The picture's own TeX, not the document's build.
+  const tex = () => runsOf(orvu.process.pid, "-jobname=snippet");
   await waitFor("TeX looping", () => tex().length > 0, 30_000);
 
   writeFileSync(join(project, "main.tex"), LOOPING("\\node (a) {Fixed};"));
