@@ -305,7 +305,10 @@ test("a sequence diagram's PDF follows its text, and a syntax error keeps the ol
   const pdf = join(project, "diagrams/flow.pdf");
   // The figure is drawn anew once its first PDF is there.
   await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));
-  await orvu.click("Edit diagram");
+  // The key opens the editor of the selected figure, whose widget the selection drew anew.
+  await (await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]')).click();
+  await orvu.find(".cm-diagram-mermaid.cm-block-selected");
+  await orvu.press("Ctrl+Alt+E");
   await orvu.find('textarea[aria-label="Mermaid source in diagrams/flow.mmd"]:focus');
   await orvu.press("Ctrl+A");
   await orvu.type("sequenceDiagram\n  Alice->>Bob: Hello Bob\n  Bob-->>Alice: Hello Alice\n");
