@@ -176,7 +176,28 @@ test("the canvas lies on the drawn nodes and its edits change only their stateme
   await savedText(orvu, (text) => !text.includes("(n1) -- (a)"));
   await orvu.press("Ctrl+Z");
   await savedText(orvu, (text) => text.includes("(n1) -- (a)"));
-  await orvu.press("Escape", "Escape");
+
+  // A drag with the mouse, snapped to half units.
+  const box = await boxOf(orvu, "a");
+  const [x, y] = [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
+  await orvu.browser
+    .action("pointer")
+    .move({ x, y })
+    .down()
+    .move({ x: x + 60, y, duration: 200 })
+    .move({ x: x + 120, y, duration: 200 })
+    .up()
+    .perform();
+  await orvu.waitForText("Moved to (", ".cm-tikz-status");
+  const dragged = await savedText(orvu, (text) => !text.includes("(a) at (0.5,0)"));
+  expect(dragged).toMatch(/\(a\) at \((1|1\.5|2|2\.5),0\) \{\\thesis\};/);
+
+  await (await orvu.find('.cm-tikz-node[data-id="a"]')).click();
+  await orvu.waitForText("Node a at (", ".cm-tikz-status");
+  await (await orvu.control("Colour")).selectByVisibleText("Red");
+  const coloured = await savedText(orvu, (text) => text.includes("[red, draw, fill=brand] (a)"));
+  expect(coloured).toContain("\\node[draw] (b) at (3,0) {B};");
+  await orvu.click("Done");
   await waitFor("the canvas closed", async () => (await orvu.count(".cm-tikz-canvas")) === 0);
 });
 
