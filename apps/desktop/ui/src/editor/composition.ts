@@ -18,6 +18,7 @@ import { dollarInput } from "./source/dollar-input";
 import { environmentNameSync } from "./source/environment-name-sync";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
+import { slashMenu } from "./slash/slash-menu";
 import { editorTheme } from "./source/theme";
 import { typingReports } from "./typing";
 
@@ -49,6 +50,7 @@ export function commonFeatures(): Extension {
     marginClick,
     flashHighlight(),
     blockChoices,
+    slashMenu(),
     preambleState,
     editorTheme(),
   ];
