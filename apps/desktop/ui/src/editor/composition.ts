@@ -9,6 +9,7 @@ import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { pageHeader } from "./blocks/header/page-header";
 import { preambleState } from "./blocks/header/visibility";
+import { blockGutter } from "./blocks/menu/gutter";
 import { caretRest } from "./caret-rest";
 import type { FileSetup } from "./context";
 import { flashHighlight } from "./flash";
@@ -62,7 +63,7 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
-  const rich = [blockEditing(), pageHeader(), trackedChanges()];
+  const rich = [blockEditing(), pageHeader(), blockGutter(), trackedChanges()];
   return {
     source: [dollars],
     blocks: [rich, dollars],

@@ -486,3 +486,11 @@ export function blockMenu(text: string, target: Target, options: MenuOptions = {
       return { title: OTHER_TITLES[block.base] ?? "Block", entries: COMMON };
   }
 }
+
+/** The page header's menu. */
+export function headerMenu(settings: boolean): Menu {
+  const document: MenuEntry[] = settings
+    ? [{ type: "action", id: "document", label: "Document settings", op: { kind: "document" } }]
+    : [];
+  return { title: "Page header", entries: [...document, EDIT] };
+}
