@@ -12,6 +12,10 @@ export interface MoveResult {
 
 const isBlank = (text: string, { from, to }: Range) => !text.slice(from, to).trim();
 
+/** The body's first line needs no blank line to part it from `\begin{document}`. */
+const opensBody = (text: string, { from, to }: Range) =>
+  /^\s*\\begin\{document\}\s*$/.test(text.slice(from, to));
+
 function lineBefore(text: string, position: number): Range | null {
   const start = lineStart(text, position);
   return start === 0 ? null : { from: lineStart(text, start - 1), to: start - 1 };
@@ -36,7 +40,7 @@ export function removalRange(text: string, unit: Unit): Range {
   const after = { from: to, to: lineEnd(text, to) };
   const afterIsLast = after.to >= text.length;
   // At the start of the text, a blank line after the unit would be left leading.
-  const open = !before || isBlank(text, before);
+  const open = !before || isBlank(text, before) || opensBody(text, before);
   if (open && isBlank(text, after) && !afterIsLast) to = after.to + 1;
   return { from: unit.from, to };
 }
@@ -46,7 +50,12 @@ export function insertionText(text: string, unit: Unit, position: number): strin
   const body = text.slice(unit.from, unit.to);
   if (unit.kind === "block") return `${body}\n`;
   const before = lineBefore(text, position);
-  const head = before && !isBlank(text, before) ? "\n" : "";
+  // The body's first line needs no blank line to part it from `\begin{document}`.
+  const parted =
+    before &&
+    !isBlank(text, before) &&
+    !/^\s*\\begin\{document\}/.test(text.slice(before.from, before.to));
+  const head = parted ? "\n" : "";
   const here = { from: position, to: lineEnd(text, position) };
   const tail = position < text.length && !isBlank(text, here) ? "\n" : "";
   return `${head}${body}\n${tail}`;

@@ -54,8 +54,8 @@ export class BlockMenuWidget {
     this.menu = menu;
     this.closeSubmenu();
     this.render();
-    const again = id && this.dom.querySelector<HTMLElement>(`[data-stop="${CSS.escape(id)}"]`);
-    if (again) again.focus();
+    const stops = [...this.dom.querySelectorAll<HTMLElement>("[data-stop]")];
+    stops.find((stop) => id && stop.dataset.stop === id)?.focus();
   }
 
   place(anchor: DOMRect, placement: MenuPlacement = "below"): void {
