@@ -9,6 +9,7 @@ import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { pageHeader } from "./blocks/header/page-header";
 import { preambleState } from "./blocks/header/visibility";
+import { inactiveBanner } from "./blocks/inactive-banner";
 import { blockGutter } from "./blocks/menu/gutter";
 import { caretRest } from "./caret-rest";
 import { editorHost, fileSetup, type FileSetup } from "./context";
@@ -78,7 +79,7 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
-  const rich = [blockEditing(), pageHeader(), blockGutter(), trackedChanges()];
+  const rich = [blockEditing(), pageHeader(), blockGutter(), inactiveBanner(), trackedChanges()];
   return {
     source: [dollars],
     blocks: [rich, dollars],
