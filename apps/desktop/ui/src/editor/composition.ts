@@ -5,6 +5,7 @@ import type { Extension } from "@codemirror/state";
 import { drawSelection, EditorView, keymap } from "@codemirror/view";
 import { extensionOf } from "@/latex/scan/paths";
 import type { EditorMode } from "@/settings/editor-modes";
+import { bibliographyCards } from "./bibliography/bib-file";
 import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { pageHeader } from "./blocks/header/page-header";
@@ -84,6 +85,6 @@ export function modeFeatures(): Record<Presentation, Extension> {
     source: [dollars],
     blocks: [rich, dollars],
     visual: [rich],
-    bibliography: [],
+    bibliography: [bibliographyCards()],
   };
 }

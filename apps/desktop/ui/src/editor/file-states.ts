@@ -102,7 +102,8 @@ export class FileStates {
     file.configure([
       fileSetup.of(setup),
       projectData.of(data),
-      dimParagraphs ? this.#dimming : [],
+      // Cards have no paragraphs to dim.
+      dimParagraphs && presentationOf(setup) !== "bibliography" ? this.#dimming : [],
       this.#modes[presentationOf(setup)],
       this.#host.session.project.kindOf(setup.path) === "tex" ? this.#figureDrops : [],
       nested ? NESTED : [],
