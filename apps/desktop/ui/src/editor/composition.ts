@@ -24,6 +24,7 @@ import { findPanel } from "./source/find/panel";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
 import { slashMenu } from "./slash/slash-menu";
+import { sourceMarking } from "./source/source-marks";
 import { editorTheme } from "./source/theme";
 import { completion } from "./source/completion";
 import { definitionClick } from "./source/definition";
@@ -69,6 +70,7 @@ export function commonFeatures(): Extension {
     ),
     blockChoices,
     slashMenu(),
+    sourceMarking,
     preambleState,
     editorTheme(),
   ];
