@@ -22,6 +22,7 @@ import {
   targetAt,
   type Unit,
 } from "@/latex/block-menu/units";
+import { diagramSourceOf } from "@/latex/diagram-names";
 import { dispatchWithNeeds } from "../../preamble-needs";
 import { openSlash } from "../../slash/slash-menu";
 import { documentText } from "../../source/syntax";
@@ -491,7 +492,8 @@ function editAsLatex(view: EditorView): boolean {
   const target = targetOf(view.state, view.state.selection.main.head);
   const block = target?.block;
   if (!target || !block || block.family === "diagram") return false;
-  if (block.graphic?.file.text.trim().endsWith(".mmd")) return false;
+  // A diagram's figure is made from its source, which has an editor of its own.
+  if (block.graphic && diagramSourceOf(block.graphic.file.text)) return false;
   return performOperation(view, target, { kind: "latex" });
 }
 
