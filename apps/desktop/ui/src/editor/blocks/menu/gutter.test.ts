@@ -2,7 +2,7 @@
 import { undo } from "@codemirror/commands";
 import { type EditorView, runScopeHandlers } from "@codemirror/view";
 import { openEditor } from "@test/editor";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { moveBlock, openBlockMenu } from "./gutter";
 
 const BODY = "First.\n\n\\begin{figure}\n  \\caption{A}\\label{fig:a}\n\\end{figure}\n\nLast.\n";
@@ -72,5 +72,28 @@ describe("the block keys", () => {
     expect(view.state.doc.toString()).toContain("\\begin{figure}[H]");
     const checked = document.querySelector(".cm-block-menu-checked .cm-block-menu-label");
     expect(checked?.textContent).toBe("Exactly here");
+  });
+
+  it("shows an include as a card and in place again, and merges it into the file", async () => {
+    const main = "\\documentclass{article}\n\\begin{document}\n\\input{chapter}\n\\end{document}\n";
+    const { editor } = await openEditor({ "main.tex": main, "chapter.tex": "Inside.\n" }, "blocks");
+    const { view } = editor;
+    const choose = (label: string) => {
+      view.dispatch({ selection: { anchor: main.indexOf("\\input") } });
+      openBlockMenu(view);
+      const menu = document.querySelector(".cm-block-menu")!;
+      expect(menu.querySelector(".cm-block-menu-title")?.textContent).toBe("chapter.tex");
+      const items = [...menu.querySelectorAll<HTMLElement>(".cm-block-menu-item")];
+      items.find((item) => item.textContent === label)!.click();
+    };
+    expect(view.dom.querySelector(".cm-include")).not.toBeNull();
+    choose("Show as a link card");
+    expect(view.dom.querySelector(".cm-include")).toBeNull();
+    expect(view.dom.querySelector(".cm-include-card")).not.toBeNull();
+    choose("Show in place");
+    expect(view.dom.querySelector(".cm-include")).not.toBeNull();
+    choose("Merge into this file");
+    await vi.waitFor(() => expect(view.state.doc.toString()).toContain("Inside."));
+    expect(view.state.doc.toString()).not.toContain("\\input");
   });
 });

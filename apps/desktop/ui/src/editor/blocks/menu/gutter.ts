@@ -30,6 +30,7 @@ import { editorHost, fileSetup } from "../../context";
 import { blocksOf } from "../field";
 import { showSource } from "../runtime";
 import { BlockMenuWidget } from "./block-menu";
+import { performStandard, standardOptions } from "./standard-operations";
 import "./block-menu.css";
 
 /** What the window adds to the gutter: ops that leave the editor, and options per target. */
@@ -64,6 +65,7 @@ function targetOf(state: EditorState, position: number): Target | null {
 /** Runs the op on the target; false when nobody could. */
 export function performOperation(view: EditorView, target: Target, op: Operation): boolean {
   if (view.state.facet(gutterHost).perform?.(view, target, op)) return true;
+  if (performStandard(view, target, op)) return true;
   const text = documentText(view.state);
   if (op.kind === "latex") {
     if (target.block) showSource(view, target.block);
@@ -220,7 +222,10 @@ class Gutter {
   }
 
   private menuFor(target: Target) {
-    const options = this.view.state.facet(gutterHost).options?.(this.view, target) ?? {};
+    const options = {
+      ...standardOptions(this.view, target),
+      ...this.view.state.facet(gutterHost).options?.(this.view, target),
+    };
     return blockMenu(documentText(this.view.state), target, options);
   }
 
