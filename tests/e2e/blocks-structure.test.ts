@@ -1,0 +1,129 @@
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+
+const paper = (preamble: string, body: string) =>
+  `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
+
+/** The text of the PDF that pdflatex makes of the project's files. */
+function pdfText(files: Record<string, string>): string {
+  const folder = mkdtempSync(join(tmpdir(), "orvu-blocks-"));
+  for (const [name, text] of Object.entries(files)) writeFileSync(join(folder, name), text);
+  const run = ["-interaction=nonstopmode", "-halt-on-error", "main.tex"];
+  execFileSync("pdflatex", run, { cwd: folder, stdio: "pipe" });
+  return execFileSync("pdftotext", ["main.pdf", "-"], { cwd: folder, encoding: "utf8" });
+}
+
+async function inBlocks(orvu: Orvu): Promise<void> {
+  await orvu.changeSettings({ editorMode: "blocks", autosave: false });
+  await orvu.find(".cm-block-gutter");
+}
+
+async function saved(orvu: Orvu, path: string, pattern: RegExp): Promise<string> {
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read(path)).toMatch(pattern);
+  return orvu.read(path);
+}
+
+/** Types a slash query on a new line below the line of `text`, and takes the first entry. */
+async function insertBelow(orvu: Orvu, text: string, query: string): Promise<void> {
+  await orvu.browser.$(`//div[contains(@class, 'cm-line')][. = '${text}']`).click();
+  await orvu.press("End", "Enter", "Enter");
+  await orvu.type(`/${query}`);
+  await orvu.find(".cm-slash [aria-selected=true]");
+  await orvu.press("Enter");
+}
+
+const once = (text: string, part: string) => text.split(part).length - 1;
+
+test("slash entries go in with what the main preamble needs, once, also from a chapter", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": paper("", "Start.\n\n\\input{chapter}"),
+      "chapter.tex": "Chapter.\n",
+    },
+  });
+  await inBlocks(orvu);
+  for (const query of ["code", "code", "theorem", "thm"]) {
+    await insertBelow(orvu, "Start.", query);
+    await orvu.press("Escape");
+  }
+  await insertBelow(orvu, "Start.", "thm");
+  await orvu.type("Every even number is a sum.");
+  const main = await saved(orvu, "main.tex", /Every even number[^]*lstlisting[^]*lstlisting/);
+  expect(once(main, "\\usepackage{amsthm}")).toBe(1);
+  expect(once(main, "\\newtheorem{theorem}{Theorem}")).toBe(1);
+  expect(once(main, "\\lstset{")).toBe(1);
+
+  await orvu.click("chapter.tex");
+  await orvu.waitForText("Chapter.", ".cm-content");
+  await insertBelow(orvu, "Chapter.", "lemma");
+  await orvu.type("A help.");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("chapter.tex")).toContain("\\begin{lemma}");
+  await expect.poll(() => orvu.read("main.tex")).toContain("\\newtheorem{lemma}{Lemma}");
+  const files = { "main.tex": orvu.read("main.tex"), "chapter.tex": orvu.read("chapter.tex") };
+  expect(once(files["main.tex"], "\\usepackage{amsthm}")).toBe(1);
+  expect(pdfText(files)).toMatch(/Theorem 1[^]*Every even number is a sum\.[^]*Lemma 1/);
+});
+
+test("a chapter edited in place is saved to its own file", async ({ start }) => {
+  const main = paper("", "Before.\n\n\\input{chapter}\n\nAfter.");
+  const orvu = await start({ project: { "main.tex": main, "chapter.tex": "Chapter text.\n" } });
+  await inBlocks(orvu);
+  const nested = await orvu.find(".cm-include .cm-content .cm-line");
+  await nested.click();
+  await orvu.press("End");
+  await orvu.type(" More.");
+  await orvu.press("ArrowDown", "ArrowDown", "ArrowDown");
+  await orvu.type("Typed below. ");
+  await saved(orvu, "chapter.tex", /^Chapter text\. More\.\n$/);
+  await expect.poll(() => orvu.read("main.tex")).toContain("Typed below. ");
+  expect(orvu.read("main.tex")).toContain("\\input{chapter}");
+});
+
+test("Use this case on an \\ifcase changes the macro, and so the PDF", async ({ start }) => {
+  const main = paper(
+    "\\newcommand{\\version}{0}\n",
+    "\\ifcase\\version\n  Draft copy.\n\\or\n  Final copy.\n\\else\n  Other copy.\n\\fi",
+  );
+  const orvu = await start({ project: { "main.tex": main } });
+  await inBlocks(orvu);
+  await orvu.waitForText("version is 0", ".cm-cond-head");
+  await orvu.click("2 other cases");
+  await orvu.waitForText("version = 1", ".cm-cond-label");
+  const use = await orvu.find(".cm-cond-label .cm-cond-use");
+  await use.click();
+  await orvu.waitForText("version is 1", ".cm-cond-head");
+  const text = await saved(orvu, "main.tex", /\\newcommand\{\\version\}\{1\}/);
+  expect(pdfText({ "main.tex": text })).toContain("Final copy.");
+});
+
+test("format keys put a command on the selection and take it off; strike-out loads ulem", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: { "main.tex": paper("", "\\input{chapter}"), "chapter.tex": "A bold word.\n" },
+  });
+  await orvu.changeSettings({ editorMode: "source", autosave: false });
+  await orvu.click("chapter.tex");
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'A bold word.']").click();
+  await orvu.press("Ctrl+Home", "ArrowRight", "ArrowRight");
+  await orvu.press(...Array(4).fill("Shift+ArrowRight"));
+  await orvu.press("Ctrl+B");
+  await orvu.waitForText("A \\textbf{bold} word.", ".cm-content");
+  expect(await orvu.text(".cm-strong")).toBe("bold");
+  await orvu.press("Ctrl+B");
+  await orvu.waitForText("A bold word.", ".cm-content");
+  await orvu.press("Ctrl+Shift+S");
+  await saved(orvu, "chapter.tex", /^A \\sout\{bold\} word\.\n$/);
+  await expect.poll(() => orvu.read("main.tex")).toContain("\\usepackage[normalem]{ulem}");
+  const files = { "main.tex": orvu.read("main.tex"), "chapter.tex": orvu.read("chapter.tex") };
+  expect(pdfText(files)).toContain("bold");
+});
