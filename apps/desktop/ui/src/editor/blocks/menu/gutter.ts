@@ -277,17 +277,17 @@ class Gutter {
     const { view } = this;
     const scroller = view.scrollDOM.getBoundingClientRect();
     const content = view.contentDOM.getBoundingClientRect();
-    const left = Math.max(
-      2,
-      content.left - scroller.left + view.scrollDOM.scrollLeft - (this.nested ? 66 : 48),
-    );
+    // The gutter stands in the scroller's padding box, which begins after a scrollbar gutter
+    // on the left, where there is one.
+    const { scrollLeft, clientLeft } = view.scrollDOM;
+    const contentLeft = content.left - scroller.left - clientLeft + scrollLeft;
+    const left = Math.max(2, contentLeft - (this.nested ? 66 : 48));
     const firstTop = box.top - scroller.top + view.scrollDOM.scrollTop;
     const top = box.firstHeight > 96 ? firstTop + 18 : firstTop + box.firstHeight / 2 - 12;
     Object.assign(this.gutter.style, { left: `${left}px`, top: `${top}px` });
     const block = unit.block >= 0 ? blocksOf(view.state)[unit.block] : null;
     if (block && block.family !== "conditional") {
       this.backdrop.hidden = false;
-      const contentLeft = content.left - scroller.left + view.scrollDOM.scrollLeft;
       Object.assign(this.backdrop.style, {
         left: `${contentLeft - 10}px`,
         top: `${firstTop - 4}px`,
