@@ -60,6 +60,8 @@ export function commonFeatures(): Extension {
     marginClick,
     flashHighlight(),
     findPanel(mountFindBar),
+    // Ahead of completion, whose keys would otherwise take Escape and Enter from the open menu.
+    slashMenu(),
     completion(snippets),
     definitionClick,
     spelling((state) =>
@@ -69,7 +71,6 @@ export function commonFeatures(): Extension {
         : null,
     ),
     blockChoices,
-    slashMenu(),
     sourceMarking,
     preambleState,
     editorTheme(),

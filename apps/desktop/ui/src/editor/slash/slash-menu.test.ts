@@ -3,7 +3,8 @@ import { undo } from "@codemirror/commands";
 import { EditorView, runScopeHandlers } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { describe, expect, it } from "vitest";
-import { slashState } from "./slash-menu";
+import { slashEntries } from "@/latex/slash/entries";
+import { insertSlashEntry, slashState } from "./slash-menu";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
 
@@ -76,5 +77,15 @@ describe("the slash menu", () => {
     press(view, "Enter");
     expect(view.state.doc.toString()).toContain("\\begin{align}");
     await expect.poll(() => session.sources.text("main.tex")).toContain("\\usepackage{amsmath}");
+  });
+
+  it("puts a user snippet in as written, escaped braces and all", async () => {
+    const { editor } = await openEditor({ "main.tex": MAIN });
+    const { view } = editor;
+    const at = MAIN.indexOf("\n\\end{document}");
+    const body = "\\left\\{ x \\right. #{y}";
+    const entry = slashEntries([{ trigger: "cases", label: "Cases", body }]).at(-1)!;
+    expect(insertSlashEntry(view, entry, at, at)).toBe(true);
+    expect(view.state.sliceDoc(at, at + body.length)).toBe(body);
   });
 });
