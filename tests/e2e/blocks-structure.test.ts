@@ -1,7 +1,7 @@
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
@@ -10,9 +10,12 @@ const paper = (preamble: string, body: string) =>
   `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
 
 /** The text of the PDF that pdflatex makes of the project's files. */
-function pdfText(files: Record<string, string>): string {
+function pdfText(files: Record<string, string | Uint8Array>): string {
   const folder = mkdtempSync(join(tmpdir(), "orvu-blocks-"));
-  for (const [name, text] of Object.entries(files)) writeFileSync(join(folder, name), text);
+  for (const [name, contents] of Object.entries(files)) {
+    mkdirSync(dirname(join(folder, name)), { recursive: true });
+    writeFileSync(join(folder, name), contents);
+  }
   const run = ["-interaction=nonstopmode", "-halt-on-error", "main.tex"];
   execFileSync("pdflatex", run, { cwd: folder, stdio: "pipe" });
   return execFileSync("pdftotext", ["main.pdf", "-"], { cwd: folder, encoding: "utf8" });
@@ -37,6 +40,11 @@ async function insertBelow(orvu: Orvu, text: string, query: string): Promise<voi
   await orvu.find(".cm-slash [aria-selected=true]");
   await orvu.press("Enter");
 }
+
+const PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNoAAAAggCBd81ytgAAAABJRU5ErkJggg==",
+  "base64",
+);
 
 const once = (text: string, part: string) => text.split(part).length - 1;
 
@@ -126,4 +134,42 @@ test("format keys put a command on the selection and take it off; strike-out loa
   await expect.poll(() => orvu.read("main.tex")).toContain("\\usepackage[normalem]{ulem}");
   const files = { "main.tex": orvu.read("main.tex"), "chapter.tex": orvu.read("chapter.tex") };
   expect(pdfText(files)).toContain("bold");
+});
+
+test("Replace image copies the chosen picture into the project and shows it", async ({
+  start,
+  desktop,
+}) => {
+  const picture = desktop.home.write({ "plot.png": PNG }, "elsewhere");
+  const figure =
+    "\\begin{figure}[htbp]\n  \\centering\n  \\includegraphics[width=0.5\\linewidth]{}\n  \\caption{A plot}\n\\end{figure}";
+  const orvu = await start({
+    project: { "main.tex": paper("\\usepackage{graphicx}\n", `Above.\n\n${figure}\n\nBelow.`) },
+  });
+  await inBlocks(orvu);
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Above.']").click();
+  await orvu.press("ArrowDown", "Ctrl+/");
+  await orvu.waitForText("Replace image...", ".cm-block-menu");
+  await orvu.click("Replace image...");
+  await desktop.pickPath("Replace image", `${picture}/plot.png`);
+  await orvu.find(".cm-block-widget img[src^='blob:']");
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Below.']").click();
+  const text = await saved(
+    orvu,
+    "main.tex",
+    /\\includegraphics\[width=0\.5\\linewidth\]\{figures\/plot\.png\}/,
+  );
+  const readBack = (path: string) =>
+    orvu.browser.execute(
+      async (url, body) => {
+        const response = await fetch(url, { method: "POST", body });
+        return response.status;
+      },
+      `ipc://localhost/${encodeURIComponent("plugin:dialog|read")}`,
+      JSON.stringify({ path }),
+    );
+  expect(await readBack(`${picture}/plot.png`), "the chosen file").toBe(200);
+  expect(await readBack(join(orvu.project, "main.tex")), "a file not chosen").toBe(400);
+  const copied = readFileSync(join(orvu.project, "figures/plot.png"));
+  expect(pdfText({ "main.tex": text, "figures/plot.png": copied })).toContain("A plot");
 });
