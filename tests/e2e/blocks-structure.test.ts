@@ -9,15 +9,16 @@ import { test } from "./harness/test";
 const paper = (preamble: string, body: string) =>
   `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
 
-/** The text of the PDF that pdflatex makes of the project's files. */
-function pdfText(files: Record<string, string | Uint8Array>): string {
+/** The text of the PDF that pdflatex makes of the project's files; references need two runs. */
+function pdfText(files: Record<string, string | Uint8Array>, runs = 1): string {
   const folder = mkdtempSync(join(tmpdir(), "orvu-blocks-"));
   for (const [name, contents] of Object.entries(files)) {
     mkdirSync(dirname(join(folder, name)), { recursive: true });
     writeFileSync(join(folder, name), contents);
   }
   const run = ["-interaction=nonstopmode", "-halt-on-error", "main.tex"];
-  execFileSync("pdflatex", run, { cwd: folder, stdio: "pipe" });
+  for (let done = 0; done < runs; done++)
+    execFileSync("pdflatex", run, { cwd: folder, stdio: "pipe" });
   return execFileSync("pdftotext", ["main.pdf", "-"], { cwd: folder, encoding: "utf8" });
 }
 
@@ -172,4 +173,58 @@ test("Replace image copies the chosen picture into the project and shows it", as
   expect(await readBack(join(orvu.project, "main.tex")), "a file not chosen").toBe(400);
   const copied = readFileSync(join(orvu.project, "figures/plot.png"));
   expect(pdfText({ "main.tex": text, "figures/plot.png": copied })).toContain("A plot");
+});
+
+test("a figure dragged above a paragraph and set through its menu builds with every reference", async ({
+  start,
+}) => {
+  const figure =
+    "\\begin{figure}\n  \\centering\n  \\includegraphics{example-image}\n  \\caption{A plot}\n  \\label{fig:plot}\n\\end{figure}";
+  const align =
+    "\\begin{align}\n  a &= b \\label{eq:a} \\\\ % the first\n  c &= d \\label{eq:c}\n\\end{align}";
+  const body = `First, see Figure~\\ref{fig:plot} and (\\ref{eq:a}), (\\ref{eq:c}).\n\n${figure}\n\n${align}\n\nLast.`;
+  const orvu = await start({ project: { "main.tex": paper("\\usepackage{graphicx}\n", body) } });
+  await inBlocks(orvu);
+  const FIGURE = "//div[contains(@class, 'cm-block-widget')][contains(., 'A plot')]";
+  const widget = orvu.browser.$(FIGURE);
+  await widget.moveTo();
+  const grip = await orvu.find(".cm-block-grip");
+  const first = await orvu.browser.$("//div[contains(@class, 'cm-line')][starts-with(., 'First')]");
+  const gripBox = await grip.getLocation();
+  const firstBox = await first.getLocation();
+  await orvu.browser
+    .action("pointer")
+    .move({ origin: grip })
+    .down()
+    .move({ origin: "pointer", x: 0, y: 10 })
+    .move({ x: Math.round(gripBox.x) + 8, y: Math.round(firstBox.y) - 2 })
+    .up()
+    .perform();
+  await expect
+    .poll(async () => (await orvu.text(".cm-content")).indexOf("First"))
+    .toBeGreaterThan(0);
+
+  await orvu.browser.$(FIGURE).moveTo();
+  await (await orvu.find(".cm-block-grip")).click();
+  await orvu.click("Half");
+  await orvu.click("Exactly here");
+  await orvu.press("Escape");
+  await orvu.click("Caption");
+  await orvu.press("End");
+  await orvu.type(" of the data");
+  await orvu.press("Enter");
+
+  await orvu.browser.$(".cm-block-preview").moveTo();
+  await (await orvu.find(".cm-block-grip")).click();
+  await orvu.click("Turn into");
+  await orvu.click("Several centred equations");
+  const text = await saved(orvu, "main.tex", /\\begin\{gather\}/);
+  expect(text.indexOf("\\begin{figure}[H]")).toBeLessThan(text.indexOf("First, see"));
+  expect(text).toContain("width=0.5\\linewidth");
+  expect(text).toContain("\\usepackage{float}");
+  expect(text).toContain("\\caption{A plot of the data}");
+  expect(text).toContain("a = b \\label{eq:a} \\\\\n  % the first\n  c = d \\label{eq:c}");
+  const pdf = pdfText({ "main.tex": text }, 2);
+  expect(pdf).toMatch(/see Figure 1 and \(1\), \(2\)/);
+  expect(pdf).toContain("A plot of the data");
 });
