@@ -150,6 +150,12 @@ describe("math conversions", () => {
       "inline",
       "$a = b c = d$\n",
     ],
+    [
+      "into inline math, with the comments on lines above",
+      "\\[\n  a = b % why\n  + c\n\\]\n",
+      "inline",
+      "% why\n$a = b + c$\n",
+    ],
   ])("%s", (_, body, to, expected) => {
     const text = paper(body);
     const result = edited(text, body.slice(0, 12), { kind: "math", to: to as never });

@@ -4,7 +4,7 @@ import { type Block, isDisplayDelimiter } from "../blocks/block";
 import type { EditResult } from "../edit-result";
 import type { Change } from "../scan/changes";
 import { isEscaped } from "../scan/characters";
-import { splitComment } from "../scan/join-lines";
+import { commentLines, joinLines, splitComment } from "../scan/join-lines";
 import { renameEnvironment } from "../block-edits/options";
 
 export type MathForm = "equation" | "align" | "gather" | "multline" | "inline";
@@ -171,15 +171,12 @@ function joinRows(rows: Row[], indent: string, labelled = false): string {
     .join("\n");
 }
 
-function inlineText(rows: Row[]): string {
-  return rows
-    .map((row) => withoutAlignment(row.text.replace(NUMBERING, "")))
-    .join(" ")
-    .split("\n")
-    .map((line) => line.replace(/(^|[^\\])%.*$/, "$1"))
-    .join(" ")
-    .replace(/\s+/g, " ")
-    .trim();
+/** The formula on one line, and the comments that must stand above it. */
+function inlineText(rows: Row[]): { text: string; comments: string[] } {
+  const { text, comments } = joinLines(
+    rows.map((row) => withoutAlignment(row.text.replace(NUMBERING, ""))).join("\n"),
+  );
+  return { text: text.replace(/\s+/g, " ").trim(), comments };
 }
 
 /** The changes that make the math block `to`; null for nothing to change. */
@@ -190,9 +187,9 @@ export function convertMath(text: string, block: Block, to: MathForm): EditResul
   const labels = rows.flatMap((row) => row.labels);
   const indent = /^[ \t]*/.exec(text.slice(block.from))?.[0] ?? "";
   if (to === "inline") {
-    return {
-      changes: [{ from: block.from, to: block.to, insert: `${indent}$${inlineText(rows)}$` }],
-    };
+    const { text: formula, comments } = inlineText(rows);
+    const insert = `${commentLines(comments, indent)}${indent}$${formula}$`;
+    return { changes: [{ from: block.from, to: block.to, insert }] };
   }
   const starred = !/^[a-z]+$/.test(block.name) || isDisplayDelimiter(block.name);
   const name = starred ? `${to}*` : to;
