@@ -228,3 +228,26 @@ test("a figure dragged above a paragraph and set through its menu builds with ev
   expect(pdf).toMatch(/see Figure 1 and \(1\), \(2\)/);
   expect(pdf).toContain("A plot of the data");
 });
+
+test("the block handles follow the content when the window narrows", async ({ start }) => {
+  const figure = "\\begin{figure}\n  \\centering\n  \\caption{A plot}\n\\end{figure}";
+  const orvu = await start({ project: { "main.tex": paper("", `Text.\n\n${figure}`) } });
+  await inBlocks(orvu);
+  await orvu.browser
+    .$("//div[contains(@class, 'cm-block-widget')][contains(., 'A plot')]")
+    .moveTo();
+  await (await orvu.find(".cm-block-grip")).click();
+  await orvu.find(".cm-block-backdrop-active");
+  await orvu.resize(720, 900);
+  const overflow = () =>
+    orvu.browser.execute(() => {
+      const backdrop = document.querySelector(".cm-block-backdrop") as HTMLElement;
+      const scroller = backdrop.parentElement as HTMLElement;
+      const content = scroller.querySelector(":scope > .cm-content") as HTMLElement;
+      return [
+        scroller.scrollWidth - scroller.clientWidth,
+        Math.round(backdrop.offsetWidth - content.offsetWidth),
+      ];
+    });
+  await expect.poll(overflow).toEqual([0, 20]);
+});

@@ -201,7 +201,11 @@ class Gutter {
   }
 
   update(update: ViewUpdate): void {
-    if (update.geometryChanged) this.narrow();
+    if (update.geometryChanged) {
+      this.narrow();
+      // The handles and the backdrop follow the content when the window changes its size.
+      this.view.requestMeasure({ key: this, read: () => this.show() });
+    }
     if (!update.docChanged) return;
     if (this.hovered) this.hovered = this.mapped(update, this.hovered);
     if (this.menu) {
