@@ -314,7 +314,7 @@ const slashTheme = EditorView.baseTheme({
     height: "28px",
     borderRadius: "var(--radius)",
     border: "1px solid var(--line)",
-    background: "var(--paper)",
+    background: "var(--panel)",
     color: "var(--ink)",
   },
   ".cm-slash-text": { display: "flex", flexDirection: "column", minWidth: "0" },
