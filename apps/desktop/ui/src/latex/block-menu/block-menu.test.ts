@@ -210,6 +210,18 @@ describe("the menu", () => {
       "\\begin{theorem}\n  \\label{thm:main-result}\n",
     );
   });
+
+  test("a listing's reference name is made like any other and keeps its prefix", () => {
+    const text = paper("\\begin{lstlisting}[language=C]\nx\n\\end{lstlisting}\n");
+    const named = edited(text, "\\begin{lstlisting}", { kind: "label", value: " main loop " });
+    expect(named).toContain("\\begin{lstlisting}[language=C, label=lst:main-loop]\n");
+    expect(edited(named, "\\begin{lstlisting}", { kind: "label", value: "setup" })).toContain(
+      "[language=C, label=lst:setup]",
+    );
+    expect(edited(named, "\\begin{lstlisting}", { kind: "label", value: "" })).toContain(
+      "\\begin{lstlisting}[language=C]\n",
+    );
+  });
 });
 
 test("edited documents build", { timeout: 120_000 }, async () => {

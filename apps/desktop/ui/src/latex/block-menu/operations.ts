@@ -6,7 +6,7 @@ import { renameEnvironment, setOption, setTheoremName } from "../block-edits/opt
 import type { EditResult } from "../edit-result";
 import { listingHead, setListingOption } from "../listings/head";
 import { listingNeeds } from "../listings/setup";
-import { setBlockLabel, setHeadingLabel } from "./labels";
+import { labelName, setBlockLabel, setHeadingLabel } from "./labels";
 import { convertMath, type MathForm, setNumbered } from "./math-forms";
 import { deleteUnit, duplicateUnit } from "./moves";
 import { type TextKind, turnText } from "./text-kinds";
@@ -72,8 +72,9 @@ export function runOperation(text: string, target: Target, op: Operation): EditR
     case "label":
       if (!block) return changed(setHeadingLabel(text, unit, op.value));
       if (block.base === "lstlisting") {
-        const name = op.value.trim() ? op.value : null;
-        return listingEdit(text, block, "label", name && `lst:${name.replace(/^lst:/, "")}`);
+        const existing = listingHead(text.slice(block.from), block.from)?.label ?? null;
+        const name = labelName(op.value, existing, block.base);
+        return listingEdit(text, block, "label", name || null);
       }
       return changed(setBlockLabel(text, block, op.value));
     case "name":
