@@ -41,7 +41,7 @@ describe("the block keys", () => {
     expect(view.state.doc.toString()).toBe(MAIN);
   });
 
-  it("open the menu, whose Backspace deletes the block and Escape closes it", async () => {
+  it("open the menu, whose Backspace deletes the block, Ctrl+D copies it and Escape closes it", async () => {
     const { editor } = await openEditor({ "main.tex": MAIN }, "blocks");
     const { view } = editor;
     view.dispatch({ selection: { anchor: MAIN.indexOf("\\caption") } });
@@ -54,9 +54,29 @@ describe("the block keys", () => {
     menuKey("Escape");
     expect(document.querySelector(".cm-block-menu")).toBeNull();
     openBlockMenu(view);
+    menuKey("d", { ctrlKey: true, code: "KeyD" });
+    expect(view.state.doc.toString()).toContain("\\label{fig:a-2}");
+    undo(view);
+    view.dispatch({ selection: { anchor: MAIN.indexOf("\\caption") } });
+    openBlockMenu(view);
     menuKey("Backspace");
     expect(document.querySelector(".cm-block-menu")).toBeNull();
     expect(view.state.doc.toString()).not.toContain("figure");
+  });
+
+  it("adds a block below through the slash menu, and Escape takes the new line out again", async () => {
+    const { editor } = await openEditor({ "main.tex": MAIN }, "blocks");
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: MAIN.indexOf("First") } });
+    openBlockMenu(view);
+    view.dom.querySelector<HTMLElement>(".cm-block-plus")!.click();
+    expect(document.querySelector(".cm-block-menu")).toBeNull();
+    expect(view.state.doc.toString()).toContain("First.\n\n/\n\n\\begin{figure}");
+    expect(document.querySelector(".cm-slash [aria-selected=true]")?.textContent).toMatch(
+      /^Heading/,
+    );
+    press(view, "Escape");
+    expect(view.state.doc.toString()).toBe(MAIN);
   });
 
   it("keeps the menu open on a placement and writes [H] with the float package", async () => {
