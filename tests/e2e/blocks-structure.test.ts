@@ -251,3 +251,49 @@ test("the block handles follow the content when the window narrows", async ({ st
     });
   await expect.poll(overflow).toEqual([0, 20]);
 });
+
+test("a chapter that appears above the screen keeps the text on screen in its place", async ({
+  start,
+}) => {
+  const paragraphs = (from: number) =>
+    Array.from({ length: 60 }, (_, index) => `Para ${from + index}.`).join("\n\n");
+  const chapter = Array.from({ length: 80 }, (_, index) => `Chapter line ${index}.`).join("\n\n");
+  const orvu = await start({
+    project: {
+      "main.tex": paper("", `${paragraphs(0)}\n\n\\input{chapter}\n\n${paragraphs(100)}`),
+      "chapter.tex": `${chapter}\n`,
+    },
+  });
+  await inBlocks(orvu);
+  // From the end upwards, until the chapter is put in while it is still above the screen.
+  const seen = await orvu.browser.execute(async () => {
+    const scroller = document.querySelector(".cm-scroller") as HTMLElement;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    scroller.scrollTop = scroller.scrollHeight;
+    for (let step = 0; step < 200; step++) {
+      scroller.scrollTop -= 100;
+      const limit = scroller.getBoundingClientRect().top + 50;
+      const line = [...scroller.querySelectorAll(":scope > .cm-content > .cm-line")].find(
+        (candidate) =>
+          candidate.textContent?.startsWith("Para") &&
+          candidate.getBoundingClientRect().top > limit,
+      );
+      const seen = { text: line?.textContent ?? "", top: line?.getBoundingClientRect().top ?? 0 };
+      for (let frames = 0; frames < 3; frames++) await frame();
+      if (scroller.querySelector(".cm-include .cm-content")) return seen;
+    }
+    return null;
+  });
+  expect(seen?.text).toMatch(/^Para 1\d\d\.$/);
+  await orvu.find(".cm-include .cm-content");
+  const topOf = () =>
+    orvu.browser.execute((text) => {
+      const lines = [...document.querySelectorAll(".cm-scroller > .cm-content > .cm-line")];
+      return lines.find((line) => line.textContent === text)?.getBoundingClientRect().top ?? null;
+    }, seen!.text);
+  await expect.poll(topOf).toBeCloseTo(seen!.top, 0);
+  const grown = await orvu.browser.execute(
+    () => (document.querySelector(".cm-include") as HTMLElement).offsetHeight,
+  );
+  expect(grown).toBeGreaterThan(2000);
+});
