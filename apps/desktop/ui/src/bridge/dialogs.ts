@@ -35,7 +35,7 @@ export function pickFiles(options: PickerOptions = {}): Promise<string[]> {
 }
 
 /** The bytes of a file that the user has just chosen in this window's open picker. */
-export function readPicked(path: string): Promise<Uint8Array> {
+export function readPicked(path: string): Promise<Uint8Array<ArrayBuffer>> {
   return callForBytes("plugin:dialog|read", { path });
 }
 
