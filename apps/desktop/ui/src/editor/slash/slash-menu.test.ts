@@ -55,6 +55,25 @@ describe("the slash menu", () => {
     expect(view.state.field(slashState)).toBeNull();
   });
 
+  it("selects the item under a pointer that moves, not under one the list scrolls past", async () => {
+    const { editor } = await openEditor({ "main.tex": MAIN });
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: MAIN.indexOf("\n\\end{document}") } });
+    typeSlash(view);
+    const hover = (index: number, screenY: number) =>
+      document
+        .getElementById(`cm-slash-${index}`)!
+        .dispatchEvent(new MouseEvent("mousemove", { bubbles: true, screenX: 5, screenY }));
+    const selected = () => view.state.field(slashState)?.selected;
+    hover(3, 100);
+    expect(selected()).toBe(3);
+    press(view, "ArrowDown");
+    hover(2, 100);
+    expect(selected()).toBe(4);
+    hover(2, 90);
+    expect(selected()).toBe(2);
+  });
+
   it("takes Ctrl-n so that it does not reach the window", async () => {
     const { editor } = await openEditor({ "main.tex": MAIN });
     const { view } = editor;

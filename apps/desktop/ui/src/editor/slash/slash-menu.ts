@@ -230,10 +230,6 @@ function itemElement(view: EditorView, entry: SlashEntry, index: number, selecte
     const value = view.state.field(slashState, false);
     if (value) insertSlashEntry(view, entry, value.from, view.state.selection.main.head);
   });
-  item.addEventListener("mousemove", () => {
-    const value = view.state.field(slashState, false);
-    if (value && value.selected !== index) view.dispatch({ effects: selectSlash.of(index) });
-  });
   return item;
 }
 
@@ -259,6 +255,9 @@ function renderList(view: EditorView, list: HTMLElement, value: SlashState): voi
   list.querySelector<HTMLElement>('[aria-selected="true"]')?.scrollIntoView?.({ block: "nearest" });
 }
 
+/** Where the pointer last moved over a view's list, which is made anew as the list changes. */
+const pointers = new WeakMap<EditorView, string>();
+
 function slashTooltip(value: SlashState): Tooltip {
   return {
     pos: value.from,
@@ -270,6 +269,17 @@ function slashTooltip(value: SlashState): Tooltip {
       });
       const dom = element("div", "cm-slash", list);
       dom.addEventListener("mousedown", (event) => event.preventDefault());
+      list.addEventListener("mousemove", (event) => {
+        // The list scrolling under a pointer that rests also reports a move, which selects nothing.
+        const at = `${event.screenX},${event.screenY}`;
+        if (pointers.get(view) === at) return;
+        pointers.set(view, at);
+        const item = (event.target as Element).closest(".cm-slash-item");
+        const index = item ? Number(item.id.slice("cm-slash-".length)) : -1;
+        const value = view.state.field(slashState, false);
+        if (value && index >= 0 && value.selected !== index)
+          view.dispatch({ effects: selectSlash.of(index) });
+      });
       let shown = value;
       renderList(view, list, shown);
       return {
