@@ -334,7 +334,14 @@ export class BlockMenuWidget {
     if (event.target instanceof HTMLInputElement) return;
     event.stopPropagation();
     const stops = this.stops();
-    const current = stops.indexOf(document.activeElement as HTMLElement);
+    const focusedNow = document.activeElement as HTMLElement | null;
+    // A segment group is one stop, which stands for whichever of its segments has the focus.
+    const current = stops.findIndex(
+      (stop) =>
+        stop === focusedNow ||
+        (stop.classList.contains("cm-block-segment") &&
+          stop.parentElement === focusedNow?.parentElement),
+    );
     const focus = (index: number) => {
       event.preventDefault();
       if (stops.length) stops[(index + stops.length) % stops.length].focus();
