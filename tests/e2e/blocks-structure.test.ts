@@ -297,3 +297,56 @@ test("a chapter that appears above the screen keeps the text on screen in its pl
   );
   expect(grown).toBeGreaterThan(2000);
 });
+
+test("arrowing through a paper of several files in both rich modes changes no byte", async ({
+  start,
+}) => {
+  const main = paper(
+    "\\usepackage{amsmath}\n\\usepackage{amsthm}\n\\newtheorem{theorem}{Theorem}\n\\newcommand{\\version}{1}\n",
+    [
+      "\\section{Intro}\\label{sec:intro}\nWords with $x^2$ and Section~\\ref{sec:intro}.",
+      "\\input{chapter}",
+      "\\begin{theorem}\n  Every thing.\n\\end{theorem}",
+      "\\begin{align}\n  a &= b \\label{eq:a} \\\\\n  c &= d\n\\end{align}",
+      "\\ifcase\\version\n  Draft.\n\\or\n  Final.\n\\fi",
+      "% a comment\n% two\n% three",
+      "\\input{missing}",
+      "Last line.",
+    ].join("\n\n"),
+  );
+  const files = {
+    "main.tex": main,
+    "chapter.tex": "\\section{Chapter}\nChapter text one.\n\nChapter text two.\n",
+  };
+  const orvu = await start({ project: files });
+  const cursorLine = () =>
+    orvu.browser.execute(() => {
+      const node = document.getSelection()?.focusNode;
+      const at = node instanceof Element ? node : node?.parentElement;
+      return at?.closest(".cm-line")?.textContent ?? null;
+    });
+  /** Presses `key` until the cursor is on the line `text`; the lines it went through. */
+  async function arrowTo(key: string, text: string): Promise<string[]> {
+    const passed: string[] = [];
+    for (let press = 0; press < 60; press++) {
+      const line = await cursorLine();
+      if (line !== null) passed.push(line);
+      if (line === text) return passed;
+      await orvu.press(key);
+    }
+    throw new Error(`${key} did not reach "${text}", but stopped at "${passed.at(-1)}"`);
+  }
+  for (const mode of ["blocks", "visual"]) {
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-block-gutter");
+    await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Last line.']").click();
+    const up = await arrowTo("ArrowUp", "\\section{Intro}\\label{sec:intro}");
+    const down = await arrowTo("ArrowDown", "Last line.");
+    for (const passed of [up, down]) {
+      expect(passed).toContain("Chapter text one.");
+      expect(passed).toContain("Final.");
+    }
+  }
+  await orvu.press("Ctrl+S");
+  for (const [name, text] of Object.entries(files)) expect(orvu.read(name)).toBe(text);
+});
