@@ -350,3 +350,19 @@ test("arrowing through a paper of several files in both rich modes changes no by
   await orvu.press("Ctrl+S");
   for (const [name, text] of Object.entries(files)) expect(orvu.read(name)).toBe(text);
 });
+
+test("a chapter included twice stands in place once; its card tells of it and opens it", async ({
+  start,
+}) => {
+  const main = paper("", "\\input{chapter}\n\n\\input{chapter}\n\n\\input{later}");
+  const chapter = "\\section{The chapter}\nSome words here.\n";
+  const orvu = await start({ project: { "main.tex": main, "chapter.tex": chapter } });
+  await inBlocks(orvu);
+  await orvu.find(".cm-include .cm-content");
+  expect(await orvu.count(".cm-include")).toBe(1);
+  await orvu.waitForText("chapter.tex · 1 section · 5 words", ".cm-include-card");
+  await orvu.waitForText("This file doesn't exist yet", ".cm-include-missing");
+  await (await orvu.find(".cm-include-card:not(.cm-include-missing)")).click();
+  await orvu.waitForText("Some words here.", ".cm-content");
+  expect(await orvu.count(".cm-include")).toBe(0);
+});
