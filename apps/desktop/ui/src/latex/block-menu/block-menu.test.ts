@@ -92,6 +92,20 @@ describe("turning text into another kind", () => {
       "% note\n\\section{one two}\n",
     ],
     [
+      "a commented paragraph into a quote keeps its lines as they were",
+      "one % note\ntwo\n",
+      "one",
+      "quote",
+      "\\begin{quote}\n  one % note\n  two\n\\end{quote}\n",
+    ],
+    [
+      "a commented heading into a quote keeps its label and puts the comment above",
+      "\\section{A} % x\n\\label{sec:a}\n",
+      "\\section",
+      "quote",
+      "% x\n\\begin{quote}\n  A\n\\label{sec:a}\n\\end{quote}\n",
+    ],
+    [
       "a heading into a list keeps its label",
       "\\section{A}\\label{sec:a}\n",
       "\\section",

@@ -1,7 +1,7 @@
 // Turning a heading or a paragraph into another kind of text block.
 
 import type { Change } from "../scan/changes";
-import { commentLines, joinLines, splitComment } from "../scan/join-lines";
+import { commentLines, joinLines } from "../scan/join-lines";
 import { HEADING_LINE, type Unit } from "./units";
 
 export const TEXT_KINDS = [
@@ -54,21 +54,11 @@ export function turnText(text: string, unit: Unit, to: TextKind): Change[] {
   else if (to === "itemize" || to === "enumerate") {
     result = `${indent}\\begin{${to}}\n${indent}  \\item ${title}${label}\n${indent}\\end{${to}}`;
   } else if (to === "quote") {
-    const lines = heading
-      ? [title]
-      : source.split("\n").flatMap((line) => splitComment(line).code || []);
-    const comments = heading ? joined.comments : [];
+    // The paragraph keeps its lines, and with them every comment where it stood.
+    const lines = heading ? [title] : source.split("\n").flatMap((line) => line.trim() || []);
     const body = lines.map((line) => `${indent}  ${line}`).join("\n");
-    const kept = heading
-      ? ""
-      : source
-          .split("\n")
-          .map((line) => splitComment(line).comment)
-          .filter(Boolean)
-          .map((comment) => `${indent}  ${comment}\n`)
-          .join("");
-    result = `${indent}\\begin{quote}\n${kept}${body}${label}\n${indent}\\end{quote}`;
-    return [{ from: unit.from, to: unit.to, insert: commentLines(comments, indent) + result }];
+    result = `${indent}\\begin{quote}\n${body}${label}\n${indent}\\end{quote}`;
+    if (!heading) return [{ from: unit.from, to: unit.to, insert: result }];
   } else if (heading) {
     const trailing = heading.comment ? ` ${heading.comment}` : "";
     result = `${indent}\\${to}${heading.star}${heading.short}{${title}}${trailing}${label}`;
