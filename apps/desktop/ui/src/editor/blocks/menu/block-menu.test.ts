@@ -7,7 +7,7 @@ import { BlockMenuWidget, type MenuHandlers } from "./block-menu";
 
 const FIGURE =
   "\\begin{figure}\n  \\centering\n  \\includegraphics[width=0.5\\linewidth]{plot}\n  \\caption{A}\n\\end{figure}\n";
-const TEXT = `\\documentclass{article}\n\\begin{document}\n${FIGURE}\nPlain words.\n\\end{document}\n`;
+const TEXT = `\\documentclass{article}\n\\begin{document}\n\\section{Intro}\n\n${FIGURE}\nPlain words.\n\\end{document}\n`;
 
 function menuAt(needle: string) {
   const blocks = readBlocks(TEXT);
@@ -53,16 +53,16 @@ describe("the block menu's keys", () => {
     expect(focused()).toBe("Edit as LaTeX");
   });
 
-  it("open a submenu to the side and close it again, back on its row", () => {
-    const { handlers } = open("Plain");
+  it("open a submenu on the current choice, and close it again, back on its row", () => {
+    const { handlers } = open("\\section");
     expect(focused()).toBe("Turn into");
     key("ArrowRight");
     const submenu = document.querySelector(".cm-block-submenu")!;
     expect(submenu.getAttribute("aria-label")).toBe("Turn into");
-    expect(submenu.contains(document.activeElement)).toBe(true);
+    expect(focused()).toBe("Heading");
     key("ArrowDown");
     key("Enter");
-    expect(handlers.run).toHaveBeenCalledWith({ kind: "text", to: "section" });
+    expect(handlers.run).toHaveBeenCalledWith({ kind: "text", to: "subsection" });
     key("ArrowLeft");
     expect(document.querySelector(".cm-block-submenu")).toBeNull();
     expect(focused()).toBe("Turn into");

@@ -308,7 +308,12 @@ export class BlockMenuWidget {
     row.setAttribute("aria-expanded", "true");
     document.body.append(this.submenu.dom);
     this.submenu.place(row.getBoundingClientRect(), "side");
-    this.submenu.focusFirst();
+    // It opens on what the block is now, as a list of choices does.
+    const checked = this.submenu
+      .stops()
+      .find((stop) => stop.getAttribute("aria-checked") === "true");
+    if (checked) checked.focus();
+    else this.submenu.focusFirst();
   }
 
   private closeSubmenu(): void {
