@@ -85,8 +85,11 @@ test("text that can't be saved holds the project open", async ({ start, desktop 
   await orvu.waitForText("Start writing");
   expect(orvu.read("main.tex")).toMatch(/^% mine\n% still editable\n/);
 
-  // A build of the closed project may still be writing its last files.
-  await expect.poll(() => runsOf(orvu.process.pid, "latex"), { timeout: 60_000 }).toEqual([]);
+  // A build of the closed project may still be writing its last files. A warm TeX process only
+  // waits, with its scratch files, for a next build, and writes nothing until one comes.
+  await expect
+    .poll(() => runsOf(orvu.process.pid, "latex", "warm.tex"), { timeout: 60_000 })
+    .toEqual([]);
   rmSync(orvu.project, { recursive: true, maxRetries: 5 });
   await orvu.click(orvu.project);
   await orvu.waitForText(`Couldn't open ${orvu.project}: `, "[role=alert]");

@@ -54,7 +54,6 @@ export function commonFeatures(): Extension {
       autocapitalize: "off",
       "aria-label": "Document source",
     }),
-    latexLanguage(),
     environmentNameSync,
     closeBrackets(),
     marginClick,
@@ -83,11 +82,13 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
+  // The cards of a .bib file read it themselves; a syntax tree of it would be parsed for nothing.
+  const language = latexLanguage();
   const rich = [blockEditing(), pageHeader(), blockGutter(), inactiveBanner(), trackedChanges()];
   return {
-    source: [dollars],
-    blocks: [rich, dollars],
-    visual: [rich],
+    source: [language, dollars],
+    blocks: [language, rich, dollars],
+    visual: [language, rich],
     bibliography: [bibliographyCards()],
   };
 }

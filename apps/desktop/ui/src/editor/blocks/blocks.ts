@@ -9,6 +9,7 @@ import { lineMarks } from "./line-marks";
 import { markdownTable } from "./markdown-table";
 import { paintBlock } from "./painters";
 import { mathBlockDrawing } from "./painters/math";
+import { editDiagramKey } from "./tikz/edit-diagram-key";
 import "./styles/blocks.css";
 import "./styles/text-blocks.css";
 import "./styles/figures.css";
@@ -24,6 +25,7 @@ export function blockEditing(): Extension {
     claimedNodes.of(isMathBlock),
     leadingBlanks(),
     markdownTable,
+    editDiagramKey,
     cellBinding,
     formulaDrawing.of(mathBlockDrawing),
   ];
