@@ -366,3 +366,45 @@ test("a chapter included twice stands in place once; its card tells of it and op
   await orvu.waitForText("Some words here.", ".cm-content");
   expect(await orvu.count(".cm-include")).toBe(0);
 });
+
+test("a reference list's menu adds an item, and moves the list to refs.bib, which BibTeX reads", async ({
+  start,
+}) => {
+  const list =
+    "\\begin{thebibliography}{9}\n\\bibitem{knuth} Donald E. Knuth.\n\\newblock \\emph{The TeXbook}.\n\\newblock Addison-Wesley, 1984.\n\\end{thebibliography}";
+  const orvu = await start({
+    project: { "main.tex": paper("", `As in \\cite{knuth}.\n\n${list}\n\nLast.`) },
+  });
+  await inBlocks(orvu);
+  const openMenu = async () => {
+    await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Last.']").click();
+    await orvu.press("ArrowUp", "ArrowUp", "Ctrl+/");
+    await orvu.find(".cm-block-menu");
+  };
+  await openMenu();
+  await orvu.click("Add a reference");
+  const added = await saved(orvu, "main.tex", /(\\bibitem\{[^]*){2}/);
+  expect(added).toMatch(/1984\.\n\\bibitem\{\w+\}.*\n\\end\{thebibliography\}/);
+  await orvu.press("Escape", "Ctrl+Z");
+  await saved(orvu, "main.tex", /^(?![^]*\\bibitem\{[^]*\\bibitem\{)/);
+  await openMenu();
+  await orvu.click("Move to refs.bib");
+  await orvu.waitForText("From refs.bib", ".cm-content");
+  const main = await saved(orvu, "main.tex", /\\bibliography\{refs\}/);
+  expect(main).not.toContain("thebibliography");
+  expect(orvu.read("refs.bib")).toMatch(/@\w+\{knuth,[^]*TeXbook/);
+
+  const folder = mkdtempSync(join(tmpdir(), "orvu-refs-"));
+  writeFileSync(join(folder, "main.tex"), main);
+  writeFileSync(join(folder, "refs.bib"), orvu.read("refs.bib"));
+  const run = (program: string, ...args: string[]) =>
+    execFileSync(program, args, { cwd: folder, stdio: "pipe" });
+  const latex = ["-interaction=nonstopmode", "-halt-on-error", "main.tex"];
+  run("pdflatex", ...latex);
+  run("bibtex", "main");
+  run("pdflatex", ...latex);
+  run("pdflatex", ...latex);
+  const pdf = execFileSync("pdftotext", ["main.pdf", "-"], { cwd: folder, encoding: "utf8" });
+  expect(pdf).toMatch(/As in \[1\]/);
+  expect(pdf).toMatch(/Knuth[^]*TeXbook/);
+});
