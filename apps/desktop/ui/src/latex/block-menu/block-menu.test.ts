@@ -236,6 +236,13 @@ describe("the menu", () => {
       "\\begin{lstlisting}[language=C]\n",
     );
   });
+
+  test("a listing's options keep the commas inside a value, and lose a key without one", () => {
+    const text = paper("\\begin{lstlisting}[caption={a,b},style=]\nx\n\\end{lstlisting}\n");
+    expect(edited(text, "\\begin{lstlisting}", { kind: "line-numbers", on: true })).toContain(
+      "\\begin{lstlisting}[caption={a,b}, numbers=left]\n",
+    );
+  });
 });
 
 test("edited documents build", { timeout: 120_000 }, async () => {

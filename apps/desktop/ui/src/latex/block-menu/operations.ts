@@ -6,6 +6,7 @@ import { renameEnvironment, setOption, setTheoremName } from "../block-edits/opt
 import type { EditResult } from "../edit-result";
 import { listingHead, setListingOption } from "../listings/head";
 import { listingNeeds } from "../listings/setup";
+import { readKeyValues } from "../scan/lists";
 import { labelName, setBlockLabel, setHeadingLabel } from "./labels";
 import { convertMath, type MathForm, setNumbered } from "./math-forms";
 import { deleteUnit, duplicateUnit } from "./moves";
@@ -46,9 +47,10 @@ function listingEdit(text: string, block: Block, key: string, value: string | nu
   const needs = listingNeeds(language);
   if (!head) return { changes: [], ...needs };
   const list = setListingOption(head.options?.text ?? "", key, value);
-  const cleaned = list
-    .split(/,\s*/)
-    .filter((entry) => entry && !/=\s*$/.test(entry))
+  // A key left with an empty value goes; commas inside braces belong to their value.
+  const cleaned = readKeyValues(list)
+    .filter((entry) => entry.value?.trim() !== "")
+    .map((entry) => entry.text)
     .join(", ");
   const insert = cleaned ? `[${cleaned}]` : "";
   const changes = head.options
