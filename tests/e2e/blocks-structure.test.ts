@@ -114,6 +114,29 @@ test("Use this case on an \\ifcase changes the macro, and so the PDF", async ({ 
   expect(pdfText({ "main.tex": text })).toContain("Final copy.");
 });
 
+test("Use this case writes the value where the macro is defined, in another file", async ({
+  start,
+}) => {
+  const main = paper(
+    "\\input{settings}\n",
+    "\\ifnum\\version>3\n  Final copy.\n\\else\n  Draft copy.\n\\fi",
+  );
+  const settings = "\\newcommand{\\version}{1}\n";
+  const orvu = await start({ project: { "main.tex": main, "settings.tex": settings } });
+  await inBlocks(orvu);
+  await orvu.waitForText("version is 1", ".cm-cond-head");
+  const name = await orvu.find("button.cm-cond-name");
+  expect(await name.getAttribute("title")).toBe("Open the definition in settings.tex");
+  await orvu.click("1 other case");
+  await orvu.click("Use this case");
+  await orvu.waitForText("version is 4", ".cm-cond-head");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("settings.tex")).toBe("\\newcommand{\\version}{4}\n");
+  expect(orvu.read("main.tex")).toBe(main);
+  const files = { "main.tex": main, "settings.tex": orvu.read("settings.tex") };
+  expect(pdfText(files)).toContain("Final copy.");
+});
+
 test("format keys put a command on the selection and take it off; strike-out loads ulem", async ({
   start,
 }) => {
