@@ -24,11 +24,15 @@ The end.
 \end{document}
 `;
 
-/** Runs in the page: the script time of each key, once the web view has put it into the page. */
-async function typeInEditor(text: string): Promise<number[]> {
+/**
+ * Runs in the page: the script time of each key, once the web view has put it into the page.
+ * With `busy`, typing stops once fewer than `count` elements match it.
+ */
+async function typeInEditor(text: string, busy: string | null, count: number): Promise<number[]> {
   const times: number[] = [];
   for (const character of text) {
     await new Promise((resolve) => setTimeout(resolve, 60));
+    if (busy !== null && document.querySelectorAll(busy).length < count) break;
     document.execCommand("insertText", false, character);
     const start = performance.now();
     await Promise.resolve();
@@ -39,26 +43,33 @@ async function typeInEditor(text: string): Promise<number[]> {
 }
 
 const TYPED = " And the shelf answers.".repeat(4);
+const MIN_KEYS = 40;
 const RENDERING = ".cm-tikz-updating, .cm-diagram-preview .cm-block-placeholder";
+const SHOWN = 'img[alt="Rendered TikZ picture"]';
 
 /** The 95th percentile of a keystroke's script time, typed into the first paragraph. */
-async function keystroke(orvu: Orvu): Promise<number> {
+async function keystrokes(orvu: Orvu, busy: string | null = null, count = 0): Promise<number[]> {
   await (await orvu.find(".cm-content .cm-line")).click();
   await orvu.press("Ctrl+Home", "End");
-  return percentile(await orvu.browser.execute(typeInEditor, TYPED), 0.95);
+  return orvu.browser.execute(typeInEditor, TYPED, busy, count);
 }
 
-const rendering = (orvu: Orvu) => orvu.count(RENDERING);
+/** Pictures still waiting for their rendering; one with an error waits for nothing. */
+const rendering = async (orvu: Orvu) =>
+  (await orvu.count(RENDERING)) - (await orvu.count(".cm-diagram-preview .cm-tikz-problem"));
 
 export default async function* (): AsyncIterable<Figure> {
-  const pictures = [plot(7000), plot(7001), plot(7002)];
+  const pictures = [plot(6000), plot(6001), plot(6002)];
   yield* withOrvu({ project: { "main.tex": mainFile(pictures) } }, async function* (orvu) {
     await orvu.changeSettings({ editorMode: "blocks" });
     await orvu.waitForText("The tide comes in");
-    await waitFor("the pictures shown", async () => (await rendering(orvu)) === 0, 120_000);
+    await waitFor("the pictures rendered", async () => (await rendering(orvu)) === 0, 120_000);
+    if ((await orvu.count(SHOWN)) < pictures.length) {
+      throw new Error(`A picture didn't render: ${await orvu.text(".cm-tikz-problem")}`);
+    }
     // The editor's first keys are slower whatever else runs, so it types once to warm up.
-    await keystroke(orvu);
-    const idle = await keystroke(orvu);
+    await keystrokes(orvu);
+    const idle = percentile(await keystrokes(orvu), 0.95);
 
     // A new package in the preamble renders every picture again.
     await orvu.press("Ctrl+S");
@@ -68,11 +79,10 @@ export default async function* (): AsyncIterable<Figure> {
       .replace("\\usepackage{pgfplots}", "$&\n\\usepackage{amsmath}");
     writeFileSync(join(orvu.project, "main.tex"), text);
     await waitFor("three renderings", async () => (await rendering(orvu)) === pictures.length);
-    const busy = await keystroke(orvu);
-    // Only typing that all three renderings outlasted counts.
-    if ((await rendering(orvu)) < pictures.length) {
-      throw new Error("The pictures rendered before the typing ended.");
-    }
+    // Only keys typed while all three render count.
+    const typed = await keystrokes(orvu, ".cm-tikz-updating", pictures.length);
+    if (typed.length < MIN_KEYS) throw new Error(`Only ${typed.length} keys came while rendering.`);
+    const busy = percentile(typed, 0.95);
     yield {
       name: "A keystroke in blocks mode beside three pictures (95th percentile)",
       value: idle,

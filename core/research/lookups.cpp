@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t max_doi_bytes = 299;
 constexpr std::size_t max_arxiv_id_bytes = 39;
 constexpr std::size_t max_answer_bytes = 2 * 1024 * 1024;
+constexpr std::string_view doi_path_characters = "()-./:;_~";
 
 std::string failure_reason(std::string_view service, const HttpError& error) {
   if (error.timed_out()) return "the connection timed out";
@@ -30,8 +31,7 @@ HttpResponse look_up(std::string_view service, const HttpRequest& request, std::
                       std::move(stop));
     return client.send_for_text(request, max_answer_bytes);
   } catch (const HttpError& error) {
-    throw Error("Orvu couldn't look this up: {}. Check your connection and try again.",
-                failure_reason(service, error));
+    throw Error(describe_lookup_error(service, error));
   }
 }
 
@@ -40,6 +40,15 @@ Error unexpected_status(std::string_view service, int status) {
 }
 
 }  // namespace
+
+std::string percent_encode_doi_char(std::string_view character) {
+  return percent_encode(character, doi_path_characters);
+}
+
+std::string describe_lookup_error(std::string_view name, const HttpError& error) {
+  return fmt::format("Orvu couldn't look this up: {}. Check your connection and try again.",
+                     failure_reason(name, error));
+}
 
 bool is_arxiv_id(std::string_view id) {
   return !id.empty() && id.size() <= max_arxiv_id_bytes && std::ranges::all_of(id, [](char c) {
@@ -58,8 +67,9 @@ std::string fetch_doi_bibtex(const ServiceAddresses& services, std::string_view 
     throw Error("{} doesn't look like a DOI. A DOI starts with 10. and contains a slash.", doi);
   }
   const std::string resolver = service_host(services.doi_resolver);
-  const HttpRequest request{.url = services.doi_resolver + '/' + percent_encode(doi, "()-./:;_~"),
-                            .headers = {{"Accept", "application/x-bibtex; charset=utf-8"}}};
+  const HttpRequest request{
+      .url = services.doi_resolver + '/' + percent_encode(doi, doi_path_characters),
+      .headers = {{"Accept", "application/x-bibtex; charset=utf-8"}}};
   const HttpResponse answer = look_up(resolver, request, std::move(stop));
   if (answer.status == 404) throw Error("No record was found for the DOI {}.", doi);
   if (answer.status == 406) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/http_message.h"
 #include "io/service_addresses.h"
 
 // Bibliographic records from the network. A lookup blocks for at most 20 seconds, keeps nothing,
@@ -12,8 +13,15 @@
 namespace orvu {
 
 bool is_doi(std::string_view text);
-/// Whether `text` has the form of an arXiv identifier, without a version.
+/// Whether `text` has the form of an arXiv identifier; a version such as "v2" may follow it.
 bool is_arxiv_id(std::string_view text);
+
+/// One character of a DOI, given as its UTF-8 bytes, as the resolver's path spells it: letters,
+/// digits and ( ) - . / : ; _ ~ as they are, anything else as upper-case percent escapes.
+std::string percent_encode_doi_char(std::string_view character);
+
+/// The sentence for a request to `name` that failed before its status came, or in its body.
+std::string describe_lookup_error(std::string_view name, const HttpError& error);
 
 /// The BibTeX record that the DOI resolver has for `doi`.
 std::string fetch_doi_bibtex(const ServiceAddresses& services, std::string_view doi,

@@ -90,7 +90,20 @@ test("text that can't be saved holds the project open", async ({ start, desktop 
   await expect
     .poll(() => runsOf(orvu.process.pid, "latex", "warm.tex"), { timeout: 60_000 })
     .toEqual([]);
-  rmSync(orvu.project, { recursive: true, maxRetries: 5 });
+  // A warm process just started still writes its first files, so removing may take a few tries.
+  await expect
+    .poll(
+      () => {
+        try {
+          rmSync(orvu.project, { recursive: true });
+          return true;
+        } catch {
+          return false;
+        }
+      },
+      { timeout: 30_000 },
+    )
+    .toBe(true);
   await orvu.click(orvu.project);
   await orvu.waitForText(`Couldn't open ${orvu.project}: `, "[role=alert]");
   expect(await orvu.count("[aria-label=Recent]")).toBe(0);

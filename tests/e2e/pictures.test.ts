@@ -176,7 +176,28 @@ test("the canvas lies on the drawn nodes and its edits change only their stateme
   await savedText(orvu, (text) => !text.includes("(n1) -- (a)"));
   await orvu.press("Ctrl+Z");
   await savedText(orvu, (text) => text.includes("(n1) -- (a)"));
-  await orvu.press("Escape", "Escape");
+
+  // A drag with the mouse, snapped to half units.
+  const box = await boxOf(orvu, "a");
+  const [x, y] = [Math.round(box.x + box.width / 2), Math.round(box.y + box.height / 2)];
+  await orvu.browser
+    .action("pointer")
+    .move({ x, y })
+    .down()
+    .move({ x: x + 60, y, duration: 200 })
+    .move({ x: x + 120, y, duration: 200 })
+    .up()
+    .perform();
+  await orvu.waitForText("Moved to (", ".cm-tikz-status");
+  const dragged = await savedText(orvu, (text) => !text.includes("(a) at (0.5,0)"));
+  expect(dragged).toMatch(/\(a\) at \((1|1\.5|2|2\.5),0\) \{\\thesis\};/);
+
+  await (await orvu.find('.cm-tikz-node[data-id="a"]')).click();
+  await orvu.waitForText("Node a at (", ".cm-tikz-status");
+  await (await orvu.control("Colour")).selectByVisibleText("Red");
+  const coloured = await savedText(orvu, (text) => text.includes("[red, draw, fill=brand] (a)"));
+  expect(coloured).toContain("\\node[draw] (b) at (3,0) {B};");
+  await orvu.click("Done");
   await waitFor("the canvas closed", async () => (await orvu.count(".cm-tikz-canvas")) === 0);
 });
 
@@ -305,7 +326,10 @@ test("a sequence diagram's PDF follows its text, and a syntax error keeps the ol
   const pdf = join(project, "diagrams/flow.pdf");
   // The figure is drawn anew once its first PDF is there.
   await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));
-  await orvu.click("Edit diagram");
+  // The key opens the editor of the selected figure, whose widget the selection drew anew.
+  await (await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]')).click();
+  await orvu.find(".cm-diagram-mermaid.cm-block-selected");
+  await orvu.press("Ctrl+Alt+E");
   await orvu.find('textarea[aria-label="Mermaid source in diagrams/flow.mmd"]:focus');
   await orvu.press("Ctrl+A");
   await orvu.type("sequenceDiagram\n  Alice->>Bob: Hello Bob\n  Bob-->>Alice: Hello Alice\n");
@@ -369,7 +393,8 @@ test("a picture that loops ends at once when corrected, and leaves no TeX behind
   const orvu = await start({ project });
   await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+Alt+2");
-  const tex = () => runsOf(orvu.process.pid, "latex");
+  // The picture's own TeX, not the document's build.
+  const tex = () => runsOf(orvu.process.pid, "-jobname=snippet");
   await waitFor("TeX looping", () => tex().length > 0, 30_000);
 
   writeFileSync(join(project, "main.tex"), LOOPING("\\node (a) {Fixed};"));

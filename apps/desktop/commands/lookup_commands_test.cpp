@@ -53,7 +53,9 @@ TEST_F(Lookups, ExplainEveryFailure) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"status": 406})", "The publisher of 10.1/x doesn't offer a BibTeX entry."},
       {R"({"status": 500, "body": "x", "repeat": 3000000})", "127.0.0.1 answered with status 500."},
+      {R"({"status": 204})", "127.0.0.1 answered with status 204."},
       {R"({"body": "<html>"})", "127.0.0.1 didn't return a BibTeX entry for 10.1/x."},
+      {R"({"body": ""})", "127.0.0.1 didn't return a BibTeX entry for 10.1/x."},
       {R"({"body": "@", "repeat": 3000000, "encoding": "gzip"})",
        "larger than request limit: 2097152."},
       {R"({"status": 302, "headers": {"Location": "/again"}})", "this up: too many redirects."},

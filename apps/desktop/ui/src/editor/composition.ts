@@ -10,6 +10,8 @@ import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { pageHeader } from "./blocks/header/page-header";
 import { preambleState } from "./blocks/header/visibility";
+import { inactiveBanner } from "./blocks/inactive-banner";
+import { blockGutter } from "./blocks/menu/gutter";
 import { caretRest } from "./caret-rest";
 import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
@@ -21,6 +23,8 @@ import { mountFindBar } from "./source/find/find-bar.svelte";
 import { findPanel } from "./source/find/panel";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
+import { slashMenu } from "./slash/slash-menu";
+import { sourceMarking } from "./source/source-marks";
 import { editorTheme } from "./source/theme";
 import { completion } from "./source/completion";
 import { definitionClick } from "./source/definition";
@@ -55,6 +59,8 @@ export function commonFeatures(): Extension {
     marginClick,
     flashHighlight(),
     findPanel(mountFindBar),
+    // Ahead of completion, whose keys would otherwise take Escape and Enter from the open menu.
+    slashMenu(),
     completion(snippets),
     definitionClick,
     spelling((state) =>
@@ -64,6 +70,7 @@ export function commonFeatures(): Extension {
         : null,
     ),
     blockChoices,
+    sourceMarking,
     preambleState,
     editorTheme(),
   ];
@@ -77,7 +84,7 @@ export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
   // The cards of a .bib file read it themselves; a syntax tree of it would be parsed for nothing.
   const language = latexLanguage();
-  const rich = [blockEditing(), pageHeader(), trackedChanges()];
+  const rich = [blockEditing(), pageHeader(), blockGutter(), inactiveBanner(), trackedChanges()];
   return {
     source: [language, dollars],
     blocks: [language, rich, dollars],

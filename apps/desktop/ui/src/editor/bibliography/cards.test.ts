@@ -94,6 +94,30 @@ describe("the cards of a .bib file", () => {
     expect(bib.text()).toContain("\n\n@book{open,\n  title = {Half},\n}\n@misc{sun");
   });
 
+  it("turns the form into source when an outside change leaves no single entry", async () => {
+    const bib = await openBib({ "refs.bib": REFS });
+    await bib.press(bib.cards()[3], "Enter");
+    bib.find<HTMLTextAreaElement>(field("title")).focus();
+    const end = bib.text().lastIndexOf("}");
+    bib.editor.view.dispatch({ changes: { from: end, to: end + 1 } });
+    await bib.settle();
+    await bib.settle();
+    const source = bib.find<HTMLTextAreaElement>("textarea.source");
+    expect(source.value).toBe("@misc{sun, title = {Sun}, pages = 3");
+    expect(document.activeElement).toBe(source);
+  });
+
+  it("drops the search along with its box when fewer than six references are left", async () => {
+    const six = ["a", "b", "c", "d", "e", "f"].map((key) => `@misc{${key}, title = {T${key}}}\n`);
+    const bib = await openBib({ "refs.bib": six.join("") });
+    await bib.typeInto(bib.find<HTMLInputElement>("input.search"), "ta");
+    expect(bib.cards()).toHaveLength(1);
+    await bib.press(bib.cards()[0], "Enter");
+    await bib.click("Delete");
+    expect(bib.find("input.search")).toBeNull();
+    expect(bib.cards()).toHaveLength(5);
+  });
+
   it("keys a new reference by its first author and year, and drops it when left empty", async () => {
     const bib = await openBib({ "refs.bib": "" });
     expect(bib.root.textContent).toContain("No references yet");

@@ -34,6 +34,10 @@ export async function loadDocument(bytes: Uint8Array): Promise<PDFDocumentProxy>
     BinaryDataFactory: BundledData,
     useWorkerFetch: false,
     useSystemFonts: false,
+    // Glyphs are drawn as paths. Each font handed to WebKit as a web font cost tens of
+    // milliseconds to load, and again to drop with its document, so that a rebuild's pages took
+    // several times as long to come as their painting.
+    disableFontFace: true,
     isEvalSupported: false,
   });
   try {

@@ -1,10 +1,12 @@
 // @vitest-environment jsdom
 import { EditorState } from "@codemirror/state";
 import { openSession } from "@test/session";
-import { describe, expect, it } from "vitest";
+import { flushSync, mount, tick, unmount } from "svelte";
+import { describe, expect, it, onTestFinished } from "vitest";
 import { BEFORE_TEXT, citeAt } from "@/editor/citation";
 import { findDuplicates } from "@/latex/bibtex/duplicates";
 import { citedKeys } from "@/latex/citations/cited-keys";
+import BibliographyPanel from "./BibliographyPanel.svelte";
 import { Bibliography, listEntries, matchesQuery, stepSelection } from "./bibliography.svelte";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\n\\cite{vedir1984}\n\\end{document}\n";
@@ -173,5 +175,27 @@ describe("the panel", () => {
     });
     panel.edited("x");
     expect(panel.lookup.state).toBe("idle");
+  });
+});
+
+describe("the panel's list", () => {
+  it("keeps one entry reachable by Tab when a search shortens the list", async () => {
+    const { session } = await openSession({ "main.tex": MAIN, "refs.bib": REFS });
+    const view = mount(BibliographyPanel, {
+      target: document.body,
+      props: { session, zoteroKeys: null, onCite: () => {}, onOpen: () => {}, onClose: () => {} },
+    });
+    onTestFinished(() => void unmount(view));
+    const rows = () => [...document.querySelectorAll<HTMLElement>("[role=option]")];
+    await expect.poll(() => rows().length).toBe(2);
+    rows()[0].dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowDown", bubbles: true }));
+    flushSync();
+    expect(rows()[1].tabIndex).toBe(0);
+    const search = document.querySelector<HTMLInputElement>("input[type=search]")!;
+    search.value = "vedir";
+    search.dispatchEvent(new Event("input", { bubbles: true }));
+    flushSync();
+    await tick();
+    expect(rows().map((row) => row.tabIndex)).toEqual([0]);
   });
 });

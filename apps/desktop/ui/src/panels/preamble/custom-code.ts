@@ -1,8 +1,9 @@
 /** The labels of the preamble's custom code. */
+import { count } from "@/kit/format";
 import type { Range } from "@/latex/scan/ranges";
 
 export function runsLabel(lines: number): string {
-  return lines === 1 ? "1 line of custom code" : `${lines} lines of custom code`;
+  return `${count(lines, "line")} of custom code`;
 }
 
 /** "Line 4" or "Lines 4 to 6": where the run stands in the preamble. */

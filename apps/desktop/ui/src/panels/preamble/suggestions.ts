@@ -1,5 +1,6 @@
 /** What the preamble editor offers while typing: classes, class options and packages. */
 import type { PackageCatalog } from "@/bridge/toolchain";
+import { count } from "@/kit/format";
 import { isPackageName } from "@/latex/preamble/checks";
 import type { Preamble } from "@/latex/preamble/model";
 import data from "./suggestions.json";
@@ -161,7 +162,6 @@ export function optionsHint(model: Preamble, index: number, valid: boolean): str
 /** "article · Tides layout · 3 packages · 1 macro". */
 export function summary(model: Preamble, preset: string | null): string {
   const own = (list: readonly { managed: boolean }[]) => list.filter((entry) => !entry.managed);
-  const count = (n: number, word: string) => `${n} ${word}${n === 1 ? "" : "s"}`;
   const macros = own(model.macros).length;
   return [
     model.documentClass?.name,

@@ -37,6 +37,8 @@ export interface BuiltPdf {
   build: number;
 }
 
+type SyncFile = Promise<BuiltPdf["bytes"] | null> | null;
+
 interface FinishedBuild {
   outcome: CompileOutcome;
   engine: Engine;
@@ -44,6 +46,9 @@ interface FinishedBuild {
   /** Orders the builds of this loop. The core's own numbers start again after a clean. */
   turn: number;
 }
+
+/** How long the position map waits for its PDF to be shown before it is read anyway. */
+export const SYNC_PATIENCE_MS = 1000;
 
 /** Rebuilds the project's PDF as it is edited, and holds what the last build gave. */
 export class BuildLoop {
@@ -70,6 +75,9 @@ export class BuildLoop {
   readonly #turns = { started: 0, shown: 0, reported: 0 };
   readonly #refreshes = { requested: 0, served: 0 };
   #syncReading = new AbortController();
+  /** The position map of the newest PDF, until that PDF is shown. */
+  #waitingSync: { pdf: BuiltPdf; read(): void } | null = null;
+  #syncPatience: ReturnType<typeof setTimeout> | undefined;
 
   constructor(source: BuildSource) {
     this.#source = source;
@@ -149,10 +157,20 @@ export class BuildLoop {
     return this.problems.filter(({ file, line }) => file === path && line !== null);
   }
 
+  /**
+   * Tells that `pdf` is on the screen. Its position map is read then: reading it beside the
+   * opening of the PDF took the page's thread from the painting, and doubled the wait for it.
+   */
+  shown(pdf: BuiltPdf): void {
+    if (this.#waitingSync?.pdf === pdf) this.#waitingSync.read();
+  }
+
   dispose(): void {
     this.#scheduler.dispose();
     this.#toolchain.dispose();
     this.#syncReading.abort();
+    clearTimeout(this.#syncPatience);
+    this.#waitingSync = null;
   }
 
   async #run(turn: number): Promise<FinishedBuild> {
@@ -215,14 +233,27 @@ export class BuildLoop {
       if (turn < this.#turns.shown) return;
       this.#turns.shown = turn;
       this.pdf = { bytes, build: outcome.build };
-      void this.#replaceSync(syncTex, places);
+      this.#readSyncWhenShown(this.pdf, syncTex, places);
     } catch (error) {
       if (turn < this.#turns.reported) return;
       this.failure = `The PDF was built but couldn't be read: ${failureText(error)}`;
     }
   }
 
-  async #replaceSync(file: Promise<BuiltPdf["bytes"] | null> | null, places: BuildPlaces) {
+  #readSyncWhenShown(pdf: BuiltPdf, file: SyncFile, places: BuildPlaces): void {
+    // The map of an older PDF would be replaced anyway.
+    this.#syncReading.abort();
+    clearTimeout(this.#syncPatience);
+    const read = () => {
+      clearTimeout(this.#syncPatience);
+      this.#waitingSync = null;
+      void this.#replaceSync(file, places);
+    };
+    this.#waitingSync = { pdf, read };
+    this.#syncPatience = setTimeout(read, SYNC_PATIENCE_MS);
+  }
+
+  async #replaceSync(file: SyncFile, places: BuildPlaces) {
     this.#syncReading.abort();
     const { signal } = (this.#syncReading = new AbortController());
     const bytes = await file;

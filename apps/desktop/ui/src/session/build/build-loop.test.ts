@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { MemoryCore } from "@test/memory-core";
+import { compileTex } from "@test/tex";
 import { expect, onTestFinished, test, vi } from "vitest";
 import type { CompileOutcome } from "@/bridge/build";
-import { BuildLoop, type BuildSource } from "./build-loop.svelte";
+import { BuildLoop, SYNC_PATIENCE_MS, type BuildSource } from "./build-loop.svelte";
 
 const FAILED = { status: "failure", pdf: null } as const;
 const CANCELLED = { status: "cancelled", pdf: null } as const;
@@ -133,4 +134,25 @@ test("an edit of a main file that is gone from disk still builds; an outside cha
   loop.edited();
   await settled();
   expect(compile).toHaveBeenCalledOnce();
+});
+
+test("the position map waits until its PDF is shown, or a while when nobody shows it", async () => {
+  const { syncTex } = await compileTex({
+    "main.tex": "\\synctex=1 \\documentclass{article}\\begin{document}Text.\\end{document}",
+  });
+  const { core, loop, build } = openLoop();
+  core.commands.read_output = ({ file }) =>
+    new Response(file === "main.synctex.gz" ? syncTex : file);
+  const mapped = () => loop.sync?.pageCount;
+
+  await build({ pdf: "shown", synctex: "main.synctex.gz" });
+  expect(loop.sync).toBeNull();
+  loop.shown(loop.pdf!);
+  await expect.poll(mapped, { interval: 1 }).toBe(1);
+
+  const before = loop.sync;
+  const asked = performance.now();
+  await build({ pdf: "unseen", synctex: "main.synctex.gz" });
+  await expect.poll(() => loop.sync !== before, { timeout: 5 * SYNC_PATIENCE_MS }).toBe(true);
+  expect(performance.now() - asked).toBeGreaterThanOrEqual(SYNC_PATIENCE_MS);
 });

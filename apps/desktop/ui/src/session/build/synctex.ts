@@ -31,7 +31,7 @@ export async function readSyncTex(
 }
 
 function gunzipText(bytes: Uint8Array<ArrayBuffer>): Promise<string> {
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+  const stream = new Response(bytes).body!.pipeThrough(new DecompressionStream("gzip"));
   return new Response(stream).text();
 }
 

@@ -13,6 +13,8 @@ import { drawDiagram, type Drawn } from "./draw";
 import { themeStyle } from "./theme";
 
 export interface MermaidFigure {
+  /** Stands for the figure while the document changes around it. */
+  key: string;
   /** The diagram's text file, relative to the project. */
   source: string;
   /** The PDF beside it. */
@@ -45,11 +47,44 @@ class DiagramView {
   #address: string | null = null;
   readonly #prefix = randomPrefix();
 
+  /** Moves from widget to widget of its figure, so that an open editor stays open. */
+  readonly root = element("div", "cm-diagram-mermaid-body");
+  readonly #unlisten: () => void;
+
   constructor(
     readonly view: EditorView,
-    readonly figure: MermaidFigure,
-    readonly root: HTMLElement,
-  ) {}
+    public figure: MermaidFigure,
+  ) {
+    this.root.dataset.diagramEditor = "";
+    this.root.addEventListener("orvu-edit-diagram", () => this.open());
+    this.#unlisten = listen<ProjectChanges>("project://changed", ({ project, changes }) => {
+      const touched = changes.some(({ path }) => path === this.figure.source);
+      // A file that can't be read now keeps the drawing it had.
+      if (project === this.project && touched) void this.reread().catch(() => undefined);
+    });
+    this.paint();
+    // A diagram file that can't be read leaves the figure's own picture, its last PDF.
+    this.load().catch(() => this.#fallback());
+  }
+
+  /** Saves what was typed and stops listening. */
+  destroy(): void {
+    this.#unlisten();
+    if (this.#drawTimer) clearTimeout(this.#drawTimer);
+    void this.save();
+    if (this.#address) URL.revokeObjectURL(this.#address);
+  }
+
+  #fellBack = false;
+
+  #fallback(): void {
+    this.#fellBack = true;
+    const { graphic, source, fraction } = this.figure;
+    const picture = pictureElement(this.view, { file: graphic, version: 0 }, source);
+    picture.style.width = `${Math.round(fraction * 100)}%`;
+    this.root.replaceChildren(picture);
+    this.view.requestMeasure();
+  }
 
   get project(): string | null {
     return this.view.state.facet(editorHost)?.session.project.dir ?? null;
@@ -146,6 +181,8 @@ class DiagramView {
   }
 
   paint(): void {
+    if (this.#fellBack) return this.#fallback();
+    if (this.editing && this.view.state.readOnly) return this.close();
     const { source, fraction } = this.figure;
     const area = element("div", "cm-diagram-mermaid-area");
     area.addEventListener("dblclick", () => this.open());
@@ -267,25 +304,47 @@ export class MermaidWidget extends SelectableWidget<MermaidFigure> {
 
   protected paint(root: HTMLElement, view: EditorView): void {
     root.dataset.source = this.data.source;
-    root.dataset.diagramEditor = "";
-    const diagram = new DiagramView(view, this.data, root);
-    root.addEventListener("orvu-edit-diagram", () => diagram.open());
-    const unlisten = listen<ProjectChanges>("project://changed", ({ project, changes }) => {
-      if (!root.isConnected) return unlisten();
-      const touched = changes.some(({ path }) => path === this.data.source);
-      // A file that can't be read now keeps the drawing it had.
-      if (project === diagram.project && touched) void diagram.reread().catch(() => undefined);
-    });
+    const diagram = diagramFor(view, this.data);
+    const focused = document.activeElement;
+    const field = focused instanceof HTMLTextAreaElement ? focused : null;
+    const selection = field && ([field.selectionStart, field.selectionEnd] as const);
+    const hadFocus = focused instanceof HTMLElement && diagram.root.contains(focused);
+    root.append(diagram.root);
+    if (hadFocus) {
+      focused.focus();
+      if (field && selection) field.setSelectionRange(...selection);
+    }
     diagram.paint();
-    // A file that can't be read is shown as the figure it is, through its last PDF.
-    // A diagram file that can't be read leaves the figure's own picture, its last PDF.
-    diagram.load().catch(() => this.#fallback(root, view));
   }
 
-  #fallback(root: HTMLElement, view: EditorView): void {
-    const picture = pictureElement(view, { file: this.data.graphic, version: 0 }, this.data.source);
-    picture.style.width = `${Math.round(this.data.fraction * 100)}%`;
-    root.replaceChildren(picture);
-    view.requestMeasure();
+  override destroy(dom: HTMLElement): void {
+    const diagram = dom.querySelector(".cm-diagram-mermaid-body");
+    // A widget drawn anew takes the diagram over within the frame.
+    requestAnimationFrame(() => {
+      if (diagram && !diagram.isConnected) enders.get(diagram)?.();
+    });
   }
+}
+
+/** The diagram of each figure, by its key, for each editor. */
+const diagrams = new WeakMap<EditorView, Map<string, DiagramView>>();
+/** How to end the diagram that each element shows. */
+const enders = new WeakMap<Element, () => void>();
+
+function diagramFor(view: EditorView, figure: MermaidFigure): DiagramView {
+  let shown = diagrams.get(view);
+  if (!shown) diagrams.set(view, (shown = new Map()));
+  const known = shown.get(figure.key);
+  if (known?.figure.source === figure.source) {
+    known.figure = figure;
+    return known;
+  }
+  known?.destroy();
+  const made = new DiagramView(view, figure);
+  shown.set(figure.key, made);
+  enders.set(made.root, () => {
+    made.destroy();
+    if (shown.get(figure.key) === made) shown.delete(figure.key);
+  });
+  return made;
 }

@@ -9,12 +9,14 @@ import "../styles/diagrams.css";
 
 export const paintMermaid: Painter = (drawing, block) => {
   if (!block.simple || !block.graphic) return false;
-  const rootDir = folderOf(drawing.state.facet(fileSetup).root ?? "");
+  const { root, path } = drawing.state.facet(fileSetup);
+  const rootDir = folderOf(root ?? "");
   const files = diagramFilesOf(block.graphic.file.text, rootDir);
   if (!files) return false;
   const fraction = clamp(shareOfLine(pictureWidth(block)) ?? 1, 0.1, 1);
   const graphic = block.graphic.file.text;
-  const figure = { ...files, graphic, fraction, selected: drawing.covers(block) };
+  const key = `${path}#figure${block.ordinal}`;
+  const figure = { key, ...files, graphic, fraction, selected: drawing.covers(block) };
   drawing.replace(block, new MermaidWidget(figure), "select");
   return true;
 };
