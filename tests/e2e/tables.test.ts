@@ -348,3 +348,37 @@ test("a formula inserted while a cell is edited goes into the cell as in-line ma
   await orvu.find("[aria-label='Cell 2, 1']:focus");
   build(await save(orvu, /A\$x\^2\$ & 1 +\\\\/));
 });
+
+test("a caption typed in a long table is saved by Ctrl+S at once", async ({ start }) => {
+  const long = ["\\begin{longtable}{ll}", "  a & 1 \\\\", "\\end{longtable}"].join("\n");
+  const orvu = await start({
+    project: { "main.tex": paper(long, "\\usepackage{longtable}\n") },
+  });
+  await openInBlocks(orvu);
+  await (await orvu.find(".cm-table-caption-field")).click();
+  await orvu.type("Shares 50%");
+  const saved = await save(orvu, /\\caption\{Shares 50\\%\}\\\\/);
+  build(saved);
+});
+
+test("a grid is in the document's language", async ({ start }) => {
+  const preamble = "\\usepackage[ngerman]{babel}\n\\usepackage{booktabs}\n";
+  const orvu = await start({ project: { "main.tex": paper(TABLE, preamble) } });
+  await openInBlocks(orvu);
+  const language = () =>
+    orvu.browser.execute(() => document.querySelector(".cm-table-grid")?.getAttribute("lang"));
+  await expect.poll(language).toBe("de");
+});
+
+test("a formula typed quickly ends with no completion list, and Enter saves it", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": paper("Text.") } });
+  await orvu.press("Ctrl+Alt+Shift+E");
+  await orvu.find("[aria-label='Equation source']:focus");
+  await orvu.type("\\frac{a}{b}+\\sqrt{x}");
+  expect(await orvu.count(".cm-tooltip-autocomplete")).toBe(0);
+  await orvu.press("Enter");
+  await expect.poll(() => orvu.count("[role=dialog][aria-label='Insert equation']")).toBe(0);
+  await save(orvu, /\$\\frac\{a\}\{b\}\+\\sqrt\{x\}\$/);
+});

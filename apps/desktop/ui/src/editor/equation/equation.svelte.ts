@@ -55,6 +55,11 @@ export class Equation {
     return this.request.editing && this.request.onPreview !== undefined;
   }
 
+  /** Whether it was saved or cancelled. */
+  get finished(): boolean {
+    return this.#finished;
+  }
+
   change(latex: string): void {
     if (this.#finished) return;
     this.latex = latex;

@@ -4,7 +4,7 @@ import { latexLanguage } from "../source/language";
 import { mathAt } from "../source/structure";
 import { Equation } from "./equation.svelte";
 import { placeBeside } from "./placement";
-import { rewriteFormula } from "./write-back";
+import { newFormula, rewriteFormula } from "./write-back";
 
 const inEquation = (content: string, name = "equation") =>
   `\\begin{${name}}${content}\\end{${name}}`;
@@ -24,6 +24,15 @@ test.each([
   const formula = mathAt(state, doc.indexOf("x"));
   const edit = formula && rewriteFormula(state, formula, latex);
   expect(state.update(edit ?? {}).newDoc.toString()).toBe(expected);
+});
+
+test.each([
+  [true, "a \\[\n  a+b\n\\] c"],
+  [false, "a $a+b$ c"],
+])("a new formula, display %s, is written as %j", (display, expected) => {
+  const state = EditorState.create({ doc: "a x c" });
+  const edit = newFormula({ from: 2, to: 3 }, "a+b", display);
+  expect(state.update(edit).newDoc.toString()).toBe(expected);
 });
 
 function openEquation(editing: boolean) {

@@ -1,6 +1,7 @@
 import {
   closeBrackets,
   closeBracketsKeymap,
+  closeCompletion,
   completionKeymap,
   completionStatus,
 } from "@codemirror/autocomplete";
@@ -10,7 +11,7 @@ import { EditorView, keymap, placeholder, type KeyBinding } from "@codemirror/vi
 import { tags } from "@lezer/highlight";
 import { latexLanguage } from "../source/language";
 import type { EquationField, FieldEvents } from "./equation.svelte";
-import { symbolCompletion } from "./symbol-completion";
+import { inCommandWord, symbolCompletion } from "./symbol-completion";
 
 export interface SourceFieldOptions extends FieldEvents {
   parent: HTMLElement;
@@ -62,6 +63,15 @@ function fieldKeys({ multiline, onSubmit, onCancel }: SourceFieldOptions): KeyBi
   return [
     // The list's own Escape also claims the key while it has nothing to show yet.
     { key: "Escape", run: (view) => completionStatus(view.state) !== "active" && cancel() },
+    // A list left from a word the caret has moved past must not take Enter.
+    {
+      key: "Enter",
+      run: (view) => {
+        if (completionStatus(view.state) !== null && !inCommandWord(view.state))
+          closeCompletion(view);
+        return false;
+      },
+    },
     ...completionKeymap,
     { key: "Mod-Enter", run: submit },
     {

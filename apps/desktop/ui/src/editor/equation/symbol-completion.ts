@@ -1,11 +1,14 @@
 import {
   autocompletion,
+  closeCompletion,
+  completionStatus,
   snippetCompletion,
   type Completion,
   type CompletionContext,
   type CompletionResult,
 } from "@codemirror/autocomplete";
-import type { Extension } from "@codemirror/state";
+import type { EditorState, Extension } from "@codemirror/state";
+import { ViewPlugin, type EditorView } from "@codemirror/view";
 import { mathSymbols } from "@/latex/symbols/symbols";
 
 const MAX_OPTIONS = 60;
@@ -23,6 +26,36 @@ function commandCompletions(): Completion[] {
 
 const COMMANDS = commandCompletions();
 
+const COMMAND_BEFORE = /\\[a-zA-Z]*$/;
+
+/** Whether the caret stands at the end of a control word (or a lone backslash) being typed. */
+export function inCommandWord(state: EditorState): boolean {
+  const { head, empty } = state.selection.main;
+  if (!empty) return false;
+  const line = state.doc.lineAt(head);
+  return COMMAND_BEFORE.test(line.text.slice(Math.max(0, head - line.from - 64), head - line.from));
+}
+
+/**
+ * Closes the list as soon as the caret leaves the word it completes. The list asks for new
+ * options only after a short pause, and until then it keeps showing the old ones: typing
+ * `\sqrt{x}` quickly would leave the options for `\s` open after the closing brace.
+ */
+const closeOutsideWord = ViewPlugin.define((view: EditorView) => {
+  let scheduled = false;
+  return {
+    update({ docChanged, selectionSet, state }) {
+      if (scheduled || !(docChanged || selectionSet)) return;
+      if (completionStatus(state) === null || inCommandWord(state)) return;
+      scheduled = true;
+      queueMicrotask(() => {
+        scheduled = false;
+        if (!inCommandWord(view.state)) closeCompletion(view);
+      });
+    },
+  };
+});
+
 function completeCommand(context: CompletionContext): CompletionResult | null {
   const typed = context.matchBefore(/\\[a-zA-Z]*/);
   if (!typed || (typed.text === "\\" && !context.explicit)) return null;
@@ -33,6 +66,10 @@ function completeCommand(context: CompletionContext): CompletionResult | null {
 
 /** Completes the commands of the symbol table. The caller binds the keys of the list. */
 export function symbolCompletion(): Extension {
+  return [closeOutsideWord, completionConfig()];
+}
+
+function completionConfig(): Extension {
   return autocompletion({
     override: [completeCommand],
     activateOnTypingDelay: 40,

@@ -398,7 +398,7 @@ class Grid {
     window.removeEventListener("scroll", this.#onView, { capture: true });
     window.removeEventListener("resize", this.#onView);
     cancelAnimationFrame(this.#viewCheck);
-    const pending = this.#pendingTable();
+    const pending = this.#pendingTable() ?? this.#pendingCaption();
     const { apply } = this.#block;
     // The editor is in the middle of an update: write once it is over.
     if (pending) setTimeout(() => apply(pending));
@@ -411,6 +411,14 @@ class Grid {
   #pendingTable(): Table | null {
     if (this.#mode !== "edit" || !this.#focus || this.#locked) return null;
     const result = setCellContent(this.#table, this.#focus.row, this.#focus.column, this.#editText);
+    return result && result !== this.#table ? result : null;
+  }
+
+  /** The table with the caption field's text, when that changes anything. */
+  #pendingCaption(): Table | null {
+    const input = this.#captionRow.querySelector("input");
+    if (!input || this.#locked || this.#table.env !== "longtable") return null;
+    const result = setCaption(this.#table, input.value);
     return result && result !== this.#table ? result : null;
   }
 
@@ -830,13 +838,14 @@ class Grid {
     }
     this.#captionRow.replaceChildren(...children);
     const commit = () => {
-      if (this.#locked) return;
-      const result = setCaption(this.#table, input.value);
-      if (result && result !== this.#table && this.#apply(result)) announce("Changed the caption");
+      const result = this.#pendingCaption();
+      if (result && this.#apply(result)) announce("Changed the caption");
     };
     input.addEventListener("change", commit);
     input.addEventListener("keydown", (event) => {
-      if (event.key === "Enter" || event.key === "ArrowDown") {
+      // A shortcut of the window (saving, switching file or mode) must find the caption written.
+      if (event.ctrlKey || event.metaKey || event.altKey) commit();
+      else if (event.key === "Enter" || event.key === "ArrowDown") {
         event.preventDefault();
         commit();
         this.focusCell({ row: "first", column: "first" });

@@ -324,8 +324,28 @@ describe("cell display", () => {
         { kind: "rule", width: 2.8 },
       ],
     ],
+    ["\\ifcase\\lang a\\or b\\else c\\fi!", [{ kind: "text", text: "b!", muted: false }]],
+    ["\\ifcase\\lang a\\fi", []],
+    ["\\ifcase\\lang a\\else {\\ifnum\\lang>0 x\\else y\\fi}\\fi", [{ text: "x" }]],
+    ["\\ifnum\\lang=2 yes\\else no\\fi", [{ kind: "text", text: "no" }]],
+    ["\\ifnum\\lang<2 yes\\fi", [{ kind: "text", text: "yes" }]],
+    [
+      "\\ifcase\\n en\\or\\or de\\fi",
+      [
+        { kind: "text", text: "en", muted: false },
+        { kind: "text", text: " / ", muted: true },
+        { kind: "text", text: "de", muted: false },
+      ],
+    ],
+    [
+      "\\ifcase\\lang a",
+      [
+        { text: "\\ifcase", muted: true },
+        { text: "1a", muted: false },
+      ],
+    ],
   ])("reads %j", (content, pieces) => {
-    const macros = (name: string) => (name === "empty" ? "" : undefined);
+    const macros = (name: string) => ({ empty: "", lang: "1" })[name];
     expect(cellPieces(content, macros)).toMatchObject(pieces);
   });
 

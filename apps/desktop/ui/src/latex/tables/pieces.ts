@@ -1,4 +1,13 @@
 /** What a cell's content shows as in the grid: styled text, math, breaks, rules; and its colour. */
+import {
+  chosenBranch,
+  compareNumbers,
+  matchConditions,
+  readInteger,
+  type Condition,
+} from "../scan/conditionals";
+import type { Range } from "../scan/ranges";
+import { Scanner } from "../scan/scanner";
 import { formatUnits, type UnitOptions } from "../visual/units";
 
 export interface Style {
@@ -146,6 +155,7 @@ const TO_EM: Record<string, number> = { cm: 2.845, mm: 0.2845, pt: 0.1, em: 1, i
 class Reader {
   readonly pieces: CellPiece[] = [];
   expansions = 0;
+  #conditions?: Map<number, Condition>;
 
   constructor(
     readonly text: string,
@@ -243,6 +253,62 @@ class Reader {
     }
   }
 
+  /** Blanks after a control word, such as `\\or`, are no text. */
+  skipBlanks(at: number): number {
+    while (this.text[at] === " " || this.text[at] === "\t") at++;
+    return at;
+  }
+
+  /** The condition whose `\if…` stands at `at`, when its `\fi` comes before `to`. */
+  condition(at: number, to: number): Condition | null {
+    this.#conditions ??= matchConditions(new Scanner(this.text));
+    const condition = this.#conditions.get(at);
+    return condition && condition.fi.to <= to ? condition : null;
+  }
+
+  /**
+   * `\ifcase\NAME … \or … \else … \fi` or `\ifnum\NAME OP NUMBER … \else … \fi`: the branch
+   * that a project macro's value picks, or every branch when the value is unknown. Null when the
+   * text is not of that form.
+   */
+  conditional(name: string, at: number, end: number, to: number, style: Style): number | null {
+    const condition = this.condition(at, to);
+    if (!condition) return null;
+    const test =
+      name === "ifcase" ? /\\([a-zA-Z@]+)\s*/y : /\\([a-zA-Z@]+)\s*([<>=])\s*([+-]?\d+)\s*/y;
+    test.lastIndex = end;
+    const found = test.exec(this.text);
+    const { separators, fi } = condition;
+    if (!found || test.lastIndex > (separators[0] ?? fi).from) return null;
+    const start = test.lastIndex;
+    const value = readInteger(this.macros(found[1]) ?? "");
+    let chosen: Range | null | undefined;
+    if (value !== null && name === "ifcase") chosen = chosenBranch(condition, start, value);
+    else if (value !== null) {
+      const otherwise = separators.findIndex((separator) => separator.name === "else");
+      const branch = (index: number): Range => ({
+        from: index === 0 ? start : separators[index - 1].to,
+        to: (separators.at(index) ?? fi).from,
+      });
+      if (compareNumbers(value, found[2], Number(found[3]))) chosen = branch(0);
+      else chosen = otherwise < 0 ? null : branch(otherwise + 1);
+    }
+    if (chosen !== undefined) {
+      if (chosen) this.read(this.skipBlanks(chosen.from), chosen.to, style);
+      return fi.to;
+    }
+    const bounds = [start, ...separators.flatMap(({ from, to }) => [from, to]), fi.from];
+    let first = true;
+    for (let index = 0; index < bounds.length; index += 2) {
+      const [from, until] = [bounds[index], bounds[index + 1]];
+      if (this.text.slice(from, until).trim() === "") continue;
+      if (!first) this.text_(" / ", style, true);
+      first = false;
+      this.read(this.skipBlanks(from), until, style);
+    }
+    return fi.to;
+  }
+
   /** Reads the command at `at`: the position after it, or that and the style it switches to. */
   command(at: number, to: number, style: Style): number | [number, Style] {
     const word = /\\([a-zA-Z@]+\*?|[^])/y;
@@ -307,6 +373,10 @@ class Reader {
         this.pieces.push({ kind: "rule", width: Math.round(Number(w[1]) * TO_EM[w[2]] * 10) / 10 });
       }
       return read[1];
+    }
+    if (name === "ifcase" || name === "ifnum") {
+      const after = this.conditional(name, at, end, to, style);
+      if (after !== null) return after;
     }
     if (IGNORED.has(name)) return end;
     const body = isWord ? this.macros(name) : undefined;

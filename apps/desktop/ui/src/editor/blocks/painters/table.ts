@@ -100,6 +100,13 @@ interface GridData {
   centered: boolean;
 }
 
+/** The cells are in the document's language, for spelling, hyphens and quotes. */
+function setLanguage(root: HTMLElement, view: EditorView): void {
+  const language = view.state.facet(projectData).model?.language;
+  if (language) root.lang = language;
+  else root.removeAttribute("lang");
+}
+
 const handles = new WeakMap<HTMLElement, { grid: GridHandle; observer: ResizeObserver | null }>();
 
 class TableGridWidget extends WidgetType {
@@ -201,6 +208,7 @@ class TableGridWidget extends WidgetType {
   override toDOM(view: EditorView): HTMLElement {
     const root = document.createElement("div");
     root.className = "cm-block-widget cm-table-grid";
+    setLanguage(root, view);
     root.addEventListener("mousedown", (event) => {
       const target = event.target as Element;
       if (!target.closest("input, textarea, button")) event.preventDefault();
@@ -218,6 +226,7 @@ class TableGridWidget extends WidgetType {
   override updateDOM(root: HTMLElement, view: EditorView): boolean {
     const handle = handles.get(root);
     if (!handle) return false;
+    setLanguage(root, view);
     handle.grid.update(this.#block(view, root));
     return true;
   }
