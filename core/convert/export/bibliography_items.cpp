@@ -38,12 +38,6 @@ std::optional<std::pair<std::string_view, std::string_view>> read_braced_argumen
   return std::nullopt;
 }
 
-std::string strip_tex_comments(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (const std::string_view line : split(text, "\n")) lines.push_back(cut_tex_comment(line));
-  return join(lines, "\n");
-}
-
 std::string latex_to_plain_text(std::string_view latex) {
   std::string plain;
   for (size_t i = 0; i < latex.size(); ++i) {

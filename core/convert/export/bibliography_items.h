@@ -31,7 +31,4 @@ std::string latex_to_plain_text(std::string_view latex);
 std::optional<std::pair<std::string_view, std::string_view>> read_braced_argument(
     std::string_view text);
 
-/// `text` without its comments, line by line.
-std::string strip_tex_comments(std::string_view text);
-
 }  // namespace orvu

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/tex_comment.h"
 #include "base/text.h"
 #include "convert/export/bibliography_items.h"
 #include "convert/export/tree_rewrites.h"
