@@ -93,6 +93,11 @@ export class ResearchStore {
     return this.cards.find((entry) => entry.id === id);
   }
 
+  /** Saved page texts of cards, by their paths; a page that can't be read is null. */
+  texts(paths: string[]): Promise<(string | null)[]> {
+    return this.service.texts(this.project, paths);
+  }
+
   async load(): Promise<void> {
     try {
       const board = await this.service.load(this.project);

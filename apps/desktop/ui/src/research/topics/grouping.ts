@@ -1,4 +1,4 @@
-import { similarity, writtenForm, type TopicModel } from "./model";
+import { writtenForm, type TopicModel } from "./model";
 
 const FLOOR = 0.2;
 

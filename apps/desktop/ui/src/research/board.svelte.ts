@@ -1,0 +1,339 @@
+import type { BoardView, CardEntry, Draft, Layout } from "@/bridge/research";
+import { announce } from "@/kit/announce";
+import { notices } from "@/kit/notices.svelte";
+import { cardTitle } from "./card-labels";
+import {
+  boardBounds,
+  estimatedHeight,
+  masonry,
+  moveCards,
+  placeNewCards,
+  type Rect,
+} from "./geometry";
+import type { ResearchStore } from "./store.svelte";
+import {
+  appliedGroups,
+  tidyByTopic,
+  TopicGrouper,
+  type Proposal,
+  type TidyState,
+} from "./topics/tidy";
+import { itemsOfText } from "./web-address";
+
+const errorText = (error: unknown) =>
+  typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
+
+const cut = (text: string, length: number) =>
+  text.length > length ? `${text.slice(0, length - 1)}...` : text;
+
+export const ZOOM_MIN = 0.2;
+export const ZOOM_MAX = 2.5;
+
+/** What the research board decides: selection, camera, moves, adding, removing and tidying. */
+export class BoardController {
+  readonly store: ResearchStore;
+  selection = $state.raw<string[]>([]);
+  tidy = $state.raw<TidyState | null>(null);
+  readonly measured = new Map<string, number>();
+  private readonly grouper = new TopicGrouper();
+  /** The size of the board on the screen. */
+  viewport = $state.raw({ width: 1000, height: 700 });
+
+  constructor(store: ResearchStore) {
+    this.store = store;
+  }
+
+  readonly heights = (id: string) => this.measured.get(id) ?? estimatedHeight(this.store.card(id));
+
+  get camera(): BoardView {
+    const view = this.store.layout.view;
+    const zoom = Number.isFinite(view.zoom) ? Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, view.zoom)) : 1;
+    return { ...view, zoom };
+  }
+
+  /** The world rectangle that the screen shows. */
+  get visible(): Rect {
+    const { x, y, zoom } = this.camera;
+    return { x, y, width: this.viewport.width / zoom, height: this.viewport.height / zoom };
+  }
+
+  get countText(): string {
+    const count = this.store.cards.length;
+    if (count === 0) return "Nothing kept yet";
+    return count === 1 ? "1 thing kept" : `${count.toLocaleString("en-US")} things kept`;
+  }
+
+  get unsorted(): number {
+    const grouped = new Set(this.store.layout.groups.flatMap((group) => group.cards));
+    return this.store.cards.filter((card) => !grouped.has(card.id)).length;
+  }
+
+  /** Gives the cards without a place one, in view, without a step. */
+  placeNew(): void {
+    const layout = placeNewCards(this.store.layout, this.store.cards, this.visible, this.heights);
+    if (layout !== this.store.layout) this.store.adjust(layout);
+  }
+
+  pan(dx: number, dy: number): void {
+    const camera = this.camera;
+    this.store.setView({
+      ...camera,
+      x: camera.x - dx / camera.zoom,
+      y: camera.y - dy / camera.zoom,
+    });
+  }
+
+  zoomBy(
+    factor: number,
+    around = { x: this.viewport.width / 2, y: this.viewport.height / 2 },
+  ): void {
+    const camera = this.camera;
+    const zoom = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, camera.zoom * factor));
+    const worldX = camera.x + around.x / camera.zoom;
+    const worldY = camera.y + around.y / camera.zoom;
+    this.store.setView({
+      ...camera,
+      zoom,
+      x: worldX - around.x / zoom,
+      y: worldY - around.y / zoom,
+    });
+    announce(`Zoom ${Math.round(zoom * 100)}%`);
+  }
+
+  showEverything(): void {
+    const bounds = boardBounds(this.store.layout, this.heights);
+    if (!bounds) {
+      this.store.setView({ ...this.camera, x: 0, y: 0, zoom: 1 });
+      return;
+    }
+    const pad = 32;
+    const zoom = Math.min(
+      1,
+      this.viewport.width / (bounds.width + 2 * pad),
+      this.viewport.height / (bounds.height + 2 * pad),
+    );
+    const x = bounds.x + bounds.width / 2 - this.viewport.width / zoom / 2;
+    const y = bounds.y + bounds.height / 2 - this.viewport.height / zoom / 2;
+    this.store.setView({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
+  }
+
+  select(id: string, add: boolean): void {
+    if (!add) this.selection = [id];
+    else if (this.selection.includes(id)) this.selection = this.selection.filter((s) => s !== id);
+    else this.selection = [...this.selection, id];
+  }
+
+  /** Commits a drag of the selected cards. */
+  moveSelection(dx: number, dy: number): void {
+    if (this.writable === false || (dx === 0 && dy === 0)) return;
+    const ids = this.selection;
+    const layout = moveCards(this.store.layout, ids, dx, dy, this.heights);
+    const one = ids.length === 1;
+    if (this.store.commit(layout, one ? "Move card" : "Move cards")) {
+      announce(one ? "Moved the card" : `Moved ${ids.length} cards`);
+    }
+  }
+
+  /** Loaded, readable and not previewing a tidy. */
+  get writable(): boolean {
+    return this.store.loaded && !this.store.loadError && this.tidy?.state !== "preview";
+  }
+
+  /** Keeps pasted or dropped text as link cards or one quote card. */
+  async keepText(text: string): Promise<void> {
+    const items = itemsOfText(text);
+    if (items.length === 0) {
+      notices.hint("The clipboard is empty. Copy a link, some text, an image or a file first.");
+      return;
+    }
+    const added: CardEntry[] = [];
+    let existing = 0;
+    const failures: { name: string; message: string }[] = [];
+    for (const item of items) {
+      const draft: Draft =
+        item.type === "link"
+          ? { kind: "link", url: item.url }
+          : { kind: "quote", quote: item.text };
+      if (item.type === "link" && this.store.cards.some((card) => card.url === item.url)) {
+        existing++;
+        continue;
+      }
+      try {
+        added.push(await this.store.createAt(draft));
+      } catch (error) {
+        failures.push({
+          name: item.type === "link" ? item.url : "Text snippet",
+          message: errorText(error),
+        });
+      }
+    }
+    this.placeNew();
+    if (failures.length > 0) {
+      const first = failures[0]!;
+      notices.show(
+        failures.length === 1
+          ? `Couldn't keep ${first.name}`
+          : `Couldn't keep ${failures.length} things`,
+        { detail: first.message },
+      );
+    } else if (added.length === 0 && existing > 0) {
+      notices.hint("That link is already in Research.");
+    }
+    if (added[0]) this.selection = [added[0].id];
+  }
+
+  async addNote(note: string): Promise<void> {
+    const text = note.replace(/\r\n?/g, "\n").trim();
+    if (!text) {
+      notices.hint("Discarded the empty note");
+      return;
+    }
+    try {
+      const entry = await this.store.createAt({ kind: "note", note: text });
+      this.placeNew();
+      this.selection = [entry.id];
+      announce("Added the note");
+    } catch (error) {
+      notices.show("Couldn't add the note", { detail: errorText(error) });
+    }
+  }
+
+  /** Removes the selected cards, with one "Undo" that brings all of them back. */
+  async removeSelection(): Promise<void> {
+    const ids = this.selection;
+    if (ids.length === 0) return;
+    const titles = ids.map((id) => cardTitle(this.store.card(id)!));
+    this.selection = [];
+    const tokens: string[] = [];
+    let failure: unknown = null;
+    for (const id of ids) {
+      try {
+        tokens.push(await this.store.remove(id));
+      } catch (error) {
+        failure = error;
+      }
+    }
+    if (tokens.length === 0) {
+      notices.show(ids.length === 1 ? "Couldn't remove the card" : "Couldn't remove the cards", {
+        detail: errorText(failure),
+      });
+      return;
+    }
+    const text =
+      tokens.length === 1 ? `Removed "${cut(titles[0]!, 48)}"` : `Removed ${tokens.length} cards`;
+    notices.show(text, { actions: [{ label: "Undo", run: () => this.restore(tokens) }] });
+  }
+
+  private async restore(tokens: string[]): Promise<void> {
+    const back: string[] = [];
+    for (const token of tokens) {
+      try {
+        back.push((await this.store.restore(token)).id);
+      } catch (error) {
+        notices.show(
+          tokens.length === 1 ? "Couldn't bring the card back" : "Couldn't bring the cards back",
+          { detail: errorText(error) },
+        );
+      }
+    }
+    this.selection = back;
+  }
+
+  undo(): void {
+    const label = this.store.undo();
+    announce(label ? `Undid: ${label}` : "Nothing to undo");
+  }
+
+  redo(): void {
+    const label = this.store.redo();
+    announce(label ? `Redid: ${label}` : "Nothing to redo");
+  }
+
+  async startTidy(): Promise<void> {
+    if (this.tidy?.state === "working") return;
+    this.tidy = { state: "working" };
+    try {
+      const store = this.store;
+      const state = await tidyByTopic(
+        store.cards,
+        store.layout,
+        (paths) => store.texts(paths),
+        this.grouper,
+      );
+      this.tidy = state;
+      if (state.state === "empty" && state.reason === "none") announce("No shared topics found");
+    } catch (error) {
+      this.tidy = { state: "failed", message: errorText(error) };
+    }
+  }
+
+  renameProposal(id: string, name: string): void {
+    this.editProposals((proposals) =>
+      proposals.map((p) =>
+        p.id === id ? { ...p, name: name.replace(/\s+/g, " ").slice(0, 80) } : p,
+      ),
+    );
+  }
+
+  dropProposal(id: string): void {
+    this.editProposals((proposals) => proposals.filter((p) => p.id !== id));
+  }
+
+  takeOut(proposal: string, card: string): void {
+    this.editProposals((proposals) =>
+      proposals
+        .map((p) => (p.id === proposal ? { ...p, cards: p.cards.filter((c) => c !== card) } : p))
+        .filter((p) => p.cards.length > 0),
+    );
+  }
+
+  private editProposals(change: (proposals: Proposal[]) => Proposal[]) {
+    if (this.tidy?.state !== "preview") return;
+    this.tidy = { ...this.tidy, proposals: change(this.tidy.proposals) };
+  }
+
+  /** Makes the proposals real groups, laid out in reading order, as one undo step. */
+  applyTidy(): void {
+    if (this.tidy?.state !== "preview") return;
+    const proposals = this.tidy.proposals;
+    this.tidy = null;
+    if (proposals.length === 0) return;
+    const moving = new Set(proposals.flatMap((p) => p.cards));
+    const origin = boardBounds(this.store.layout, this.heights) ?? { x: 24, y: 24 };
+    let layout: Layout = {
+      ...this.store.layout,
+      groups: this.store.layout.groups
+        .map((group) => ({ ...group, cards: group.cards.filter((id) => !moving.has(id)) }))
+        .filter((group) => group.cards.length > 0),
+    };
+    const cards = { ...layout.cards };
+    let x = origin.x;
+    const y = origin.y;
+    for (const proposal of proposals) {
+      const places = masonry(proposal.cards, { x: x + 20, y: y + 36 }, this.heights);
+      Object.assign(cards, places);
+      const columns = Math.min(4, Math.ceil(Math.sqrt(proposal.cards.length)));
+      x += columns * 248 + 40 + 48;
+    }
+    layout = { ...layout, cards, groups: [...layout.groups, ...appliedGroups(proposals)] };
+    this.store.commit(layout, "Tidy by topic");
+    const count = proposals.reduce((sum, p) => sum + p.cards.length, 0);
+    const text =
+      proposals.length === 1
+        ? `Made a group of ${count} cards. Undo puts the cards back.`
+        : `Made ${proposals.length} groups of ${count} cards. Undo puts the cards back.`;
+    announce(text);
+    notices.show(text.replace(/ Undo puts the cards back\.$/, ""), {
+      actions: [{ label: "Undo", run: () => this.undo() }],
+    });
+    this.showEverything();
+  }
+
+  cancelTidy(): void {
+    this.tidy = null;
+  }
+
+  dispose(): void {
+    this.grouper.dispose();
+  }
+}

@@ -1,0 +1,195 @@
+import type { CardEntry, Group, Layout } from "@/bridge/research";
+
+export const CARD_WIDTH = 224;
+export const GAP = 24;
+export const COLUMN = CARD_WIDTH + GAP;
+
+export interface Rect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** A card's height before it is drawn and measured. */
+export function estimatedHeight(card: CardEntry | undefined): number {
+  if (!card) return 160;
+  const lines = (text: string | null | undefined, per: number) =>
+    Math.min(6, Math.ceil((text ?? "").length / per));
+  let height: number;
+  if (card.kind === "note") return 96 + 20 * lines(card.note, 34);
+  if (card.kind === "quote") height = 96 + 20 * lines(card.quote, 32);
+  else if (card.kind === "link") height = 176 + (card.description ? 34 : 0);
+  else height = 168;
+  return height + (card.note ? 48 : 0);
+}
+
+export type Heights = (id: string) => number;
+
+export function cardRect(layout: Layout, id: string, heights: Heights): Rect | null {
+  const place = layout.cards[id];
+  return place ? { x: place.x, y: place.y, width: CARD_WIDTH, height: heights(id) } : null;
+}
+
+/** The bounds of a group's placed cards, padded for its name; else the rectangle it kept. */
+export function groupRect(layout: Layout, group: Group, heights: Heights): Rect | null {
+  const rects = group.cards.flatMap((id) => cardRect(layout, id, heights) ?? []);
+  if (rects.length === 0) {
+    const { x, y, width, height } = group;
+    return x !== undefined && y !== undefined && width !== undefined && height !== undefined
+      ? { x, y, width, height }
+      : null;
+  }
+  const left = Math.min(...rects.map((r) => r.x)) - 20;
+  const top = Math.min(...rects.map((r) => r.y)) - 36;
+  const right = Math.max(...rects.map((r) => r.x + r.width)) + 20;
+  const bottom = Math.max(...rects.map((r) => r.y + r.height)) + 20;
+  return { x: left, y: top, width: right - left, height: bottom - top };
+}
+
+export const overlaps = (a: Rect, b: Rect) =>
+  a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+const grown = (rect: Rect, by: number): Rect => ({
+  x: rect.x - by,
+  y: rect.y - by,
+  width: rect.width + 2 * by,
+  height: rect.height + 2 * by,
+});
+
+/** The rectangles that a new card must keep clear of: loose cards and groups. */
+export function obstacles(layout: Layout, heights: Heights): Rect[] {
+  const grouped = new Set(layout.groups.flatMap((group) => group.cards));
+  const rects: Rect[] = layout.groups.flatMap((group) => groupRect(layout, group, heights) ?? []);
+  for (const id of Object.keys(layout.cards)) {
+    if (!grouped.has(id)) rects.push(cardRect(layout, id, heights)!);
+  }
+  return rects;
+}
+
+/** The first free spot in reading order within `area`: rows every 16 px, columns 248 apart. */
+export function readingOrderSpot(
+  area: Rect,
+  height: number,
+  taken: Rect[],
+): { x: number; y: number } {
+  const left = area.x + GAP;
+  const columns = Math.max(1, Math.floor((area.width - GAP) / COLUMN));
+  for (let y = area.y + GAP; ; y += 16) {
+    for (let column = 0; column < columns; column++) {
+      const spot = { x: left + column * COLUMN, y, width: CARD_WIDTH, height };
+      if (!taken.some((rect) => overlaps(grown(spot, GAP - 0.5), rect))) return { x: spot.x, y };
+    }
+  }
+}
+
+/** Places for the cards that have none, newest first, so that none overlaps another. */
+export function placeNewCards(
+  layout: Layout,
+  cards: CardEntry[],
+  visible: Rect,
+  heights: Heights,
+): Layout {
+  const unplaced = cards
+    .filter((card) => !Object.hasOwn(layout.cards, card.id))
+    .sort((a, b) => (a.created < b.created ? 1 : a.created > b.created ? -1 : 0));
+  if (unplaced.length === 0) return layout;
+  const width = Math.max(visible.width, Math.ceil(Math.sqrt(1.5 * unplaced.length)) * COLUMN + GAP);
+  const area = { ...visible, width };
+  const taken = obstacles(layout, heights);
+  const placed = { ...layout.cards };
+  for (const card of unplaced) {
+    const height = heights(card.id);
+    const spot = readingOrderSpot(area, height, taken);
+    placed[card.id] = spot;
+    taken.push({ ...spot, width: CARD_WIDTH, height });
+  }
+  return { ...layout, cards: placed };
+}
+
+/** Moves cards by a distance; a card whose centre lands in a group joins it. */
+export function moveCards(
+  layout: Layout,
+  ids: string[],
+  dx: number,
+  dy: number,
+  heights: Heights,
+): Layout {
+  const moving = new Set(ids);
+  const cards = { ...layout.cards };
+  for (const id of ids) {
+    const place = cards[id];
+    if (place) cards[id] = { ...place, x: Math.round(place.x + dx), y: Math.round(place.y + dy) };
+  }
+  const moved: Layout = { ...layout, cards };
+  const targets = layout.groups
+    .map((group) => ({ group, rect: groupRect(layout, group, heights) }))
+    .filter(({ group, rect }) => rect && !group.cards.every((id) => moving.has(id)));
+  let groups = layout.groups.map((group) => ({ ...group }));
+  for (const id of ids) {
+    const rect = cardRect(moved, id, heights);
+    if (!rect) continue;
+    const centre = { x: rect.x + rect.width / 2, y: rect.y + rect.height / 2 };
+    const target = targets.findLast(
+      ({ rect: r }) =>
+        centre.x >= r!.x &&
+        centre.x <= r!.x + r!.width &&
+        centre.y >= r!.y &&
+        centre.y <= r!.y + r!.height,
+    )?.group;
+    const current = groups.find((group) => group.cards.includes(id));
+    if (target && target.id !== current?.id) {
+      groups = groups.map((group) =>
+        group.id === target.id
+          ? { ...group, cards: [...group.cards, id], arranged: true }
+          : group.cards.includes(id)
+            ? { ...group, cards: group.cards.filter((member) => member !== id), arranged: true }
+            : group,
+      );
+    } else if (current && !target && !current.cards.every((member) => moving.has(member))) {
+      groups = groups.map((group) =>
+        group.id === current.id
+          ? { ...group, cards: group.cards.filter((member) => member !== id), arranged: true }
+          : group,
+      );
+    }
+  }
+  return { ...moved, groups: groups.filter((group) => group.cards.length > 0) };
+}
+
+/** Lays `ids` out as a masonry of up to four columns from `origin`. */
+export function masonry(
+  ids: string[],
+  origin: { x: number; y: number },
+  heights: Heights,
+): Record<string, { x: number; y: number }> {
+  const columns = Math.min(4, Math.ceil(Math.sqrt(ids.length)));
+  const bottoms = new Array<number>(columns).fill(origin.y);
+  const places: Record<string, { x: number; y: number }> = {};
+  for (const id of ids) {
+    const column = bottoms.indexOf(Math.min(...bottoms));
+    places[id] = { x: origin.x + column * COLUMN, y: bottoms[column]! };
+    bottoms[column]! += heights(id) + GAP;
+  }
+  return places;
+}
+
+/** The bounds of every placed card and group, or null on an empty board. */
+export function boardBounds(layout: Layout, heights: Heights): Rect | null {
+  const rects = [
+    ...Object.keys(layout.cards).map((id) => cardRect(layout, id, heights)!),
+    ...layout.groups.flatMap((group) => {
+      const rect = groupRect(layout, group, heights);
+      return rect ? [{ ...rect, y: rect.y - 16, height: rect.height + 16 }] : [];
+    }),
+  ];
+  if (rects.length === 0) return null;
+  const x = Math.min(...rects.map((r) => r.x));
+  const y = Math.min(...rects.map((r) => r.y));
+  return {
+    x,
+    y,
+    width: Math.max(...rects.map((r) => r.x + r.width)) - x,
+    height: Math.max(...rects.map((r) => r.y + r.height)) - y,
+  };
+}
