@@ -1,0 +1,147 @@
+import { describe, expect, it, vi } from "vitest";
+import type { Board, Card, CardEntry, Layout, ResearchService } from "@/bridge/research";
+import { notices } from "@/kit/notices.svelte";
+import { BoardController } from "./board.svelte";
+import { CARD_WIDTH, moveCards, overlaps, placeNewCards } from "./geometry";
+import { emptyLayout } from "./layout";
+import { ResearchStore } from "./store.svelte";
+
+vi.mock("@/kit/announce", () => ({ announce: vi.fn() }));
+
+const entry = (id: string, fields: Partial<CardEntry> = {}): CardEntry => ({
+  id,
+  path: `${id}.md`,
+  kind: "note",
+  created: `2026-01-01T00:00:${id.padStart(2, "0").slice(-2)}Z`,
+  topics: [],
+  connections: [],
+  connectionNotes: {},
+  note: "",
+  ...fields,
+});
+
+/** A core that removes and restores cards in memory. */
+function memoryCore(board: Board) {
+  const removed = new Map<string, CardEntry>();
+  const service = {
+    load: async () => structuredClone(board),
+    saveLayout: vi.fn(async (_p: string, layout: Layout) => void (board.layout = layout) ?? null),
+    save: async (_p: string, path: string, card: Card) => ({ ...card, path }) as CardEntry,
+    remove: async (_p: string, path: string) => {
+      const card = board.cards.find((c) => c.path === path)!;
+      removed.set(`t-${card.id}`, card);
+      board.cards = board.cards.filter((c) => c !== card);
+      return `t-${card.id}`;
+    },
+    restore: async (_p: string, token: string) => {
+      const card = removed.get(token)!;
+      board.cards.push(card);
+      return card;
+    },
+    create: async (_p: string, draft: Partial<Card>) => {
+      const card = entry(`n${board.cards.length}`, draft);
+      board.cards.push(card);
+      return card;
+    },
+    texts: async (_p: string, paths: string[]) => paths.map(() => null),
+  };
+  return service as unknown as ResearchService;
+}
+
+const heights = () => 160;
+
+describe("placing and moving", () => {
+  it("places new cards newest first without overlaps, and keeps old places", () => {
+    const layout = emptyLayout();
+    layout.cards.old = { x: 24, y: 24 };
+    const cards = ["old", "1", "2", "3", "4", "5"].map((id) => entry(id));
+    const placed = placeNewCards(layout, cards, { x: 0, y: 0, width: 800, height: 600 }, heights);
+    expect(placed.cards.old).toEqual({ x: 24, y: 24 });
+    const rects = Object.values(placed.cards).map((p) => ({
+      ...p,
+      width: CARD_WIDTH,
+      height: 160,
+    }));
+    for (const [i, a] of rects.entries()) {
+      for (const b of rects.slice(i + 1)) expect(overlaps(a, b)).toBe(false);
+    }
+    expect(placed.cards["5"]).toEqual({ x: 272, y: 24 });
+  });
+
+  it("lets a card dropped into a group join it, and the last drawn of two", () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 100, y: 0 }, c: { x: 800, y: 0 } };
+    layout.groups = [
+      { id: "g1", name: "", cards: ["a"], named: false, arranged: false },
+      { id: "g2", name: "", cards: ["b"], named: false, arranged: false },
+    ];
+    const moved = moveCards(layout, ["c"], -680, 0, heights);
+    expect(moved.groups.find((g) => g.id === "g2")!.cards).toEqual(["b", "c"]);
+    expect(moved.groups.find((g) => g.id === "g2")!.arranged).toBe(true);
+  });
+});
+
+describe("the board", () => {
+  it("removes 40 cards and brings all back to their places and groups with one Undo", async () => {
+    const ids = Array.from({ length: 40 }, (_, i) => `c${i}`);
+    const layout = emptyLayout();
+    ids.forEach((id, i) => (layout.cards[id] = { x: (i % 8) * 248, y: Math.floor(i / 8) * 200 }));
+    layout.groups = [
+      { id: "g1", name: "Heat", cards: ids.slice(0, 10), named: true, arranged: true },
+    ];
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({
+        exists: true,
+        cards: ids.map((id) => entry(id)),
+        layout,
+        problems: [],
+      }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.selection = ids;
+    await board.removeSelection();
+    expect(store.cards).toEqual([]);
+    expect(notices.current?.text).toBe("Removed 40 cards");
+    await notices.current!.actions[0]!.run();
+    expect(store.cards).toHaveLength(40);
+    expect(store.layout.cards).toEqual(layout.cards);
+    expect(store.layout.groups).toEqual([
+      expect.objectContaining({ id: "g1", name: "Heat", cards: ids.slice(0, 10) }),
+    ]);
+  });
+
+  it("applies tidy proposals as one step that a single undo takes back", async () => {
+    const titles = [
+      "Ocean heat content rising",
+      "Ocean heat uptake in deep water",
+      "Measuring ocean heat with floats",
+      "Sourdough bread starter care",
+      "Baking sourdough bread at home",
+      "Sourdough bread hydration",
+    ];
+    const cards = titles.map((title, i) => entry(`c${i}`, { title }));
+    const layout = emptyLayout();
+    cards.forEach((card, i) => (layout.cards[card.id] = { x: i * 248, y: 0 }));
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    await board.startTidy();
+    expect(board.tidy).toMatchObject({ state: "preview" });
+    if (board.tidy?.state !== "preview") return;
+    const [first] = board.tidy.proposals;
+    board.renameProposal(first!.id, "Warm seas");
+    board.applyTidy();
+    expect(store.layout.groups.map((g) => [g.name, g.named])).toEqual([
+      ["Warm seas", true],
+      ["Sourdough bread", true],
+    ]);
+    board.undo();
+    expect(store.layout.cards).toEqual(layout.cards);
+    expect(store.layout.groups).toEqual([]);
+  });
+});
