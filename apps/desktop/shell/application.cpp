@@ -67,6 +67,7 @@ int run_application(Commands& commands, Windows& windows, bool automation) {
   if (!gtk_init_check(nullptr, nullptr)) throw Error("cannot open the display");
   add_window_commands(commands, windows);
   add_dialog_commands(commands, windows);
+  add_research_window_commands(commands, windows);
   if (const auto config = built_in_updater_config())
     add_updater_commands(commands, windows, *config);
 

@@ -25,7 +25,10 @@ function memoryCore(board: Board) {
   const removed = new Map<string, CardEntry>();
   const service = {
     load: async () => structuredClone(board),
-    saveLayout: vi.fn(async (_p: string, layout: Layout) => void (board.layout = layout) ?? null),
+    saveLayout: vi.fn(async (_p: string, layout: Layout) => {
+      board.layout = layout;
+      return null;
+    }),
     save: async (_p: string, path: string, card: Card) => ({ ...card, path }) as CardEntry,
     remove: async (_p: string, path: string) => {
       const card = board.cards.find((c) => c.path === path)!;
