@@ -26,6 +26,9 @@ const errorText = (error: unknown) =>
 const cut = (text: string, length: number) =>
   text.length > length ? `${text.slice(0, length - 1)}...` : text;
 
+/** The board's own bars cover this much at the top and the bottom. */
+const INSET = 64;
+
 export const ZOOM_MIN = 0.2;
 export const ZOOM_MAX = 2.5;
 
@@ -51,10 +54,15 @@ export class BoardController {
     return { ...view, zoom };
   }
 
-  /** The world rectangle that the screen shows. */
+  /** The world rectangle that the screen shows between the header and the hints. */
   get visible(): Rect {
     const { x, y, zoom } = this.camera;
-    return { x, y, width: this.viewport.width / zoom, height: this.viewport.height / zoom };
+    return {
+      x,
+      y: y + INSET / zoom,
+      width: this.viewport.width / zoom,
+      height: Math.max(0, this.viewport.height - 2 * INSET) / zoom,
+    };
   }
 
   get countText(): string {

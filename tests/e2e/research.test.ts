@@ -1,0 +1,83 @@
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+
+const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
+
+const card = (id: string, kind: string, fields: string, body = "") =>
+  `---\nid: ${id}\nkind: ${kind}\n${fields}created: 2026-01-0${id.length % 9}T10:00:00Z\n---\n\n${body}`;
+
+const HOSTILE = '<img src=x onerror="document.title=1">';
+const LAYOUT_IN_CONFLICT =
+  '<<<<<<< HEAD\n{"version": 1}\n=======\n{"version": 1, "cards": {}}\n>>>>>>> theirs\n';
+
+async function showResearch(orvu: Orvu): Promise<void> {
+  await orvu.press("Ctrl+K");
+  await orvu.type("Show research");
+  await orvu.press("Enter");
+  await orvu.find('[aria-label="Research board"]');
+}
+
+test("cards from outside show as text, and a layout in conflict is left alone", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa1111-page.md": card(
+        "aaaa1111",
+        "link",
+        `title: '${HOSTILE}'\nurl: javascript:alert(1)\ndescription: '${HOSTILE}'\n`,
+      ),
+      "research/bbbb2222-note.md": card("bbbb2222", "note", "", "A note from a pull"),
+      "research/layout.json": LAYOUT_IN_CONFLICT,
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("A note from a pull");
+  await orvu.waitForText(HOSTILE);
+  expect(
+    await orvu.browser.execute("return document.querySelectorAll('.research img').length"),
+  ).toBe(0);
+  await orvu.waitForText("1 file couldn't be read");
+
+  const board = await orvu.find('[aria-label="Research board"]');
+  await board.moveTo();
+  await orvu.browser.performActions([
+    {
+      type: "wheel",
+      id: "wheel",
+      actions: [{ type: "scroll", x: 400, y: 400, deltaX: 120, deltaY: 80, duration: 0 }],
+    },
+  ]);
+  // Quitting saves whatever layout is pending.
+  await orvu.quit();
+  expect(readFileSync(join(orvu.project, "research/layout.json"), "utf8")).toBe(LAYOUT_IN_CONFLICT);
+});
+
+test("a note written in the research window is on disk and in the main window after putting it back", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": MAIN } });
+  await showResearch(orvu);
+  await orvu.waitForText("Nothing kept yet");
+  await orvu.click("Open in its own window");
+  await orvu.switchTo("research");
+  await orvu.click("Add a note, link, quote or file");
+  await orvu.fill("Note", "Tides follow the moon");
+  await orvu.click("Add");
+  await orvu.waitForText("Tides follow the moon");
+  await orvu.click("Put back in the main window");
+  await orvu.switchTo("main");
+  await orvu.waitForText("Tides follow the moon");
+  await expect
+    .poll(() =>
+      readdirSync(join(orvu.project, "research"))
+        .filter((name) => name.endsWith(".md"))
+        .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"))
+        .join(""),
+    )
+    .toContain("Tides follow the moon");
+});
