@@ -67,18 +67,53 @@ export function obstacles(layout: Layout, heights: Heights): Rect[] {
   return rects;
 }
 
+const BAND = 256;
+
+/** Rectangles by the horizontal bands they cross, so that a spot is checked against its neighbours. */
+class Obstacles {
+  private readonly bands = new Map<number, Rect[]>();
+
+  constructor(rects: Rect[]) {
+    for (const rect of rects) this.add(rect);
+  }
+
+  add(rect: Rect): void {
+    for (
+      let band = Math.floor(rect.y / BAND);
+      band <= Math.floor((rect.y + rect.height) / BAND);
+      band++
+    ) {
+      const list = this.bands.get(band) ?? [];
+      list.push(rect);
+      this.bands.set(band, list);
+    }
+  }
+
+  hits(rect: Rect): boolean {
+    for (
+      let band = Math.floor(rect.y / BAND);
+      band <= Math.floor((rect.y + rect.height) / BAND);
+      band++
+    ) {
+      if (this.bands.get(band)?.some((other) => overlaps(rect, other))) return true;
+    }
+    return false;
+  }
+}
+
 /** The first free spot in reading order within `area`: rows every 16 px, columns 248 apart. */
 export function readingOrderSpot(
   area: Rect,
   height: number,
-  taken: Rect[],
+  taken: Rect[] | Obstacles,
 ): { x: number; y: number } {
+  const index = taken instanceof Obstacles ? taken : new Obstacles(taken);
   const left = area.x + GAP;
   const columns = Math.max(1, Math.floor((area.width - GAP) / COLUMN));
   for (let y = area.y + GAP; ; y += 16) {
     for (let column = 0; column < columns; column++) {
       const spot = { x: left + column * COLUMN, y, width: CARD_WIDTH, height };
-      if (!taken.some((rect) => overlaps(grown(spot, GAP - 0.5), rect))) return { x: spot.x, y };
+      if (!index.hits(grown(spot, GAP - 0.5))) return { x: spot.x, y };
     }
   }
 }
@@ -96,13 +131,19 @@ export function placeNewCards(
   if (unplaced.length === 0) return layout;
   const width = Math.max(visible.width, Math.ceil(Math.sqrt(1.5 * unplaced.length)) * COLUMN + GAP);
   const area = { ...visible, width };
-  const taken = obstacles(layout, heights);
+  const taken = new Obstacles(obstacles(layout, heights));
   const placed = { ...layout.cards };
+  // Spots fill in reading order, so a card of no more height than the last never fits above it.
+  let top = area.y;
+  let lastHeight = Infinity;
   for (const card of unplaced) {
     const height = heights(card.id);
-    const spot = readingOrderSpot(area, height, taken);
+    const from = height >= lastHeight ? top : area.y;
+    const spot = readingOrderSpot({ ...area, y: from, height: area.height }, height, taken);
     placed[card.id] = spot;
-    taken.push({ ...spot, width: CARD_WIDTH, height });
+    taken.add({ ...spot, width: CARD_WIDTH, height });
+    top = spot.y - GAP;
+    lastHeight = height;
   }
   return { ...layout, cards: placed };
 }
