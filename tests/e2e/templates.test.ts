@@ -271,6 +271,8 @@ test("a preset rewrites the open project's preamble and keeps its text", async (
   await screenshots(orvu, "layout-apply");
   await orvu.click("Use IEEE");
   await waitFor("the dialog to close", async () => (await orvu.count(DIALOG)) === 0);
+  // The rich modes show a page header in the place of the preamble.
+  await orvu.changeSettings({ editorMode: "source" });
   await waitFor("the new class", async () => (await orvu.text(".cm-content")).includes("IEEEtran"));
   const text = await orvu.text(".cm-content");
   expect(text).toContain("New title");

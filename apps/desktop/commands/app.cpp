@@ -15,6 +15,9 @@
 #include "commands/pdf_output_commands.h"
 #include "commands/project_commands.h"
 #include "commands/research_commands.h"
+#include "commands/research_fetch_commands.h"
+#include "commands/research_import_commands.h"
+#include "commands/research_material_commands.h"
 #include "commands/snippet_commands.h"
 #include "commands/submission_commands.h"
 #include "commands/template_commands.h"
@@ -42,6 +45,9 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_git_commands(commands, app.git, events);
   add_watch_commands(commands, app.watch, events);
   add_research_commands(commands, app.research, app.watch);
+  add_research_fetch_commands(commands, app.research, app.watch);
+  add_research_import_commands(commands, app.research, app.watch);
+  add_research_material_commands(commands, app.research);
   add_snippet_commands(commands, app.snippets, app.tex);
   add_submission_commands(commands);
   add_template_commands(commands);
