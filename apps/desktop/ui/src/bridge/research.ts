@@ -1,4 +1,4 @@
-import { call } from "./call";
+import { call, callForBytes, callWithBytes } from "./call";
 
 export type CardKind = "link" | "pdf" | "image" | "file" | "quote" | "note";
 
@@ -98,6 +98,30 @@ export interface Draft {
   title?: string;
 }
 
+/** What a page fetch found; `replaced` is the token of the version it set aside. */
+export interface Fetched {
+  url: string;
+  title?: string | null;
+  description?: string | null;
+  site?: string | null;
+  image?: string | null;
+  page?: string | null;
+  fetched: string;
+  replaced?: string | null;
+}
+
+/** A file that can be kept, as its size is known before it is copied. */
+export interface FileInfo {
+  path: string;
+  name: string;
+  size: number;
+}
+
+export interface ImportFailure {
+  name: string;
+  message: string;
+}
+
 export const researchService = {
   libraryPath: () => call<string>("research_library_path"),
   load: (project: string) => call<Board>("research_load", { project }),
@@ -111,6 +135,29 @@ export const researchService = {
     call<CardEntry>("research_restore", { project, token }),
   texts: (project: string, paths: string[]) =>
     call<(string | null)[]>("research_texts", { project, paths }),
+  fetch: (project: string, path: string, id: string, url: string, replace: boolean) =>
+    call<Fetched>("research_fetch", { project, path, id, url, replace }),
+  swapFetched: (project: string, path: string, id: string, token: string) =>
+    call("research_swap_fetched", { project, path, id, token }),
+  importBytes: (project: string, name: string, bytes: Uint8Array, note?: string) =>
+    callWithBytes<CardEntry>("research_import", bytes, {
+      "x-orvu-project": project,
+      "x-orvu-name": name,
+      "x-orvu-note": note,
+    }),
+  importPaths: (project: string, paths: string[], note: string | null) =>
+    call<{ cards: CardEntry[]; failures: ImportFailure[] }>("research_import_paths", {
+      project,
+      paths,
+      note,
+    }),
+  fileInfo: (paths: string[]) => call<FileInfo[]>("research_file_info", { paths }),
+  readFile: (project: string, path: string) =>
+    callForBytes("research_read_file", { project, path }),
+  readPage: (project: string, path: string) =>
+    call<string>("research_read_page", { project, path }),
+  openLink: (url: string) => call("research_open_link", { url }),
+  openFile: (project: string, path: string) => call("research_open_file", { project, path }),
   lookupDoi: (doi: string) => call<string>("lookup_doi", { doi }),
   lookupArxiv: (id: string) => call<string>("lookup_arxiv", { id }),
 };

@@ -1,4 +1,4 @@
-import type { BoardView, CardEntry, Draft, Layout } from "@/bridge/research";
+import type { BoardView, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { cardTitle } from "./card-labels";
@@ -18,7 +18,6 @@ import {
   type Proposal,
   type TidyState,
 } from "./topics/tidy";
-import { itemsOfText } from "./web-address";
 
 const errorText = (error: unknown) =>
   typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
@@ -145,49 +144,6 @@ export class BoardController {
   /** Loaded, readable and not previewing a tidy. */
   get writable(): boolean {
     return this.store.loaded && !this.store.loadError && this.tidy?.state !== "preview";
-  }
-
-  /** Keeps pasted or dropped text as link cards or one quote card. */
-  async keepText(text: string): Promise<void> {
-    const items = itemsOfText(text);
-    if (items.length === 0) {
-      notices.hint("The clipboard is empty. Copy a link, some text, an image or a file first.");
-      return;
-    }
-    const added: CardEntry[] = [];
-    let existing = 0;
-    const failures: { name: string; message: string }[] = [];
-    for (const item of items) {
-      const draft: Draft =
-        item.type === "link"
-          ? { kind: "link", url: item.url }
-          : { kind: "quote", quote: item.text };
-      if (item.type === "link" && this.store.cards.some((card) => card.url === item.url)) {
-        existing++;
-        continue;
-      }
-      try {
-        added.push(await this.store.createAt(draft));
-      } catch (error) {
-        failures.push({
-          name: item.type === "link" ? item.url : "Text snippet",
-          message: errorText(error),
-        });
-      }
-    }
-    this.placeNew();
-    if (failures.length > 0) {
-      const first = failures[0]!;
-      notices.show(
-        failures.length === 1
-          ? `Couldn't keep ${first.name}`
-          : `Couldn't keep ${failures.length} things`,
-        { detail: first.message },
-      );
-    } else if (added.length === 0 && existing > 0) {
-      notices.hint("That link is already in Research.");
-    }
-    if (added[0]) this.selection = [added[0].id];
   }
 
   async addNote(note: string): Promise<void> {

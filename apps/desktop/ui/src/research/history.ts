@@ -11,6 +11,8 @@ export interface Links {
 export interface Change extends LayoutChange {
   links?: Record<string, Links>;
   fields?: Record<string, Partial<Card>>;
+  /** A fetched version that the core set aside, exchanged with the card's current one. */
+  swap?: { id: string; path: string; token: string };
 }
 
 export interface Step {

@@ -9,6 +9,8 @@ import {
   type Place,
   type ResearchService,
 } from "@/bridge/research";
+import { needsPreview, PreviewFetches } from "./fetches.svelte";
+import { Pictures } from "./pictures";
 import { UndoHistory, type Change, type Links } from "./history";
 import {
   applyLayoutChange,
@@ -32,6 +34,8 @@ export interface StoreOptions {
   /** The message of a failed layout save. */
   layoutSaveMessage?: string;
   now?: () => number;
+  /** Whether new links get their previews by themselves. */
+  fetchPreviews?: () => boolean;
 }
 
 const LAYOUT_SAVE_MS = 400;
@@ -64,6 +68,11 @@ export class ResearchStore {
   redoLabel = $state<string | null>(null);
 
   readonly history = new UndoHistory();
+  readonly fetches: PreviewFetches;
+  readonly pictures: Pictures;
+  private swaps: Promise<void> = Promise.resolve();
+  /** Saves that views hold back for a moment (a note being typed), run before any flush. */
+  private readonly held = new Set<() => Promise<void> | void>();
   private readonly service: ResearchService;
   private readonly options: StoreOptions;
   private readonly now: () => number;
@@ -82,6 +91,57 @@ export class ResearchStore {
     this.library = options.library ?? false;
     this.service = options.service ?? researchService;
     this.now = options.now ?? Date.now;
+    this.pictures = new Pictures((path) => this.service.readFile(this.project, path));
+    this.fetches = new PreviewFetches({
+      card: (id) => this.card(id),
+      fetch: (card, replace) =>
+        this.service.fetch(this.project, card.path, card.id, card.url ?? "", replace),
+      update: (id, fields) => this.update(id, fields),
+      now: () => new Date(this.now()),
+    });
+  }
+
+  /** Queues the first fetch of every link that lacks a preview, when previews are on. */
+  fetchMissing(): void {
+    if (!(this.options.fetchPreviews?.() ?? true)) return;
+    for (const card of this.cards) if (needsPreview(card)) this.fetches.queue(card.id);
+  }
+
+  /** A preview that the user asked for. */
+  fetch(id: string): void {
+    this.fetches.dismiss(id);
+    this.fetches.queue(id);
+  }
+
+  /** "Fetch again": replaces the preview, as a step that brings the earlier version back. */
+  async refetch(id: string): Promise<boolean> {
+    const result = await this.fetches.again(id);
+    if (!result) return false;
+    const { before, found } = result;
+    const fields: Partial<Card> = {
+      title: found.title ?? before.title ?? null,
+      description: found.description ?? before.description ?? null,
+      site: found.site ?? before.site ?? null,
+      image: found.image ?? before.image ?? null,
+      fetched: found.fetched,
+      fetchFailed: null,
+    };
+    const old = Object.fromEntries(Object.keys(fields).map((name) => [name, before[name] ?? null]));
+    const swap = found.replaced ? { id, path: before.path, token: found.replaced } : undefined;
+    this.record({
+      label: "Fetch again",
+      at: this.now(),
+      undo: { fields: { [id]: old }, swap },
+      redo: { fields: { [id]: fields }, swap },
+    });
+    await this.update(id, fields);
+    return true;
+  }
+
+  /** Runs `save` before every flush, until the answer is called. */
+  hold(save: () => Promise<void> | void): () => void {
+    this.held.add(save);
+    return () => this.held.delete(save);
   }
 
   /** Whether the layout file couldn't be read: what Orvu works out itself is then not saved. */
@@ -103,6 +163,8 @@ export class ResearchStore {
       const board = await this.service.load(this.project);
       this.apply(board.exists, board.cards, board.layout, board.problems);
       this.loadError = null;
+      this.fetches.keepOnly(new Set(this.cards.map((card) => card.id)));
+      this.fetchMissing();
     } catch (error) {
       this.loadError = errorText(error);
     } finally {
@@ -223,7 +285,21 @@ export class ResearchStore {
     }
     for (const [id, links] of Object.entries(change.links ?? {}))
       void this.update(id, { ...links });
-    for (const [id, fields] of Object.entries(change.fields ?? {})) void this.update(id, fields);
+    const fields = Object.entries(change.fields ?? {});
+    if (change.swap) {
+      const { id, path, token } = change.swap;
+      // The core exchanges the files first; the fields follow, so the card names what is there.
+      this.swaps = this.swaps.then(async () => {
+        try {
+          await this.service.swapFetched(this.project, path, id, token);
+        } catch (error) {
+          this.options.saveFailed?.(errorText(error), error);
+        }
+        await Promise.all(fields.map(([card, values]) => this.update(card, values)));
+      });
+      return;
+    }
+    for (const [id, values] of fields) void this.update(id, values);
   }
 
   /** Creates a card and gives it `place` without a step. */
@@ -232,6 +308,25 @@ export class ResearchStore {
     this.exists = true;
     this.receive(entry);
     if (place) this.adjust({ ...this.layout, cards: { ...this.layout.cards, [entry.id]: place } });
+    this.options.report?.("cards");
+    return entry;
+  }
+
+  /** Copies a file into the space as a new card. */
+  async importBytes(name: string, bytes: Uint8Array, note?: string): Promise<CardEntry> {
+    return this.added(await this.service.importBytes(this.project, name, bytes, note));
+  }
+
+  /** Copies files into the space, one card each; answers the cards and what failed. */
+  async importPaths(paths: string[], note: string | null) {
+    const answer = await this.service.importPaths(this.project, paths, note);
+    for (const entry of answer.cards) this.added(entry);
+    return answer;
+  }
+
+  private added(entry: CardEntry): CardEntry {
+    this.exists = true;
+    this.receive(entry);
     this.options.report?.("cards");
     return entry;
   }
@@ -249,7 +344,7 @@ export class ResearchStore {
    * Shows `fields` on the card at once and saves them. The save sends the card as the store holds
    * it when the save starts, so that saves made meanwhile are not undone.
    */
-  update(id: string, fields: Partial<Card>): Promise<void> {
+  update(id: string, fields: Partial<Card>, reportsItself = false): Promise<void> {
     const entry = this.card(id);
     if (!entry) return Promise.resolve();
     this.receive({ ...entry, ...fields });
@@ -266,12 +361,14 @@ export class ResearchStore {
         this.receive({ ...shown, path: answer.path, page: answer.page, fileSize: answer.fileSize });
         this.options.report?.("cards");
       } catch (error) {
+        if (reportsItself) throw error;
         this.options.saveFailed?.(errorText(error), error);
       }
     });
-    this.cardChains.set(id, saved);
-    void saved.finally(() => {
-      if (this.cardChains.get(id) === saved) this.cardChains.delete(id);
+    const chained = saved.catch(() => {});
+    this.cardChains.set(id, chained);
+    void chained.finally(() => {
+      if (this.cardChains.get(id) === chained) this.cardChains.delete(id);
     });
     return saved;
   }
@@ -368,6 +465,8 @@ export class ResearchStore {
 
   /** Waits until every pending save has reached the core. */
   async flush(): Promise<void> {
+    await Promise.all([...this.held].map((save) => save()));
+    await this.swaps;
     await this.flushLayout();
     await Promise.all(this.cardChains.values());
   }
@@ -375,5 +474,6 @@ export class ResearchStore {
   async dispose(): Promise<void> {
     clearTimeout(this.reloadTimer);
     await this.flush();
+    this.pictures.dispose();
   }
 }

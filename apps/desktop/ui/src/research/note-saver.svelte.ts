@@ -1,0 +1,53 @@
+import type { ResearchStore } from "./store.svelte";
+
+export const NOTE_SAVE_MS = 600;
+const SAVED_SHOWN_MS = 2000;
+
+/**
+ * Saves a card's note a moment after typing stops, and at once when the store flushes (before a
+ * window closes, the board goes back or Orvu quits), so that no note typed is lost.
+ */
+export class NoteSaver {
+  status = $state<"idle" | "saving" | "saved" | "failed">("idle");
+  failure = $state<string | null>(null);
+  private pending: { id: string; note: string } | null = null;
+  private timer: ReturnType<typeof setTimeout> | undefined;
+  private shown: ReturnType<typeof setTimeout> | undefined;
+  private readonly release: () => void;
+  private readonly store: ResearchStore;
+
+  constructor(store: ResearchStore) {
+    this.store = store;
+    this.release = store.hold(() => this.flush());
+  }
+
+  typed(id: string, note: string): void {
+    this.pending = { id, note };
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => void this.flush(), NOTE_SAVE_MS);
+  }
+
+  async flush(): Promise<void> {
+    clearTimeout(this.timer);
+    const pending = this.pending;
+    this.pending = null;
+    if (!pending || this.store.card(pending.id)?.note === pending.note) return;
+    this.status = "saving";
+    clearTimeout(this.shown);
+    try {
+      await this.store.update(pending.id, { note: pending.note }, true);
+      this.status = "saved";
+      this.shown = setTimeout(() => (this.status = "idle"), SAVED_SHOWN_MS);
+    } catch (error) {
+      this.status = "failed";
+      this.failure = error instanceof Error ? error.message : String(error);
+    }
+  }
+
+  /** Saves what is pending and stops. */
+  async dispose(): Promise<void> {
+    await this.flush();
+    this.release();
+    clearTimeout(this.shown);
+  }
+}
