@@ -34,6 +34,17 @@ export class PasteGuard {
     if (event.button === 1) this.middleReleased = event.timeStamp;
   }
 
+  /** Ctrl+V outside text fields: the board reads the clipboard itself. */
+  pastesByKey(event: KeyboardEvent): boolean {
+    const mod = event.ctrlKey || event.metaKey;
+    if (!mod || event.altKey || event.key.toLowerCase() !== "v" || inTextField(event.target)) {
+      return false;
+    }
+    if (event.timeStamp - this.lastPaste < 400) return false;
+    this.lastPaste = event.timeStamp;
+    return true;
+  }
+
   accepts(event: ClipboardEvent): boolean {
     if (inTextField(event.target)) return false;
     if (event.timeStamp - this.middleReleased < 400) return false;
