@@ -33,8 +33,8 @@ export function acceptsDrag(types: readonly string[]): boolean {
 }
 
 /** The items of a drop or a paste: its files, else its links, else its text. */
-export function transferItems(data: DataTransfer): CaptureItem[] {
-  const files = [...data.files];
+export function transferItems(data: Pick<DataTransfer, "files" | "getData">): CaptureItem[] {
+  const files = Array.from(data.files);
   if (files.length > 0) {
     return files.map((file) => {
       const path = droppedPath(file);
