@@ -2,6 +2,8 @@ import type { BoardView, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { cardTitle } from "./card-labels";
+import { connected, disconnected, withConnectionNote } from "./links";
+import { pairKey } from "./topics/suggestions";
 import {
   boardBounds,
   estimatedHeight,
@@ -201,6 +203,63 @@ export class BoardController {
       }
     }
     this.selection = back;
+  }
+
+  private titled(id: string): string {
+    const card = this.store.card(id);
+    return `"${cut(card ? cardTitle(card) : "", 40)}"`;
+  }
+
+  /** Connects `from` to `to`, as one step. */
+  connect(from: string, to: string): void {
+    const a = this.store.card(from);
+    const b = this.store.card(to);
+    if (!a || !b) return;
+    this.store.relink(connected(a, b), "Connect cards");
+    const text = `Connected ${this.titled(from)} and ${this.titled(to)}`;
+    announce(`${text}. Undo takes it back.`);
+    notices.show(text, { actions: [{ label: "Undo", run: () => this.undo() }] });
+  }
+
+  disconnect(from: string, to: string): void {
+    const a = this.store.card(from);
+    const b = this.store.card(to);
+    if (!a || !b) return;
+    this.store.relink(disconnected(a, b), "Disconnect cards");
+    announce(`Disconnected ${this.titled(to)}. Undo puts the connection back.`);
+  }
+
+  /** Types why two cards belong together; a burst of typing is one step. */
+  noteConnection(from: string, to: string, note: string): void {
+    const a = this.store.card(from);
+    const b = this.store.card(to);
+    if (!a || !b) return;
+    const pair = pairKey(from, to).join(" ");
+    this.store.relink(
+      withConnectionNote(a, b, note),
+      "Edit why they belong together",
+      `note:${pair}`,
+    );
+  }
+
+  ignoreSuggestion(from: string, to: string): void {
+    const pair = pairKey(from, to);
+    const known = this.store.layout.ignoredLinks ?? [];
+    if (known.some(([a, b]) => a === pair[0] && b === pair[1])) return;
+    const ignoredLinks = [...known, pair].sort((x, y) => x.join(" ").localeCompare(y.join(" ")));
+    if (this.store.commit({ ...this.store.layout, ignoredLinks }, "Ignore suggestion")) {
+      announce(`Ignored the suggestion to connect ${this.titled(to)}. Undo brings it back.`);
+    }
+  }
+
+  /** Canvas or graph; a tidy preview ends with the canvas. */
+  setMode(mode: "canvas" | "graph"): void {
+    if (this.store.layout.view.mode === mode) return;
+    if (mode === "graph") this.tidy = null;
+    this.store.setView({ ...this.store.layout.view, mode });
+    announce(
+      mode === "graph" ? "Graph view. Lines show connections between cards." : "Canvas view",
+    );
   }
 
   undo(): void {

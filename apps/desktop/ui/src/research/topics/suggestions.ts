@@ -1,0 +1,116 @@
+import { similarity, writtenForm, type TopicModel } from "./model";
+
+/** A connection that the words of two cards suggest. */
+export interface Suggestion {
+  /** The two card ids, sorted. */
+  pair: [string, string];
+  score: number;
+  /** Up to two written forms that both cards use. */
+  terms: string[];
+}
+
+const LINK_FLOOR = 0.18;
+const MAX_PER_CARD = 3;
+
+export const pairKey = (a: string, b: string): [string, string] => (a < b ? [a, b] : [b, a]);
+
+/**
+ * The terms two cards share (topics aside), strongest first, as written forms that share no
+ * word with one taken before; pairs of words count 1.6 times.
+ */
+export function sharedTerms(model: TopicModel, a: number, b: number, count = 2): string[] {
+  const first = model.vectors[a]!;
+  const second = model.vectors[b]!;
+  const shared: [string, number][] = [];
+  for (const [term, weight] of first) {
+    const other = second.get(term);
+    if (other === undefined || term.startsWith("#")) continue;
+    shared.push([term, weight * other * (term.includes(" ") ? 1.6 : 1)]);
+  }
+  shared.sort((x, y) => y[1] - x[1] || (x[0] < y[0] ? -1 : x[0] > y[0] ? 1 : 0));
+  const taken: string[] = [];
+  const keys = new Set<string>();
+  const german = model.german[a]! && model.german[b]!;
+  for (const [term] of shared) {
+    const words = term.split(" ");
+    if (words.some((word) => keys.has(word))) continue;
+    taken.push(writtenForm(model, term, german));
+    for (const word of words) keys.add(word);
+    if (taken.length === count) break;
+  }
+  return taken;
+}
+
+export interface LinkFilter {
+  /** Whether the two cards are connected already, or the user refused the suggestion. */
+  excluded(a: string, b: string): boolean;
+}
+
+function candidates(model: TopicModel, filter: LinkFilter, only?: number) {
+  const pairs: { a: number; b: number; score: number; key: string }[] = [];
+  const count = model.ids.length;
+  for (let a = 0; a < count; a++) {
+    if (only !== undefined && a !== only) {
+      const score = similarity(model, a, only);
+      const [x, y] = a < only ? [a, only] : [only, a];
+      if (score >= LINK_FLOOR && !filter.excluded(model.ids[x]!, model.ids[y]!)) {
+        pairs.push({ a: x, b: y, score, key: `${model.ids[x]} ${model.ids[y]}` });
+      }
+      continue;
+    }
+    if (only !== undefined) continue;
+    for (let b = a + 1; b < count; b++) {
+      const score = similarity(model, a, b);
+      if (score >= LINK_FLOOR && !filter.excluded(model.ids[a]!, model.ids[b]!)) {
+        pairs.push({ a, b, score, key: `${model.ids[a]} ${model.ids[b]}` });
+      }
+    }
+  }
+  return pairs.sort((x, y) => y.score - x.score || (x.key < y.key ? -1 : 1));
+}
+
+const suggestion = (model: TopicModel, { a, b, score }: { a: number; b: number; score: number }) =>
+  ({
+    pair: pairKey(model.ids[a]!, model.ids[b]!),
+    score,
+    terms: sharedTerms(model, a, b),
+  }) satisfies Suggestion;
+
+/** The suggested connections of the whole board: at most three a card. */
+export function boardSuggestions(model: TopicModel, filter: LinkFilter): Suggestion[] {
+  const total = Math.max(6, Math.min(120, Math.round(0.6 * model.ids.length)));
+  const perCard = new Map<number, number>();
+  const chosen: Suggestion[] = [];
+  for (const pair of candidates(model, filter)) {
+    if (chosen.length >= total) break;
+    if ((perCard.get(pair.a) ?? 0) >= MAX_PER_CARD || (perCard.get(pair.b) ?? 0) >= MAX_PER_CARD)
+      continue;
+    perCard.set(pair.a, (perCard.get(pair.a) ?? 0) + 1);
+    perCard.set(pair.b, (perCard.get(pair.b) ?? 0) + 1);
+    chosen.push(suggestion(model, pair));
+  }
+  return chosen;
+}
+
+/** The three strongest suggestions of one card. */
+export function cardSuggestions(model: TopicModel, id: string, filter: LinkFilter): Suggestion[] {
+  const index = model.ids.indexOf(id);
+  if (index < 0) return [];
+  return candidates(model, filter, index)
+    .slice(0, MAX_PER_CARD)
+    .map((pair) => suggestion(model, pair));
+}
+
+const quotedList = (items: string[]) => items.join(" and ");
+
+/**
+ * Why two cards belong together, in one sentence built on this computer: the topics they share,
+ * else the words they share.
+ */
+export function linkReason(sharedTopics: string[], terms: string[]): string {
+  if (sharedTopics.length === 1) return `Both have the topic ${sharedTopics[0]}`;
+  if (sharedTopics.length > 1)
+    return `Both have the topics ${quotedList(sharedTopics.slice(0, 2))}`;
+  if (terms.length > 0) return `Both mention ${quotedList(terms.slice(0, 2))}`;
+  return "They use similar words";
+}
