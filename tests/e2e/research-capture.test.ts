@@ -1,4 +1,5 @@
-import { readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
@@ -23,6 +24,11 @@ const cardFiles = (orvu: Orvu) =>
   readdirSync(join(orvu.project, "research"))
     .filter((name) => name.endsWith(".md") && !name.endsWith(".page.md"))
     .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"));
+
+function pdfText(orvu: Orvu): string {
+  const pdf = join(orvu.project, ".orvu/build/main.preview.pdf");
+  return existsSync(pdf) ? execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" }) : "";
+}
 
 interface Place {
   x: number;
@@ -134,4 +140,51 @@ test("a note typed in the research window's card panel is saved when the board g
   await orvu.switchTo("main");
   await orvu.waitForText("Herons wait by the water");
   expect(cardFiles(orvu).join("")).toContain("Herons wait by the water");
+});
+
+test("a page cited from the research window goes into the bibliography once, and the paper builds", async ({
+  start,
+}) => {
+  const title = "50% of x^2 & more";
+  const orvu = await start({
+    project: {
+      "main.tex":
+        "\\documentclass{article}\n\\begin{document}\nWaves\n\\bibliographystyle{plain}\n\\bibliography{refs}\n\\end{document}\n",
+      "refs.bib": "@misc{old,\n  title = {Kept as it was},\n}\n",
+      "research/aaaa1111-page.md": `---\nid: aaaa1111\nkind: link\ntitle: '${title}'\nurl: http://127.0.0.1:9/waves\nsite: Tide Tables\nfetched: 2026-01-02T00:00:00Z\ncreated: 2026-01-01T10:00:00Z\n---\n\n`,
+    },
+  });
+  await orvu.waitForText("1 page", "section[aria-label=Preview]");
+  await orvu.changeSettings({ editorMode: "source" });
+  await (await orvu.find(".cm-content")).click();
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "ArrowUp", "ArrowUp", "End");
+  await showResearch(orvu);
+  await orvu.waitForText(title);
+  await orvu.click("Open in its own window");
+  await orvu.switchTo("research");
+  await (await orvu.find('[data-card="aaaa1111"]')).click();
+  await orvu.click("Cite in the paper");
+
+  await orvu.switchTo("main");
+  await waitFor("the citation", async () =>
+    (await orvu.text(".cm-content")).includes("Waves\\cite{"),
+  );
+  // The bibliography is an open buffer, saved a moment later.
+  await expect
+    .poll(() => orvu.read("refs.bib"))
+    .toContain("title = {{50\\% of x\\textasciicircum{}2 \\& more}}");
+  const bib = orvu.read("refs.bib");
+  const key = /@online\{([^,]+),/.exec(bib)![1]!;
+  expect(await orvu.text(".cm-content")).toContain(`Waves\\cite{${key}}`);
+  await expect.poll(() => cardFiles(orvu).join("")).toContain(`cited: ${key}`);
+  // The title reaches the PDF as it reads (its circumflex as a modifier letter), so TeX ran none of it.
+  await expect.poll(() => pdfText(orvu), { timeout: 60_000 }).toContain("50% of xˆ2 & more");
+
+  await orvu.switchTo("research");
+  await orvu.click("Cite in the paper");
+  await orvu.switchTo("main");
+  await waitFor("the second citation", async () =>
+    (await orvu.text(".cm-content")).includes(`\\cite{${key}}\\cite{${key}}`),
+  );
+  expect(orvu.read("refs.bib")).toBe(bib);
 });

@@ -66,8 +66,10 @@ test("a note written in the research window is on disk and in the main window af
   await orvu.click("Open in its own window");
   await orvu.switchTo("research");
   await orvu.click("Add a note, link, quote or file");
+  // The menu opens on its first entry, "Note".
+  await orvu.press("Enter");
   await orvu.fill("Note", "Tides follow the moon");
-  await orvu.click("Add");
+  await orvu.press("Ctrl+Enter");
   await orvu.waitForText("Tides follow the moon");
   await orvu.click("Put back in the main window");
   await orvu.switchTo("main");

@@ -1,6 +1,7 @@
 import type { BoardView, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
+import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
 import { cardTitle } from "./card-labels";
 import { connected, disconnected, withConnectionNote } from "./links";
 import { pairKey } from "./topics/suggestions";
@@ -13,6 +14,7 @@ import {
   type Rect,
 } from "./geometry";
 import type { ResearchStore } from "./store.svelte";
+import { webAddress } from "./web-address";
 import {
   appliedGroups,
   tidyByTopic,
@@ -23,6 +25,13 @@ import {
 
 const errorText = (error: unknown) =>
   typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
+
+/** A typed text with plain line ends and no blanks at the ends of its lines. */
+export const normalisedText = (text: string) =>
+  text
+    .replace(/\r\n?/g, "\n")
+    .replace(/[ \t]+$/gm, "")
+    .trim();
 
 const cut = (text: string, length: number) =>
   text.length > length ? `${text.slice(0, length - 1)}...` : text;
@@ -149,7 +158,7 @@ export class BoardController {
   }
 
   async addNote(note: string): Promise<void> {
-    const text = note.replace(/\r\n?/g, "\n").trim();
+    const text = normalisedText(note);
     if (!text) {
       notices.hint("Discarded the empty note");
       return;
@@ -161,6 +170,26 @@ export class BoardController {
       announce("Added the note");
     } catch (error) {
       notices.show("Couldn't add the note", { detail: errorText(error) });
+    }
+  }
+
+  /** A quote card; its source is an address when it reads as one, else the site's name. */
+  async addQuote(quote: string, source: string): Promise<void> {
+    const text = normalisedText(quote);
+    if (!text) {
+      notices.hint("Discarded the empty card");
+      return;
+    }
+    const from = source.trim();
+    const url = from ? webAddress(from) : null;
+    const where = url ? { url } : from ? { site: from.slice(0, 200) } : {};
+    try {
+      const entry = await this.store.createAt({ kind: "quote", quote: text, ...where });
+      this.placeNew();
+      this.selection = [entry.id];
+      announce("Added the card");
+    } catch (error) {
+      notices.show("Couldn't add the card", { detail: errorText(error) });
     }
   }
 
@@ -350,6 +379,93 @@ export class BoardController {
       actions: [{ label: "Undo", run: () => this.undo() }],
     });
     this.showEverything();
+  }
+
+  /** Makes the selected cards one new group ("Make a group"). */
+  groupSelection(): boolean {
+    const ids = this.selection.filter((id) => this.store.layout.cards[id]);
+    if (!this.writable || ids.length === 0) return false;
+    const layout = groupCards(this.store.layout, ids, this.heights);
+    const one = ids.length === 1;
+    if (!this.store.commit(layout, one ? "Group card" : "Group cards")) return false;
+    announce(one ? "Made a group with 1 card" : `Made a group with ${ids.length} cards`);
+    return true;
+  }
+
+  /** Removes the groups of the selected cards; the cards stay. */
+  ungroupSelection(): void {
+    if (!this.writable) return;
+    const { layout, removed } = ungroupCards(this.store.layout, this.selection);
+    if (removed === 0) return;
+    if (this.store.commit(layout, removed === 1 ? "Ungroup" : "Ungroup groups")) {
+      announce(
+        removed === 1
+          ? "Removed the group. The cards stay where they are."
+          : `Removed ${removed} groups. The cards stay where they are.`,
+      );
+    }
+  }
+
+  /** Takes the selected cards out of their groups. */
+  takeOutOfGroups(): void {
+    const chosen = new Set(this.selection);
+    const layout = this.store.layout;
+    const groups = layout.groups
+      .map((group) => ({ ...group, cards: group.cards.filter((id) => !chosen.has(id)) }))
+      .filter((group) => group.cards.length > 0);
+    const taken = this.selection.filter((id) => layout.groups.some((g) => g.cards.includes(id)));
+    if (!this.writable || taken.length === 0) return;
+    if (this.store.commit({ ...layout, groups }, "Take out of the group")) {
+      announce(
+        taken.length === 1
+          ? "Took the card out of its group"
+          : `Took ${taken.length} cards out of their groups`,
+      );
+    }
+  }
+
+  /** Renames a group; a name that is not empty marks it named. */
+  renameGroup(id: string, name: string): void {
+    const text = name.replace(/\s+/g, " ").trim().slice(0, 80);
+    const groups = this.store.layout.groups.map((group) =>
+      group.id === id ? { ...group, name: text, named: text !== "" } : group,
+    );
+    this.store.commit({ ...this.store.layout, groups }, "Rename group");
+  }
+
+  /** Aligns or sorts the whole board, or one group. */
+  arrange(arrangement: Arrangement, group?: string): void {
+    if (!this.writable) return;
+    const order = (ids: string[]) =>
+      orderCards(this.store.layout, ids, arrangement, (id) => this.store.card(id), cardTitle);
+    const layout = arrangeBoard(this.store.layout, this.heights, order, group);
+    const by = { align: "", created: " by date added", title: " by title", kind: " by kind" }[
+      arrangement
+    ];
+    const what = group === undefined ? "cards" : "group";
+    const label =
+      arrangement === "align"
+        ? group === undefined
+          ? "Align cards"
+          : "Align group"
+        : `Sort${group === undefined ? "" : " group"}${by}`;
+    const marked =
+      group === undefined
+        ? layout
+        : {
+            ...layout,
+            groups: layout.groups.map((g) => (g.id === group ? { ...g, arranged: true } : g)),
+          };
+    if (layout === this.store.layout || !this.store.commit(marked, label)) {
+      announce(
+        arrangement === "align"
+          ? `The ${what === "cards" ? "cards are" : "group is"} already aligned.`
+          : `The ${what === "cards" ? "cards are" : "group is"} already in that order.`,
+      );
+      return;
+    }
+    announce(arrangement === "align" ? `Aligned the ${what}` : `Sorted the ${what}${by}`);
+    if (group === undefined) this.showEverything();
   }
 
   cancelTidy(): void {

@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import type { Board, Card, CardEntry, Layout, ResearchService } from "@/bridge/research";
 import { notices } from "@/kit/notices.svelte";
 import { BoardController } from "./board.svelte";
-import { CARD_WIDTH, moveCards, overlaps, placeNewCards } from "./geometry";
+import { CARD_WIDTH, groupRect, moveCards, overlaps, placeNewCards } from "./geometry";
 import { emptyLayout } from "./layout";
 import { ResearchStore } from "./store.svelte";
 
@@ -146,5 +146,81 @@ describe("the board", () => {
     board.undo();
     expect(store.layout.cards).toEqual(layout.cards);
     expect(store.layout.groups).toEqual([]);
+  });
+});
+
+describe("groups and arranging", () => {
+  async function boardOf(cards: CardEntry[], layout: Layout) {
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    return new BoardController(store);
+  }
+
+  it("groups the selection as a masonry that leaves its old group, and ungroups it again", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 300, y: 500 }, b: { x: 40, y: 40 }, c: { x: 900, y: 40 } };
+    layout.groups = [{ id: "old", name: "Old", cards: ["a", "c"], named: true, arranged: true }];
+    const board = await boardOf(
+      ["a", "b", "c"].map((id) => entry(id)),
+      layout,
+    );
+    board.selection = ["a", "b"];
+    expect(board.groupSelection()).toBe(true);
+    const made = board.store.layout.groups.at(-1)!;
+    // Ordered by place: b is above a, so b takes the first column at the selection's top left.
+    expect(made).toMatchObject({ cards: ["b", "a"], named: false, arranged: true });
+    expect(board.store.layout.cards.b).toEqual({ x: 40, y: 40 });
+    expect(board.store.layout.cards.a).toEqual({ x: 40 + 248, y: 40 });
+    expect(board.store.layout.groups[0]!.cards).toEqual(["c"]);
+    expect(board.store.undoLabel).toBe("Group cards");
+
+    board.selection = ["a"];
+    board.ungroupSelection();
+    expect(board.store.layout.groups.map((g) => g.id)).toEqual(["old"]);
+    expect(board.store.layout.cards.a).toEqual({ x: 40 + 248, y: 40 });
+    expect(board.store.undoLabel).toBe("Ungroup");
+  });
+
+  it("sorts by title with numbers read as numbers, and records nothing when already sorted", async () => {
+    const titles = ["Wave 10", "wave 2", "Algae", "Wave 1"];
+    const cards = titles.map((title, i) => entry(`c${i}`, { title }));
+    const layout = emptyLayout();
+    cards.forEach((card, i) => (layout.cards[card.id] = { x: i * 300, y: i * 7 }));
+    const board = await boardOf(cards, layout);
+    board.arrange("title");
+    const order = Object.entries(board.store.layout.cards)
+      .sort(([, a], [, b]) => a.y - b.y || a.x - b.x)
+      .map(([id]) => board.store.card(id)!.title);
+    expect(order).toEqual(["Algae", "Wave 1", "wave 2", "Wave 10"]);
+    expect(board.store.undoLabel).toBe("Sort by title");
+
+    const { announce } = await import("@/kit/announce");
+    board.arrange("title");
+    expect(announce).toHaveBeenLastCalledWith("The cards are already in that order.");
+    board.undo();
+    expect(board.store.layout.cards).toEqual(layout.cards);
+  });
+
+  it("packs groups in rows and keeps each group's cards together, loose cards below", async () => {
+    const ids = ["a", "b", "c", "d", "e"];
+    const layout = emptyLayout();
+    ids.forEach((id, i) => (layout.cards[id] = { x: 40 + i * 500, y: 40 + (i % 2) * 400 }));
+    layout.groups = [{ id: "g", name: "Two", cards: ["d", "b"], named: true, arranged: true }];
+    const board = await boardOf(
+      ids.map((id) => entry(id)),
+      layout,
+    );
+    board.arrange("align");
+    const after = board.store.layout;
+    const rect = groupRect(after, after.groups[0]!, board.heights)!;
+    for (const id of ["a", "c", "e"]) {
+      const card = { ...after.cards[id]!, width: CARD_WIDTH, height: board.heights(id) };
+      expect(overlaps(rect, card)).toBe(false);
+      expect(after.cards[id]!.y).toBeGreaterThan(rect.y + rect.height);
+    }
+    expect(after.cards.b!.y).toBe(after.cards.d!.y);
   });
 });

@@ -1,5 +1,5 @@
 import { clipboardService } from "@/bridge/clipboard";
-import { choose } from "@/bridge/dialogs";
+import { choose, pickFiles } from "@/bridge/dialogs";
 import { researchService, type CardEntry, type Draft } from "@/bridge/research";
 import { notices } from "@/kit/notices.svelte";
 import { clipboardItems, itemName, LARGE_FILE, type CaptureItem } from "./capture-items";
@@ -31,6 +31,8 @@ interface Kept {
 
 const errorText = (error: unknown) =>
   typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
+
+const PICKED_TYPES = "pdf png jpg jpeg gif webp heic heif svg bmp tif tiff avif".split(" ");
 
 const sized = (item: CaptureItem) => ("size" in item ? item.size : 0);
 
@@ -127,6 +129,30 @@ export class CaptureController {
       await researchService.openFile(store.project, card.file);
     } catch (error) {
       notices.show("Couldn't open the file", { detail: errorText(error) });
+    }
+  }
+
+  /** Asks for files to keep, with the system's picker. */
+  async pickFiles(): Promise<void> {
+    let paths: string[];
+    try {
+      paths = await pickFiles({
+        title: "Add files to Research",
+        filters: [{ name: "PDFs and images", extensions: PICKED_TYPES }],
+      });
+    } catch (error) {
+      notices.show("Couldn't open the file picker", { detail: errorText(error) });
+      return;
+    }
+    if (paths.length === 0) return;
+    try {
+      const files = await researchService.fileInfo(paths);
+      await this.keep(files.map(({ path, name, size }) => ({ type: "path", path, name, size })));
+    } catch (error) {
+      notices.show(
+        paths.length === 1 ? "Couldn't keep the file" : `Couldn't keep ${paths.length} things`,
+        { detail: errorText(error) },
+      );
     }
   }
 
