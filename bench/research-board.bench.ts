@@ -128,8 +128,11 @@ async function timeTidy(): Promise<{ answer: number; longestFrame: number }> {
     };
     poll();
   });
+  const answer = performance.now() - start;
+  // The frame that draws the proposals counts too.
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   done = true;
-  return { answer: performance.now() - start, longestFrame };
+  return { answer, longestFrame };
 }
 
 async function* inTheWindow(cards: CardEntry[]): AsyncIterable<Figure> {
