@@ -14,7 +14,12 @@ const PNG = Buffer.from(
 );
 
 async function showResearch(orvu: Orvu): Promise<void> {
-  await orvu.press("Ctrl+K");
+  // Keys pressed before the window has started are lost: wait for the palette to open.
+  const palette = () => orvu.count('[placeholder="Search actions, sections and files"]');
+  await waitFor("the palette", async () => {
+    await orvu.press("Ctrl+K");
+    return waitFor("the palette to open", palette, 3000).catch(() => false);
+  });
   await orvu.type("Show research");
   await orvu.press("Enter");
   await orvu.find('[aria-label="Research board"]');

@@ -3,6 +3,7 @@ import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
 
@@ -13,8 +14,19 @@ const HOSTILE = '<img src=x onerror="document.title=1">';
 const LAYOUT_IN_CONFLICT =
   '<<<<<<< HEAD\n{"version": 1}\n=======\n{"version": 1, "cards": {}}\n>>>>>>> theirs\n';
 
+const boardFile = (orvu: Orvu) =>
+  JSON.parse(readFileSync(join(orvu.project, "research/layout.json"), "utf8")) as {
+    cards: Record<string, { x: number; y: number }>;
+    groups: { name: string; cards: string[] }[];
+  };
+
 async function showResearch(orvu: Orvu): Promise<void> {
-  await orvu.press("Ctrl+K");
+  // Keys pressed before the window has started are lost: wait for the palette to open.
+  const palette = () => orvu.count('[placeholder="Search actions, sections and files"]');
+  await waitFor("the palette", async () => {
+    await orvu.press("Ctrl+K");
+    return waitFor("the palette to open", palette, 3000).catch(() => false);
+  });
   await orvu.type("Show research");
   await orvu.press("Enter");
   await orvu.find('[aria-label="Research board"]');
@@ -82,4 +94,59 @@ test("a note written in the research window is on disk and in the main window af
         .join(""),
     )
     .toContain("Tides follow the moon");
+});
+
+test("tidying twelve cards on three subjects is one step, and the graph gives its reasons", async ({
+  start,
+}) => {
+  const subjects = [
+    "Ocean heat content keeps rising",
+    "Deep ocean heat uptake measured by floats",
+    "Argo floats and ocean heat budgets",
+    "Marine heatwaves and ocean heat",
+    "Sourdough bread starter feeding",
+    "Sourdough bread hydration explained",
+    "Sourdough bread crumb and starter",
+    "Sourdough bread shaping with a starter",
+    "Violin bow rehair with horsehair",
+    "Rosin for the violin bow",
+    "Violin bow balance and weight",
+    "Choosing a violin bow for students",
+  ];
+  const files: Record<string, string> = { "main.tex": MAIN };
+  subjects.forEach((title, index) => {
+    const id = `c${String(index).padStart(7, "0")}`;
+    files[`research/${id}-note.md`] = card(id, "note", `title: '${title}'\n`, `${title}.`);
+  });
+  const orvu = await start({ project: files });
+  await showResearch(orvu);
+  await orvu.waitForText("12 things kept");
+  await expect.poll(() => Object.keys(boardFile(orvu).cards).length).toBe(12);
+  const before = boardFile(orvu);
+
+  await orvu.click("Tidy by topic");
+  await orvu.control("Apply");
+  const names = await orvu.browser.execute(() =>
+    Array.from(document.querySelectorAll<HTMLInputElement>("[aria-label^='Name of group']")).map(
+      (field) => field.value,
+    ),
+  );
+  expect(names.toSorted()).toEqual(["Ocean heat", "Sourdough bread", "Violin bow"]);
+  await orvu.fill("Name of group 1", "Warm seas");
+  await orvu.click("Apply");
+  await expect
+    .poll(() =>
+      boardFile(orvu)
+        .groups.map((group) => group.name)
+        .toSorted(),
+    )
+    .toEqual(["Sourdough bread", "Violin bow", "Warm seas"]);
+  await (await orvu.find('[aria-label="Research board"]')).click();
+  await orvu.press("Ctrl+Z");
+  await expect.poll(() => boardFile(orvu).groups).toEqual([]);
+  expect(boardFile(orvu).cards).toEqual(before.cards);
+
+  await orvu.click("Graph");
+  await (await orvu.find('[data-node="c0000009"]')).click();
+  await orvu.waitForText("Both mention violin bow", '[aria-label^="Card: "]');
 });
