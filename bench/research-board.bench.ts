@@ -46,7 +46,7 @@ function timeOpening(count: number): void {
   page.opened = new Promise((resolve) => {
     addEventListener(
       "keydown",
-      (event) => {
+      (event: KeyboardEvent) => {
         if (event.key !== "Enter") return;
         const start = performance.now();
         const poll = () => {

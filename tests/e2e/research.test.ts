@@ -150,3 +150,60 @@ test("tidying twelve cards on three subjects is one step, and the graph gives it
   await (await orvu.find('[data-node="c0000009"]')).click();
   await orvu.waitForText("Both mention violin bow", '[aria-label^="Card: "]');
 });
+
+test("the card menu writes a quote again with one undo, connects two cards and reads a saved page as text", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa1111-page.md": card(
+        "aaaa1111",
+        "link",
+        "title: 'Tide tables'\nurl: http://127.0.0.1:9/tides\nsite: Harbour\nfetched: 2026-01-02T00:00:00Z\n",
+      ),
+      "research/aaaa1111-page.page.md": `# Tide tables\n\nSaved from <http://127.0.0.1:9/tides> on 2026-01-02.\n\nHigh water ${HOSTILE} at noon.\n`,
+      "research/bbbb2222-quote.md": card(
+        "bbbb2222",
+        "quote",
+        "site: Logbook\n",
+        "> The sea was calm\n",
+      ),
+    },
+  });
+  const quoteFile = () => readFileSync(join(orvu.project, "research/bbbb2222-quote.md"), "utf8");
+  await showResearch(orvu);
+  await orvu.waitForText("The sea was calm");
+
+  const menu = async (id: string) => {
+    const tile = await orvu.find(`[data-card="${id}"]`);
+    await tile.click({ button: "right" });
+  };
+  await menu("bbbb2222");
+  await orvu.click("Edit text");
+  await orvu.fill("Quote or text", "rough water by noon");
+  await orvu.press("Ctrl+Enter");
+  await expect.poll(quoteFile).toContain("rough water by noon");
+  await (await orvu.find('[aria-label="Research board"]')).click();
+  await orvu.press("Ctrl+Z");
+  await expect.poll(quoteFile).toContain("The sea was calm");
+
+  await menu("aaaa1111");
+  await orvu.click("Connect to...");
+  await orvu.type("logb");
+  await orvu.press("Enter");
+  await expect
+    .poll(() => readFileSync(join(orvu.project, "research/aaaa1111-page.md"), "utf8"))
+    .toContain("bbbb2222");
+
+  await menu("aaaa1111");
+  await orvu.click("Read the saved copy");
+  await orvu.waitForText(`High water ${HOSTILE} at noon.`);
+  await orvu.waitForText("Saved January 2, 2026.");
+  expect(await orvu.browser.execute("return document.title")).not.toBe("1");
+  expect(
+    await orvu.browser.execute(
+      "return document.querySelectorAll('.research img, dialog img').length",
+    ),
+  ).toBe(0);
+});

@@ -1,4 +1,4 @@
-import type { BoardView, Layout } from "@/bridge/research";
+import type { BoardView, Card, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
@@ -35,6 +35,58 @@ export const normalisedText = (text: string) =>
 
 const cut = (text: string, length: number) =>
   text.length > length ? `${text.slice(0, length - 1)}...` : text;
+
+interface ArrangedTexts {
+  step: string;
+  done: string;
+  unchanged: string;
+}
+
+const BOARD_ARRANGED: Record<Arrangement, ArrangedTexts> = {
+  align: {
+    step: "Align cards",
+    done: "Aligned the cards",
+    unchanged: "The cards are already aligned.",
+  },
+  created: {
+    step: "Sort by date added",
+    done: "Sorted the cards by date added",
+    unchanged: "The cards are already in that order.",
+  },
+  title: {
+    step: "Sort by title",
+    done: "Sorted the cards by title",
+    unchanged: "The cards are already in that order.",
+  },
+  kind: {
+    step: "Sort by kind",
+    done: "Sorted the cards by kind",
+    unchanged: "The cards are already in that order.",
+  },
+};
+
+const GROUP_ARRANGED: Record<Arrangement, ArrangedTexts> = {
+  align: {
+    step: "Align group",
+    done: "Aligned the group",
+    unchanged: "The group is already aligned.",
+  },
+  created: {
+    step: "Sort group by date added",
+    done: "Sorted the group by date added",
+    unchanged: "The group is already in that order.",
+  },
+  title: {
+    step: "Sort group by title",
+    done: "Sorted the group by title",
+    unchanged: "The group is already in that order.",
+  },
+  kind: {
+    step: "Sort group by kind",
+    done: "Sorted the group by kind",
+    unchanged: "The group is already in that order.",
+  },
+};
 
 /** The board's own bars cover this much at the top and the bottom. */
 const INSET = 64;
@@ -191,6 +243,57 @@ export class BoardController {
     } catch (error) {
       notices.show("Couldn't add the card", { detail: errorText(error) });
     }
+  }
+
+  /** Saves the text of a note or quote written again; an emptied text is refused. */
+  editText(id: string, written: string, source: string): void {
+    const card = this.store.card(id);
+    if (!card) return;
+    const text = normalisedText(written);
+    if (!text) {
+      notices.show(
+        card.kind === "note"
+          ? "Kept the earlier text. To remove the note, choose Remove."
+          : "Kept the earlier text. To remove the card, choose Remove.",
+      );
+      return;
+    }
+    const fields: Partial<Card> = {};
+    if (card.kind === "note" && text !== card.note) fields.note = text;
+    if (card.kind === "quote") {
+      if (text !== card.quote) fields.quote = text;
+      const from = source.trim();
+      if (from !== (card.url ?? card.site ?? "")) {
+        const url = from ? webAddress(from) : null;
+        fields.url = url;
+        fields.site = url || !from ? null : from.slice(0, 200);
+      }
+    }
+    if (Object.keys(fields).length === 0) return;
+    this.store.edit(id, fields, "Edit text");
+    announce("Saved the text. Undo takes it back.");
+  }
+
+  /** "Fetch again" from the card menu, with an "Undo" for the earlier version. */
+  async fetchAgain(id: string): Promise<void> {
+    const card = this.store.card(id);
+    if (!card) return;
+    const title = cut(cardTitle(card), 40);
+    announce(`Fetching ${title} again`);
+    let fetched = false;
+    try {
+      fetched = await this.store.refetch(id);
+    } catch {
+      // The fetch state holds the message; the notice below says it failed.
+    }
+    if (!fetched) {
+      notices.show(`Couldn't fetch ${title} again`);
+      return;
+    }
+    announce(`Fetched "${title}" again. Undo brings back the earlier version.`);
+    notices.show(`Fetched "${title}" again`, {
+      actions: [{ label: "Undo", run: () => this.undo() }],
+    });
   }
 
   /** Removes the selected cards, with one "Undo" that brings all of them back. */
@@ -439,16 +542,7 @@ export class BoardController {
     const order = (ids: string[]) =>
       orderCards(this.store.layout, ids, arrangement, (id) => this.store.card(id), cardTitle);
     const layout = arrangeBoard(this.store.layout, this.heights, order, group);
-    const by = { align: "", created: " by date added", title: " by title", kind: " by kind" }[
-      arrangement
-    ];
-    const what = group === undefined ? "cards" : "group";
-    const label =
-      arrangement === "align"
-        ? group === undefined
-          ? "Align cards"
-          : "Align group"
-        : `Sort${group === undefined ? "" : " group"}${by}`;
+    const texts = (group === undefined ? BOARD_ARRANGED : GROUP_ARRANGED)[arrangement];
     const marked =
       group === undefined
         ? layout
@@ -456,15 +550,11 @@ export class BoardController {
             ...layout,
             groups: layout.groups.map((g) => (g.id === group ? { ...g, arranged: true } : g)),
           };
-    if (layout === this.store.layout || !this.store.commit(marked, label)) {
-      announce(
-        arrangement === "align"
-          ? `The ${what === "cards" ? "cards are" : "group is"} already aligned.`
-          : `The ${what === "cards" ? "cards are" : "group is"} already in that order.`,
-      );
+    if (layout === this.store.layout || !this.store.commit(marked, texts.step)) {
+      announce(texts.unchanged);
       return;
     }
-    announce(arrangement === "align" ? `Aligned the ${what}` : `Sorted the ${what}${by}`);
+    announce(texts.done);
     if (group === undefined) this.showEverything();
   }
 

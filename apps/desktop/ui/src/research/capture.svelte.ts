@@ -1,4 +1,6 @@
+import { copyText } from "@/bridge/app";
 import { clipboardService } from "@/bridge/clipboard";
+import { filesService } from "@/bridge/files";
 import { choose, pickFiles } from "@/bridge/dialogs";
 import { researchService, type CardEntry, type Draft } from "@/bridge/research";
 import { notices } from "@/kit/notices.svelte";
@@ -43,7 +45,9 @@ async function withoutUnwantedLarge(items: CaptureItem[]): Promise<CaptureItem[]
   const one = large.length === 1;
   const list = large.map((item) => `${itemName(item)} (${sizeLabel(sized(item))})`).join(", ");
   const answer = await choose(
-    `${list} ${one ? "is" : "are"} larger than 25 MB. Projects sync through Git, so large files make every copy of the project bigger.`,
+    one
+      ? `${list} is larger than 25 MB. Projects sync through Git, so large files make every copy of the project bigger.`
+      : `${list} are larger than 25 MB. Projects sync through Git, so large files make every copy of the project bigger.`,
     [one ? "Copy File" : "Copy Files", one ? "Skip It" : "Skip Them", "Cancel"],
     { title: one ? "Copy a large file into the project?" : "Copy large files into the project?" },
   );
@@ -129,6 +133,29 @@ export class CaptureController {
       await researchService.openFile(store.project, card.file);
     } catch (error) {
       notices.show("Couldn't open the file", { detail: errorText(error) });
+    }
+  }
+
+  /** Puts a card's address on the clipboard, through the shell: no key press need stand behind it. */
+  async copyLink(card: CardEntry): Promise<void> {
+    if (!card.url) return;
+    try {
+      await copyText(card.url);
+      notices.hint("Link copied.");
+    } catch (error) {
+      notices.show("Couldn't copy the link", { detail: errorText(error) });
+    }
+  }
+
+  /** Shows the card's file, else its card file, in the file manager. */
+  async reveal(card: CardEntry): Promise<void> {
+    const store = this.host.store();
+    if (!store) return;
+    const inSpace = card.file ?? card.path;
+    try {
+      await filesService.reveal(store.project, store.library ? inSpace : `research/${inSpace}`);
+    } catch (error) {
+      notices.show("Couldn't show the file", { detail: errorText(error) });
     }
   }
 
