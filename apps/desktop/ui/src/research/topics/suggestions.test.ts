@@ -3,7 +3,7 @@ import type { CardEntry } from "@/bridge/research";
 import { emptyLayout } from "../layout";
 import { layoutGraph } from "../graph-layout";
 import { buildModel, type TopicSource } from "./model";
-import { boardSuggestions, cardSuggestions, linkReason } from "./suggestions";
+import { boardSuggestions, cardSuggestions, linkReason, suggestedTopics } from "./suggestions";
 
 const source = (id: string, title: string, topics: string[] = []): TopicSource => ({
   id,
@@ -96,5 +96,40 @@ describe("the graph's layout", () => {
       () => 52,
     );
     expect(nodes.get("a")).toMatchObject({ x: 500, y: -300 });
+  });
+});
+
+describe("suggested topics", () => {
+  const board = [
+    source("a", "Ocean heat content rising", ["Climate"]),
+    source("b", "Ocean heat uptake in deep water"),
+    source("c", "Sourdough bread starter care"),
+    source("d", "Baking sourdough bread at home", ["Baking"]),
+    source("e", "Violin bow technique basics"),
+    source("f", "Climate and ocean heat"),
+  ];
+  const model = buildModel(board);
+
+  it("offers the group's name, then the board's topics the card has words for, then its words", () => {
+    expect(suggestedTopics(model, "f", { topics: [], refused: [], group: "Warm seas" })).toEqual([
+      "Warm seas",
+      "Climate",
+    ]);
+    // No group: a board topic first, then a pair that some cards share.
+    expect(suggestedTopics(model, "f", { topics: [], refused: [], group: null })).toEqual([
+      "Climate",
+      "Ocean heat",
+    ]);
+  });
+
+  it("leaves out what the card has or refused, compared folded, and words it already has", () => {
+    const offered = suggestedTopics(model, "f", {
+      topics: ["climate"],
+      refused: ["OCEAN HEAT"],
+      group: null,
+    });
+    expect(offered.map((topic) => topic.toLowerCase())).not.toContain("climate");
+    expect(offered.map((topic) => topic.toLowerCase())).not.toContain("ocean heat");
+    expect(suggestedTopics(model, "e", { topics: [], refused: [], group: null })).toEqual([]);
   });
 });

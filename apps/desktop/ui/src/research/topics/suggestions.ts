@@ -1,4 +1,5 @@
 import { similarity, writtenForm, type TopicModel } from "./model";
+import { foldTopic, wordRuns } from "./tokens";
 
 /** A connection that the words of two cards suggest. */
 export interface Suggestion {
@@ -113,4 +114,71 @@ export function linkReason(sharedTopics: string[], terms: string[]): string {
     return `Both have the topics ${quotedList(sharedTopics.slice(0, 2))}`;
   if (terms.length > 0) return `Both mention ${quotedList(terms.slice(0, 2))}`;
   return "They use similar words";
+}
+
+const capitalised = (text: string) => text.charAt(0).toLocaleUpperCase() + text.slice(1);
+
+/**
+ * Up to two topics to offer a card: the name of its named group, then topics of the board whose
+ * words the card has, then its own words that some but not most cards share. None is on the
+ * card or refused for it, and no two share a word.
+ */
+export function suggestedTopics(
+  model: TopicModel,
+  id: string,
+  known: { topics: readonly string[]; refused: readonly string[]; group: string | null },
+): string[] {
+  const index = model.ids.indexOf(id);
+  if (index < 0) return [];
+  const vector = model.vectors[index]!;
+  const german = model.german[index]!;
+  const own = new Set([...known.topics, ...known.refused].map(foldTopic));
+  const ownWords = new Set(
+    known.topics.flatMap((topic) =>
+      wordRuns(topic)
+        .flat()
+        .map((w) => w.key),
+    ),
+  );
+  const chosen: string[] = [];
+  const keys = new Set<string>();
+  const offer = (topic: string, words: string[]) => {
+    if (chosen.length >= 2 || !topic.trim() || own.has(foldTopic(topic))) return;
+    if (chosen.some((taken) => foldTopic(taken) === foldTopic(topic))) return;
+    if (words.some((word) => keys.has(word))) return;
+    chosen.push(topic);
+    for (const word of words) keys.add(word);
+  };
+  const keysOf = (text: string) =>
+    wordRuns(text)
+      .flat()
+      .map((word) => word.key);
+
+  if (known.group) offer(known.group, keysOf(known.group));
+
+  const boardTopics = [...model.topics.entries()]
+    .filter(([folded]) => !own.has(folded))
+    .map(([, written]) => {
+      const words = keysOf(written);
+      const weights = words.map((word) => vector.get(word));
+      const whole = words.length > 0 && weights.every((weight) => weight !== undefined);
+      const mean = whole ? weights.reduce((sum, w) => sum! + w!, 0)! / words.length : 0;
+      return { written, words, mean, whole };
+    })
+    .filter((topic) => topic.whole)
+    .sort((a, b) => b.mean - a.mean || (a.written < b.written ? -1 : 1));
+  for (const topic of boardTopics) offer(topic.written, topic.words);
+
+  const total = model.ids.length;
+  const terms = [...vector]
+    .filter(([term]) => {
+      if (term.startsWith("#")) return false;
+      const docs = model.df.get(term)!;
+      if (docs < 2 || (total >= 6 && docs > total / 2)) return false;
+      return !term.split(" ").every((word) => ownWords.has(word));
+    })
+    .map(([term, weight]) => [term, weight * (term.includes(" ") ? 1.6 : 1)] as const)
+    .sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1));
+  for (const [term] of terms) offer(capitalised(writtenForm(model, term, german)), term.split(" "));
+  return chosen;
 }
