@@ -207,3 +207,48 @@ test("the card menu writes a quote again with one undo, connects two cards and r
     ),
   ).toBe(0);
 });
+
+test("a group moves by its name, and a double-click writes a note again", async ({ start }) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa1111-note.md": card("aaaa1111", "note", "", "Spring tides"),
+      "research/bbbb2222-note.md": card("bbbb2222", "note", "", "Neap tides"),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("Neap tides");
+  await expect.poll(() => Object.keys(boardFile(orvu).cards).length).toBe(2);
+  await (await orvu.find('[aria-label="Research board"]')).click();
+  await orvu.press("Ctrl+A", "Ctrl+G");
+  await expect.poll(() => boardFile(orvu).groups.length).toBe(1);
+  const before = boardFile(orvu).cards;
+
+  const pill = await orvu.find("[data-group]");
+  await orvu.browser
+    .action("pointer")
+    .move({ origin: pill })
+    .down()
+    .move({ origin: "pointer", x: 120, y: 60, duration: 100 })
+    .move({ origin: "pointer", x: 80, y: 40, duration: 100 })
+    .up()
+    .perform();
+  await expect
+    .poll(() => boardFile(orvu).cards.aaaa1111!.x - before.aaaa1111!.x)
+    .toBeGreaterThan(150);
+  const after = boardFile(orvu).cards;
+  expect(after.bbbb2222!.x - before.bbbb2222!.x).toBe(after.aaaa1111!.x - before.aaaa1111!.x);
+  expect(after.bbbb2222!.y - before.bbbb2222!.y).toBe(after.aaaa1111!.y - before.aaaa1111!.y);
+
+  await (await orvu.find('[data-card="aaaa1111"]')).doubleClick();
+  await orvu.fill("Write a note", "Spring tides at full moon");
+  await orvu.press("Ctrl+Enter");
+  await expect
+    .poll(() =>
+      readdirSync(join(orvu.project, "research"))
+        .filter((name) => name.endsWith(".md"))
+        .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"))
+        .join(""),
+    )
+    .toContain("Spring tides at full moon");
+});

@@ -204,6 +204,27 @@ export class BoardController {
     }
   }
 
+  /** Moves a group with its cards. */
+  moveGroup(id: string, dx: number, dy: number): void {
+    const layout = this.store.layout;
+    const group = layout.groups.find((g) => g.id === id);
+    if (!this.writable || !group || (dx === 0 && dy === 0)) return;
+    const cards = { ...layout.cards };
+    for (const member of group.cards) {
+      const place = cards[member];
+      if (place) {
+        cards[member] = { ...place, x: Math.round(place.x + dx), y: Math.round(place.y + dy) };
+      }
+    }
+    const moved = { ...group, arranged: true };
+    if (moved.x !== undefined && moved.y !== undefined) {
+      moved.x = Math.round(moved.x + dx);
+      moved.y = Math.round(moved.y + dy);
+    }
+    const groups = layout.groups.map((g) => (g.id === id ? moved : g));
+    if (this.store.commit({ ...layout, cards, groups }, "Move group")) announce("Moved the group");
+  }
+
   /** Loaded, readable and not previewing a tidy. */
   get writable(): boolean {
     return this.store.loaded && !this.store.loadError && this.tidy?.state !== "preview";

@@ -184,6 +184,23 @@ describe("groups and arranging", () => {
     expect(board.store.undoLabel).toBe("Ungroup");
   });
 
+  it("moves a group with its cards as one step, and marks it arranged", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 40, y: 40 }, b: { x: 288, y: 40 }, c: { x: 900, y: 40 } };
+    layout.groups = [{ id: "g", name: "Two", cards: ["a", "b"], named: true, arranged: false }];
+    const board = await boardOf(["a", "b", "c"].map((id) => entry(id)), layout);
+    board.moveGroup("g", 100.4, -20);
+    expect(board.store.layout.cards).toEqual({
+      a: { x: 140, y: 20 },
+      b: { x: 388, y: 20 },
+      c: { x: 900, y: 40 },
+    });
+    expect(board.store.layout.groups[0]!.arranged).toBe(true);
+    expect(board.store.undoLabel).toBe("Move group");
+    board.undo();
+    expect(board.store.layout).toMatchObject({ cards: layout.cards, groups: layout.groups });
+  });
+
   it("sorts by title with numbers read as numbers, and records nothing when already sorted", async () => {
     const titles = ["Wave 10", "wave 2", "Algae", "Wave 1"];
     const cards = titles.map((title, i) => entry(`c${i}`, { title }));
