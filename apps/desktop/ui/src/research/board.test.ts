@@ -188,7 +188,10 @@ describe("groups and arranging", () => {
     const layout = emptyLayout();
     layout.cards = { a: { x: 40, y: 40 }, b: { x: 288, y: 40 }, c: { x: 900, y: 40 } };
     layout.groups = [{ id: "g", name: "Two", cards: ["a", "b"], named: true, arranged: false }];
-    const board = await boardOf(["a", "b", "c"].map((id) => entry(id)), layout);
+    const board = await boardOf(
+      ["a", "b", "c"].map((id) => entry(id)),
+      layout,
+    );
     board.moveGroup("g", 100.4, -20);
     expect(board.store.layout.cards).toEqual({
       a: { x: 140, y: 20 },
