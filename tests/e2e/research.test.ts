@@ -252,3 +252,32 @@ test("a group moves by its name, and a double-click writes a note again", async 
     )
     .toContain("Spring tides at full moon");
 });
+
+test("a card added to the library shows there, and both sides say where else it is", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa1111-note.md": card("aaaa1111", "note", "", "Tides at the harbour"),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("Tides at the harbour");
+  await (await orvu.find('[data-card="aaaa1111"]')).click({ button: "right" });
+  await orvu.click("Add to library");
+  await orvu.waitForText('Added "Tides at the harbour" to the library');
+  await orvu.waitForText("In the library", '[aria-label^="Card: "]');
+
+  await orvu.click("Library");
+  await orvu.waitForText("Shared by all projects");
+  await orvu.waitForText("Tides at the harbour");
+  const [copy] = await orvu.browser.execute(() =>
+    Array.from(document.querySelectorAll<HTMLElement>("[data-card]")).map((t) => t.dataset.card),
+  );
+  // A left press after the card menu, which the web view mistook for a second button.
+  await (await orvu.find(`[data-card="${copy}"]`)).click();
+  await orvu.waitForText("In this project", '[aria-label^="Card: "]');
+  await (await orvu.find(`[data-card="${copy}"]`)).click({ button: "right" });
+  expect(await orvu.text("[role=menu]")).not.toContain("Add to this project");
+});

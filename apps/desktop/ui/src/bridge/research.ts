@@ -122,8 +122,17 @@ export interface ImportFailure {
   message: string;
 }
 
+/** A card copied into another space, and its original as it is now. */
+export interface Copied {
+  card: CardEntry;
+  source: CardEntry;
+  existed: boolean;
+}
+
 export const researchService = {
   libraryPath: () => call<string>("research_library_path"),
+  copy: (from: string, path: string, to: string, origin: string) =>
+    call<Copied>("research_copy", { from, path, to, origin }),
   load: (project: string) => call<Board>("research_load", { project }),
   saveLayout: (project: string, layout: Layout) =>
     call("research_save_layout", { project, layout }),

@@ -33,7 +33,7 @@ export class PasteGuard {
   private middleReleased = -Infinity;
   private lastPaste = -Infinity;
 
-  pointerUp(event: PointerEvent): void {
+  pointerUp(event: MouseEvent): void {
     if (event.button === 1) this.middleReleased = event.timeStamp;
   }
 

@@ -14,6 +14,8 @@ export interface CardMenuHost {
   loading: boolean;
   fetchPreviews: boolean;
   revealLabel: string;
+  /** Copying into the other space, for the cards not there yet: "the library" or "this project". */
+  copyTo: { label: string; run: () => void } | null;
   editText(card: CardEntry): void;
   editNote(card: CardEntry): void;
   open(card: CardEntry): void;
@@ -69,6 +71,19 @@ export function cardMenuEntries(host: CardMenuHost): RunnableEntry[] {
             },
       );
     }
+  }
+  if (host.copyTo) {
+    const { label, run } = host.copyTo;
+    const short = label === "the library" ? "Add to library" : "Add to this project";
+    entries.push({
+      id: "space",
+      label: several
+        ? label === "the library"
+          ? `Add ${host.cards.length} cards to the library`
+          : `Add ${host.cards.length} cards to this project`
+        : short,
+      run,
+    });
   }
   if (host.mode === "canvas") {
     entries.push({

@@ -7,7 +7,8 @@ import CaptureDialog from "@/research/CaptureDialog.svelte";
 import { CaptureController } from "@/research/capture.svelte";
 import { onResearchChanged } from "@/research/outside-changes";
 import { ResearchStore } from "@/research/store.svelte";
-import ResearchView from "@/research/ResearchView.svelte";
+import { researchService } from "@/bridge/research";
+import ResearchSpaces from "@/research/ResearchSpaces.svelte";
 import { accelerator } from "@/settings/chords";
 import { chordOf } from "@/settings/shortcuts";
 import { settings } from "@/settings/store.svelte";
@@ -19,6 +20,8 @@ import type { Workspace } from "../workspace/workspace.svelte";
 
 interface Research {
   store: ResearchStore;
+  /** The shared library, once the core has said where it lies. */
+  library: { store: ResearchStore | null };
   /** The board is in the research window. */
   poppedOut: boolean;
   /** This window closed the research window itself, and takes nothing back. */
@@ -38,7 +41,21 @@ function researchOf(workspace: Workspace): Research {
     saveFailed: (message, error) => notices.show(message, { detail: String(error) }),
     fetchPreviews: () => settings.current.fetchPreviews && !poppedOut(),
   });
-  const kept: Research = { store, poppedOut: false, closing: false };
+  const library = $state<{ store: ResearchStore | null }>({ store: null });
+  void researchService.libraryPath().then(
+    (folder) =>
+      (library.store = new ResearchStore({
+        project: folder,
+        library: true,
+        report: (what) =>
+          void researchWindowService.changed({ project: folder, origin: windowLabel(), what }),
+        saveFailed: (message, error) => notices.show(message, { detail: String(error) }),
+        fetchPreviews: () => settings.current.fetchPreviews && !poppedOut(),
+      })),
+    // Without a library the board shows the project's space alone.
+    () => {},
+  );
+  const kept: Research = { store, library, poppedOut: false, closing: false };
   research = kept;
   poppedOut = () => kept.poppedOut;
   spaces.set(workspace, research);
@@ -51,10 +68,13 @@ function researchOf(workspace: Workspace): Research {
       await researchWindowService.close();
     }
     await store.dispose();
+    await library.store?.dispose();
   });
   workspace.own(() => {
     const stopChanged = researchWindowService.onChanged((change) => {
-      if (change.origin !== windowLabel() && change.project === project) store.scheduleReload();
+      if (change.origin === windowLabel()) return;
+      if (change.project === project) store.scheduleReload();
+      else if (change.project === library.store?.project) library.store.scheduleReload();
     });
     const stopReturned = researchWindowService.onReturned(() => {
       const ours = kept.poppedOut && !kept.closing;
@@ -78,16 +98,17 @@ let capture: CaptureController;
 
 function show(workspace: Workspace): void {
   const research = researchOf(workspace);
-  workspace.cover = view(ResearchView, {
-    store: research.store,
+  workspace.cover = view(ResearchSpaces, {
+    project: research.store,
+    get library() {
+      return research.library.store;
+    },
     title: workspace.session.project.name,
     windowLabel: "Open in its own window",
     onWindow: () => void popOut(workspace),
     capture,
-    onCite: (card) =>
-      void citeCard(workspace, research.store, card, (text, detail) =>
-        notices.show(text, { detail }),
-      ),
+    onCite: (card, store) =>
+      void citeCard(workspace, store, card, (text, detail) => notices.show(text, { detail })),
   });
 }
 
@@ -118,7 +139,7 @@ function toggleResearch(workspace: Workspace): void {
       );
     return;
   }
-  if (workspace.cover?.component === ResearchView) {
+  if (workspace.cover?.component === ResearchSpaces) {
     void research.store.flush();
     workspace.showEditor();
     return;
@@ -177,7 +198,7 @@ function followCaptureShortcut(app: App): void {
 export default function research(app: App): void {
   capture = new CaptureController({
     store: () => (app.projects.shown ? researchOf(app.projects.shown).store : null),
-    shown: () => app.projects.shown?.cover?.component === ResearchView,
+    shown: () => app.projects.shown?.cover?.component === ResearchSpaces,
     focus: (id) => (capture.focusRequest = id),
     show: () => app.projects.shown && show(app.projects.shown),
   });
@@ -207,7 +228,7 @@ export default function research(app: App): void {
   app.actions.addForProject({
     research: {
       run: toggleResearch,
-      checked: (workspace) => workspace.cover?.component === ResearchView,
+      checked: (workspace) => workspace.cover?.component === ResearchSpaces,
     },
   });
 }
