@@ -84,21 +84,19 @@ async function panAndDrag(frames: number): Promise<{ pan: number[]; drag: number
   const at = (dx: number) => ({
     clientX: box.left + 20 + dx,
     clientY: box.top + 20 + dx / 2,
-    pointerId: 1,
-    pointerType: "mouse",
     button: 0,
     bubbles: true,
   });
-  tile.dispatchEvent(new PointerEvent("pointerdown", at(0)));
+  tile.dispatchEvent(new MouseEvent("mousedown", at(0)));
   const drag: number[] = [];
   for (let index = 1; index <= frames; index++) {
     await frame();
     const start = performance.now();
-    surface.dispatchEvent(new PointerEvent("pointermove", at(index * 2)));
+    surface.dispatchEvent(new MouseEvent("mousemove", at(index * 2)));
     await settled();
     drag.push(performance.now() - start);
   }
-  surface.dispatchEvent(new PointerEvent("pointerup", at(frames * 2)));
+  surface.dispatchEvent(new MouseEvent("mouseup", at(frames * 2)));
   return { pan, drag };
 }
 
