@@ -82,6 +82,7 @@ function researchOf(workspace: Workspace): Research {
       kept.closing = false;
       if (!ours) return;
       void store.load();
+      void library.store?.load();
       show(workspace);
     });
     const stopOutside = onResearchChanged(project, () => store.scheduleReload());
@@ -115,6 +116,7 @@ function show(workspace: Workspace): void {
 async function popOut(workspace: Workspace): Promise<void> {
   const research = researchOf(workspace);
   await research.store.flush();
+  await research.library.store?.flush();
   try {
     await researchWindowService.popOut(
       workspace.session.project.dir,
@@ -162,8 +164,9 @@ async function citeForOther(app: App, request: CiteRequest): Promise<void> {
   if (!workspace || workspace.session.project.dir !== request.project) {
     return answer({ message: "This project isn't open in the main window anymore." });
   }
-  if (request.library) return answer({ message: "Orvu couldn't open the library." });
-  const store = researchOf(workspace).store;
+  const research = researchOf(workspace);
+  const store = request.library ? research.library.store : research.store;
+  if (!store) return answer({ message: "Orvu couldn't open the library." });
   let card = store.card(request.id);
   if (!card) {
     await store.load();

@@ -11,14 +11,17 @@ export class RemoteCiter {
   citing = $state<string | null>(null);
   private timer: ReturnType<typeof setTimeout> | undefined;
   private readonly store: ResearchStore;
+  private readonly library: () => ResearchStore | null;
   private readonly stop: () => void;
 
-  constructor(store: ResearchStore) {
+  /** `store` is the project's space; a card of `library` is cited from the library. */
+  constructor(store: ResearchStore, library: () => ResearchStore | null = () => null) {
     this.store = store;
+    this.library = library;
     this.stop = researchWindowService.onCited((answer) => void this.answered(answer));
   }
 
-  cite(card: CardEntry): void {
+  cite(card: CardEntry, fromLibrary = false): void {
     if (this.citing) return;
     this.citing = card.id;
     this.timer = setTimeout(() => {
@@ -30,7 +33,7 @@ export class RemoteCiter {
     void researchWindowService.cite({
       project: this.store.project,
       id: card.id,
-      library: this.store.library,
+      library: fromLibrary || this.store.library,
     });
   }
 
@@ -44,6 +47,7 @@ export class RemoteCiter {
     }
     if (!answer.key) return;
     this.store.scheduleReload();
+    this.library()?.scheduleReload();
     if (!answer.inserted) {
       await copyText(`\\cite{${answer.key}}`);
       notices.hint(
