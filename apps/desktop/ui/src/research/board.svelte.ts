@@ -91,6 +91,9 @@ const GROUP_ARRANGED: Record<Arrangement, ArrangedTexts> = {
 /** The board's own bars cover this much at the top and the bottom. */
 const INSET = 64;
 
+/** How long a chosen spot decides where new cards go. */
+const SPOT_KEPT_MS = 20_000;
+
 export const ZOOM_MIN = 0.2;
 export const ZOOM_MAX = 2.5;
 
@@ -139,8 +142,23 @@ export class BoardController {
   }
 
   /** Gives the cards without a place one, in view, without a step. */
-  placeNew(): void {
-    const layout = placeNewCards(this.store.layout, this.store.cards, this.visible, this.heights);
+  /** A spot the user chose for the next cards: where they pasted, or double-clicked. */
+  private chosen: { x: number; y: number; at: number } | null = null;
+
+  /** New cards go next to this world point for the next 20 seconds. */
+  chooseSpot(point: { x: number; y: number }, now = Date.now()): void {
+    this.chosen = { ...point, at: now };
+  }
+
+  placeNew(now = Date.now()): void {
+    const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
+    const layout = placeNewCards(
+      this.store.layout,
+      this.store.cards,
+      this.visible,
+      this.heights,
+      spot,
+    );
     if (layout !== this.store.layout) this.store.adjust(layout);
   }
 

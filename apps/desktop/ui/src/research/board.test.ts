@@ -84,6 +84,43 @@ describe("placing and moving", () => {
   });
 });
 
+describe("a chosen spot", () => {
+  it("places new cards next to it for 20 seconds, then in reading order again", async () => {
+    const layout = emptyLayout();
+    layout.cards.old = { x: 600, y: 400 };
+    const cards = [entry("old"), entry("1"), entry("2")];
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.viewport = { width: 1200, height: 900 };
+    board.chooseSpot({ x: 712, y: 424 }, 1000);
+    board.placeNew(1000 + 19_999);
+    const near = store.layout.cards;
+    // The spot itself is taken by the old card: the newest goes to the nearest free spot, and
+    // the next one starts a column to the right.
+    for (const id of ["1", "2"]) {
+      expect(Math.hypot(near[id]!.x - 600, near[id]!.y - 400)).toBeLessThan(400);
+      const rect = { ...near[id]!, width: CARD_WIDTH, height: board.heights(id) };
+      expect(overlaps(rect, { x: 600, y: 400, width: CARD_WIDTH, height: 96 })).toBe(false);
+    }
+    expect(
+      overlaps(
+        { ...near["1"]!, width: CARD_WIDTH, height: 96 },
+        { ...near["2"]!, width: CARD_WIDTH, height: 96 },
+      ),
+    ).toBe(false);
+
+    await store.createAt({ kind: "note", note: "late" });
+    board.placeNew(1000 + 20_000);
+    const late = store.cards.find((card) => card.note === "late")!;
+    // In reading order from the top left of the view.
+    expect(store.layout.cards[late.id]).toEqual({ x: 24, y: 64 + 24 });
+  });
+});
+
 describe("the board", () => {
   it("removes 40 cards and brings all back to their places and groups with one Undo", async () => {
     const ids = Array.from({ length: 40 }, (_, i) => `c${i}`);

@@ -118,12 +118,47 @@ export function readingOrderSpot(
   }
 }
 
-/** Places for the cards that have none, newest first, so that none overlaps another. */
+/**
+ * The free spot nearest to `anchor`: the card centred on it, 24 above; else rings of spots half a
+ * column across and 48 down, nearest first (height counting 1.4 times), then by y and x.
+ */
+function nearestSpot(
+  anchor: { x: number; y: number },
+  height: number,
+  taken: Obstacles,
+): { x: number; y: number } {
+  const start = { x: anchor.x - CARD_WIDTH / 2, y: anchor.y - GAP };
+  const free = (spot: { x: number; y: number }) =>
+    !taken.hits(grown({ ...spot, width: CARD_WIDTH, height }, GAP - 0.5));
+  if (free(start)) return start;
+  const across = COLUMN / 2;
+  for (let ring = 1; ring < 60; ring++) {
+    const spots: { x: number; y: number; distance: number }[] = [];
+    for (let i = -ring; i <= ring; i++) {
+      for (let j = -ring; j <= ring; j++) {
+        if (Math.max(Math.abs(i), Math.abs(j)) !== ring) continue;
+        const dx = i * across;
+        const dy = j * 48;
+        spots.push({ x: start.x + dx, y: start.y + dy, distance: Math.hypot(dx, dy * 1.4) });
+      }
+    }
+    spots.sort((a, b) => a.distance - b.distance || a.y - b.y || a.x - b.x);
+    const spot = spots.find(free);
+    if (spot) return { x: spot.x, y: spot.y };
+  }
+  return start;
+}
+
+/**
+ * Places for the cards that have none, newest first, so that none overlaps another: next to
+ * `spot` when the user chose one, else in reading order over what is in view.
+ */
 export function placeNewCards(
   layout: Layout,
   cards: CardEntry[],
   visible: Rect,
   heights: Heights,
+  spot?: { x: number; y: number },
 ): Layout {
   const unplaced = cards
     .filter((card) => !Object.hasOwn(layout.cards, card.id))
@@ -133,6 +168,17 @@ export function placeNewCards(
   const area = { ...visible, width };
   const taken = new Obstacles(obstacles(layout, heights));
   const placed = { ...layout.cards };
+  if (spot) {
+    let anchor = spot;
+    for (const card of unplaced) {
+      const height = heights(card.id);
+      const place = nearestSpot(anchor, height, taken);
+      placed[card.id] = { x: Math.round(place.x), y: Math.round(place.y) };
+      taken.add({ ...place, width: CARD_WIDTH, height });
+      anchor = { x: anchor.x + COLUMN, y: anchor.y };
+    }
+    return { ...layout, cards: placed };
+  }
   // Spots fill in reading order, so a card of no more height than the last never fits above it.
   let top = area.y;
   let lastHeight = Infinity;
