@@ -487,19 +487,24 @@ export class BoardController {
   }
 
   /** Makes the proposals real groups, laid out in reading order, as one undo step. */
-  applyTidy(): void {
-    if (this.tidy?.state !== "preview") return;
-    const proposals = this.tidy.proposals;
-    this.tidy = null;
-    if (proposals.length === 0) return;
+  /** The layout that applying `proposals` makes: each a new group, side by side. */
+  private tidied(proposals: Proposal[]): Layout {
     const moving = new Set(proposals.flatMap((p) => p.cards));
-    const origin = boardBounds(this.store.layout, this.heights) ?? { x: 24, y: 24 };
-    let layout: Layout = {
+    const layout: Layout = {
       ...this.store.layout,
       groups: this.store.layout.groups
         .map((group) => ({ ...group, cards: group.cards.filter((id) => !moving.has(id)) }))
         .filter((group) => group.cards.length > 0),
     };
+    // The new groups go below what stays where it is, so that they cover none of it.
+    const staying = {
+      ...layout,
+      cards: Object.fromEntries(Object.entries(layout.cards).filter(([id]) => !moving.has(id))),
+    };
+    const rest = boardBounds(staying, this.heights);
+    const origin = rest
+      ? { x: rest.x, y: rest.y + rest.height + 48 }
+      : (boardBounds(this.store.layout, this.heights) ?? { x: 24, y: 24 });
     const cards = { ...layout.cards };
     let x = origin.x;
     const y = origin.y;
@@ -509,7 +514,20 @@ export class BoardController {
       const columns = Math.min(4, Math.ceil(Math.sqrt(proposal.cards.length)));
       x += columns * 248 + 40 + 48;
     }
-    layout = { ...layout, cards, groups: [...layout.groups, ...appliedGroups(proposals)] };
+    return { ...layout, cards, groups: [...layout.groups, ...appliedGroups(proposals)] };
+  }
+
+  /** What the canvas shows: the board, or during a tidy preview the board as it would be. */
+  get shown(): Layout {
+    return this.tidy?.state === "preview" ? this.tidied(this.tidy.proposals) : this.store.layout;
+  }
+
+  applyTidy(): void {
+    if (this.tidy?.state !== "preview") return;
+    const proposals = this.tidy.proposals;
+    this.tidy = null;
+    if (proposals.length === 0) return;
+    const layout = this.tidied(proposals);
     this.store.commit(layout, "Tidy by topic");
     const count = proposals.reduce((sum, p) => sum + p.cards.length, 0);
     const text =

@@ -175,6 +175,10 @@ describe("the board", () => {
     if (board.tidy?.state !== "preview") return;
     const [first] = board.tidy.proposals;
     board.renameProposal(first!.id, "Warm seas");
+    // The preview shows the groups in place; nothing is saved or recorded until applying.
+    expect(board.shown.groups.map((g) => g.name)).toEqual(["Warm seas", "Sourdough bread"]);
+    expect(store.layout).toMatchObject({ cards: layout.cards, groups: [] });
+    expect(store.canUndo).toBe(false);
     board.applyTidy();
     expect(store.layout.groups.map((g) => [g.name, g.named])).toEqual([
       ["Warm seas", true],
@@ -183,6 +187,28 @@ describe("the board", () => {
     board.undo();
     expect(store.layout.cards).toEqual(layout.cards);
     expect(store.layout.groups).toEqual([]);
+  });
+
+  it("puts the tidied groups where they cover no card that stays", async () => {
+    const titles = ["Ocean heat rising", "Ocean heat uptake", "Ocean heat floats", "Violin bow"];
+    const cards = titles.map((title, i) => entry(`c${i}`, { title }));
+    const layout = emptyLayout();
+    // The card that stays lies first, where the board starts.
+    cards.forEach((card, i) => (layout.cards[card.id] = { x: 24 + ((i + 1) % 4) * 248, y: 24 }));
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    await board.startTidy();
+    board.applyTidy();
+    const [group] = store.layout.groups;
+    expect(group!.cards).toEqual(["c0", "c1", "c2"]);
+    const rect = groupRect(store.layout, group!, board.heights)!;
+    const loose = { ...store.layout.cards.c3!, width: CARD_WIDTH, height: board.heights("c3") };
+    expect(store.layout.cards.c3).toEqual(layout.cards.c3);
+    expect(overlaps(rect, loose)).toBe(false);
   });
 });
 
