@@ -47,6 +47,8 @@ test("cards from outside show as text, and a layout in conflict is left alone", 
       "research/layout.json": LAYOUT_IN_CONFLICT,
     },
   });
+  // A project with research has a place for it in the sidebar.
+  await orvu.waitForText("2 cards", "nav[aria-label=Project]");
   await showResearch(orvu);
   await orvu.waitForText("A note from a pull");
   await orvu.waitForText(HOSTILE);

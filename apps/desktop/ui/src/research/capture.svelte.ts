@@ -23,6 +23,8 @@ export interface CaptureHost {
   focus(id: string): void;
   /** Shows the board, for the "Show" of a notice. */
   show(): void;
+  /** A space's first card gives research a place in this window's sidebar. */
+  sidebarPlace?: boolean;
 }
 
 interface Kept {
@@ -74,12 +76,13 @@ export class CaptureController {
     if (!chosen) return false;
     const text = note.trim();
     if (chosen.length === 0 && !text) return true;
+    const existed = store.exists;
     const kept = await keepItems(store, chosen, text);
     store.fetchMissing();
-    return this.report(kept);
+    return this.report(kept, !existed && kept.added.length > 0);
   }
 
-  private report({ added, existing, failures }: Kept): boolean {
+  private report({ added, existing, failures }: Kept, firstInSpace = false): boolean {
     if (failures.length > 0) {
       const first = failures[0]!;
       notices.show(
@@ -103,6 +106,10 @@ export class CaptureController {
           ? "Kept in Research"
           : `Kept ${added.length} things in Research`;
     notices.show(text, {
+      detail:
+        firstInSpace && this.host.sidebarPlace
+          ? "Research now has its own place in the sidebar."
+          : undefined,
       actions: [
         {
           label: "Show",

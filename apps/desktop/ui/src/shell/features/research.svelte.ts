@@ -71,6 +71,17 @@ function researchOf(workspace: Workspace): Research {
     await library.store?.dispose();
   });
   workspace.own(() => {
+    // Research takes its place in the sidebar once the project has a research folder.
+    void store.load();
+    $effect(() => {
+      workspace.sidebar.research = store.exists
+        ? {
+            cards: store.cards.length,
+            shown: workspace.cover?.component === ResearchSpaces,
+            toggle: () => toggleResearch(workspace),
+          }
+        : null;
+    });
     const stopChanged = researchWindowService.onChanged((change) => {
       if (change.origin === windowLabel()) return;
       if (change.project === project) store.scheduleReload();
@@ -199,11 +210,13 @@ function followCaptureShortcut(app: App): void {
 }
 
 export default function research(app: App): void {
+  app.projects.onOpen((workspace) => void researchOf(workspace));
   capture = new CaptureController({
     store: () => (app.projects.shown ? researchOf(app.projects.shown).store : null),
     shown: () => app.projects.shown?.cover?.component === ResearchSpaces,
     focus: (id) => (capture.focusRequest = id),
     show: () => app.projects.shown && show(app.projects.shown),
+    sidebarPlace: true,
   });
   app.slots.overlays.push(() =>
     capture.capture
