@@ -11,18 +11,6 @@
 namespace orvu {
 namespace {
 
-/// A file that can be added, as the interface shows it before asking about large ones.
-struct ReadableFile {
-  std::string path;
-  std::string name;
-  uint64_t size = 0;
-
-  static constexpr auto record() {
-    return Record{"FileInfo", Field{"path", &ReadableFile::path},
-                  Field{"name", &ReadableFile::name}, Field{"size", &ReadableFile::size}};
-  }
-};
-
 struct ImportFailure {
   std::string name;
   std::string message;
@@ -42,18 +30,6 @@ struct CardImportResult {
                   Field{"failures", &CardImportResult::failures}};
   }
 };
-
-std::vector<ReadableFile> keep_readable_files(const std::vector<std::string>& paths) {
-  std::vector<ReadableFile> files;
-  for (const std::string& text : paths) {
-    const Path path(text);
-    const auto info = file_info(path);
-    const std::string name = lossy_utf8(path.filename().native());
-    if (!info || info->kind == FileKind::Folder || name.empty()) continue;
-    files.push_back({text, name, info->size});
-  }
-  return files;
-}
 
 Card card_for_file(const std::optional<std::string>& note, std::string_view name) {
   return build_card_from_file({.note = note}, name);
@@ -97,6 +73,18 @@ CardImportResult import_paths(const ResearchSpace& space, const std::vector<std:
 }
 
 }  // namespace
+
+std::vector<ReadableFile> keep_readable_files(const std::vector<std::string>& paths) {
+  std::vector<ReadableFile> files;
+  for (const std::string& text : paths) {
+    const Path path(text);
+    const auto info = file_info(path);
+    const std::string name = lossy_utf8(path.filename().native());
+    if (!info || info->kind == FileKind::Folder || name.empty()) continue;
+    files.push_back({text, name, info->size});
+  }
+  return files;
+}
 
 void add_research_import_commands(Commands& commands, ResearchSpaces& spaces, ProjectWatch& watch) {
   commands.async("research_import", {}, [&](const Call& call) {

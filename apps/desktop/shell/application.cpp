@@ -5,6 +5,7 @@
 #include "base/embedded.h"
 #include "commands/update_commands.h"
 #include "platform/environment.h"
+#include "shell/capture_shortcut.h"
 #include "shell/shell_commands.h"
 #include "shell/web_context.h"
 
@@ -45,7 +46,8 @@ void quit_on_logout(GtkApplication* application, Windows& windows) {
   });
 }
 
-void start(GtkApplication* application, Commands& commands, Windows& windows, bool automation) {
+void start(GtkApplication* application, Commands& commands, Windows& windows,
+           CaptureShortcut& shortcut, bool automation) {
   Ref<WebKitWebContext> context = create_web_context(commands, windows);
   if (automation) allow_automation(context.get(), windows);
   windows.attach(application, std::move(context));
@@ -56,6 +58,7 @@ void start(GtkApplication* application, Commands& commands, Windows& windows, bo
                 .title = product_name,
                 .size = {1440, 900},
                 .minimum_size = {720, 600}});
+  follow_main_focus(windows, shortcut);
 }
 
 }  // namespace
@@ -67,6 +70,12 @@ int run_application(Commands& commands, Windows& windows, bool automation) {
   if (!gtk_init_check(nullptr, nullptr)) throw Error("cannot open the display");
   add_window_commands(commands, windows);
   add_dialog_commands(commands, windows);
+  add_research_window_commands(commands, windows);
+  add_clipboard_commands(commands);
+  const std::unique_ptr<KeyGrab> grab =
+      x11_key_grab([&windows](uint32_t time) { handle_capture_shortcut(windows, time); });
+  CaptureShortcut shortcut(*grab);
+  add_capture_shortcut_commands(commands, windows, shortcut);
   if (const auto config = built_in_updater_config())
     add_updater_commands(commands, windows, *config);
 
@@ -76,7 +85,8 @@ int run_application(Commands& commands, Windows& windows, bool automation) {
   g_object_set(application, "register-session", true, nullptr);
   g_autoptr(GError) error = nullptr;
   if (!g_application_register(application, nullptr, &error)) throw Error(error->message);
-  if (!g_application_get_is_remote(application)) start(owned.get(), commands, windows, automation);
+  if (!g_application_get_is_remote(application))
+    start(owned.get(), commands, windows, shortcut, automation);
 
   on_signal(application, "activate", [&windows](GApplication*) {
     if (PageWindow* main = windows.find(main_label)) main->focus();

@@ -10,6 +10,13 @@ namespace orvu {
 /// Quitting, the calling window, events between pages, links, the clipboard and dropped files.
 void add_window_commands(Commands& commands, Windows& windows);
 
+/// The research window: opening it (or bringing it forward), focusing the main window from it,
+/// and putting the board back by closing it.
+void add_research_window_commands(Commands& commands, Windows& windows);
+
+/// `clipboard_read` and `clipboard_image`: what the clipboard holds, for capturing it.
+void add_clipboard_commands(Commands& commands);
+
 /// File pickers and message boxes, modal to the calling window.
 void add_dialog_commands(Commands& commands, Windows& windows);
 

@@ -1,7 +1,16 @@
 import "./kit/styles/index.css";
 import { mount } from "svelte";
 import { connectPage } from "./bridge/page";
+import { researchWindowTarget } from "./bridge/research-window";
 import MainWindow from "./shell/MainWindow.svelte";
 
 connectPage();
-mount(MainWindow, { target: document.querySelector("#app")! });
+const target = document.querySelector("#app")!;
+const research = researchWindowTarget();
+if (research) {
+  void import("./shell/research-window/ResearchWindow.svelte").then(({ default: ResearchWindow }) =>
+    mount(ResearchWindow, { target, props: { target: research } }),
+  );
+} else {
+  mount(MainWindow, { target });
+}

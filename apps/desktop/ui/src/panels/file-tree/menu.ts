@@ -2,13 +2,12 @@ import { copyText } from "@/bridge/app";
 import { failureText } from "@/bridge/failure";
 import type { RunnableEntry } from "@/kit/menu/entries";
 import { notices } from "@/kit/notices.svelte";
+import { REVEAL_LABEL as REVEAL } from "@/kit/reveal";
 import { tell } from "@/kit/questions.svelte";
 import { isRootCandidate } from "@/session/files/operations";
 import { hasQuickLook, includeCommand, kindOf } from "./file-kinds";
 import type { FileTree } from "./file-tree.svelte";
 import { folderAt, type ItemRow } from "./rows";
-
-const REVEAL = "Show in File Manager";
 
 export function creationActions(tree: FileTree, folder: string): RunnableEntry[] {
   return [

@@ -4,6 +4,7 @@ import { focusWindow, SETTINGS_REQUEST } from "@/bridge/window";
 import { Installer } from "@/session/build/installer.svelte";
 import type { App } from "../app.svelte";
 import { SECTIONS, type SectionId } from "@/panels/settings/search";
+import { captureShortcut } from "../capture-shortcut.svelte";
 
 /** The settings panel, with the about view as its last section. */
 export default function settings(app: App): void {
@@ -17,7 +18,9 @@ export default function settings(app: App): void {
       section,
       canUpdate: await canUpdate,
       toolchain: build?.toolchain ?? null,
-      captureFailure: null,
+      get captureFailure() {
+        return captureShortcut.failure;
+      },
       texInstaller,
       onInstalled: () => void build?.refreshToolchain(),
     });

@@ -1,0 +1,58 @@
+import type { BoardController } from "./board.svelte";
+
+const inTextField = (target: EventTarget | null) =>
+  target instanceof HTMLElement &&
+  (target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName));
+
+/** The board's keys at window level; true when the key was the board's. */
+export function boardKey(board: BoardController, event: KeyboardEvent): boolean {
+  const mod = event.ctrlKey || event.metaKey;
+  const key = event.key.toLowerCase();
+  if (mod && ["=", "+"].includes(event.key)) board.zoomBy(1.25);
+  else if (mod && event.key === "-") board.zoomBy(0.8);
+  else if (mod && event.key === "0") board.showEverything();
+  else if (mod && event.key === "1") board.zoomBy(1 / board.camera.zoom);
+  else if (event.key === "Escape") {
+    if (board.tidy) board.cancelTidy();
+    else board.selection = [];
+  } else if (board.tidy?.state === "preview" || inTextField(event.target)) return false;
+  else if (mod && key === "z" && !event.shiftKey) board.undo();
+  else if (mod && ((key === "z" && event.shiftKey) || key === "y")) board.redo();
+  else if (mod && key === "a") board.selection = board.store.cards.map((card) => card.id);
+  else if (mod && key === "g" && board.store.layout.view.mode !== "graph") {
+    if (event.shiftKey) board.ungroupSelection();
+    else board.groupSelection();
+  } else if (!mod && (event.key === "Delete" || event.key === "Backspace")) {
+    void board.removeSelection();
+  } else return false;
+  return true;
+}
+
+/** Pastes outside text fields, but not the one that releasing the middle button sends on Linux. */
+export class PasteGuard {
+  private middleReleased = -Infinity;
+  private lastPaste = -Infinity;
+
+  pointerUp(event: MouseEvent): void {
+    if (event.button === 1) this.middleReleased = event.timeStamp;
+  }
+
+  /** Ctrl+V outside text fields: the board reads the clipboard itself. */
+  pastesByKey(event: KeyboardEvent): boolean {
+    const mod = event.ctrlKey || event.metaKey;
+    if (!mod || event.altKey || event.key.toLowerCase() !== "v" || inTextField(event.target)) {
+      return false;
+    }
+    if (event.timeStamp - this.lastPaste < 400) return false;
+    this.lastPaste = event.timeStamp;
+    return true;
+  }
+
+  accepts(event: ClipboardEvent): boolean {
+    if (inTextField(event.target)) return false;
+    if (event.timeStamp - this.middleReleased < 400) return false;
+    if (event.timeStamp - this.lastPaste < 400) return false;
+    this.lastPaste = event.timeStamp;
+    return true;
+  }
+}

@@ -1,0 +1,625 @@
+import type { BoardView, Card, Layout } from "@/bridge/research";
+import { announce } from "@/kit/announce";
+import { notices } from "@/kit/notices.svelte";
+import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
+import { cardTitle } from "./card-labels";
+import { connected, disconnected, withConnectionNote } from "./links";
+import { pairKey } from "./topics/suggestions";
+import {
+  boardBounds,
+  estimatedHeight,
+  masonry,
+  moveCards,
+  placeNewCards,
+  type Rect,
+} from "./geometry";
+import type { ResearchStore } from "./store.svelte";
+import { webAddress } from "./web-address";
+import {
+  appliedGroups,
+  tidyByTopic,
+  TopicGrouper,
+  type Proposal,
+  type TidyState,
+} from "./topics/tidy";
+
+const errorText = (error: unknown) =>
+  typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
+
+/** A typed text with plain line ends and no blanks at the ends of its lines. */
+export const normalisedText = (text: string) =>
+  text
+    .replace(/\r\n?/g, "\n")
+    .replace(/[ \t]+$/gm, "")
+    .trim();
+
+const cut = (text: string, length: number) =>
+  text.length > length ? `${text.slice(0, length - 1)}...` : text;
+
+interface ArrangedTexts {
+  step: string;
+  done: string;
+  unchanged: string;
+}
+
+const BOARD_ARRANGED: Record<Arrangement, ArrangedTexts> = {
+  align: {
+    step: "Align cards",
+    done: "Aligned the cards",
+    unchanged: "The cards are already aligned.",
+  },
+  created: {
+    step: "Sort by date added",
+    done: "Sorted the cards by date added",
+    unchanged: "The cards are already in that order.",
+  },
+  title: {
+    step: "Sort by title",
+    done: "Sorted the cards by title",
+    unchanged: "The cards are already in that order.",
+  },
+  kind: {
+    step: "Sort by kind",
+    done: "Sorted the cards by kind",
+    unchanged: "The cards are already in that order.",
+  },
+};
+
+const GROUP_ARRANGED: Record<Arrangement, ArrangedTexts> = {
+  align: {
+    step: "Align group",
+    done: "Aligned the group",
+    unchanged: "The group is already aligned.",
+  },
+  created: {
+    step: "Sort group by date added",
+    done: "Sorted the group by date added",
+    unchanged: "The group is already in that order.",
+  },
+  title: {
+    step: "Sort group by title",
+    done: "Sorted the group by title",
+    unchanged: "The group is already in that order.",
+  },
+  kind: {
+    step: "Sort group by kind",
+    done: "Sorted the group by kind",
+    unchanged: "The group is already in that order.",
+  },
+};
+
+/** The board's own bars cover this much at the top and the bottom. */
+const INSET = 64;
+
+/** How long a chosen spot decides where new cards go. */
+const SPOT_KEPT_MS = 20_000;
+
+export const ZOOM_MIN = 0.2;
+export const ZOOM_MAX = 2.5;
+
+/** What the research board decides: selection, camera, moves, adding, removing and tidying. */
+export class BoardController {
+  readonly store: ResearchStore;
+  selection = $state.raw<string[]>([]);
+  tidy = $state.raw<TidyState | null>(null);
+  readonly measured = new Map<string, number>();
+  private readonly grouper = new TopicGrouper();
+  /** The size of the board on the screen. */
+  viewport = $state.raw({ width: 1000, height: 700 });
+
+  constructor(store: ResearchStore) {
+    this.store = store;
+  }
+
+  readonly heights = (id: string) => this.measured.get(id) ?? estimatedHeight(this.store.card(id));
+
+  get camera(): BoardView {
+    const view = this.store.layout.view;
+    const zoom = Number.isFinite(view.zoom) ? Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, view.zoom)) : 1;
+    return { ...view, zoom };
+  }
+
+  /** The world rectangle that the screen shows between the header and the hints. */
+  get visible(): Rect {
+    const { x, y, zoom } = this.camera;
+    return {
+      x,
+      y: y + INSET / zoom,
+      width: this.viewport.width / zoom,
+      height: Math.max(0, this.viewport.height - 2 * INSET) / zoom,
+    };
+  }
+
+  get countText(): string {
+    const count = this.store.cards.length;
+    if (count === 0) return "Nothing kept yet";
+    return count === 1 ? "1 thing kept" : `${count.toLocaleString("en-US")} things kept`;
+  }
+
+  get unsorted(): number {
+    const grouped = new Set(this.store.layout.groups.flatMap((group) => group.cards));
+    return this.store.cards.filter((card) => !grouped.has(card.id)).length;
+  }
+
+  /** Gives the cards without a place one, in view, without a step. */
+  /** A spot the user chose for the next cards: where they pasted, or double-clicked. */
+  private chosen: { x: number; y: number; at: number } | null = null;
+
+  /** New cards go next to this world point for the next 20 seconds. */
+  chooseSpot(point: { x: number; y: number }, now = Date.now()): void {
+    this.chosen = { ...point, at: now };
+  }
+
+  placeNew(now = Date.now()): void {
+    const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
+    const layout = placeNewCards(
+      this.store.layout,
+      this.store.cards,
+      this.visible,
+      this.heights,
+      spot,
+    );
+    if (layout !== this.store.layout) this.store.adjust(layout);
+  }
+
+  pan(dx: number, dy: number): void {
+    const camera = this.camera;
+    this.store.setView({
+      ...camera,
+      x: camera.x - dx / camera.zoom,
+      y: camera.y - dy / camera.zoom,
+    });
+  }
+
+  zoomBy(
+    factor: number,
+    around = { x: this.viewport.width / 2, y: this.viewport.height / 2 },
+  ): void {
+    const camera = this.camera;
+    const zoom = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, camera.zoom * factor));
+    const worldX = camera.x + around.x / camera.zoom;
+    const worldY = camera.y + around.y / camera.zoom;
+    this.store.setView({
+      ...camera,
+      zoom,
+      x: worldX - around.x / zoom,
+      y: worldY - around.y / zoom,
+    });
+    announce(`Zoom ${Math.round(zoom * 100)}%`);
+  }
+
+  showEverything(): void {
+    const bounds = boardBounds(this.store.layout, this.heights);
+    if (!bounds) {
+      this.store.setView({ ...this.camera, x: 0, y: 0, zoom: 1 });
+      return;
+    }
+    const pad = 32;
+    const zoom = Math.min(
+      1,
+      this.viewport.width / (bounds.width + 2 * pad),
+      this.viewport.height / (bounds.height + 2 * pad),
+    );
+    const x = bounds.x + bounds.width / 2 - this.viewport.width / zoom / 2;
+    const y = bounds.y + bounds.height / 2 - this.viewport.height / zoom / 2;
+    this.store.setView({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
+  }
+
+  select(id: string, add: boolean): void {
+    if (!add) this.selection = [id];
+    else if (this.selection.includes(id)) this.selection = this.selection.filter((s) => s !== id);
+    else this.selection = [...this.selection, id];
+  }
+
+  /** Commits a drag of the selected cards. */
+  moveSelection(dx: number, dy: number): void {
+    if (this.writable === false || (dx === 0 && dy === 0)) return;
+    const ids = this.selection;
+    const layout = moveCards(this.store.layout, ids, dx, dy, this.heights);
+    const one = ids.length === 1;
+    if (this.store.commit(layout, one ? "Move card" : "Move cards")) {
+      announce(one ? "Moved the card" : `Moved ${ids.length} cards`);
+    }
+  }
+
+  /** Moves a group with its cards. */
+  moveGroup(id: string, dx: number, dy: number): void {
+    const layout = this.store.layout;
+    const group = layout.groups.find((g) => g.id === id);
+    if (!this.writable || !group || (dx === 0 && dy === 0)) return;
+    const cards = { ...layout.cards };
+    for (const member of group.cards) {
+      const place = cards[member];
+      if (place) {
+        cards[member] = { ...place, x: Math.round(place.x + dx), y: Math.round(place.y + dy) };
+      }
+    }
+    const moved = { ...group, arranged: true };
+    if (moved.x !== undefined && moved.y !== undefined) {
+      moved.x = Math.round(moved.x + dx);
+      moved.y = Math.round(moved.y + dy);
+    }
+    const groups = layout.groups.map((g) => (g.id === id ? moved : g));
+    if (this.store.commit({ ...layout, cards, groups }, "Move group")) announce("Moved the group");
+  }
+
+  /** Loaded, readable and not previewing a tidy. */
+  get writable(): boolean {
+    return this.store.loaded && !this.store.loadError && this.tidy?.state !== "preview";
+  }
+
+  async addNote(note: string): Promise<void> {
+    const text = normalisedText(note);
+    if (!text) {
+      notices.hint("Discarded the empty note");
+      return;
+    }
+    try {
+      const entry = await this.store.createAt({ kind: "note", note: text });
+      this.placeNew();
+      this.selection = [entry.id];
+      announce("Added the note");
+    } catch (error) {
+      notices.show("Couldn't add the note", { detail: errorText(error) });
+    }
+  }
+
+  /** A quote card; its source is an address when it reads as one, else the site's name. */
+  async addQuote(quote: string, source: string): Promise<void> {
+    const text = normalisedText(quote);
+    if (!text) {
+      notices.hint("Discarded the empty card");
+      return;
+    }
+    const from = source.trim();
+    const url = from ? webAddress(from) : null;
+    const where = url ? { url } : from ? { site: from.slice(0, 200) } : {};
+    try {
+      const entry = await this.store.createAt({ kind: "quote", quote: text, ...where });
+      this.placeNew();
+      this.selection = [entry.id];
+      announce("Added the card");
+    } catch (error) {
+      notices.show("Couldn't add the card", { detail: errorText(error) });
+    }
+  }
+
+  /** Saves the text of a note or quote written again; an emptied text is refused. */
+  editText(id: string, written: string, source: string): void {
+    const card = this.store.card(id);
+    if (!card) return;
+    const text = normalisedText(written);
+    if (!text) {
+      notices.show(
+        card.kind === "note"
+          ? "Kept the earlier text. To remove the note, choose Remove."
+          : "Kept the earlier text. To remove the card, choose Remove.",
+      );
+      return;
+    }
+    const fields: Partial<Card> = {};
+    if (card.kind === "note" && text !== card.note) fields.note = text;
+    if (card.kind === "quote") {
+      if (text !== card.quote) fields.quote = text;
+      const from = source.trim();
+      if (from !== (card.url ?? card.site ?? "")) {
+        const url = from ? webAddress(from) : null;
+        fields.url = url;
+        fields.site = url || !from ? null : from.slice(0, 200);
+      }
+    }
+    if (Object.keys(fields).length === 0) return;
+    this.store.edit(id, fields, "Edit text");
+    announce("Saved the text. Undo takes it back.");
+  }
+
+  /** "Fetch again" from the card menu, with an "Undo" for the earlier version. */
+  async fetchAgain(id: string): Promise<void> {
+    const card = this.store.card(id);
+    if (!card) return;
+    const title = cut(cardTitle(card), 40);
+    announce(`Fetching ${title} again`);
+    let fetched = false;
+    try {
+      fetched = await this.store.refetch(id);
+    } catch {
+      // The fetch state holds the message; the notice below says it failed.
+    }
+    if (!fetched) {
+      notices.show(`Couldn't fetch ${title} again`);
+      return;
+    }
+    announce(`Fetched "${title}" again. Undo brings back the earlier version.`);
+    notices.show(`Fetched "${title}" again`, {
+      actions: [{ label: "Undo", run: () => this.undo() }],
+    });
+  }
+
+  /** Removes the selected cards, with one "Undo" that brings all of them back. */
+  async removeSelection(): Promise<void> {
+    const ids = this.selection;
+    if (ids.length === 0) return;
+    const titles = ids.map((id) => cardTitle(this.store.card(id)!));
+    this.selection = [];
+    const tokens: string[] = [];
+    let failure: unknown = null;
+    for (const id of ids) {
+      try {
+        tokens.push(await this.store.remove(id));
+      } catch (error) {
+        failure = error;
+      }
+    }
+    if (tokens.length === 0) {
+      notices.show(ids.length === 1 ? "Couldn't remove the card" : "Couldn't remove the cards", {
+        detail: errorText(failure),
+      });
+      return;
+    }
+    const text =
+      tokens.length === 1 ? `Removed "${cut(titles[0]!, 48)}"` : `Removed ${tokens.length} cards`;
+    notices.show(text, { actions: [{ label: "Undo", run: () => this.restore(tokens) }] });
+  }
+
+  private async restore(tokens: string[]): Promise<void> {
+    const back: string[] = [];
+    for (const token of tokens) {
+      try {
+        back.push((await this.store.restore(token)).id);
+      } catch (error) {
+        notices.show(
+          tokens.length === 1 ? "Couldn't bring the card back" : "Couldn't bring the cards back",
+          { detail: errorText(error) },
+        );
+      }
+    }
+    this.selection = back;
+  }
+
+  private titled(id: string): string {
+    const card = this.store.card(id);
+    return `"${cut(card ? cardTitle(card) : "", 40)}"`;
+  }
+
+  /** Connects `from` to `to`, as one step. */
+  connect(from: string, to: string): void {
+    const a = this.store.card(from);
+    const b = this.store.card(to);
+    if (!a || !b) return;
+    this.store.relink(connected(a, b), "Connect cards");
+    const text = `Connected ${this.titled(from)} and ${this.titled(to)}`;
+    announce(`${text}. Undo takes it back.`);
+    notices.show(text, { actions: [{ label: "Undo", run: () => this.undo() }] });
+  }
+
+  disconnect(from: string, to: string): void {
+    const a = this.store.card(from);
+    const b = this.store.card(to);
+    if (!a || !b) return;
+    this.store.relink(disconnected(a, b), "Disconnect cards");
+    announce(`Disconnected ${this.titled(to)}. Undo puts the connection back.`);
+  }
+
+  /** Types why two cards belong together; a burst of typing is one step. */
+  noteConnection(from: string, to: string, note: string): void {
+    const a = this.store.card(from);
+    const b = this.store.card(to);
+    if (!a || !b) return;
+    const pair = pairKey(from, to).join(" ");
+    this.store.relink(
+      withConnectionNote(a, b, note),
+      "Edit why they belong together",
+      `note:${pair}`,
+    );
+  }
+
+  ignoreSuggestion(from: string, to: string): void {
+    const pair = pairKey(from, to);
+    const known = this.store.layout.ignoredLinks ?? [];
+    if (known.some(([a, b]) => a === pair[0] && b === pair[1])) return;
+    const ignoredLinks = [...known, pair].sort((x, y) => x.join(" ").localeCompare(y.join(" ")));
+    if (this.store.commit({ ...this.store.layout, ignoredLinks }, "Ignore suggestion")) {
+      announce(`Ignored the suggestion to connect ${this.titled(to)}. Undo brings it back.`);
+    }
+  }
+
+  /** Canvas or graph; a tidy preview ends with the canvas. */
+  setMode(mode: "canvas" | "graph"): void {
+    if (this.store.layout.view.mode === mode) return;
+    if (mode === "graph") this.tidy = null;
+    this.store.setView({ ...this.store.layout.view, mode });
+    announce(
+      mode === "graph" ? "Graph view. Lines show connections between cards." : "Canvas view",
+    );
+  }
+
+  undo(): void {
+    const label = this.store.undo();
+    announce(label ? `Undid: ${label}` : "Nothing to undo");
+  }
+
+  redo(): void {
+    const label = this.store.redo();
+    announce(label ? `Redid: ${label}` : "Nothing to redo");
+  }
+
+  async startTidy(): Promise<void> {
+    if (this.tidy?.state === "working") return;
+    this.tidy = { state: "working" };
+    try {
+      const store = this.store;
+      const state = await tidyByTopic(
+        store.cards,
+        store.layout,
+        (paths) => store.texts(paths),
+        this.grouper,
+      );
+      this.tidy = state;
+      if (state.state === "empty" && state.reason === "none") announce("No shared topics found");
+    } catch (error) {
+      this.tidy = { state: "failed", message: errorText(error) };
+    }
+  }
+
+  renameProposal(id: string, name: string): void {
+    this.editProposals((proposals) =>
+      proposals.map((p) =>
+        p.id === id ? { ...p, name: name.replace(/\s+/g, " ").slice(0, 80) } : p,
+      ),
+    );
+  }
+
+  dropProposal(id: string): void {
+    this.editProposals((proposals) => proposals.filter((p) => p.id !== id));
+  }
+
+  takeOut(proposal: string, card: string): void {
+    this.editProposals((proposals) =>
+      proposals
+        .map((p) => (p.id === proposal ? { ...p, cards: p.cards.filter((c) => c !== card) } : p))
+        .filter((p) => p.cards.length > 0),
+    );
+  }
+
+  private editProposals(change: (proposals: Proposal[]) => Proposal[]) {
+    if (this.tidy?.state !== "preview") return;
+    this.tidy = { ...this.tidy, proposals: change(this.tidy.proposals) };
+  }
+
+  /** Makes the proposals real groups, laid out in reading order, as one undo step. */
+  /** The layout that applying `proposals` makes: each a new group, side by side. */
+  private tidied(proposals: Proposal[]): Layout {
+    const moving = new Set(proposals.flatMap((p) => p.cards));
+    const layout: Layout = {
+      ...this.store.layout,
+      groups: this.store.layout.groups
+        .map((group) => ({ ...group, cards: group.cards.filter((id) => !moving.has(id)) }))
+        .filter((group) => group.cards.length > 0),
+    };
+    // The new groups go below what stays where it is, so that they cover none of it.
+    const staying = {
+      ...layout,
+      cards: Object.fromEntries(Object.entries(layout.cards).filter(([id]) => !moving.has(id))),
+    };
+    const rest = boardBounds(staying, this.heights);
+    const origin = rest
+      ? { x: rest.x, y: rest.y + rest.height + 48 }
+      : (boardBounds(this.store.layout, this.heights) ?? { x: 24, y: 24 });
+    const cards = { ...layout.cards };
+    let x = origin.x;
+    const y = origin.y;
+    for (const proposal of proposals) {
+      const places = masonry(proposal.cards, { x: x + 20, y: y + 36 }, this.heights);
+      Object.assign(cards, places);
+      const columns = Math.min(4, Math.ceil(Math.sqrt(proposal.cards.length)));
+      x += columns * 248 + 40 + 48;
+    }
+    return { ...layout, cards, groups: [...layout.groups, ...appliedGroups(proposals)] };
+  }
+
+  /** What the canvas shows: the board, or during a tidy preview the board as it would be. */
+  get shown(): Layout {
+    return this.tidy?.state === "preview" ? this.tidied(this.tidy.proposals) : this.store.layout;
+  }
+
+  applyTidy(): void {
+    if (this.tidy?.state !== "preview") return;
+    const proposals = this.tidy.proposals;
+    this.tidy = null;
+    if (proposals.length === 0) return;
+    const layout = this.tidied(proposals);
+    this.store.commit(layout, "Tidy by topic");
+    const count = proposals.reduce((sum, p) => sum + p.cards.length, 0);
+    const text =
+      proposals.length === 1
+        ? `Made a group of ${count} cards. Undo puts the cards back.`
+        : `Made ${proposals.length} groups of ${count} cards. Undo puts the cards back.`;
+    announce(text);
+    notices.show(text.replace(/ Undo puts the cards back\.$/, ""), {
+      actions: [{ label: "Undo", run: () => this.undo() }],
+    });
+    this.showEverything();
+  }
+
+  /** Makes the selected cards one new group ("Make a group"). */
+  groupSelection(): boolean {
+    const ids = this.selection.filter((id) => this.store.layout.cards[id]);
+    if (!this.writable || ids.length === 0) return false;
+    const layout = groupCards(this.store.layout, ids, this.heights);
+    const one = ids.length === 1;
+    if (!this.store.commit(layout, one ? "Group card" : "Group cards")) return false;
+    announce(one ? "Made a group with 1 card" : `Made a group with ${ids.length} cards`);
+    return true;
+  }
+
+  /** Removes the groups of the selected cards; the cards stay. */
+  ungroupSelection(): void {
+    if (!this.writable) return;
+    const { layout, removed } = ungroupCards(this.store.layout, this.selection);
+    if (removed === 0) return;
+    if (this.store.commit(layout, removed === 1 ? "Ungroup" : "Ungroup groups")) {
+      announce(
+        removed === 1
+          ? "Removed the group. The cards stay where they are."
+          : `Removed ${removed} groups. The cards stay where they are.`,
+      );
+    }
+  }
+
+  /** Takes the selected cards out of their groups. */
+  takeOutOfGroups(): void {
+    const chosen = new Set(this.selection);
+    const layout = this.store.layout;
+    const groups = layout.groups
+      .map((group) => ({ ...group, cards: group.cards.filter((id) => !chosen.has(id)) }))
+      .filter((group) => group.cards.length > 0);
+    const taken = this.selection.filter((id) => layout.groups.some((g) => g.cards.includes(id)));
+    if (!this.writable || taken.length === 0) return;
+    if (this.store.commit({ ...layout, groups }, "Take out of the group")) {
+      announce(
+        taken.length === 1
+          ? "Took the card out of its group"
+          : `Took ${taken.length} cards out of their groups`,
+      );
+    }
+  }
+
+  /** Renames a group; a name that is not empty marks it named. */
+  renameGroup(id: string, name: string): void {
+    const text = name.replace(/\s+/g, " ").trim().slice(0, 80);
+    const groups = this.store.layout.groups.map((group) =>
+      group.id === id ? { ...group, name: text, named: text !== "" } : group,
+    );
+    this.store.commit({ ...this.store.layout, groups }, "Rename group");
+  }
+
+  /** Aligns or sorts the whole board, or one group. */
+  arrange(arrangement: Arrangement, group?: string): void {
+    if (!this.writable) return;
+    const order = (ids: string[]) =>
+      orderCards(this.store.layout, ids, arrangement, (id) => this.store.card(id), cardTitle);
+    const layout = arrangeBoard(this.store.layout, this.heights, order, group);
+    const texts = (group === undefined ? BOARD_ARRANGED : GROUP_ARRANGED)[arrangement];
+    const marked =
+      group === undefined
+        ? layout
+        : {
+            ...layout,
+            groups: layout.groups.map((g) => (g.id === group ? { ...g, arranged: true } : g)),
+          };
+    if (layout === this.store.layout || !this.store.commit(marked, texts.step)) {
+      announce(texts.unchanged);
+      return;
+    }
+    announce(texts.done);
+    if (group === undefined) this.showEverything();
+  }
+
+  cancelTidy(): void {
+    this.tidy = null;
+  }
+
+  dispose(): void {
+    this.grouper.dispose();
+  }
+}

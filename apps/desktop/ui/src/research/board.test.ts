@@ -1,0 +1,309 @@
+import { describe, expect, it, vi } from "vitest";
+import type { Board, Card, CardEntry, Layout, ResearchService } from "@/bridge/research";
+import { notices } from "@/kit/notices.svelte";
+import { BoardController } from "./board.svelte";
+import { CARD_WIDTH, groupRect, moveCards, overlaps, placeNewCards } from "./geometry";
+import { emptyLayout } from "./layout";
+import { ResearchStore } from "./store.svelte";
+
+vi.mock("@/kit/announce", () => ({ announce: vi.fn() }));
+
+const entry = (id: string, fields: Partial<CardEntry> = {}): CardEntry => ({
+  id,
+  path: `${id}.md`,
+  kind: "note",
+  created: `2026-01-01T00:00:${id.padStart(2, "0").slice(-2)}Z`,
+  topics: [],
+  connections: [],
+  connectionNotes: {},
+  note: "",
+  ...fields,
+});
+
+/** A core that removes and restores cards in memory. */
+function memoryCore(board: Board) {
+  const removed = new Map<string, CardEntry>();
+  const service = {
+    load: async () => structuredClone(board),
+    saveLayout: vi.fn(async (_p: string, layout: Layout) => {
+      board.layout = layout;
+      return null;
+    }),
+    save: async (_p: string, path: string, card: Card) => ({ ...card, path }) as CardEntry,
+    remove: async (_p: string, path: string) => {
+      const card = board.cards.find((c) => c.path === path)!;
+      removed.set(`t-${card.id}`, card);
+      board.cards = board.cards.filter((c) => c !== card);
+      return `t-${card.id}`;
+    },
+    restore: async (_p: string, token: string) => {
+      const card = removed.get(token)!;
+      board.cards.push(card);
+      return card;
+    },
+    create: async (_p: string, draft: Partial<Card>) => {
+      const card = entry(`n${board.cards.length}`, draft);
+      board.cards.push(card);
+      return card;
+    },
+    texts: async (_p: string, paths: string[]) => paths.map(() => null),
+  };
+  return service as unknown as ResearchService;
+}
+
+const heights = () => 160;
+
+describe("placing and moving", () => {
+  it("places new cards newest first without overlaps, and keeps old places", () => {
+    const layout = emptyLayout();
+    layout.cards.old = { x: 24, y: 24 };
+    const cards = ["old", "1", "2", "3", "4", "5"].map((id) => entry(id));
+    const placed = placeNewCards(layout, cards, { x: 0, y: 0, width: 800, height: 600 }, heights);
+    expect(placed.cards.old).toEqual({ x: 24, y: 24 });
+    const rects = Object.values(placed.cards).map((p) => ({
+      ...p,
+      width: CARD_WIDTH,
+      height: 160,
+    }));
+    for (const [i, a] of rects.entries()) {
+      for (const b of rects.slice(i + 1)) expect(overlaps(a, b)).toBe(false);
+    }
+    expect(placed.cards["5"]).toEqual({ x: 272, y: 24 });
+  });
+
+  it("lets a card dropped into a group join it, and the last drawn of two", () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 100, y: 0 }, c: { x: 800, y: 0 } };
+    layout.groups = [
+      { id: "g1", name: "", cards: ["a"], named: false, arranged: false },
+      { id: "g2", name: "", cards: ["b"], named: false, arranged: false },
+    ];
+    const moved = moveCards(layout, ["c"], -680, 0, heights);
+    expect(moved.groups.find((g) => g.id === "g2")!.cards).toEqual(["b", "c"]);
+    expect(moved.groups.find((g) => g.id === "g2")!.arranged).toBe(true);
+  });
+});
+
+describe("a chosen spot", () => {
+  it("places new cards next to it for 20 seconds, then in reading order again", async () => {
+    const layout = emptyLayout();
+    layout.cards.old = { x: 600, y: 400 };
+    const cards = [entry("old"), entry("1"), entry("2")];
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.viewport = { width: 1200, height: 900 };
+    board.chooseSpot({ x: 712, y: 424 }, 1000);
+    board.placeNew(1000 + 19_999);
+    const near = store.layout.cards;
+    // The spot itself is taken by the old card: the newest goes to the nearest free spot, and
+    // the next one starts a column to the right.
+    for (const id of ["1", "2"]) {
+      expect(Math.hypot(near[id]!.x - 600, near[id]!.y - 400)).toBeLessThan(400);
+      const rect = { ...near[id]!, width: CARD_WIDTH, height: board.heights(id) };
+      expect(overlaps(rect, { x: 600, y: 400, width: CARD_WIDTH, height: 96 })).toBe(false);
+    }
+    expect(
+      overlaps(
+        { ...near["1"]!, width: CARD_WIDTH, height: 96 },
+        { ...near["2"]!, width: CARD_WIDTH, height: 96 },
+      ),
+    ).toBe(false);
+
+    await store.createAt({ kind: "note", note: "late" });
+    board.placeNew(1000 + 20_000);
+    const late = store.cards.find((card) => card.note === "late")!;
+    // In reading order from the top left of the view.
+    expect(store.layout.cards[late.id]).toEqual({ x: 24, y: 64 + 24 });
+  });
+});
+
+describe("the board", () => {
+  it("removes 40 cards and brings all back to their places and groups with one Undo", async () => {
+    const ids = Array.from({ length: 40 }, (_, i) => `c${i}`);
+    const layout = emptyLayout();
+    ids.forEach((id, i) => (layout.cards[id] = { x: (i % 8) * 248, y: Math.floor(i / 8) * 200 }));
+    layout.groups = [
+      { id: "g1", name: "Heat", cards: ids.slice(0, 10), named: true, arranged: true },
+    ];
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({
+        exists: true,
+        cards: ids.map((id) => entry(id)),
+        layout,
+        problems: [],
+      }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.selection = ids;
+    await board.removeSelection();
+    expect(store.cards).toEqual([]);
+    expect(notices.current?.text).toBe("Removed 40 cards");
+    await notices.current!.actions[0]!.run();
+    expect(store.cards).toHaveLength(40);
+    expect(store.layout.cards).toEqual(layout.cards);
+    expect(store.layout.groups).toEqual([
+      expect.objectContaining({ id: "g1", name: "Heat", cards: ids.slice(0, 10) }),
+    ]);
+  });
+
+  it("applies tidy proposals as one step that a single undo takes back", async () => {
+    const titles = [
+      "Ocean heat content rising",
+      "Ocean heat uptake in deep water",
+      "Measuring ocean heat with floats",
+      "Sourdough bread starter care",
+      "Baking sourdough bread at home",
+      "Sourdough bread hydration",
+    ];
+    const cards = titles.map((title, i) => entry(`c${i}`, { title }));
+    const layout = emptyLayout();
+    cards.forEach((card, i) => (layout.cards[card.id] = { x: i * 248, y: 0 }));
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    await board.startTidy();
+    expect(board.tidy).toMatchObject({ state: "preview" });
+    if (board.tidy?.state !== "preview") return;
+    const [first] = board.tidy.proposals;
+    board.renameProposal(first!.id, "Warm seas");
+    // The preview shows the groups in place; nothing is saved or recorded until applying.
+    expect(board.shown.groups.map((g) => g.name)).toEqual(["Warm seas", "Sourdough bread"]);
+    expect(store.layout).toMatchObject({ cards: layout.cards, groups: [] });
+    expect(store.canUndo).toBe(false);
+    board.applyTidy();
+    expect(store.layout.groups.map((g) => [g.name, g.named])).toEqual([
+      ["Warm seas", true],
+      ["Sourdough bread", true],
+    ]);
+    board.undo();
+    expect(store.layout.cards).toEqual(layout.cards);
+    expect(store.layout.groups).toEqual([]);
+  });
+
+  it("puts the tidied groups where they cover no card that stays", async () => {
+    const titles = ["Ocean heat rising", "Ocean heat uptake", "Ocean heat floats", "Violin bow"];
+    const cards = titles.map((title, i) => entry(`c${i}`, { title }));
+    const layout = emptyLayout();
+    // The card that stays lies first, where the board starts.
+    cards.forEach((card, i) => (layout.cards[card.id] = { x: 24 + ((i + 1) % 4) * 248, y: 24 }));
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    await board.startTidy();
+    board.applyTidy();
+    const [group] = store.layout.groups;
+    expect(group!.cards).toEqual(["c0", "c1", "c2"]);
+    const rect = groupRect(store.layout, group!, board.heights)!;
+    const loose = { ...store.layout.cards.c3!, width: CARD_WIDTH, height: board.heights("c3") };
+    expect(store.layout.cards.c3).toEqual(layout.cards.c3);
+    expect(overlaps(rect, loose)).toBe(false);
+  });
+});
+
+describe("groups and arranging", () => {
+  async function boardOf(cards: CardEntry[], layout: Layout) {
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    return new BoardController(store);
+  }
+
+  it("groups the selection as a masonry that leaves its old group, and ungroups it again", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 300, y: 500 }, b: { x: 40, y: 40 }, c: { x: 900, y: 40 } };
+    layout.groups = [{ id: "old", name: "Old", cards: ["a", "c"], named: true, arranged: true }];
+    const board = await boardOf(
+      ["a", "b", "c"].map((id) => entry(id)),
+      layout,
+    );
+    board.selection = ["a", "b"];
+    expect(board.groupSelection()).toBe(true);
+    const made = board.store.layout.groups.at(-1)!;
+    // Ordered by place: b is above a, so b takes the first column at the selection's top left.
+    expect(made).toMatchObject({ cards: ["b", "a"], named: false, arranged: true });
+    expect(board.store.layout.cards.b).toEqual({ x: 40, y: 40 });
+    expect(board.store.layout.cards.a).toEqual({ x: 40 + 248, y: 40 });
+    expect(board.store.layout.groups[0]!.cards).toEqual(["c"]);
+    expect(board.store.undoLabel).toBe("Group cards");
+
+    board.selection = ["a"];
+    board.ungroupSelection();
+    expect(board.store.layout.groups.map((g) => g.id)).toEqual(["old"]);
+    expect(board.store.layout.cards.a).toEqual({ x: 40 + 248, y: 40 });
+    expect(board.store.undoLabel).toBe("Ungroup");
+  });
+
+  it("moves a group with its cards as one step, and marks it arranged", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 40, y: 40 }, b: { x: 288, y: 40 }, c: { x: 900, y: 40 } };
+    layout.groups = [{ id: "g", name: "Two", cards: ["a", "b"], named: true, arranged: false }];
+    const board = await boardOf(
+      ["a", "b", "c"].map((id) => entry(id)),
+      layout,
+    );
+    board.moveGroup("g", 100.4, -20);
+    expect(board.store.layout.cards).toEqual({
+      a: { x: 140, y: 20 },
+      b: { x: 388, y: 20 },
+      c: { x: 900, y: 40 },
+    });
+    expect(board.store.layout.groups[0]!.arranged).toBe(true);
+    expect(board.store.undoLabel).toBe("Move group");
+    board.undo();
+    expect(board.store.layout).toMatchObject({ cards: layout.cards, groups: layout.groups });
+  });
+
+  it("sorts by title with numbers read as numbers, and records nothing when already sorted", async () => {
+    const titles = ["Wave 10", "wave 2", "Algae", "Wave 1"];
+    const cards = titles.map((title, i) => entry(`c${i}`, { title }));
+    const layout = emptyLayout();
+    cards.forEach((card, i) => (layout.cards[card.id] = { x: i * 300, y: i * 7 }));
+    const board = await boardOf(cards, layout);
+    board.arrange("title");
+    const order = Object.entries(board.store.layout.cards)
+      .sort(([, a], [, b]) => a.y - b.y || a.x - b.x)
+      .map(([id]) => board.store.card(id)!.title);
+    expect(order).toEqual(["Algae", "Wave 1", "wave 2", "Wave 10"]);
+    expect(board.store.undoLabel).toBe("Sort by title");
+
+    const { announce } = await import("@/kit/announce");
+    board.arrange("title");
+    expect(announce).toHaveBeenLastCalledWith("The cards are already in that order.");
+    board.undo();
+    expect(board.store.layout.cards).toEqual(layout.cards);
+  });
+
+  it("packs groups in rows and keeps each group's cards together, loose cards below", async () => {
+    const ids = ["a", "b", "c", "d", "e"];
+    const layout = emptyLayout();
+    ids.forEach((id, i) => (layout.cards[id] = { x: 40 + i * 500, y: 40 + (i % 2) * 400 }));
+    layout.groups = [{ id: "g", name: "Two", cards: ["d", "b"], named: true, arranged: true }];
+    const board = await boardOf(
+      ids.map((id) => entry(id)),
+      layout,
+    );
+    board.arrange("align");
+    const after = board.store.layout;
+    const rect = groupRect(after, after.groups[0]!, board.heights)!;
+    for (const id of ["a", "c", "e"]) {
+      const card = { ...after.cards[id]!, width: CARD_WIDTH, height: board.heights(id) };
+      expect(overlaps(rect, card)).toBe(false);
+      expect(after.cards[id]!.y).toBeGreaterThan(rect.y + rect.height);
+    }
+    expect(after.cards.b!.y).toBe(after.cards.d!.y);
+  });
+});

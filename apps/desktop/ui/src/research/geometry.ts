@@ -1,0 +1,282 @@
+import type { CardEntry, Group, Layout } from "@/bridge/research";
+
+export const CARD_WIDTH = 224;
+export const GAP = 24;
+export const COLUMN = CARD_WIDTH + GAP;
+
+export interface Rect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** A card's height before it is drawn and measured. */
+export function estimatedHeight(card: CardEntry | undefined): number {
+  if (!card) return 160;
+  const lines = (text: string | null | undefined, per: number) =>
+    Math.min(6, Math.ceil((text ?? "").length / per));
+  let height: number;
+  if (card.kind === "note") return 96 + 20 * lines(card.note, 34);
+  if (card.kind === "quote") height = 96 + 20 * lines(card.quote, 32);
+  else if (card.kind === "link") height = 176 + (card.description ? 34 : 0);
+  else height = 168;
+  return height + (card.note ? 48 : 0);
+}
+
+export type Heights = (id: string) => number;
+
+export function cardRect(layout: Layout, id: string, heights: Heights): Rect | null {
+  const place = layout.cards[id];
+  return place ? { x: place.x, y: place.y, width: CARD_WIDTH, height: heights(id) } : null;
+}
+
+/** The bounds of a group's placed cards, padded for its name; else the rectangle it kept. */
+export function groupRect(layout: Layout, group: Group, heights: Heights): Rect | null {
+  const rects = group.cards.flatMap((id) => cardRect(layout, id, heights) ?? []);
+  if (rects.length === 0) {
+    const { x, y, width, height } = group;
+    return x !== undefined && y !== undefined && width !== undefined && height !== undefined
+      ? { x, y, width, height }
+      : null;
+  }
+  const left = Math.min(...rects.map((r) => r.x)) - 20;
+  const top = Math.min(...rects.map((r) => r.y)) - 36;
+  const right = Math.max(...rects.map((r) => r.x + r.width)) + 20;
+  const bottom = Math.max(...rects.map((r) => r.y + r.height)) + 20;
+  return { x: left, y: top, width: right - left, height: bottom - top };
+}
+
+export const overlaps = (a: Rect, b: Rect) =>
+  a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+const grown = (rect: Rect, by: number): Rect => ({
+  x: rect.x - by,
+  y: rect.y - by,
+  width: rect.width + 2 * by,
+  height: rect.height + 2 * by,
+});
+
+/** The rectangles that a new card must keep clear of: loose cards and groups. */
+export function obstacles(layout: Layout, heights: Heights): Rect[] {
+  const grouped = new Set(layout.groups.flatMap((group) => group.cards));
+  const rects: Rect[] = layout.groups.flatMap((group) => groupRect(layout, group, heights) ?? []);
+  for (const id of Object.keys(layout.cards)) {
+    if (!grouped.has(id)) rects.push(cardRect(layout, id, heights)!);
+  }
+  return rects;
+}
+
+const BAND = 256;
+
+/** Rectangles by the horizontal bands they cross, so that a spot is checked against its neighbours. */
+class Obstacles {
+  private readonly bands = new Map<number, Rect[]>();
+
+  constructor(rects: Rect[]) {
+    for (const rect of rects) this.add(rect);
+  }
+
+  add(rect: Rect): void {
+    for (
+      let band = Math.floor(rect.y / BAND);
+      band <= Math.floor((rect.y + rect.height) / BAND);
+      band++
+    ) {
+      const list = this.bands.get(band) ?? [];
+      list.push(rect);
+      this.bands.set(band, list);
+    }
+  }
+
+  hits(rect: Rect): boolean {
+    for (
+      let band = Math.floor(rect.y / BAND);
+      band <= Math.floor((rect.y + rect.height) / BAND);
+      band++
+    ) {
+      if (this.bands.get(band)?.some((other) => overlaps(rect, other))) return true;
+    }
+    return false;
+  }
+}
+
+/** The first free spot in reading order within `area`: rows every 16 px, columns 248 apart. */
+export function readingOrderSpot(
+  area: Rect,
+  height: number,
+  taken: Rect[] | Obstacles,
+): { x: number; y: number } {
+  const index = taken instanceof Obstacles ? taken : new Obstacles(taken);
+  const left = area.x + GAP;
+  const columns = Math.max(1, Math.floor((area.width - GAP) / COLUMN));
+  for (let y = area.y + GAP; ; y += 16) {
+    for (let column = 0; column < columns; column++) {
+      const spot = { x: left + column * COLUMN, y, width: CARD_WIDTH, height };
+      if (!index.hits(grown(spot, GAP - 0.5))) return { x: spot.x, y };
+    }
+  }
+}
+
+/**
+ * The free spot nearest to `anchor`: the card centred on it, 24 above; else rings of spots half a
+ * column across and 48 down, nearest first (height counting 1.4 times), then by y and x.
+ */
+function nearestSpot(
+  anchor: { x: number; y: number },
+  height: number,
+  taken: Obstacles,
+): { x: number; y: number } {
+  const start = { x: anchor.x - CARD_WIDTH / 2, y: anchor.y - GAP };
+  const free = (spot: { x: number; y: number }) =>
+    !taken.hits(grown({ ...spot, width: CARD_WIDTH, height }, GAP - 0.5));
+  if (free(start)) return start;
+  const across = COLUMN / 2;
+  for (let ring = 1; ring < 60; ring++) {
+    const spots: { x: number; y: number; distance: number }[] = [];
+    for (let i = -ring; i <= ring; i++) {
+      for (let j = -ring; j <= ring; j++) {
+        if (Math.max(Math.abs(i), Math.abs(j)) !== ring) continue;
+        const dx = i * across;
+        const dy = j * 48;
+        spots.push({ x: start.x + dx, y: start.y + dy, distance: Math.hypot(dx, dy * 1.4) });
+      }
+    }
+    spots.sort((a, b) => a.distance - b.distance || a.y - b.y || a.x - b.x);
+    const spot = spots.find(free);
+    if (spot) return { x: spot.x, y: spot.y };
+  }
+  return start;
+}
+
+/**
+ * Places for the cards that have none, newest first, so that none overlaps another: next to
+ * `spot` when the user chose one, else in reading order over what is in view.
+ */
+export function placeNewCards(
+  layout: Layout,
+  cards: CardEntry[],
+  visible: Rect,
+  heights: Heights,
+  spot?: { x: number; y: number },
+): Layout {
+  const unplaced = cards
+    .filter((card) => !Object.hasOwn(layout.cards, card.id))
+    .sort((a, b) => (a.created < b.created ? 1 : a.created > b.created ? -1 : 0));
+  if (unplaced.length === 0) return layout;
+  const width = Math.max(visible.width, Math.ceil(Math.sqrt(1.5 * unplaced.length)) * COLUMN + GAP);
+  const area = { ...visible, width };
+  const taken = new Obstacles(obstacles(layout, heights));
+  const placed = { ...layout.cards };
+  if (spot) {
+    let anchor = spot;
+    for (const card of unplaced) {
+      const height = heights(card.id);
+      const place = nearestSpot(anchor, height, taken);
+      placed[card.id] = { x: Math.round(place.x), y: Math.round(place.y) };
+      taken.add({ ...place, width: CARD_WIDTH, height });
+      anchor = { x: anchor.x + COLUMN, y: anchor.y };
+    }
+    return { ...layout, cards: placed };
+  }
+  // Spots fill in reading order, so a card of no more height than the last never fits above it.
+  let top = area.y;
+  let lastHeight = Infinity;
+  for (const card of unplaced) {
+    const height = heights(card.id);
+    const from = height >= lastHeight ? top : area.y;
+    const spot = readingOrderSpot({ ...area, y: from, height: area.height }, height, taken);
+    placed[card.id] = spot;
+    taken.add({ ...spot, width: CARD_WIDTH, height });
+    top = spot.y - GAP;
+    lastHeight = height;
+  }
+  return { ...layout, cards: placed };
+}
+
+/** Moves cards by a distance; a card whose centre lands in a group joins it. */
+export function moveCards(
+  layout: Layout,
+  ids: string[],
+  dx: number,
+  dy: number,
+  heights: Heights,
+): Layout {
+  const moving = new Set(ids);
+  const cards = { ...layout.cards };
+  for (const id of ids) {
+    const place = cards[id];
+    if (place) cards[id] = { ...place, x: Math.round(place.x + dx), y: Math.round(place.y + dy) };
+  }
+  const moved: Layout = { ...layout, cards };
+  const targets = layout.groups
+    .map((group) => ({ group, rect: groupRect(layout, group, heights) }))
+    .filter(({ group, rect }) => rect && !group.cards.every((id) => moving.has(id)));
+  let groups = layout.groups.map((group) => ({ ...group }));
+  for (const id of ids) {
+    const rect = cardRect(moved, id, heights);
+    if (!rect) continue;
+    const centre = { x: rect.x + rect.width / 2, y: rect.y + rect.height / 2 };
+    const target = targets.findLast(
+      ({ rect: r }) =>
+        centre.x >= r!.x &&
+        centre.x <= r!.x + r!.width &&
+        centre.y >= r!.y &&
+        centre.y <= r!.y + r!.height,
+    )?.group;
+    const current = groups.find((group) => group.cards.includes(id));
+    if (target && target.id !== current?.id) {
+      groups = groups.map((group) =>
+        group.id === target.id
+          ? { ...group, cards: [...group.cards, id], arranged: true }
+          : group.cards.includes(id)
+            ? { ...group, cards: group.cards.filter((member) => member !== id), arranged: true }
+            : group,
+      );
+    } else if (current && !target && !current.cards.every((member) => moving.has(member))) {
+      groups = groups.map((group) =>
+        group.id === current.id
+          ? { ...group, cards: group.cards.filter((member) => member !== id), arranged: true }
+          : group,
+      );
+    }
+  }
+  return { ...moved, groups: groups.filter((group) => group.cards.length > 0) };
+}
+
+/** Lays `ids` out as a masonry of up to four columns from `origin`. */
+export function masonry(
+  ids: string[],
+  origin: { x: number; y: number },
+  heights: Heights,
+): Record<string, { x: number; y: number }> {
+  const columns = Math.min(4, Math.ceil(Math.sqrt(ids.length)));
+  const bottoms = new Array<number>(columns).fill(origin.y);
+  const places: Record<string, { x: number; y: number }> = {};
+  for (const id of ids) {
+    const column = bottoms.indexOf(Math.min(...bottoms));
+    places[id] = { x: origin.x + column * COLUMN, y: bottoms[column]! };
+    bottoms[column]! += heights(id) + GAP;
+  }
+  return places;
+}
+
+/** The bounds of every placed card and group, or null on an empty board. */
+export function boardBounds(layout: Layout, heights: Heights): Rect | null {
+  const rects = [
+    ...Object.keys(layout.cards).map((id) => cardRect(layout, id, heights)!),
+    ...layout.groups.flatMap((group) => {
+      const rect = groupRect(layout, group, heights);
+      return rect ? [{ ...rect, y: rect.y - 16, height: rect.height + 16 }] : [];
+    }),
+  ];
+  if (rects.length === 0) return null;
+  const x = Math.min(...rects.map((r) => r.x));
+  const y = Math.min(...rects.map((r) => r.y));
+  return {
+    x,
+    y,
+    width: Math.max(...rects.map((r) => r.x + r.width)) - x,
+    height: Math.max(...rects.map((r) => r.y + r.height)) - y,
+  };
+}

@@ -1,0 +1,128 @@
+import type { Camera, CardEntry } from "@/bridge/research";
+import { announce } from "@/kit/announce";
+import { cardKind, cardTitle, hostOf } from "./card-labels";
+import type { FetchState } from "./fetches.svelte";
+import { layoutGraph, nodeHeight, type GraphEdge, type GraphLayout } from "./graph-layout";
+import type { SuggestionIndex } from "./suggestion-index.svelte";
+import type { ResearchStore } from "./store.svelte";
+import type { Suggestion } from "./topics/suggestions";
+
+export const GRAPH_ZOOM_MIN = 0.05;
+export const GRAPH_ZOOM_MAX = 2.5;
+
+/** What the graph view decides: its lines, its layout and its camera. */
+export class GraphController {
+  readonly store: ResearchStore;
+  readonly index: SuggestionIndex;
+  viewport = $state.raw({ width: 1000, height: 700 });
+
+  constructor(store: ResearchStore, index: SuggestionIndex) {
+    this.store = store;
+    this.index = index;
+  }
+
+  readonly suggestions = $derived.by((): Suggestion[] => {
+    void this.index.model;
+    void this.store.layout.ignoredLinks;
+    return this.index.board();
+  });
+
+  /** Connections once a pair, whichever card holds them. */
+  readonly connections = $derived.by((): [string, string][] => {
+    const known = new Set(this.store.cards.map((card) => card.id));
+    const pairs = new Map<string, [string, string]>();
+    for (const card of this.store.cards) {
+      for (const other of card.connections) {
+        if (!known.has(other) || other === card.id) continue;
+        const pair: [string, string] = card.id < other ? [card.id, other] : [other, card.id];
+        pairs.set(pair.join(" "), pair);
+      }
+    }
+    return [...pairs.values()];
+  });
+
+  readonly edges = $derived.by((): GraphEdge[] => [
+    ...this.connections.map(([a, b]) => ({ a, b, weight: 2 })),
+    ...this.suggestions.map(({ pair: [a, b] }) => ({ a, b, weight: 0.6 })),
+  ]);
+
+  readonly layout = $derived.by((): GraphLayout =>
+    layoutGraph(this.store.cards, this.store.layout, this.edges, (id) => {
+      const card = this.store.card(id);
+      return nodeHeight(card ? cardTitle(card) : "");
+    }),
+  );
+
+  get camera(): Camera {
+    const graph = this.store.layout.view.graph;
+    if (graph && Number.isFinite(graph.zoom)) return graph;
+    return this.fitted();
+  }
+
+  private fitted(): Camera {
+    const { bounds } = this.layout;
+    const pad = 40;
+    const zoom = Math.max(
+      GRAPH_ZOOM_MIN,
+      Math.min(
+        1,
+        this.viewport.width / (bounds.width + 2 * pad),
+        this.viewport.height / (bounds.height + 2 * pad),
+      ),
+    );
+    return {
+      zoom,
+      x: bounds.x + bounds.width / 2 - this.viewport.width / zoom / 2,
+      y: bounds.y + bounds.height / 2 - this.viewport.height / zoom / 2,
+    };
+  }
+
+  private setCamera(camera: Camera): void {
+    this.store.setView({ ...this.store.layout.view, graph: camera });
+  }
+
+  pan(dx: number, dy: number): void {
+    const camera = this.camera;
+    this.setCamera({ ...camera, x: camera.x - dx / camera.zoom, y: camera.y - dy / camera.zoom });
+  }
+
+  zoomBy(
+    factor: number,
+    around = { x: this.viewport.width / 2, y: this.viewport.height / 2 },
+  ): void {
+    const camera = this.camera;
+    const zoom = Math.min(GRAPH_ZOOM_MAX, Math.max(GRAPH_ZOOM_MIN, camera.zoom * factor));
+    const worldX = camera.x + around.x / camera.zoom;
+    const worldY = camera.y + around.y / camera.zoom;
+    this.setCamera({ zoom, x: worldX - around.x / zoom, y: worldY - around.y / zoom });
+    announce(`Zoom ${Math.round(zoom * 100)}%`);
+  }
+
+  showEverything(): void {
+    this.setCamera(this.fitted());
+  }
+}
+
+/** The second line of a node. */
+export function nodeLine(card: CardEntry, fetch: FetchState | undefined): string {
+  if (fetch?.status === "loading") return fetch.again ? "Fetching again..." : "Fetching preview...";
+  if (fetch?.status === "failed" && fetch.again) return "Couldn't fetch again";
+  const site = card.kind === "link" ? card.site?.trim() || hostOf(card.url) : null;
+  return site ? `${cardKind(card)} · ${site}` : cardKind(card);
+}
+
+/** What a screen reader hears of a node. */
+export function nodeLabel(
+  card: CardEntry,
+  group: string | null,
+  connected: number,
+  suggested: number,
+): string {
+  const parts = [cardKind(card)];
+  if (group) parts.push(`in ${group}`);
+  if (connected > 0)
+    parts.push(connected === 1 ? "connected to 1 card" : `connected to ${connected} cards`);
+  if (suggested > 0)
+    parts.push(suggested === 1 ? "1 suggested connection" : `${suggested} suggested connections`);
+  return `${cardTitle(card)}. ${parts.join(", ")}`;
+}

@@ -1,0 +1,285 @@
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+
+const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
+
+const card = (id: string, kind: string, fields: string, body = "") =>
+  `---\nid: ${id}\nkind: ${kind}\n${fields}created: 2026-01-0${id.length % 9}T10:00:00Z\n---\n\n${body}`;
+
+const HOSTILE = '<img src=x onerror="document.title=1">';
+const LAYOUT_IN_CONFLICT =
+  '<<<<<<< HEAD\n{"version": 1}\n=======\n{"version": 1, "cards": {}}\n>>>>>>> theirs\n';
+
+const boardFile = (orvu: Orvu) =>
+  JSON.parse(readFileSync(join(orvu.project, "research/layout.json"), "utf8")) as {
+    cards: Record<string, { x: number; y: number }>;
+    groups: { name: string; cards: string[] }[];
+  };
+
+async function showResearch(orvu: Orvu): Promise<void> {
+  // Keys pressed before the window has started are lost: wait for the palette to open.
+  const palette = () => orvu.count('[placeholder="Search actions, sections and files"]');
+  await waitFor("the palette", async () => {
+    await orvu.press("Ctrl+K");
+    return waitFor("the palette to open", palette, 3000).catch(() => false);
+  });
+  await orvu.type("Show research");
+  await orvu.press("Enter");
+  await orvu.find('[aria-label="Research board"]');
+}
+
+test("cards from outside show as text, and a layout in conflict is left alone", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa1111-page.md": card(
+        "aaaa1111",
+        "link",
+        `title: '${HOSTILE}'\nurl: javascript:alert(1)\ndescription: '${HOSTILE}'\n`,
+      ),
+      "research/bbbb2222-note.md": card("bbbb2222", "note", "", "A note from a pull"),
+      "research/layout.json": LAYOUT_IN_CONFLICT,
+    },
+  });
+  // A project with research has a place for it in the sidebar.
+  await orvu.waitForText("2 cards", "nav[aria-label=Project]");
+  await showResearch(orvu);
+  await orvu.waitForText("A note from a pull");
+  await orvu.waitForText(HOSTILE);
+  expect(
+    await orvu.browser.execute("return document.querySelectorAll('.research img').length"),
+  ).toBe(0);
+  await orvu.waitForText("1 file couldn't be read");
+
+  const board = await orvu.find('[aria-label="Research board"]');
+  await board.moveTo();
+  await orvu.browser.performActions([
+    {
+      type: "wheel",
+      id: "wheel",
+      actions: [{ type: "scroll", x: 400, y: 400, deltaX: 120, deltaY: 80, duration: 0 }],
+    },
+  ]);
+  // Quitting saves whatever layout is pending.
+  await orvu.quit();
+  expect(readFileSync(join(orvu.project, "research/layout.json"), "utf8")).toBe(LAYOUT_IN_CONFLICT);
+});
+
+test("a note written in the research window is on disk and in the main window after putting it back", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": MAIN } });
+  await showResearch(orvu);
+  await orvu.waitForText("Nothing kept yet");
+  await orvu.click("Open in its own window");
+  await orvu.switchTo("research");
+  await orvu.click("Add a note, link, quote or file");
+  // The menu opens on its first entry, "Note".
+  await orvu.press("Enter");
+  await orvu.fill("Note", "Tides follow the moon");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Tides follow the moon");
+  await orvu.click("Put back in the main window");
+  await orvu.switchTo("main");
+  await orvu.waitForText("Tides follow the moon");
+  await expect
+    .poll(() =>
+      readdirSync(join(orvu.project, "research"))
+        .filter((name) => name.endsWith(".md"))
+        .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"))
+        .join(""),
+    )
+    .toContain("Tides follow the moon");
+});
+
+test("tidying twelve cards on three subjects is one step, and the graph gives its reasons", async ({
+  start,
+}) => {
+  const subjects = [
+    "Ocean heat content keeps rising",
+    "Deep ocean heat uptake measured by floats",
+    "Argo floats and ocean heat budgets",
+    "Marine heatwaves and ocean heat",
+    "Sourdough bread starter feeding",
+    "Sourdough bread hydration explained",
+    "Sourdough bread crumb and starter",
+    "Sourdough bread shaping with a starter",
+    "Violin bow rehair with horsehair",
+    "Rosin for the violin bow",
+    "Violin bow balance and weight",
+    "Choosing a violin bow for students",
+  ];
+  const files: Record<string, string> = { "main.tex": MAIN };
+  subjects.forEach((title, index) => {
+    const id = `c${String(index).padStart(7, "0")}`;
+    files[`research/${id}-note.md`] = card(id, "note", `title: '${title}'\n`, `${title}.`);
+  });
+  const orvu = await start({ project: files });
+  await showResearch(orvu);
+  await orvu.waitForText("12 things kept");
+  await expect.poll(() => Object.keys(boardFile(orvu).cards).length).toBe(12);
+  const before = boardFile(orvu);
+
+  await orvu.click("Tidy by topic");
+  await orvu.control("Apply");
+  const names = await orvu.browser.execute(() =>
+    Array.from(document.querySelectorAll<HTMLInputElement>("[aria-label^='Name of group']")).map(
+      (field) => field.value,
+    ),
+  );
+  expect(names.toSorted()).toEqual(["Ocean heat", "Sourdough bread", "Violin bow"]);
+  await orvu.fill("Name of group 1", "Warm seas");
+  await orvu.click("Apply");
+  await expect
+    .poll(() =>
+      boardFile(orvu)
+        .groups.map((group) => group.name)
+        .toSorted(),
+    )
+    .toEqual(["Sourdough bread", "Violin bow", "Warm seas"]);
+  await (await orvu.find('[aria-label="Research board"]')).click();
+  await orvu.press("Ctrl+Z");
+  await expect.poll(() => boardFile(orvu).groups).toEqual([]);
+  expect(boardFile(orvu).cards).toEqual(before.cards);
+
+  await orvu.click("Graph");
+  await (await orvu.find('[data-node="c0000009"]')).click();
+  await orvu.waitForText("Both mention violin bow", '[aria-label^="Card: "]');
+});
+
+test("the card menu writes a quote again with one undo, connects two cards and reads a saved page as text", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa1111-page.md": card(
+        "aaaa1111",
+        "link",
+        "title: 'Tide tables'\nurl: http://127.0.0.1:9/tides\nsite: Harbour\nfetched: 2026-01-02T00:00:00Z\n",
+      ),
+      "research/aaaa1111-page.page.md": `# Tide tables\n\nSaved from <http://127.0.0.1:9/tides> on 2026-01-02.\n\nHigh water ${HOSTILE} at noon.\n`,
+      "research/bbbb2222-quote.md": card(
+        "bbbb2222",
+        "quote",
+        "site: Logbook\n",
+        "> The sea was calm\n",
+      ),
+    },
+  });
+  const quoteFile = () => readFileSync(join(orvu.project, "research/bbbb2222-quote.md"), "utf8");
+  await showResearch(orvu);
+  await orvu.waitForText("The sea was calm");
+
+  const menu = async (id: string) => {
+    const tile = await orvu.find(`[data-card="${id}"]`);
+    await tile.click({ button: "right" });
+  };
+  await menu("bbbb2222");
+  await orvu.click("Edit text");
+  await orvu.fill("Quote or text", "rough water by noon");
+  await orvu.press("Ctrl+Enter");
+  await expect.poll(quoteFile).toContain("rough water by noon");
+  await (await orvu.find('[aria-label="Research board"]')).click();
+  await orvu.press("Ctrl+Z");
+  await expect.poll(quoteFile).toContain("The sea was calm");
+
+  await menu("aaaa1111");
+  await orvu.click("Connect to...");
+  await orvu.type("logb");
+  await orvu.press("Enter");
+  await expect
+    .poll(() => readFileSync(join(orvu.project, "research/aaaa1111-page.md"), "utf8"))
+    .toContain("bbbb2222");
+
+  await menu("aaaa1111");
+  await orvu.click("Read the saved copy");
+  await orvu.waitForText(`High water ${HOSTILE} at noon.`);
+  await orvu.waitForText("Saved January 2, 2026.");
+  expect(await orvu.browser.execute("return document.title")).not.toBe("1");
+  expect(
+    await orvu.browser.execute(
+      "return document.querySelectorAll('.research img, dialog img').length",
+    ),
+  ).toBe(0);
+});
+
+test("a group moves by its name, and a double-click writes a note again", async ({ start }) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa1111-note.md": card("aaaa1111", "note", "", "Spring tides"),
+      "research/bbbb2222-note.md": card("bbbb2222", "note", "", "Neap tides"),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("Neap tides");
+  await expect.poll(() => Object.keys(boardFile(orvu).cards).length).toBe(2);
+  await (await orvu.find('[aria-label="Research board"]')).click();
+  await orvu.press("Ctrl+A", "Ctrl+G");
+  await expect.poll(() => boardFile(orvu).groups.length).toBe(1);
+  const before = boardFile(orvu).cards;
+
+  const pill = await orvu.find("[data-group]");
+  await orvu.browser
+    .action("pointer")
+    .move({ origin: pill })
+    .down()
+    .move({ origin: "pointer", x: 120, y: 60, duration: 100 })
+    .move({ origin: "pointer", x: 80, y: 40, duration: 100 })
+    .up()
+    .perform();
+  await expect
+    .poll(() => boardFile(orvu).cards.aaaa1111!.x - before.aaaa1111!.x)
+    .toBeGreaterThan(150);
+  const after = boardFile(orvu).cards;
+  expect(after.bbbb2222!.x - before.bbbb2222!.x).toBe(after.aaaa1111!.x - before.aaaa1111!.x);
+  expect(after.bbbb2222!.y - before.bbbb2222!.y).toBe(after.aaaa1111!.y - before.aaaa1111!.y);
+
+  await (await orvu.find('[data-card="aaaa1111"]')).doubleClick();
+  await orvu.fill("Write a note", "Spring tides at full moon");
+  await orvu.press("Ctrl+Enter");
+  await expect
+    .poll(() =>
+      readdirSync(join(orvu.project, "research"))
+        .filter((name) => name.endsWith(".md"))
+        .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"))
+        .join(""),
+    )
+    .toContain("Spring tides at full moon");
+});
+
+test("a card added to the library shows there, and both sides say where else it is", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa1111-note.md": card("aaaa1111", "note", "", "Tides at the harbour"),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("Tides at the harbour");
+  await (await orvu.find('[data-card="aaaa1111"]')).click({ button: "right" });
+  await orvu.click("Add to library");
+  await orvu.waitForText('Added "Tides at the harbour" to the library');
+  await orvu.waitForText("In the library", '[aria-label^="Card: "]');
+
+  await orvu.click("Library");
+  await orvu.waitForText("Shared by all projects");
+  await orvu.waitForText("Tides at the harbour");
+  const [copy] = await orvu.browser.execute(() =>
+    Array.from(document.querySelectorAll<HTMLElement>("[data-card]")).map((t) => t.dataset.card),
+  );
+  // A left press after the card menu, which the web view mistook for a second button.
+  await (await orvu.find(`[data-card="${copy}"]`)).click();
+  await orvu.waitForText("In this project", '[aria-label^="Card: "]');
+  await (await orvu.find(`[data-card="${copy}"]`)).click({ button: "right" });
+  expect(await orvu.text("[role=menu]")).not.toContain("Add to this project");
+});
