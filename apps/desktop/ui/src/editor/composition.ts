@@ -21,6 +21,7 @@ import { mountFindBar } from "./source/find/find-bar.svelte";
 import { findPanel } from "./source/find/panel";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
+import { documentTexts } from "./source/syntax";
 import { editorTheme } from "./source/theme";
 import { completion } from "./source/completion";
 import { definitionClick } from "./source/definition";
@@ -38,6 +39,7 @@ export function presentationOf({ path, mode }: FileSetup): Presentation {
 /** The features of every file in every mode. */
 export function commonFeatures(): Extension {
   return [
+    documentTexts,
     history(),
     drawSelection(),
     caretRest(),
