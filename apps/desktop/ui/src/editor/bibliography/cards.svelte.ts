@@ -145,7 +145,7 @@ export class BibCards {
   #keys = new Map<string, number>();
   /** Changes whenever a card may have come, gone or moved; typing in the open card leaves it. */
   #structure = $state(0);
-  /** The open card's range as of the last reading of the items. */
+  /** The open card's range before its last write. */
   #openRange: Range | null = null;
 
   constructor(view: EditorView) {
@@ -324,7 +324,6 @@ export class BibCards {
     this.#reconcile();
     if (own?.entryOnly) this.#readAround(own);
     else this.#readAll(documentText(state));
-    this.#openRange = untrack(() => this.#openRangeNow());
   }
 
   #readAll(text: string): void {
@@ -436,6 +435,7 @@ export class BibCards {
     const open = this.open;
     if (!open || text === open.written) return;
     const change = singleChange(open.written, text)!;
+    this.#openRange = { from: open.from, to: open.to };
     open.written = text;
     open.to = open.from + text.length;
     const from = open.from + change.from;
