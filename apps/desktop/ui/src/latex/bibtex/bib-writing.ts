@@ -178,10 +178,7 @@ function fieldValue(fields: readonly ItemField[], name: string): string {
 }
 
 /** Family name and year, made free among `taken`; null without both. */
-export function automaticKey(
-  fields: readonly ItemField[],
-  taken: TakenKeys,
-): string | null {
+export function automaticKey(fields: readonly ItemField[], taken: TakenKeys): string | null {
   const [first] = peopleOf(fieldValue(fields, "author"));
   const year = /\d{4}/.exec(fieldValue(fields, "year"))?.[0];
   if (!first || !year) return null;
