@@ -292,7 +292,6 @@ export class BibCards {
         }
       }
     }
-    void this.entryCount;
     return { has: (key) => (this.#keys.get(key) ?? 0) > (under.get(key) ?? 0) };
   }
 
@@ -329,6 +328,7 @@ export class BibCards {
   #readAll(text: string): void {
     const items = readBibItems(text);
     this.#keys = new Map();
+    this.entryCount = 0;
     this.#count(items, 1);
     this.items = items;
     this.strings = stringNames(items);

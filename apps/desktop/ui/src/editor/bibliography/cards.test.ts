@@ -126,6 +126,7 @@ describe("the cards of a .bib file", () => {
     await bib.settle();
     expect(bib.text()).toBe(REFS);
     expect(bib.find<HTMLTextAreaElement>(field("title")).value).toBe("Sun");
+    expect(bib.find(".bar").textContent).toContain("2 references");
   });
 
   it("redraws no other card while one is typed in, and still tells the keys of the others", async () => {
