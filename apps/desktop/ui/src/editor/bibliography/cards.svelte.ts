@@ -25,6 +25,7 @@ import {
   type WorkingCopy,
 } from "@/latex/bibtex/bib-writing";
 import { singleChange } from "@/latex/scan/changes";
+import { firstRangeAfter, firstRangeStartingAfter, type Range } from "@/latex/scan/ranges";
 import { documentText } from "../source/syntax";
 import { faceOf, type EntryFace, type RawFace } from "./card-faces";
 
@@ -93,32 +94,6 @@ export function removal(text: string, from: number, to: number) {
 function sameRows(before: readonly Row[], after: readonly Row[]): boolean {
   return before.length === after.length && before.every((row, index) => row === after[index]);
 }
-
-/** The first index of `items` whose item ends at or after `position`. */
-function firstEndingFrom(items: readonly BibItem[], position: number): number {
-  let low = 0;
-  let high = items.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (items[middle].to < position) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
-
-/** The first index of `items` whose item starts after `position`. */
-function firstStartingAfter(items: readonly BibItem[], position: number): number {
-  let low = 0;
-  let high = items.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (items[middle].from <= position) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
-
-type Range = { from: number; to: number };
 
 export class BibCards {
   items = $state.raw<BibItem[]>([]);
@@ -284,8 +259,8 @@ export class BibCards {
     const items = this.items;
     const under = new Map<string, number>();
     if (open) {
-      const end = firstStartingAfter(items, Math.max(open.to, open.from + 1));
-      for (let index = firstEndingFrom(items, open.from); index < end; index++) {
+      const end = firstRangeStartingAfter(items, Math.max(open.to, open.from + 1));
+      for (let index = firstRangeAfter(items, open.from - 1); index < end; index++) {
         const item = items[index];
         if (item.kind === "entry" && overlaps(item, open)) {
           under.set(item.key, (under.get(item.key) ?? 0) + 1);
@@ -351,8 +326,8 @@ export class BibCards {
   #readAround({ from, to, insert }: CardChange): void {
     const items = untrack(() => this.items);
     const shift = insert.length - (to - from);
-    const first = firstEndingFrom(items, from);
-    const last = firstStartingAfter(items, to);
+    const first = firstRangeAfter(items, from - 1);
+    const last = firstRangeStartingAfter(items, to);
     const removed = items.slice(first, last);
     const start = first > 0 ? items[first - 1].to : 0;
     const end = last < items.length ? items[last].from + shift : this.#doc.length;
