@@ -80,6 +80,17 @@ export default async function* (): AsyncIterable<Figure> {
       const last = `Tides of the North Sea, part ${ENTRIES - 1},`;
       const end = await orvu.browser.execute(scrollToEnd, last);
       yield { name: "… and scrolls to its last card", value: end, unit: "ms", target: 2000 };
+
+      // With every card drawn, a keystroke that laid out the page would cost them all.
+      await orvu.browser.execute(() =>
+        [...document.querySelectorAll<HTMLElement>('.bib-card [data-field="title"]')]
+          .at(-1)
+          ?.click(),
+      );
+      await orvu.find("textarea[data-field=title]:focus");
+      const late = await orvu.browser.execute(typeInCard, " and the Baltic");
+      const drawn = "… and a key in its last card, all drawn (95th percentile)";
+      yield { name: drawn, value: percentile(late, 0.95), unit: "ms", target: 16 };
     },
   );
 }

@@ -117,3 +117,29 @@ test("a new reference is keyed by its author and year, and an empty one leaves n
     .poll(() => orvu.read("refs.bib"), { timeout: 10_000 })
     .toBe("@article{muller2021,\n  author = {Müller, Hans},\n  year   = {2021},\n}\n");
 });
+
+test("a field grows with its text as it is typed, and shrinks when it is cut back", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": MAIN, "refs.bib": REFS } });
+  await openCards(orvu);
+  await (await orvu.find(`${card("Tides,")} [data-field=title]`)).click();
+  await orvu.find("textarea[data-field=title]:focus");
+  const fits = () =>
+    orvu.browser.execute(() => {
+      const area = document.querySelector<HTMLTextAreaElement>("textarea[data-field=title]")!;
+      return { height: area.offsetHeight, text: area.scrollHeight };
+    });
+  const { height: oneLine } = await fits();
+
+  await orvu.type(" and the long, slow swell of the northern seas against the cliffs".repeat(3));
+  const grown = await fits();
+  expect(grown.height).toBeGreaterThan(oneLine * 2);
+  // As tall as its text, give or take the border.
+  expect(Math.abs(grown.height - grown.text)).toBeLessThanOrEqual(2);
+
+  await orvu.press("Ctrl+A");
+  await orvu.type("Tides");
+  // One line again, whatever a pixel of rounding makes of it.
+  expect(Math.abs((await fits()).height - oneLine)).toBeLessThanOrEqual(1);
+});

@@ -25,6 +25,7 @@ import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
 import { slashMenu } from "./slash/slash-menu";
 import { sourceMarking } from "./source/source-marks";
+import { documentTexts } from "./source/syntax";
 import { editorTheme } from "./source/theme";
 import { completion } from "./source/completion";
 import { definitionClick } from "./source/definition";
@@ -42,6 +43,7 @@ export function presentationOf({ path, mode }: FileSetup): Presentation {
 /** The features of every file in every mode. */
 export function commonFeatures(): Extension {
   return [
+    documentTexts,
     history(),
     drawSelection(),
     caretRest(),

@@ -2,7 +2,13 @@
  * What the card list of a `.bib` file decides: its items, the one card that is open, and every
  * write of that card into the editor's document.
  */
-import { Annotation, Transaction, type ChangeSet, type EditorState } from "@codemirror/state";
+import {
+  Annotation,
+  Transaction,
+  type ChangeSet,
+  type EditorState,
+  type Text,
+} from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import { untrack } from "svelte";
 import { readBibItems, stringNames, type BibItem, type EntryItem } from "@/latex/bibtex/bib-items";
@@ -15,9 +21,11 @@ import {
   uniqueKey,
   workingCopyOf,
   writeEntry,
+  type TakenKeys,
   type WorkingCopy,
 } from "@/latex/bibtex/bib-writing";
 import { singleChange } from "@/latex/scan/changes";
+import { firstRangeAfter, firstRangeStartingAfter, type Range } from "@/latex/scan/ranges";
 import { documentText } from "../source/syntax";
 import { faceOf, type EntryFace, type RawFace } from "./card-faces";
 
@@ -88,7 +96,6 @@ function sameRows(before: readonly Row[], after: readonly Row[]): boolean {
 }
 
 export class BibCards {
-  text = $state.raw("");
   items = $state.raw<BibItem[]>([]);
   open = $state<OpenCard | null>(null);
   query = $state("");
@@ -100,52 +107,83 @@ export class BibCards {
   focusAt = $state<number | null>(null);
   /** The card to bring into view and flash, after a jump from elsewhere. */
   reveal = $state({ at: -1, count: 0 });
+  /** The names of the file's `@string` abbreviations. */
+  strings = $state.raw(new Set<string>());
+  entryCount = $state(0);
 
   readonly #view: EditorView;
+  #doc: Text;
+  #previousDoc: Text;
   /** The faces of the cards by their ids, kept while their text stays. */
   #faces = new Map<string, EntryFace | RawFace>();
+  /** How many entries use each key. */
+  #keys = new Map<string, number>();
+  /** Changes whenever a card may have come, gone or moved; typing in the open card leaves it. */
+  #structure = $state(0);
+  /** The open card's range before its last write. */
+  #openRange: Range | null = null;
 
   constructor(view: EditorView) {
     this.#view = view;
+    this.#doc = this.#previousDoc = view.state.doc;
     this.sync(view.state);
   }
 
-  readonly strings = $derived(stringNames(this.items));
-  readonly entryCount = $derived(this.items.filter((item) => item.kind === "entry").length);
   readonly words = $derived(this.query.toLowerCase().split(/\s+/).filter(Boolean));
 
   /** Each card's row, kept while its text stays, so that an edit elsewhere redraws none of it. */
   #rowsById = new Map<string, ItemRow>();
 
-  /** The cards in order, the open card in the place of the item it covers, and their items. */
-  readonly #layout = $derived.by(() => {
-    const open = this.open && { from: this.open.from, to: this.open.to };
+  #openRangeNow(): Range | null {
+    const open = this.open;
+    return open && { from: open.from, to: open.to };
+  }
+
+  /**
+   * Calls `visit` for each item in order with its id, or with null for one under the open card.
+   * The items under the open card take no part in the ids, so that typing in it changes none.
+   */
+  #identify(
+    items: readonly BibItem[],
+    open: Range | null,
+    visit: (item: BibItem, id: string | null) => void,
+  ) {
     const seen = new Map<string, number>();
-    const rows: Row[] = [];
-    const kept = new Map<string, ItemRow>();
-    const items = new Map<string, BibItem>();
-    let placed = false;
-    for (const item of this.items) {
+    for (const item of items) {
+      if (open && overlaps(item, open)) {
+        visit(item, null);
+        continue;
+      }
       const text = this.#textOf(item);
       const occurrence = seen.get(text) ?? 0;
       seen.set(text, occurrence + 1);
-      if (open && overlaps(item, open)) {
-        if (!placed) rows.push(OPEN_ROW);
-        placed = true;
-        continue;
-      }
-      const id = this.#idOf(item, occurrence);
-      const row = this.#rowsById.get(id) ?? { kind: "item", id, item };
-      kept.set(id, row);
-      items.set(id, item);
-      rows.push(row);
+      visit(item, this.#idOf(item, occurrence));
     }
-    if (open && !placed) rows.push(OPEN_ROW);
-    this.#rowsById = kept;
-    return {
-      rows: sameRows(this.#lastRows, rows) ? this.#lastRows : (this.#lastRows = rows),
-      items,
-    };
+  }
+
+  /** The cards in order, the open card in the place of the item it covers. */
+  readonly #rows = $derived.by(() => {
+    void this.#structure;
+    void this.open;
+    return untrack(() => {
+      const open = this.#openRangeNow();
+      const rows: Row[] = [];
+      const kept = new Map<string, ItemRow>();
+      let placed = false;
+      this.#identify(this.items, open, (item, id) => {
+        if (id === null) {
+          if (!placed) rows.push(OPEN_ROW);
+          placed = true;
+          return;
+        }
+        const row = this.#rowsById.get(id) ?? { kind: "item", id, item };
+        kept.set(id, row);
+        rows.push(row);
+      });
+      if (open && !placed) rows.push(OPEN_ROW);
+      this.#rowsById = kept;
+      return sameRows(this.#lastRows, rows) ? this.#lastRows : (this.#lastRows = rows);
+    });
   });
 
   /**
@@ -155,13 +193,13 @@ export class BibCards {
   #names = new WeakMap<BibItem, { text: string; occurrence: number; id: string }>();
 
   #textOf(item: BibItem): string {
-    return this.#names.get(item)?.text ?? this.text.slice(item.from, item.to);
+    return this.#names.get(item)?.text ?? this.#doc.sliceString(item.from, item.to);
   }
 
   #idOf(item: BibItem, occurrence: number): string {
     const known = this.#names.get(item);
     if (known?.occurrence === occurrence) return known.id;
-    const text = known?.text ?? this.text.slice(item.from, item.to);
+    const text = known?.text ?? this.#doc.sliceString(item.from, item.to);
     const id = `${occurrence}\u0000${text}`;
     this.#names.set(item, { text, occurrence, id });
     return id;
@@ -170,16 +208,29 @@ export class BibCards {
   /** The rows as last laid out; kept while an edit leaves every row in place. */
   #lastRows: Row[] = [];
 
-  /** The rows alone, which change only when a card comes, goes or moves, not as one is typed in. */
-  readonly #rows = $derived(this.#layout.rows);
-
   get rows(): Row[] {
     return this.#rows;
   }
 
+  /** Where each row's item stands now, worked out when first asked after an edit. */
+  #located: { items: BibItem[]; open: Range | null; byId: Map<string, BibItem> } | null = null;
+
   /** The item of a row where it stands now. */
   itemOf(row: ItemRow): BibItem {
-    return this.#layout.items.get(row.id) ?? row.item;
+    const items = this.items;
+    const open = this.#openRangeNow();
+    const known = this.#located;
+    if (
+      !known ||
+      known.items !== items ||
+      known.open?.from !== open?.from ||
+      known.open?.to !== open?.to
+    ) {
+      const byId = new Map<string, BibItem>();
+      untrack(() => this.#identify(items, open, (item, id) => id !== null && byId.set(id, item)));
+      this.#located = { items, open, byId };
+    }
+    return this.#located!.byId.get(row.id) ?? row.item;
   }
 
   /** What the closed card of a row shows; worked out when it is first drawn, and kept. */
@@ -203,14 +254,20 @@ export class BibCards {
   }
 
   /** Keys of the entries outside the open card. */
-  #otherKeys(): Set<string> {
-    const open = this.open && { from: this.open.from, to: this.open.to };
-    return new Set(
-      this.items
-        .filter((item): item is EntryItem => item.kind === "entry")
-        .filter((item) => !open || !overlaps(item, open))
-        .map((item) => item.key),
-    );
+  #otherKeys(): TakenKeys {
+    const open = this.#openRangeNow();
+    const items = this.items;
+    const under = new Map<string, number>();
+    if (open) {
+      const end = firstRangeStartingAfter(items, Math.max(open.to, open.from + 1));
+      for (let index = firstRangeAfter(items, open.from - 1); index < end; index++) {
+        const item = items[index];
+        if (item.kind === "entry" && overlaps(item, open)) {
+          under.set(item.key, (under.get(item.key) ?? 0) + 1);
+        }
+      }
+    }
+    return { has: (key) => (this.#keys.get(key) ?? 0) > (under.get(key) ?? 0) };
   }
 
   keyNote(): { text: string; invalid: boolean } | null {
@@ -236,29 +293,81 @@ export class BibCards {
    * After a write of a whole entry only the items it touched are read again.
    */
   sync(state: EditorState, own?: CardChange): void {
-    this.text = documentText(state);
+    this.#previousDoc = this.#doc;
+    this.#doc = state.doc;
     this.#reconcile();
-    this.items = own?.entryOnly ? this.#readAround(own) : readBibItems(this.text);
+    if (own?.entryOnly) this.#readAround(own);
+    else this.#readAll(documentText(state));
   }
 
-  #readAround({ from, to, insert }: CardChange): BibItem[] {
+  #readAll(text: string): void {
+    const items = readBibItems(text);
+    this.#keys = new Map();
+    this.entryCount = 0;
+    this.#count(items, 1);
+    this.items = items;
+    this.strings = stringNames(items);
+    this.#structure++;
+  }
+
+  /** Adds `sign` times the entries of `items` to the counts of entries and keys. */
+  #count(items: readonly BibItem[], sign: 1 | -1): void {
+    let entries = 0;
+    for (const item of items) {
+      if (item.kind !== "entry") continue;
+      entries++;
+      const count = (this.#keys.get(item.key) ?? 0) + sign;
+      if (count > 0) this.#keys.set(item.key, count);
+      else this.#keys.delete(item.key);
+    }
+    if (entries > 0) this.entryCount = untrack(() => this.entryCount) + sign * entries;
+  }
+
+  #readAround({ from, to, insert }: CardChange): void {
+    const items = untrack(() => this.items);
     const shift = insert.length - (to - from);
-    const before = this.items.filter((item) => item.to < from);
-    const after = this.items.filter((item) => item.from > to);
-    const start = before.at(-1)?.to ?? 0;
-    const end = after.length > 0 ? after[0].from + shift : this.text.length;
-    const touched = readBibItems(this.text.slice(start, end)).map((item) => ({
+    const first = firstRangeAfter(items, from - 1);
+    const last = firstRangeStartingAfter(items, to);
+    const removed = items.slice(first, last);
+    const start = first > 0 ? items[first - 1].to : 0;
+    const end = last < items.length ? items[last].from + shift : this.#doc.length;
+    const touched = readBibItems(this.#doc.sliceString(start, end)).map((item) => ({
       ...item,
       from: item.from + start,
       to: item.to + start,
     }));
-    const moved = after.map((item) => {
+    const moved = items.slice(last).map((item) => {
       const next = { ...item, from: item.from + shift, to: item.to + shift };
       const names = this.#names.get(item);
       if (names) this.#names.set(next, names);
       return next;
     });
-    return [...before, ...touched, ...moved];
+    if (!this.#sameOutside(removed, touched)) this.#structure++;
+    if ([...removed, ...touched].some((item) => item.kind === "raw")) {
+      this.strings = stringNames([...items.slice(0, first), ...touched, ...moved]);
+    }
+    this.#count(removed, -1);
+    this.#count(touched, 1);
+    this.items = [...items.slice(0, first), ...touched, ...moved];
+  }
+
+  /** Whether the items read again stand as before outside the open card, so no card comes or goes. */
+  #sameOutside(removed: readonly BibItem[], touched: readonly BibItem[]): boolean {
+    const before = this.#openRange;
+    const after = untrack(() => this.#openRangeNow());
+    const outside = (list: readonly BibItem[], open: Range | null, doc: Text) =>
+      list
+        .filter((item) => !open || !overlaps(item, open))
+        .map((item) => this.#names.get(item)?.text ?? doc.sliceString(item.from, item.to));
+    const under = (list: readonly BibItem[], open: Range | null) =>
+      open !== null && list.some((item) => overlaps(item, open));
+    const wasOutside = outside(removed, before, this.#previousDoc);
+    const isOutside = outside(touched, after, this.#doc);
+    return (
+      under(removed, before) === under(touched, after) &&
+      wasOutside.length === isOutside.length &&
+      wasOutside.every((text, index) => text === isOutside[index])
+    );
   }
 
   /** Moves the open card's range through an outside change. */
@@ -272,11 +381,11 @@ export class BibCards {
   #reconcile(): void {
     const open = this.open;
     if (!open) return;
-    if (open.to < open.from || open.to > this.text.length) {
+    if (open.to < open.from || open.to > this.#doc.length) {
       this.open = null;
       return;
     }
-    const text = this.text.slice(open.from, open.to);
+    const text = this.#doc.sliceString(open.from, open.to);
     if (text === open.written) return;
     if (text.trim() === "" && open.written.trim() !== "") {
       this.open = null;
@@ -301,6 +410,7 @@ export class BibCards {
     const open = this.open;
     if (!open || text === open.written) return;
     const change = singleChange(open.written, text)!;
+    this.#openRange = { from: open.from, to: open.to };
     open.written = text;
     open.to = open.from + text.length;
     const from = open.from + change.from;
@@ -362,11 +472,11 @@ export class BibCards {
 
   /** Opens the item, closing an open card first. Answers false when that was refused. */
   openItem(item: BibItem, field: string | null = null): boolean {
-    const text = this.text.slice(item.from, item.to);
+    const text = this.#doc.sliceString(item.from, item.to);
     if (this.open && !this.close("switch")) return false;
     // The closing may have moved it.
     const again = this.items
-      .filter((other) => this.text.slice(other.from, other.to) === text)
+      .filter((other) => this.#doc.sliceString(other.from, other.to) === text)
       .sort((a, b) => Math.abs(a.from - item.from) - Math.abs(b.from - item.from))[0];
     if (!again) return false;
     this.open = {
@@ -392,7 +502,8 @@ export class BibCards {
       fields: NEW_FIELDS.map((name) => ({ name, value: "", delimiter: "{" as const })),
     };
     const entry = writeEntry(copy, this.strings);
-    const kept = this.text.trimEnd().length;
+    const whole = documentText(this.#view.state);
+    const kept = whole.trimEnd().length;
     const gap = kept > 0 ? "\n\n" : "";
     const from = kept + gap.length;
     this.open = {
@@ -405,7 +516,7 @@ export class BibCards {
       isNew: true,
       focus: "first",
     };
-    this.#dispatch({ from: kept, to: this.text.length, insert: `${gap}${entry}\n` });
+    this.#dispatch({ from: kept, to: whole.length, insert: `${gap}${entry}\n` });
   }
 
   /** Switches the open entry to its BibTeX. */
@@ -441,7 +552,7 @@ export class BibCards {
     const index = this.rows.findIndex(
       (row) => row.kind === "open" || (this.itemOf(row).from >= from && this.itemOf(row).to <= to),
     );
-    this.#dispatch(removal(this.text, from, to));
+    this.#dispatch(removal(documentText(this.#view.state), from, to));
     const rows = this.rows.filter((row) => this.shows(row));
     const next = rows[Math.min(Math.max(index, 0), rows.length - 1)];
     this.focusAt = next?.kind === "item" ? this.itemOf(next).from : null;

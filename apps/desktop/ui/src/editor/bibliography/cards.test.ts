@@ -150,5 +150,33 @@ describe("the cards of a .bib file", () => {
     await bib.settle();
     expect(bib.text()).toBe(REFS);
     expect(bib.find<HTMLTextAreaElement>(field("title")).value).toBe("Sun");
+    expect(bib.find(".bar").textContent).toContain("2 references");
+  });
+
+  it("redraws no other card while one is typed in, and still tells the keys of the others", async () => {
+    const bib = await openBib({ "refs.bib": REFS });
+    await bib.press(bib.cards()[1], "Enter");
+    const others = bib.cards().filter((card) => !card.matches(".open-card"));
+    await bib.typeInto(bib.find(field("title")), "Spring tides, and neap tides too");
+    await bib.typeInto(bib.find(field("title")), "Neap");
+    expect(bib.cards().filter((card) => !card.matches(".open-card"))).toEqual(others);
+    expect(others.every((card) => card.isConnected)).toBe(true);
+
+    const key = bib.find<HTMLInputElement>("input.key");
+    await bib.typeInto(key, "sun");
+    expect(bib.root.textContent).toContain("Another reference already uses this key.");
+    await bib.typeInto(key, "moon2020");
+    expect(bib.root.textContent).not.toContain("Another reference already uses this key.");
+
+    // A card after the open one opens where it now stands.
+    await bib.click("Done");
+    await bib.press(bib.cards()[3], "Enter");
+    await bib.typeInto(bib.find(field("title")), "Suns");
+    expect(bib.text()).toBe(
+      REFS.replace("{Tides}", "{Neap}").replace(
+        "@misc{sun, title = {Sun}, pages = 3}",
+        "@misc{sun,\n  title = {Suns},\n  pages = 3,\n}",
+      ),
+    );
   });
 });

@@ -9,6 +9,7 @@ import { deleteDollarPair, typeDollar } from "./dollar-input";
 import { environmentNameSync } from "./environment-name-sync";
 import { latexLanguage, listingDescription } from "./language";
 import { mathAt, scanStructure } from "./structure";
+import { documentText, documentTexts } from "./syntax";
 
 const tex = String.raw;
 
@@ -159,4 +160,34 @@ it("places problems on their lines", () => {
     { from: 2, to: 7, message: "Unknown. A typo?", actions: [{ name: "Replace with \\emph" }] },
     { from: 13, to: 17 },
   ]);
+});
+
+describe("documentText", () => {
+  it("makes each version's string from the last one's, read or not", () => {
+    let state = EditorState.create({ doc: "alpha\nbeta\ngamma", extensions: documentTexts });
+    expect(documentText(state)).toBe("alpha\nbeta\ngamma");
+    const steps: TransactionSpec[] = [
+      { changes: { from: 0, insert: "[" } },
+      // Several changes at once, one of them over a line break.
+      {
+        changes: [
+          { from: 1, to: 3, insert: "A" },
+          { from: 6, to: 8, insert: "" },
+          { from: 17, insert: "]\n" },
+        ],
+      },
+      { changes: { from: 0, to: 3, insert: "x\ny" } },
+      { selection: { anchor: 1 } },
+    ];
+    // Read after every step, and only after the last of many.
+    for (const read of [true, false]) {
+      for (let round = 0; round < 30; round++) {
+        for (const step of steps) {
+          state = state.update(step).state;
+          if (read) expect(documentText(state)).toBe(state.doc.toString());
+        }
+      }
+      expect(documentText(state)).toBe(state.doc.toString());
+    }
+  });
 });

@@ -135,7 +135,12 @@ export function workingCopyOf({ type, key, fields }: EntryItem): WorkingCopy {
 }
 
 /** `base`, or it with a letter, or with "-" and a number, whichever is free first. */
-export function uniqueKey(base: string, taken: ReadonlySet<string>): string {
+/** The keys in use; only asked whether it holds one. */
+export interface TakenKeys {
+  has(key: string): boolean;
+}
+
+export function uniqueKey(base: string, taken: TakenKeys): string {
   if (!taken.has(base)) return base;
   for (const letter of "abcdefghijklmnopqrstuvwxyz") {
     if (!taken.has(base + letter)) return base + letter;
@@ -173,10 +178,7 @@ function fieldValue(fields: readonly ItemField[], name: string): string {
 }
 
 /** Family name and year, made free among `taken`; null without both. */
-export function automaticKey(
-  fields: readonly ItemField[],
-  taken: ReadonlySet<string>,
-): string | null {
+export function automaticKey(fields: readonly ItemField[], taken: TakenKeys): string | null {
   const [first] = peopleOf(fieldValue(fields, "author"));
   const year = /\d{4}/.exec(fieldValue(fields, "year"))?.[0];
   if (!first || !year) return null;

@@ -27,6 +27,18 @@ export function firstRangeAfter(ranges: readonly Range[], position: number): num
   return low;
 }
 
+/** The index of the first of the sorted, disjoint `ranges` that starts after `position`. */
+export function firstRangeStartingAfter(ranges: readonly Range[], position: number): number {
+  let low = 0;
+  let high = ranges.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (ranges[middle].from <= position) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
 /** The one of the sorted, disjoint `ranges` that holds the character at `position`. */
 export function rangeAt<T extends Range>(ranges: readonly T[], position: number): T | null {
   const range = ranges.at(firstRangeAfter(ranges, position));
