@@ -20,6 +20,8 @@ import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
 import { editorTheme } from "./source/theme";
 import { typingReports } from "./typing";
+import { inlineDrawing } from "./visual/inline-drawing";
+import "./visual/inline.css";
 
 /** How a file is drawn: by its mode, or as cards for a `.bib` file in a rich mode. */
 export type Presentation = EditorMode | "bibliography";
@@ -63,8 +65,8 @@ export function modeFeatures(): Record<Presentation, Extension> {
   const rich = [blockEditing(), pageHeader(), trackedChanges()];
   return {
     source: [dollars],
-    blocks: [rich, dollars],
-    visual: [rich],
+    blocks: [rich, dollars, inlineDrawing("blocks")],
+    visual: [rich, inlineDrawing("visual")],
     bibliography: [],
   };
 }

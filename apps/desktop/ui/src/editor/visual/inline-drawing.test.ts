@@ -1,0 +1,102 @@
+// @vitest-environment jsdom
+import { cursorCharRight } from "@codemirror/commands";
+import type { EditorView } from "@codemirror/view";
+import { openEditor } from "@test/editor";
+import { describe, expect, it } from "vitest";
+import { loadTypesetter } from "@/kit/math/draw-math";
+
+const BODY = [
+  "\\section{Welcome}",
+  "Some \\emph{slanted} and \\textbf{strong} words, $x^2$ as well.",
+  "See \\cite{knuth} and \\ref{fig}.",
+  "",
+].join("\n");
+const PAPER = `\\documentclass{article}\n\\begin{document}\n${BODY}\\end{document}\n`;
+
+async function open(mode: "blocks" | "visual", text = PAPER) {
+  await loadTypesetter();
+  const opened = await openEditor({ "main.tex": text }, mode);
+  const { view } = opened.editor;
+  const at = (needle: string, offset = 0) => view.state.doc.toString().indexOf(needle) + offset;
+  const put = (position: number) => view.dispatch({ selection: { anchor: position } });
+  return { ...opened, view, at, put };
+}
+
+const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
+
+describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
+  it("draws headings, text styles, formulas and chips in place of their markup", async () => {
+    const { view, put } = await open(mode);
+    put(0);
+    const heading = view.contentDOM.querySelector(".cm-rendered-heading");
+    expect(heading?.textContent).toBe("Welcome");
+    expect(view.contentDOM.querySelector(".cm-rendered-heading-2, .cm-rendered-heading-1")).toBe(
+      heading,
+    );
+    expect(shown(view)).not.toMatch(/\\section|\\emph|\\textbf|\\cite|\\ref|\$/);
+    const styled = mode === "blocks" ? ["rendered"] : ["visual"];
+    expect(view.contentDOM.querySelector(`.cm-${styled[0]}-italic`)?.textContent).toBe("slanted");
+    expect(view.contentDOM.querySelector(`.cm-${styled[0]}-bold`)?.textContent).toBe("strong");
+    expect(view.contentDOM.querySelector(".cm-math .katex")).not.toBeNull();
+    const chips = [...view.contentDOM.querySelectorAll(".cm-chip")].map((chip) => chip.className);
+    expect(chips).toEqual([
+      expect.stringContaining("cm-chip-cite"),
+      expect.stringContaining("cm-chip-ref"),
+    ]);
+    expect(view.state.doc.toString()).toBe(PAPER);
+  });
+
+  it("steps the cursor through the line without sticking, and changes nothing", async () => {
+    const { view, at, put } = await open(mode);
+    const line = view.state.doc.lineAt(at("Some"));
+    put(line.from);
+    const seen = [line.from];
+    while (view.state.selection.main.head < line.to) {
+      cursorCharRight(view);
+      const head = view.state.selection.main.head;
+      expect(head).toBeGreaterThan(seen.at(-1) ?? 0);
+      seen.push(head);
+    }
+    expect(view.state.doc.toString()).toBe(PAPER);
+  });
+});
+
+describe("showing the source", () => {
+  it("brings back a heading's and a formula's source while the cursor touches them in blocks mode", async () => {
+    const { view, at, put } = await open("blocks");
+    put(at("Welcome", 2));
+    expect(shown(view)).toContain("\\section{Welcome}");
+    expect(view.contentDOM.querySelector(".cm-source-heading")).not.toBeNull();
+    put(at("$x^2$", 1));
+    expect(shown(view)).toContain("$x^2$");
+  });
+
+  it("keeps the markup hidden in visual mode and steps over it", async () => {
+    const { view, at, put } = await open("visual");
+    put(at("\\emph"));
+    cursorCharRight(view);
+    expect(view.state.selection.main.head).toBe(at("slanted"));
+    expect(shown(view)).not.toContain("\\emph");
+  });
+});
+
+describe("text of the document", () => {
+  const HOSTILE = [
+    "\\section{<img src=x onerror=alert(1)>}",
+    "\\textbf{<img src=x onerror=alert(1)>} % <img src=x onerror=alert(1)>",
+    "$\\href{javascript:alert(1)}{x}$ and \\url{javascript:alert(1)}",
+    "",
+  ].join("\n");
+
+  it.each(["blocks", "visual"] as const)("stays text in %s mode", async (mode) => {
+    const text = `\\documentclass{article}\n\\begin{document}\n${HOSTILE}\\end{document}\n`;
+    const { view } = await open(mode, text);
+    view.dispatch({ selection: { anchor: text.length } });
+    expect(view.dom.querySelector("img:not(.cm-widgetBuffer), [onerror]")).toBeNull();
+    expect(view.contentDOM.querySelector(".cm-rendered-heading")?.textContent).toBe(
+      "<img src=x onerror=alert(1)>",
+    );
+    expect(view.dom.querySelector("a[href]")).toBeNull();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});

@@ -1,0 +1,310 @@
+/**
+ * Draws the visual items of the text in view: styled headings and text, typeset formulas, chips
+ * for citations and references, macro values. In `blocks` mode the source of a piece comes back
+ * when the cursor touches it; in `visual` mode markup stays hidden and the cursor steps over it.
+ */
+import type { EditorSelection, Extension, Range as Placed } from "@codemirror/state";
+import {
+  Decoration,
+  EditorView,
+  ViewPlugin,
+  type DecorationSet,
+  type ViewUpdate,
+} from "@codemirror/view";
+import { element } from "@/kit/element";
+import { drawMath } from "@/kit/math/draw-math";
+import type { ItemOf, VisualItem } from "@/latex/visual/items";
+import { projectData } from "../context";
+import { citationText, referenceText } from "../inline/chip-text";
+import { chipElement, drawNodes } from "../inline/draw-nodes";
+import { widget } from "../inline/widget";
+import { itemsOf, visualItems } from "./visual-items";
+import { declaredStyle, headingClasses, wrapClass } from "./looks";
+
+export type RichMode = "blocks" | "visual";
+
+const HIDDEN = Decoration.replace({});
+
+interface Drawn {
+  decorations: DecorationSet;
+  /** What the cursor steps over as one unit. */
+  atomic: DecorationSet;
+}
+
+/** Whether a selection range reaches `from`..`to`, its ends included. */
+function touches(selection: EditorSelection, from: number, to: number): boolean {
+  return selection.ranges.some((range) => range.from <= to && range.to >= from);
+}
+
+/** Whether a cursor stands strictly inside, or a selection covers part of the inside. */
+function inside(selection: EditorSelection, from: number, to: number): boolean {
+  return selection.ranges.some((range) =>
+    range.empty ? from < range.head && range.head < to : range.from < to && range.to > from,
+  );
+}
+
+/** Puts the cursor at `position` when the drawn element is pressed. */
+function revealOnPress(
+  view: EditorView,
+  root: HTMLElement,
+  position: (view: EditorView) => number,
+) {
+  root.addEventListener("mousedown", (event) => {
+    if (event.button !== 0) return;
+    event.preventDefault();
+    view.dispatch({ selection: { anchor: position(view) }, userEvent: "select.pointer" });
+    view.focus();
+  });
+}
+
+function noteText(view: EditorView, item: ItemOf<"cite">) {
+  const texts = item.notes.map(({ from, to }) => view.state.sliceDoc(from, to).trim());
+  const [prenote, postnote] = texts.length >= 2 ? texts : [null, texts.at(0) ?? null];
+  return { prenote: item.prenote ?? prenote, postnote };
+}
+
+class Drawing {
+  readonly decorations: Placed<Decoration>[] = [];
+  readonly atomic: Placed<Decoration>[] = [];
+  /** The end of the last piece drawn as a widget: nothing inside it is drawn again. */
+  private covered = -1;
+
+  constructor(
+    private readonly view: EditorView,
+    private readonly mode: RichMode,
+  ) {}
+
+  private get selection() {
+    return this.view.state.selection;
+  }
+
+  private hide(from: number, to: number): void {
+    if (from >= to) return;
+    this.decorations.push(HIDDEN.range(from, to));
+    if (this.mode === "visual") this.atomic.push(HIDDEN.range(from, to));
+  }
+
+  private mark(from: number, to: number, className: string, style?: string): void {
+    if (from >= to || !className) return;
+    const attributes = style ? { style } : undefined;
+    this.decorations.push(Decoration.mark({ class: className, attributes }).range(from, to));
+  }
+
+  private replace(item: VisualItem, looks: readonly unknown[], draw: () => HTMLElement): void {
+    const decoration = Decoration.replace({ widget: widget(looks, draw) });
+    this.decorations.push(decoration.range(item.from, item.to));
+    this.atomic.push(decoration.range(item.from, item.to));
+    this.covered = item.to;
+  }
+
+  private source(item: VisualItem, extra = ""): void {
+    this.mark(item.from, item.to, `cm-visual-source${extra}`);
+  }
+
+  draw(item: VisualItem): void {
+    if (item.from < this.covered) return;
+    switch (item.kind) {
+      case "wrap":
+        return this.wrap(item);
+      case "math":
+        return this.math(item);
+      case "cite":
+      case "ref":
+        return this.chip(item);
+      case "style":
+        return this.mark(item.from, item.to, `cm-${this.mode}-styled`, declaredStyle(item.style));
+      case "macro":
+        return this.macro(item);
+      case "render":
+        return this.render(item);
+      case "comment":
+        return this.mark(item.from, item.to, `cm-${this.mode}-comment`);
+      default:
+        if (this.mode === "visual") this.visualOnly(item);
+        else this.blocksOnly(item);
+    }
+  }
+
+  private wrap(item: ItemOf<"wrap">): void {
+    const { from, to, contentFrom, contentTo, level } = item;
+    if (this.mode === "blocks" && touches(this.selection, from, to)) {
+      if (level !== null) this.mark(from, to, `cm-source-heading cm-rendered-heading-${level}`);
+      return;
+    }
+    this.hide(from, contentFrom);
+    this.hide(contentTo, to);
+    if (level !== null) this.mark(contentFrom, contentTo, headingClasses(level, this.mode));
+    else this.mark(contentFrom, contentTo, wrapClass(item.style, this.mode));
+  }
+
+  private math(item: ItemOf<"math">): void {
+    const shown =
+      this.mode === "blocks"
+        ? touches(this.selection, item.from, item.to)
+        : inside(this.selection, item.from, item.to);
+    if (shown) return this.source(item, " cm-visual-math-source");
+    const { macros, labels } = this.view.state.facet(projectData);
+    const number = item.label === null ? null : (labels.get(item.label) ?? null);
+    this.replace(item, ["math", item.latex, item.display, number, macros], () => {
+      const kind = item.display ? "cm-math-display" : "cm-math-inline";
+      const root = element("span", `cm-math cm-math-editable ${kind}`);
+      const formula = element("span", "cm-math-formula");
+      drawMath(formula, item.latex, { display: item.display, macros });
+      root.append(formula);
+      if (number !== null) root.append(element("span", "cm-math-number", `(${number})`));
+      revealOnPress(this.view, root, () => item.contentFrom);
+      return root;
+    });
+  }
+
+  private chip(item: ItemOf<"cite"> | ItemOf<"ref">): void {
+    if (inside(this.selection, item.from, item.to)) return this.source(item);
+    const { state } = this.view;
+    const text =
+      item.kind === "cite"
+        ? citationText(
+            state,
+            { keys: item.keys, command: item.format ?? item.command, ...noteText(this.view, item) },
+            item.from,
+          )
+        : referenceText(state, item);
+    this.replace(item, [item.kind, text.text, text.title, text.resolved], () => {
+      const chip = chipElement(item.kind, text);
+      chip.title = `${text.title}\nDouble-click to edit the source`;
+      chip.addEventListener("dblclick", (event) => {
+        event.preventDefault();
+        const at = this.view.posAtDOM(chip);
+        const end = at + (item.to - item.from) - 1;
+        this.view.dispatch({ selection: { anchor: end }, userEvent: "select.pointer" });
+        this.view.focus();
+      });
+      return chip;
+    });
+  }
+
+  private macro(item: ItemOf<"macro">): void {
+    if (inside(this.selection, item.from, item.to)) return;
+    const { definition } = item;
+    this.replace(item, ["macro", item.text, definition.path, definition.line], () => {
+      const value = element("span", `cm-${this.mode}-macro`, item.text);
+      value.title = `\\${item.name} · ${definition.path}:${definition.line}`;
+      revealOnPress(this.view, value, () => item.from + 1);
+      return value;
+    });
+  }
+
+  private render(item: ItemOf<"render">): void {
+    if (inside(this.selection, item.from, item.to)) return this.source(item);
+    const { state } = this.view;
+    this.replace(item, ["render", item.nodes, state.facet(projectData)], () => {
+      const root = element("span", `cm-visual-render cm-visual-render-${item.variant}`);
+      root.append(...drawNodes(state, item.nodes));
+      revealOnPress(this.view, root, () => item.from + 1);
+      return root;
+    });
+  }
+
+  private visualOnly(item: VisualItem): void {
+    const revealed = inside(this.selection, item.from, item.to);
+    switch (item.kind) {
+      case "glyph":
+        // A line break stays one, so that the lines of the source stay the lines on screen.
+        if (this.view.state.sliceDoc(item.from, item.to).includes("\n")) return;
+        if (item.word && revealed) return this.source(item);
+        if (!item.text) return this.hide(item.from, item.to);
+        return this.replace(item, ["glyph", item.text], () =>
+          element("span", "cm-visual-glyph", item.text),
+        );
+      case "layout":
+        if (item.effect === "hide" || item.effect === "space" || item.effect === "fill")
+          return this.hide(item.from, item.to);
+        if (item.effect === "page" || item.effect === "break") return this.hide(item.from, item.to);
+        return this.replace(item, ["layout", item.effect, item.label], () => {
+          const mark = element("span", `cm-visual-layout cm-visual-layout-${item.effect}`);
+          if (item.label) mark.title = item.label;
+          return mark;
+        });
+      case "footnote":
+        if (revealed) return this.source(item);
+        return this.replace(item, ["footnote", item.number], () => {
+          const number = element("sup", "cm-visual-footnote", String(item.number));
+          number.title = this.view.state.sliceDoc(item.contentFrom, item.contentTo);
+          revealOnPress(this.view, number, () => item.contentFrom);
+          return number;
+        });
+      case "command":
+      case "label":
+        if (revealed) return this.source(item);
+        return this.replace(item, [item.kind, this.tagText(item)], () => {
+          const tag = element("span", `cm-visual-${item.kind}`, this.tagText(item));
+          if (item.kind === "command" && item.detail) tag.title = item.detail;
+          revealOnPress(this.view, tag, () => item.from + 1);
+          return tag;
+        });
+      case "hint":
+        return void this.decorations.push(
+          Decoration.widget({
+            widget: widget(["hint", item.text], () => element("span", "cm-visual-hint", item.text)),
+            side: 1,
+          }).range(item.from),
+        );
+    }
+  }
+
+  private tagText(item: ItemOf<"command"> | ItemOf<"label">): string {
+    return item.kind === "label" ? item.name : item.display;
+  }
+
+  private blocksOnly(item: VisualItem): void {
+    if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
+      this.mark(item.from, item.to, "cm-blocks-markup");
+  }
+}
+
+function drawView(view: EditorView, mode: RichMode): Drawn {
+  const { from, to } = view.viewport;
+  const drawing = new Drawing(view, mode);
+  for (const item of itemsOf(view.state)) {
+    if (item.to < from) continue;
+    if (item.from > to) break;
+    drawing.draw(item);
+  }
+  return {
+    decorations: Decoration.set(drawing.decorations, true),
+    atomic: Decoration.set(drawing.atomic, true),
+  };
+}
+
+/** The inline layer of a rich mode. */
+export function inlineDrawing(mode: RichMode): Extension {
+  const plugin = ViewPlugin.fromClass(
+    class {
+      drawn: Drawn;
+
+      constructor(view: EditorView) {
+        this.drawn = drawView(view, mode);
+      }
+
+      update(update: ViewUpdate): void {
+        const itemsChanged =
+          update.state.field(visualItems) !== update.startState.field(visualItems);
+        const looksChanged =
+          update.state.facet(projectData) !== update.startState.facet(projectData);
+        if (
+          itemsChanged ||
+          looksChanged ||
+          update.docChanged ||
+          update.selectionSet ||
+          update.viewportChanged
+        )
+          this.drawn = drawView(update.view, mode);
+      }
+    },
+    {
+      decorations: (plugin) => plugin.drawn.decorations,
+      provide: (plugin) =>
+        EditorView.atomicRanges.of((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
+    },
+  );
+  return [visualItems, plugin];
+}
