@@ -18,12 +18,15 @@ import { projectData } from "../context";
 import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
-import { itemsOf, visualItems } from "./visual-items";
+import { itemsOf, rereadItems, visualItems } from "./visual-items";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
 
 export type RichMode = "blocks" | "visual";
 
 const HIDDEN = Decoration.replace({});
+
+/** How long the typing pauses before moved items are checked by a new walk. */
+const PAUSE_MS = 600;
 
 interface Drawn {
   decorations: DecorationSet;
@@ -280,12 +283,22 @@ export function inlineDrawing(mode: RichMode): Extension {
   const plugin = ViewPlugin.fromClass(
     class {
       drawn: Drawn;
+      private pause: ReturnType<typeof setTimeout> | undefined;
 
       constructor(view: EditorView) {
         this.drawn = drawView(view, mode);
       }
 
+      destroy(): void {
+        clearTimeout(this.pause);
+      }
+
       update(update: ViewUpdate): void {
+        if (update.docChanged) clearTimeout(this.pause);
+        if (update.docChanged && update.state.field(visualItems).mapped) {
+          const { view } = update;
+          this.pause = setTimeout(() => view.dispatch({ effects: rereadItems.of(null) }), PAUSE_MS);
+        }
         const itemsChanged =
           update.state.field(visualItems) !== update.startState.field(visualItems);
         const looksChanged =
