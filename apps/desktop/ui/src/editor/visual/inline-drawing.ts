@@ -261,6 +261,11 @@ class Drawing {
   private blocksOnly(item: VisualItem): void {
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
       this.mark(item.from, item.to, "cm-blocks-markup");
+    if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
+    // Symbols that a command or a tilde spells; dashes and quotes are the text as typed.
+    const source = this.view.state.sliceDoc(item.from, item.to);
+    if (source.startsWith("\\") || source === "~")
+      this.replace(item, ["glyph", item.text], () => element("span", "cm-blocks-glyph", item.text));
   }
 }
 
@@ -319,5 +324,12 @@ export function inlineDrawing(mode: RichMode): Extension {
         EditorView.atomicRanges.of((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
     },
   );
-  return [visualItems, plugin];
+  const root =
+    mode === "visual"
+      ? [
+          EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
+          EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
+        ]
+      : [];
+  return [visualItems, plugin, root];
 }

@@ -167,6 +167,17 @@ const searchFeatures = [
   }),
 ];
 
+/**
+ * Where the body's text begins: past `\begin{document}` and a `\maketitle`, which the header
+ * stands for, so that the cursor does not bring their source back.
+ */
+function bodyStart(state: EditorState): number {
+  const { end } = state.field(preambleState);
+  const rest = state.sliceDoc(end, end + 400);
+  const skipped = /^\\begin\{document\}(?:\s|\\maketitle(?![a-zA-Z]))*/.exec(rest)?.[0] ?? "";
+  return end + skipped.length;
+}
+
 /** The page header of the rich modes. Needs `preambleState`. */
 export function pageHeader(): Extension {
   return [
@@ -175,6 +186,6 @@ export function pageHeader(): Extension {
     keymap.of([{ key: "ArrowUp", run: upIntoHeader }]),
     searchFeatures,
     // A file opened for the first time starts below the header, not hidden behind it.
-    startPosition.of((state) => (showsHeader(state) ? state.field(preambleState).end : 0)),
+    startPosition.of((state) => (showsHeader(state) ? bodyStart(state) : 0)),
   ];
 }

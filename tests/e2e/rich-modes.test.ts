@@ -1,0 +1,116 @@
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+
+const HOSTILE = "<img src=x onerror=alert(1)>";
+
+const PAPER = {
+  "main.tex": String.raw`\documentclass{article}
+\usepackage{amsmath,amsthm}
+\newtheorem{theorem}{Theorem}
+\newcommand{\tool}{Orvu}
+\title{Tides on the Shelf}
+\author{Ada Lovelace}
+\begin{document}
+\maketitle
+\input{intro}
+\input{method}
+\bibliographystyle{plain}
+\bibliography{refs}
+\end{document}
+`,
+  "intro.tex": String.raw`\section{Introduction}\label{sec:intro}
+The shelf sea answers the \emph{ocean tide} with an amplitude $a = F / k$,
+as \textbf{Section}~\ref{sec:method} and \cite{munk} show, written with \tool.
+
+\begin{theorem}\label{thm:one}
+Every tide $\eta$ has a phase $\varphi \in [0, 2\pi)$.
+\end{theorem}
+A last line of the introduction. % ${HOSTILE}
+`,
+  "method.tex": String.raw`\section{Method}\label{sec:method}
+We solve
+\begin{equation}\label{eq:wave}
+  \eta(t) = a \cos(\omega t - \varphi)
+\end{equation}
+and compare \eqref{eq:wave} with Theorem~\ref{thm:one}.
+\subsection{${HOSTILE}}
+Some text, \textit{${HOSTILE}} and $\href{javascript:alert(1)}{x}$ too.
+`,
+  "refs.bib":
+    "@article{munk,\n  author = {Munk, Walter},\n  title = {Tides},\n  year = {1966}\n}\n",
+};
+
+/** The top of the cursor in the window, or null while none is drawn. */
+function cursorTop(orvu: Orvu): Promise<number | null> {
+  return orvu.browser.execute(() => {
+    const cursor = document.querySelector(".cm-editor.cm-focused .cm-cursor-primary");
+    return cursor ? cursor.getBoundingClientRect().top : null;
+  });
+}
+
+function lastLine(orvu: Orvu): Promise<{ top: number; bottom: number }> {
+  return orvu.browser.execute(() => {
+    const lines = document.querySelectorAll(".cm-editor.cm-focused .cm-content > .cm-line");
+    const { top, bottom } = lines[lines.length - 1].getBoundingClientRect();
+    return { top, bottom };
+  });
+}
+
+async function openFile(orvu: Orvu, name: string): Promise<void> {
+  await orvu.press("Ctrl+K");
+  await orvu.type(name);
+  await orvu.press("Enter");
+  await orvu.waitForText(name, "h1");
+  await orvu.find(".cm-editor.cm-focused");
+}
+
+/** Arrows down to the file's end: every press before it must move the cursor down. */
+async function arrowThrough(orvu: Orvu, presses: number): Promise<void> {
+  await orvu.press("Ctrl+Home");
+  let last = await waitFor("a cursor", () => cursorTop(orvu));
+  for (let press = 0; press < presses; press++) {
+    await orvu.press("ArrowDown");
+    const moved = await waitFor(`the cursor to leave ${last}`, async () => {
+      const top = (await cursorTop(orvu)) ?? last;
+      if (top !== last) return { top };
+      const line = await lastLine(orvu);
+      return top >= line.top && top < line.bottom && { top: null };
+    });
+    if (moved.top === null) return;
+    expect(moved.top).toBeGreaterThan(last);
+    last = moved.top;
+  }
+}
+
+for (const mode of ["blocks", "visual"] as const) {
+  test(`a paper in ${mode} mode reads as printed, and is arrowed through without a change`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: PAPER });
+    await orvu.changeSettings({ editorMode: mode, dimParagraphs: false });
+    await openFile(orvu, "intro.tex");
+    // In Blocks mode the heading under the cursor shows its source.
+    await orvu.press("ArrowDown");
+    await orvu.waitForText("Introduction", ".cm-rendered-heading");
+    await orvu.find(".cm-math .katex");
+    await orvu.find(".cm-chip-cite");
+    await waitFor("no markup in the prose", async () => {
+      const shown = await orvu.text(".cm-content");
+      return !/\\(section|emph|textbf|cite|ref)\b/.test(shown) && shown.includes("Orvu");
+    });
+    await arrowThrough(orvu, 12);
+
+    await openFile(orvu, "method.tex");
+    await orvu.press("ArrowDown");
+    await orvu.waitForText(HOSTILE, ".cm-rendered-heading");
+    expect(await orvu.count(".cm-content img:not(.cm-widgetBuffer), .cm-content [onerror]")).toBe(
+      0,
+    );
+    expect(await orvu.count(".cm-content a[href]")).toBe(0);
+    await arrowThrough(orvu, 12);
+
+    for (const [name, text] of Object.entries(PAPER)) expect(orvu.read(name)).toBe(text);
+  });
+}
