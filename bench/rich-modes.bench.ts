@@ -85,14 +85,14 @@ async function measureFile(text: string, mode: string): Promise<Costs> {
   const figures: Costs[] = [];
   for await (const found of withOrvu({ project: { "main.tex": text } }, async function* (orvu) {
     await orvu.changeSettings({ editorMode: mode });
-    await orvu.find(".cm-chip");
+    if (mode !== "source") await orvu.find(".cm-chip");
     yield await costs(orvu);
   }))
     figures.push(found);
   return figures[0];
 }
 
-async function* modeCosts(mode: "blocks" | "visual"): AsyncIterable<Figure> {
+async function* modeCosts(mode: "blocks" | "visual", plain: Costs): AsyncIterable<Figure> {
   const long = await measureFile(LONG, mode);
   const short = await measureFile(SHORT, mode);
   const name = mode === "blocks" ? "Blocks" : "Visual";
@@ -103,6 +103,7 @@ async function* modeCosts(mode: "blocks" | "visual"): AsyncIterable<Figure> {
       value: long[what],
       unit: "ms",
       target: 16,
+      yardstick: `${plain[what].toFixed(1)} ms in Source mode`,
     };
     yield {
       name: `${label} in ${name} mode, 5,000 lines against 500 (ratio)`,
@@ -130,7 +131,8 @@ async function* switching(): AsyncIterable<Figure> {
 }
 
 export default async function* (): AsyncIterable<Figure> {
-  yield* modeCosts("blocks");
-  yield* modeCosts("visual");
+  const source = await measureFile(LONG, "source");
+  yield* modeCosts("blocks", source);
+  yield* modeCosts("visual", source);
   yield* switching();
 }

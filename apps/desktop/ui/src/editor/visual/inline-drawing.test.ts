@@ -2,7 +2,7 @@
 import { cursorCharRight } from "@codemirror/commands";
 import type { EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { loadTypesetter } from "@/kit/math/draw-math";
 
 const BODY = [
@@ -18,6 +18,7 @@ async function open(mode: "blocks" | "visual", text = PAPER) {
   const opened = await openEditor({ "main.tex": text }, mode);
   const { view } = opened.editor;
   const at = (needle: string, offset = 0) => view.state.doc.toString().indexOf(needle) + offset;
+  view.focus();
   const put = (position: number) => view.dispatch({ selection: { anchor: position } });
   return { ...opened, view, at, put };
 }
@@ -58,6 +59,14 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
       seen.push(head);
     }
     expect(view.state.doc.toString()).toBe(PAPER);
+  });
+
+  it("reveals nothing while another view has the focus", async () => {
+    const { view, at, put } = await open(mode);
+    put(at("$x^2$", 1));
+    expect(view.contentDOM.querySelector(".cm-math .katex")).toBeNull();
+    view.contentDOM.blur();
+    await vi.waitFor(() => expect(view.contentDOM.querySelector(".cm-math .katex")).not.toBeNull());
   });
 });
 

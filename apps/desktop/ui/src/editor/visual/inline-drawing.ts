@@ -3,7 +3,7 @@
  * for citations and references, macro values. In `blocks` mode the source of a piece comes back
  * when the cursor touches it; in `visual` mode markup stays hidden and the cursor steps over it.
  */
-import type { EditorSelection, Extension, Range as Placed } from "@codemirror/state";
+import { EditorSelection, type Extension, type Range as Placed } from "@codemirror/state";
 import {
   Decoration,
   EditorView,
@@ -24,6 +24,7 @@ import { declaredStyle, headingClasses, wrapClass } from "./looks";
 export type RichMode = "blocks" | "visual";
 
 const HIDDEN = Decoration.replace({});
+const NO_SELECTION = EditorSelection.single(-1);
 
 /** How long the typing pauses before moved items are checked by a new walk. */
 const PAUSE_MS = 600;
@@ -77,8 +78,9 @@ class Drawing {
     private readonly mode: RichMode,
   ) {}
 
-  private get selection() {
-    return this.view.state.selection;
+  /** An editor without the focus, such as an included file shown in place, reveals nothing. */
+  private get selection(): EditorSelection {
+    return this.view.hasFocus ? this.view.state.selection : NO_SELECTION;
   }
 
   private hide(from: number, to: number): void {
@@ -313,6 +315,7 @@ export function inlineDrawing(mode: RichMode): Extension {
           looksChanged ||
           update.docChanged ||
           update.selectionSet ||
+          update.focusChanged ||
           update.viewportChanged
         )
           this.drawn = drawView(update.view, mode);
