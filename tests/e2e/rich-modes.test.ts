@@ -114,3 +114,20 @@ for (const mode of ["blocks", "visual"] as const) {
     for (const [name, text] of Object.entries(PAPER)) expect(orvu.read(name)).toBe(text);
   });
 }
+
+test("marks typed as in plain text become LaTeX in Blocks mode", async ({ start }) => {
+  const body = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": body } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.type("Tides % named later");
+  await orvu.press("Home");
+  await orvu.type("## ");
+  await orvu.press("End", "Enter");
+  await orvu.type("Some **bold** and *slanted* words.");
+  await orvu.press("Ctrl+S");
+  const wanted =
+    "\\subsection{Tides} % named later\nSome \\textbf{bold} and \\emph{slanted} words.";
+  const whole = body.replace("\n\n", `\n${wanted}\n`);
+  await waitFor("the shortcuts in the saved file", () => orvu.read("main.tex") === whole);
+});

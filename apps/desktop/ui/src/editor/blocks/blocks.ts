@@ -6,6 +6,7 @@ import { blockField, blockPainter, renderingOf } from "./field";
 import { leadingBlanks } from "./leading-blanks";
 import { lineMarks } from "./line-marks";
 import { paintBlock } from "./painters";
+import { typingShortcuts } from "./typing-shortcuts";
 import { mathBlockDrawing } from "./painters/math";
 import "./styles/blocks.css";
 import "./styles/text-blocks.css";
@@ -22,5 +23,6 @@ export function blockEditing(): Extension {
     claimedNodes.of(isMathBlock),
     leadingBlanks(),
     formulaDrawing.of(mathBlockDrawing),
+    typingShortcuts,
   ];
 }

@@ -57,6 +57,16 @@ describe("the page header", () => {
     expect(view.state.selection.main.head).toBe(0);
   });
 
+  it.each([
+    ["\\begin{document}\n\\maketitle\n\nFirst words.\n\\end{document}\n", "First"],
+    ["\\begin{document}\n\n\\end{document}\n", "\n\\end"],
+    ["\\begin{document}\n\\end{document}\n", "\n\\end"],
+  ])("puts the first cursor of %j before %j, never into the closing line", (body, before) => {
+    const doc = `${PREAMBLE}\n${body}`;
+    const view = editor(doc);
+    expect(view.state.facet(startPosition)(view.state)).toBe(doc.indexOf(before));
+  });
+
   it("writes a field back as the smallest change, with its line breaks as blanks", () => {
     const view = editor();
     const title = field(view, "title");
