@@ -1,6 +1,7 @@
 import { percentile, type Figure } from "./runner/figure";
 import { withOrvu } from "./runner/program";
-import type { Orvu } from "../tests/e2e/harness/orvu";
+import { Desktop } from "../tests/e2e/harness/desktop";
+import { Orvu } from "../tests/e2e/harness/orvu";
 
 /** Ten lines with two formulas, a citation, a reference and styled words. */
 const SECTION = String.raw`\section{Tides}\label{sec:N}
@@ -82,14 +83,15 @@ async function costs(orvu: Orvu): Promise<Costs> {
 }
 
 async function measureFile(text: string, mode: string): Promise<Costs> {
-  const figures: Costs[] = [];
-  for await (const found of withOrvu({ project: { "main.tex": text } }, async function* (orvu) {
+  const desktop = await Desktop.start();
+  try {
+    const orvu = await Orvu.start(desktop, { project: { "main.tex": text } });
     await orvu.changeSettings({ editorMode: mode });
     if (mode !== "source") await orvu.find(".cm-chip");
-    yield await costs(orvu);
-  }))
-    figures.push(found);
-  return figures[0];
+    return await costs(orvu);
+  } finally {
+    await desktop.stop();
+  }
 }
 
 async function* modeCosts(mode: "blocks" | "visual", plain: Costs): AsyncIterable<Figure> {

@@ -61,6 +61,22 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     expect(view.state.doc.toString()).toBe(PAPER);
   });
 
+  it("keeps a chip and a formula on one line with the punctuation they touch", async () => {
+    const { view, put } = await open(
+      mode,
+      PAPER.replace("See \\cite{knuth}", "See (\\cite{knuth})"),
+    );
+    put(0);
+    const kept = [...view.contentDOM.querySelectorAll(".cm-nowrap")].map((mark) => [
+      mark.querySelector(".cm-chip, .cm-math") !== null,
+      mark.textContent?.at(-1),
+    ]);
+    expect(kept).toEqual([
+      [true, " "],
+      [true, "."],
+    ]);
+  });
+
   it("reveals nothing while another view has the focus", async () => {
     const { view, at, put } = await open(mode);
     put(at("$x^2$", 1));

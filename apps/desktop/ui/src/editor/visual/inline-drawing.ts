@@ -25,6 +25,8 @@ export type RichMode = "blocks" | "visual";
 
 const HIDDEN = Decoration.replace({});
 const NO_SELECTION = EditorSelection.single(-1);
+/** Opens before a widget at the same place, so that it holds the widget instead of breaking. */
+const NO_WRAP = Decoration.mark({ class: "cm-nowrap", inclusiveStart: true });
 
 /** How long the typing pauses before moved items are checked by a new walk. */
 const PAUSE_MS = 600;
@@ -102,6 +104,18 @@ class Drawing {
     this.covered = item.to;
   }
 
+  /**
+   * Keeps the punctuation that touches a chip or formula, and one blank after it, on its line.
+   */
+  private keepTogether(item: VisualItem): void {
+    const { doc } = this.view.state;
+    const before = /[([`‘“]*$/.exec(doc.sliceString(Math.max(0, item.from - 40), item.from));
+    const after = /^[.,;:!?)\]}'’”]+ ?/.exec(doc.sliceString(item.to, item.to + 40));
+    const from = item.from - (before?.[0].length ?? 0);
+    const to = item.to + (after?.[0].length ?? 0);
+    if (from < item.from || to > item.to) this.decorations.push(NO_WRAP.range(from, to));
+  }
+
   private source(item: VisualItem, extra = ""): void {
     this.mark(item.from, item.to, `cm-visual-source${extra}`);
   }
@@ -150,6 +164,7 @@ class Drawing {
     if (shown) return this.source(item, " cm-visual-math-source");
     const { macros, labels } = this.view.state.facet(projectData);
     const number = item.label === null ? null : (labels.get(item.label) ?? null);
+    if (!item.display) this.keepTogether(item);
     this.replace(item, ["math", item.latex, item.display, number, macros], () => {
       const kind = item.display ? "cm-math-display" : "cm-math-inline";
       const root = element("span", `cm-math cm-math-editable ${kind}`);
@@ -173,6 +188,7 @@ class Drawing {
             item.from,
           )
         : referenceText(state, item);
+    this.keepTogether(item);
     this.replace(item, [item.kind, text.text, text.title, text.resolved], () => {
       const chip = chipElement(item.kind, text);
       chip.title = `${text.title}\nDouble-click to edit the source`;
