@@ -13,6 +13,9 @@ export default defineConfig({
       "@": inInterface("src"),
       "@test": inInterface("test-support"),
       "@pdfjs": fileURLToPath(new URL("node_modules/pdfjs-dist", import.meta.url)),
+      // The dictionaries export only a loader for Node; the page fetches their two files.
+      "@dictionary-en-gb": fileURLToPath(new URL("node_modules/dictionary-en-gb", import.meta.url)),
+      "@dictionary-en": fileURLToPath(new URL("node_modules/dictionary-en", import.meta.url)),
     },
     conditions: ["browser"],
   },

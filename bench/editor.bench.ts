@@ -31,15 +31,22 @@ async function typeInEditor(text: string): Promise<number[]> {
 }
 
 async function* typing(): AsyncIterable<Figure> {
-  yield* withOrvu({ project: { "main.tex": LONG_FILE } }, async function* (orvu) {
-    await orvu.changeSettings({ editorMode: "source" });
-    await (await orvu.find("[aria-label=Outline] li:nth-child(280) button")).click();
-    await orvu.press("ArrowDown");
-    const text = "words typed while the preview is being built ".repeat(2);
-    const times = await orvu.browser.execute(typeInEditor, text);
-    const name = "A keystroke in 5,000 lines, during builds (95th percentile)";
-    yield { name, value: percentile(times, 0.95), unit: "ms", target: 8 };
-  });
+  const keystroke: Record<string, number> = {};
+  for (const spellcheck of [true, false]) {
+    yield* withOrvu({ project: { "main.tex": LONG_FILE } }, async function* (orvu) {
+      await orvu.changeSettings({ editorMode: "source", spellcheck });
+      await (await orvu.find("[aria-label=Outline] li:nth-child(280) button")).click();
+      await orvu.press("ArrowDown");
+      const text = "words typed while the preview is being built ".repeat(2);
+      const times = await orvu.browser.execute(typeInEditor, text);
+      keystroke[String(spellcheck)] = percentile(times, 0.95);
+      if (!spellcheck) return;
+      const name = "A keystroke in 5,000 lines, during builds (95th percentile)";
+      yield { name, value: keystroke.true, unit: "ms", target: 8 };
+    });
+  }
+  const name = "What spelling adds to a keystroke (95th percentile)";
+  yield { name, value: keystroke.true - keystroke.false, unit: "ms", target: 1 };
 }
 
 export default async function* (): AsyncIterable<Figure> {

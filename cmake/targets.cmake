@@ -44,3 +44,25 @@ function(orvu_embed target function folder)
     VERBATIM)
   target_sources(${target} PRIVATE ${output})
 endfunction()
+
+# Compiles files of the system into `target` under names of our own: each argument after
+# `function` is "name=path". `function` lists them as `orvu_embed` does.
+function(orvu_embed_as target function)
+  set(names "")
+  set(paths "")
+  foreach(pair IN LISTS ARGN)
+    string(REGEX MATCH "^([^=]+)=(.+)$" matched "${pair}")
+    if(NOT EXISTS "${CMAKE_MATCH_2}")
+      message(FATAL_ERROR "${CMAKE_MATCH_2} is missing; scripts/setup installs it.")
+    endif()
+    list(APPEND names ${CMAKE_MATCH_1})
+    list(APPEND paths ${CMAKE_MATCH_2})
+  endforeach()
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${function}.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DFUNCTION=${function} -DOUTPUT=${output}
+            "-DFILES=${names}" "-DSOURCES=${paths}" -P ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
+    DEPENDS ${paths} ${PROJECT_SOURCE_DIR}/cmake/embed.cmake
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

@@ -88,9 +88,9 @@ function debianVersion(name) {
   }
 }
 
-/** The libraries that the core links, as this system has them. */
-function coreLibraries(texts) {
-  return readJson(join(root, "scripts/core-libraries.json")).flatMap((library) => {
+/** What the core links or compiles in from the system's packages, as this system has them. */
+function systemPackages(list, texts) {
+  return readJson(join(root, list)).flatMap((library) => {
     const version = debianVersion(library.package);
     const copyright = `/usr/share/doc/${library.package}/copyright`;
     if (!version) return [];
@@ -131,8 +131,11 @@ export function writeNotices(folder) {
   const notices = {
     programs: programs(texts),
     interface: packages.filter(({ name }) => !DATA_PACKAGE.test(name)),
-    core: coreLibraries(texts),
-    data: packages.filter(({ name }) => DATA_PACKAGE.test(name)),
+    core: systemPackages("scripts/core-libraries.json", texts),
+    data: [
+      ...packages.filter(({ name }) => DATA_PACKAGE.test(name)),
+      ...systemPackages("scripts/core-data.json", texts),
+    ],
     texts: texts.all,
   };
   writeFileSync(join(folder, "third-party.json"), JSON.stringify(notices));

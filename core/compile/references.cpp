@@ -32,9 +32,10 @@ std::optional<std::string> ReferenceState::check_references(const BuildPaths& pa
 
 void ReferenceState::remember_references(const BuildPaths& paths,
                                          const std::optional<std::string>& previous) {
-  const auto remaining = check_references(paths);
+  // What is still unsettled gets its own rerun in a later build: this one may have run BibTeX
+  // on citations that its last pass has changed since. A settled document forgets what it saw.
   if (previous) seen_.insert(*previous);
-  if (remaining) seen_.insert(*remaining);
+  std::ignore = check_references(paths);
 }
 
 KeySet ReferenceState::pending_changes(const BuildPaths& paths) {

@@ -35,6 +35,23 @@ TEST_F(References, AStateCostsOneRerunUntilTheDocumentWasSettledInBetween) {
   EXPECT_EQ(state.check_references(paths), unsettled);
 }
 
+TEST_F(References, WhatARerunLeftUnsettledGetsARerunOfItsOwn) {
+  project.write("refs.bib", "@book{a, title={A}}\n@book{c, title={C}}\n");
+  leave(".aux", "\\citation{a}\n\\bibdata{refs}\n");
+  const auto first = state.check_references(paths);
+  ASSERT_TRUE(first);
+
+  // BibTeX ran for "a", and the last pass of that rerun cited "c" too.
+  leave(".bbl", "\\bibitem{a} A.");
+  leave(".aux", "\\citation{a}\n\\citation{c}\n\\bibdata{refs}\n");
+  state.remember_references(paths, first);
+  const auto left = state.check_references(paths);
+  ASSERT_TRUE(left);
+  EXPECT_NE(left, first);
+  state.remember_references(paths, left);
+  EXPECT_EQ(state.check_references(paths), std::nullopt);
+}
+
 TEST_F(References, OnlyWhatTheDataOrTheLabelsNowResolveAsksForARerun) {
   leave(".aux", citing_b);
   EXPECT_EQ(state.check_references(paths), std::nullopt) << "no source has b";

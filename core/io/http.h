@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/version.h"
 #include "io/http_message.h"
 
 namespace orvu {
@@ -27,7 +28,7 @@ struct HttpOptions {
   bool allow_plain_http = false;
   /// Whether the environment's proxy settings apply.
   bool use_proxy = true;
-  std::string user_agent = "Orvu/" ORVU_VERSION;
+  std::string user_agent = "Orvu/" + std::string(orvu_version());
 };
 
 /// How much of a body is wanted. Limits count decoded bytes, and nothing is read beyond them.

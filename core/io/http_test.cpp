@@ -55,7 +55,7 @@ TEST_F(Http, SendsARequestAsGivenAndAnswersAnyStatus) {
   EXPECT_EQ(requests[0]["method"], "PATCH");
   EXPECT_EQ(requests[0]["body"], body);
   EXPECT_EQ(requests[0]["headers"]["x-key"], "secret");
-  EXPECT_EQ(requests[0]["headers"]["user-agent"], "Orvu/" ORVU_VERSION);
+  EXPECT_EQ(requests[0]["headers"]["user-agent"], "Orvu/" + std::string(orvu_version()));
   EXPECT_FALSE(requests[1]["headers"].contains("x-key"));
 
   const HttpRequest smuggling{.url = https, .headers = {{"X-Key", "a\r\nX-Other: b"}}};

@@ -1,12 +1,9 @@
 #include "pandoc/download.h"
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "base/hash.h"
 #include "io/http.h"
 #include "io/service_addresses.h"
+#include "io/watched_stream.h"
 #include "pandoc/install_error.h"
 #include "platform/files.h"
 
@@ -14,33 +11,6 @@ namespace orvu {
 namespace {
 
 using namespace std::chrono_literals;
-
-/// Gives a download up once nothing has arrived for a while.
-class StallWatch {
- public:
-  StallWatch(std::chrono::milliseconds limit, std::stop_source download)
-      : thread_([this, limit, download](std::stop_token finished) mutable {
-          wait_for_silence(limit, finished);
-          download.request_stop();
-        }) {}
-
-  void note_arrival() {
-    const std::lock_guard lock(mutex_);
-    arrived_ = true;
-    changed_.notify_one();
-  }
-
- private:
-  void wait_for_silence(std::chrono::milliseconds limit, std::stop_token finished) {
-    std::unique_lock lock(mutex_);
-    while (changed_.wait_for(lock, finished, limit, [this] { return arrived_; })) arrived_ = false;
-  }
-
-  std::mutex mutex_;
-  std::condition_variable_any changed_;
-  bool arrived_ = false;
-  std::jthread thread_;
-};
 
 PandocInstallError download_failure(std::string_view reason) {
   return PandocInstallError(PandocInstallError::Download, reason);
@@ -59,16 +29,11 @@ std::string reason_for(const HttpError& error, const std::string& url) {
 /// Hands the body of `url` to `take`, a piece at a time.
 void fetch(const std::string& url, const DownloadControls& controls,
            const std::function<void(std::string_view)>& take) {
-  std::stop_source stop;
-  const std::stop_callback on_cancel(controls.cancel, [&] { stop.request_stop(); });
-  StallWatch stall_watch(controls.stall_limit, stop);
-
   const auto on_head = [](const HttpHead& head) {
     if (head.status < 400) return true;
     throw download_failure(fmt::format("GitHub answered with status {}", head.status));
   };
   const auto on_data = [&](std::string_view piece) {
-    stall_watch.note_arrival();
     take(piece);
     return true;
   };
@@ -76,7 +41,8 @@ void fetch(const std::string& url, const DownloadControls& controls,
   const HttpOptions options{
       .time_limit = 30min, .connect_limit = 15s, .head_limit = 30s, .max_redirects = 5};
   try {
-    HttpClient(options, stop.get_token()).stream({.url = url}, {on_head, on_data});
+    stream_watched(options, {.url = url}, {on_head, on_data},
+                   {controls.cancel, controls.stall_limit});
   } catch (const HttpError& error) {
     if (controls.cancel.stop_requested()) throw PandocInstallError(PandocInstallError::Cancelled);
     throw download_failure(reason_for(error, url));

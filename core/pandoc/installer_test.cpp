@@ -99,6 +99,14 @@ TEST_F(PandocInstall, TakesOnlyThePinnedBytesOverHttps) {
   site.call("serve", "/plain", Json{{"status", 302}, {"headers", headers}});
   release.archive.url = site.text("https") + "/plain";
   expect_refusal_once("Orvu couldn't download Pandoc");
+
+  std::string changed = source.read("out");
+  changed[changed.size() / 2] ^= 1;
+  source.write("out", changed);
+  EXPECT_EQ(failure_of([&] { install(); }),
+            "Orvu couldn't download Pandoc: the file doesn't match its published checksum. Check "
+            "your connection and try again.");
+  expect_only_the_old_copy();
 }
 
 TEST_F(PandocInstall, RefusesAnArchiveWithoutTheRightProgram) {

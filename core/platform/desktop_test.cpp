@@ -80,5 +80,19 @@ TEST(Reveal, AsksTheFileManagerOrElseOpensTheFolder) {
             fmt::format("(['file://{}/My%20Th%C3%A8se/%231.tex'], '')", home.path()));
 }
 
+TEST(OpenInDefaultApp, NeverRunsAProgram) {
+  const TempFolder folder;
+  const std::pair<const char*, std::string_view> programs[] = {
+      {"k2run000-start.desktop", "[Desktop Entry]\nType=Application\nExec=touch ran\n"},
+      {"k2run000-setup.exe", std::string_view("MZ\x90\0\3\0\0\0", 8)},
+  };
+  for (const auto& [name, bytes] : programs) {
+    EXPECT_THAT([&] { open_in_default_app(folder.write(name, bytes)); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("Orvu doesn't run those")))
+        << name;
+  }
+  EXPECT_FALSE(folder.has("ran"));
+}
+
 }  // namespace
 }  // namespace orvu

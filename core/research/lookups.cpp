@@ -13,12 +13,6 @@ constexpr std::size_t max_doi_bytes = 299;
 constexpr std::size_t max_arxiv_id_bytes = 39;
 constexpr std::size_t max_answer_bytes = 2 * 1024 * 1024;
 
-bool is_arxiv_id(std::string_view id) {
-  return !id.empty() && id.size() <= max_arxiv_id_bytes && std::ranges::all_of(id, [](char c) {
-    return is_ascii_alphanumeric(c) || c == '-' || c == '.' || c == '/';
-  });
-}
-
 std::string failure_reason(std::string_view service, const HttpError& error) {
   if (error.timed_out()) return "the connection timed out";
   if (error.failure == HttpFailure::HostNotFound)
@@ -46,6 +40,12 @@ Error unexpected_status(std::string_view service, int status) {
 }
 
 }  // namespace
+
+bool is_arxiv_id(std::string_view id) {
+  return !id.empty() && id.size() <= max_arxiv_id_bytes && std::ranges::all_of(id, [](char c) {
+    return is_ascii_alphanumeric(c) || c == '-' || c == '.' || c == '/';
+  });
+}
 
 bool is_doi(std::string_view text) {
   return text.starts_with("10.") && contains(text, "/") && text.size() <= max_doi_bytes &&

@@ -12,6 +12,8 @@
 namespace orvu {
 
 bool is_doi(std::string_view text);
+/// Whether `text` has the form of an arXiv identifier, without a version.
+bool is_arxiv_id(std::string_view text);
 
 /// The BibTeX record that the DOI resolver has for `doi`.
 std::string fetch_doi_bibtex(const ServiceAddresses& services, std::string_view doi,

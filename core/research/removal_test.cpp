@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 #include "research/file_moves.h"
 #include "research/layout_file.h"
+#include "research/restore.h"
 #include "research/testing/space_test.h"
 
 namespace orvu {
@@ -75,6 +76,28 @@ TEST_F(Removal, KeepsEveryCardOfALargeSelectionAndPrunesOnlyOldRemovals) {
   EXPECT_EQ(list_folder(archive).size(), 40);
   for (const auto& [token, name] : names_by_token)
     EXPECT_THAT(kept_files(token), ElementsAre(name));
+}
+
+TEST_F(Removal, EveryOneOfALargeSelectionComesBackWithItsPageAndFiles) {
+  std::vector<std::string> tokens;
+  const auto files = [&] { return project.files("research"); };
+  for (int number = 0; number < 40; ++number) {
+    const std::string id = fmt::format("k2{:06}", number);
+    write_card(fmt::format("paper-{}.md", id), id, fmt::format("file: files/{}-scan.pdf", id));
+    project.write(fmt::format("research/paper-{}.page.md", id), "page " + id);
+    project.write(fmt::format("research/files/{}-scan.pdf", id), "scan " + id);
+  }
+  const auto before = files();
+  std::map<std::string, std::string> contents;
+  for (const auto& file : before) contents[file] = project.read("research/" + file);
+
+  for (int number = 0; number < 40; ++number) {
+    tokens.push_back(remove_card(space, fmt::format("paper-k2{:06}.md", number)));
+  }
+  EXPECT_THAT(files(), testing::IsEmpty());
+  for (const std::string& token : tokens) restore_card(space, token);
+  EXPECT_EQ(files(), before);
+  for (const auto& [file, text] : contents) EXPECT_EQ(project.read("research/" + file), text);
 }
 
 TEST_F(Removal, AFailurePutsEverythingBack) {

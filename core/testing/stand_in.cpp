@@ -34,7 +34,14 @@ class StandIn::Host {
   }
 
  private:
-  static Path source_folder() { return executable_path().parent_path() / "../.."; }
+  /// The repository above the build's programs, which lie at different depths of it.
+  static Path source_folder() {
+    for (Path folder = executable_path().parent_path(); folder != folder.root_path();
+         folder = folder.parent_path()) {
+      if (std::filesystem::exists(folder / "tests/stand-ins/kit/host.ts")) return folder;
+    }
+    throw std::runtime_error("The stand-ins lie in no folder above this program.");
+  }
 
   void supervise(const std::stop_token& stop) {
     const auto on_line = [this](OutputStream stream, std::string_view line) {

@@ -1,6 +1,7 @@
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { buildDocument } from "./harness/tex";
 
 const paper = (body: string) =>
   `\\documentclass{article}\n\\begin{document}\n${body}\n\\end{document}\n`;
@@ -40,6 +41,11 @@ test("symbols load their packages and lead the next palette", async ({ start }) 
   await orvu.press("Ctrl+Shift+M");
   await orvu.waitForText("Recent", "[role=tab][aria-selected=true]");
   await orvu.find("[role=option][aria-label=implies]:only-child");
+  // The scrim, which the palette covers in the middle, closes it too.
+  await orvu.browser.execute(() =>
+    document.querySelector<HTMLElement>("button[aria-label='Close symbols']")?.click(),
+  );
+  await expect.poll(() => orvu.count("[role=dialog][aria-label=Symbols]")).toBe(0);
 });
 
 test("the visual equation editor keeps the label, and Escape keeps all", async ({ start }) => {
@@ -68,4 +74,56 @@ test("a build problem opens its note, whose example can be copied", async ({ sta
   await orvu.press("Enter");
   await orvu.control("Copied");
   expect(await desktop.clipboard()).toBe("Research \\& development");
+});
+
+test("symbols in a bare article add their packages, build, and lead Recent after a restart", async ({
+  start,
+}) => {
+  const first = await start({ project: { "main.tex": paper("$x$") } });
+  await goToEndOfBody(first);
+  await first.press("ArrowLeft", "ArrowLeft");
+  for (const query of ["real numbers", "implies"]) {
+    await first.press("Ctrl+Shift+M");
+    await first.fill("Search symbols", query);
+    await first.press("Enter");
+  }
+  await expectSaved(first, /\{amssymb\}\n\\usepackage\{amsmath\}[^]*\$\\mathbb\{R\}\\implies x\$/);
+  buildDocument(first.read("main.tex"));
+  await first.quit();
+
+  const second = await start({ project: first.project });
+  await second.find(".cm-content");
+  await second.press("Ctrl+Shift+M");
+  await second.waitForText("Recent", "[role=tab][aria-selected=true]");
+  const names = await second.browser.execute(() =>
+    [...document.querySelectorAll("[role=listbox] [role=option]")].map(
+      (option) => option.ariaLabel,
+    ),
+  );
+  expect(names).toEqual(["implies", "real numbers blackboard R"]);
+});
+
+test("a labelled equation edited in the visual mode shows live, Escape restores it, Done keeps the label", async ({
+  start,
+}) => {
+  const body = "Intro.\n\n\\begin{equation}\n  a \\label{eq:a}\n\\end{equation}";
+  const orvu = await start({ project: { "main.tex": paper(body) } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  const drawn = ".cm-block-preview[role=img]";
+  await (await orvu.find(`${drawn}[aria-label='a']`)).click();
+  await orvu.find("[aria-label='Equation source']:focus");
+  await orvu.type("+z");
+  await orvu.find(`${drawn}[aria-label='a+z']`);
+  await orvu.press("Escape");
+  await orvu.find(`${drawn}[aria-label='a']`);
+
+  await (await orvu.find(drawn)).click();
+  await orvu.click("Visual editor");
+  await orvu.find("math-field:focus-within");
+  await orvu.type("+b");
+  await orvu.find(`${drawn}[aria-label='a+b']`);
+  await orvu.click("Done");
+  await expectSaved(orvu, /\{equation\}\n {2}a\+b \\label\{eq:a\}\n\\end/);
+  // Its fonts come from the bundle: the page asks for nothing outside it.
+  expect(orvu.process.output).not.toMatch(/Refused to|https?:\/\//);
 });

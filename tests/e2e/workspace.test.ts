@@ -50,6 +50,8 @@ test("outside changes and unsaved edits never cost each other a word", async ({ 
   await orvu.waitForText("% theirs", EDITOR);
 
   await orvu.changeSettings({ autosave: false });
+  // The project opened in a rich mode, which put the cursor below the preamble.
+  await orvu.press("Ctrl+Home");
   await orvu.type("% mine ");
   writeFileSync(join(orvu.project, "main.tex"), MAIN);
   await orvu.click("Use the version on disk");

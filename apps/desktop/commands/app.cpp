@@ -15,8 +15,12 @@
 #include "commands/pdf_output_commands.h"
 #include "commands/project_commands.h"
 #include "commands/research_commands.h"
+#include "commands/research_fetch_commands.h"
+#include "commands/research_import_commands.h"
+#include "commands/research_material_commands.h"
 #include "commands/snippet_commands.h"
 #include "commands/submission_commands.h"
+#include "commands/template_commands.h"
 #include "commands/toolchain_commands.h"
 #include "commands/update_commands.h"
 #include "commands/watch_commands.h"
@@ -41,8 +45,12 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_git_commands(commands, app.git, events);
   add_watch_commands(commands, app.watch, events);
   add_research_commands(commands, app.research, app.watch);
+  add_research_fetch_commands(commands, app.research, app.watch);
+  add_research_import_commands(commands, app.research, app.watch);
+  add_research_material_commands(commands, app.research);
   add_snippet_commands(commands, app.snippets, app.tex);
   add_submission_commands(commands);
+  add_template_commands(commands);
   add_toolchain_commands(commands, app.tex_tools, events);
   add_update_commands(commands);
 }

@@ -1,11 +1,19 @@
 #include "commands/convert_commands.h"
 
+#include "convert/export/export_document.h"
+#include "convert/export/inspection.h"
 #include "convert/import/document.h"
 #include "convert/import/imported_project.h"
 #include "convert/staging.h"
 #include "platform/desktop.h"
 
 namespace orvu {
+namespace {
+
+/// The limit of the reading that shows what an export keeps.
+constexpr std::chrono::seconds inspection_time_limit(60);
+
+}  // namespace
 
 void add_convert_commands(Commands& commands, Converter& converter) {
   commands.sync("convert_cancel", {}, [&] { converter.cancel(); });
@@ -30,6 +38,28 @@ void add_convert_commands(Commands& commands, Converter& converter) {
   commands.async("convert_import_create", {"staging", "parent", "name", "main"},
                  [](Path staging, Path parent, std::string name, std::string main) {
                    return create_imported_project(staging, parent, name, std::move(main));
+                 });
+
+  commands.async("convert_inspect", {"project", "root"},
+                 [&](Path project, std::string root, std::stop_token quitting) {
+                   const PandocRun run = converter.begin_conversion(inspection_time_limit);
+                   const std::stop_callback on_quit(quitting, [&] { converter.cancel(); });
+                   const WorkFolder work = converter.next_work_folder(WorkKind::Export);
+                   return inspect_export(prepare_export(run, project, root, work.path()));
+                 });
+
+  commands.async("convert_export", {"project", "root", "output", "options"},
+                 [&](Path project, std::string root, Path output, ExportOptions options,
+                     std::stop_token quitting) {
+                   // A picture that isn't Orvu's own copy would let the page name any file.
+                   for (const auto& [figure, raster] : options.rasters) {
+                     resolve_staged_path(raster);
+                   }
+                   const PandocRun run = converter.begin_conversion();
+                   const std::stop_callback on_quit(quitting, [&] { converter.cancel(); });
+                   const WorkFolder work = converter.next_work_folder(WorkKind::Export);
+                   return export_document(run, prepare_export(run, project, root, work.path()),
+                                          options, output, work.path());
                  });
 }
 

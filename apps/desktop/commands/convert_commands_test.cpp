@@ -13,6 +13,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 class ConvertCommands : public CommandTest {
  protected:
@@ -103,6 +104,51 @@ TEST_F(ConvertCommands, CancellingOrStartingAnotherEndsPandocAndLeavesNoFolder) 
     EXPECT_TRUE(list_folder(convert_dir()).empty());
     remove_file(home / "started");
   }
+}
+
+TEST_F(ConvertCommands, ExportsWithOnlyItsOwnPicturesAndLeavesNoWorkFolder) {
+  projects.write("paper/main.tex",
+                 "\\documentclass{article}\\begin{document}\\title{T}Text\\end{document}");
+  const Json project = projects / "paper";
+  EXPECT_EQ(call("convert_inspect", {{"project", project}, {"root", "main.tex"}})["figures"], 0);
+
+  const Path output = projects / "out.html";
+  const auto exporting = [&](const Json& rasters) {
+    return Json{{"project", project},
+                {"root", "main.tex"},
+                {"output", output},
+                {"options", {{"format", "html"}, {"rasters", rasters}}}};
+  };
+  const Path staged = stage("a.png");
+  EXPECT_EQ(failure("convert_export", exporting({{"a.pdf", projects.write("elsewhere.png")}})),
+            "Orvu only works with its own copies here.");
+  EXPECT_FALSE(entry_exists(output));
+
+  const Json result = call("convert_export", exporting({{"a.pdf", staged}}));
+  EXPECT_EQ(result["output"], output.string());
+  EXPECT_THAT(read_file(output), HasSubstr("Text"));
+  for (const FolderEntry& entry : list_folder(convert_dir())) {
+    EXPECT_THAT(entry.name, Not(testing::StartsWith("export-")));
+  }
+}
+
+TEST_F(ConvertCommands, ACancelledExportLeavesNoPandocAndNoWorkFolder) {
+  home.write_script(
+      pandoc_tools_dir() / "3.12.1/pandoc",
+      fmt::format("cd {}; echo $$ > id; mv id started; exec sleep 600", home.path().string()));
+  projects.write("paper/main.tex", "Text");
+  const Json exporting{{"project", projects / "paper"},
+                       {"root", "main.tex"},
+                       {"output", projects / "out.docx"},
+                       {"options", {{"format", "docx"}}}};
+  auto running =
+      std::async(std::launch::async, [&] { return failure("convert_export", exporting); });
+  EXPECT_TRUE(eventually([&] { return home.has("started"); }));
+  call("convert_cancel");
+  EXPECT_EQ(running.get(), "The conversion was cancelled.");
+  EXPECT_FALSE(is_running(std::stoi(home.read("started"))));
+  EXPECT_FALSE(entry_exists(projects / "out.docx"));
+  EXPECT_TRUE(!entry_exists(convert_dir()) || list_folder(convert_dir()).empty());
 }
 
 TEST_F(ConvertCommands, AsksForPandocWhenThereIsNone) {

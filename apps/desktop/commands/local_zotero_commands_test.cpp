@@ -70,6 +70,10 @@ TEST_F(LocalZoteroCommands, TellAMissingZoteroFromAMissingAddOn) {
 
   answer_with("");
   EXPECT_EQ(call("zotero_pick"), Json::array());
+
+  // Zotero busy beyond the probe's three seconds counts as not there.
+  zotero.call("force", Json{{"fault", "stall-head"}});
+  EXPECT_EQ(call("zotero_probe"), "notRunning");
 }
 
 TEST_F(LocalZoteroCommands, ExportTakesOnlyAnswersWithRecords) {

@@ -6,6 +6,7 @@
 #include "research/card_copy.h"
 #include "research/card_files.h"
 #include "research/draft.h"
+#include "research/fetched_versions.h"
 #include "research/layout_file.h"
 #include "research/removal.h"
 #include "research/restore.h"
@@ -59,6 +60,13 @@ void add_card_commands(Commands& commands, ResearchSpaces& spaces, ProjectWatch&
     return explaining_failure("Couldn't bring the card back",
                               [&] { return restore_card(space, token); });
   });
+
+  // Undo and redo of a fetch again: the interface puts the card's fields back itself.
+  commands.async("research_swap_fetched", {"project", "path", "id", "token"},
+                 [&](Path project, std::string path, std::string id, std::string token) {
+                   const auto space = spaces.resolve_research_space(project);
+                   return swap_fetched_version(space, path, id, token);
+                 });
 
   commands.async("research_copy", {"from", "path", "to", "origin"},
                  [&](Path from, std::string path, Path to, std::string origin) {

@@ -36,9 +36,12 @@ std::optional<Json> updater_config(std::string_view public_key, std::string_view
   return config;
 }
 
+std::optional<Json> built_in_updater_config() {
+  return updater_config(update_public_key, update_endpoint);
+}
+
 void add_update_commands(Commands& commands) {
-  commands.sync("updates_available", {},
-                [] { return updater_config(update_public_key, update_endpoint).has_value(); });
+  commands.sync("updates_available", {}, [] { return built_in_updater_config().has_value(); });
 }
 
 }  // namespace orvu

@@ -13,6 +13,9 @@ namespace orvu {
 /// host followed by a port or a path.
 std::optional<Json> updater_config(std::string_view public_key, std::string_view endpoint);
 
+/// `updater_config` of the settings that this build was given.
+std::optional<Json> built_in_updater_config();
+
 /// `updates_available`, which tells the interface whether this build can update itself.
 void add_update_commands(Commands& commands);
 

@@ -3,6 +3,7 @@
 #include <glib-unix.h>
 
 #include "base/embedded.h"
+#include "commands/update_commands.h"
 #include "platform/environment.h"
 #include "shell/shell_commands.h"
 #include "shell/web_context.h"
@@ -66,6 +67,8 @@ int run_application(Commands& commands, Windows& windows, bool automation) {
   if (!gtk_init_check(nullptr, nullptr)) throw Error("cannot open the display");
   add_window_commands(commands, windows);
   add_dialog_commands(commands, windows);
+  if (const auto config = built_in_updater_config())
+    add_updater_commands(commands, windows, *config);
 
   // The application's name on the session bus is what keeps it to a single instance.
   const Ref<GtkApplication> owned(gtk_application_new(application_id, G_APPLICATION_DEFAULT_FLAGS));

@@ -13,4 +13,7 @@ void add_window_commands(Commands& commands, Windows& windows);
 /// File pickers and message boxes, modal to the calling window.
 void add_dialog_commands(Commands& commands, Windows& windows);
 
+/// The updater of `config` (see `updater_config`): checks, downloads, installs and restarts.
+void add_updater_commands(Commands& commands, Windows& windows, const Json& config);
+
 }  // namespace orvu

@@ -1,3 +1,4 @@
+#include "base/version.h"
 #include "platform/files.h"
 #include "shell/main_thread.h"
 #include "shell/shell_commands.h"
@@ -32,7 +33,7 @@ void add_event_commands(Commands& commands, Windows& windows) {
 }
 
 void add_desktop_commands(Commands& commands, Windows& windows) {
-  commands.sync("plugin:app|version", {}, [] { return std::string(ORVU_VERSION); });
+  commands.sync("plugin:app|version", {}, [] { return std::string(orvu_version()); });
   commands.sync("plugin:opener|open_url", {"url"}, [](std::string url) { open_url(url); });
   commands.sync("plugin:clipboard|write_text", {"text"}, [](std::string text) {
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);

@@ -27,7 +27,37 @@ bool ask_file_manager_to_show(const Path& path) {
   return reply != nullptr;
 }
 
+void launch_default_for(const std::string& uri) {
+  g_autoptr(GError) error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) throw Error(error->message);
+}
+
 }  // namespace
+
+/// Whether opening a file of this type would run it: a program for another system, whose
+/// handler is an emulator, or a desktop entry, which names a command.
+bool runs_when_opened(const Path& path) {
+  g_autoptr(GFile) file = g_file_new_for_path(c_path(path));
+  g_autoptr(GFileInfo) info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+  const char* type = info ? g_file_info_get_content_type(info) : nullptr;
+  if (!type) return false;
+  for (const char* program : {"application/x-executable", "application/x-ms-dos-executable",
+                              "application/x-msi", "application/x-desktop"}) {
+    if (g_content_type_is_a(type, program)) return true;
+  }
+  return false;
+}
+
+void open_in_default_app(const Path& path) {
+  // The handler of the file's type opens it, as a double click would, but never a program.
+  if (runs_when_opened(path)) throw Error("it is a program, and Orvu doesn't run those");
+  launch_default_for(file_uri(path));
+}
+
+void open_in_browser(const std::string& address) {
+  launch_default_for(address);
+}
 
 void move_to_trash(const Path& path) {
   g_autoptr(GFile) file = g_file_new_for_path(c_path(path));
@@ -37,10 +67,7 @@ void move_to_trash(const Path& path) {
 
 void reveal_in_file_manager(const Path& path) {
   if (ask_file_manager_to_show(path)) return;
-  g_autoptr(GError) error = nullptr;
-  if (!g_app_info_launch_default_for_uri(file_uri(path.parent_path()).c_str(), nullptr, &error)) {
-    throw Error(error->message);
-  }
+  launch_default_for(file_uri(path.parent_path()));
 }
 
 }  // namespace orvu

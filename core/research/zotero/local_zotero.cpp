@@ -14,6 +14,14 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t max_answer_bytes = 8 * 1024 * 1024;
 
+/// Zotero is only ever sought on this computer; a test may move it to another port, never away.
+constexpr std::string_view zotero_host = "127.0.0.1";
+
+constexpr bool is_loopback_host(std::string_view host) {
+  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+static_assert(is_loopback_host(zotero_host), "the Zotero address is local");
+
 HttpResponse send_locally(const HttpRequest& request, std::chrono::seconds time_limit,
                           std::stop_token stop) {
   const HttpOptions options{
@@ -60,7 +68,7 @@ std::string exported_records(const Json& answer) {
 }  // namespace
 
 LocalZotero::LocalZotero(std::uint16_t port)
-    : address_(fmt::format("http://127.0.0.1:{}/better-bibtex", port)) {}
+    : address_(fmt::format("http://{}:{}/better-bibtex", zotero_host, port)) {}
 
 ZoteroStatus LocalZotero::probe(std::stop_token stop) const {
   try {

@@ -18,6 +18,8 @@ export interface StartOptions {
   project?: Files | string;
   args?: string[];
   env?: NodeJS.ProcessEnv;
+  /** Another build of the program, or a copy of one. */
+  executable?: string;
 }
 
 /** The real program, running on a desktop and driven as a person would. */
@@ -29,18 +31,36 @@ export class Orvu {
     readonly browser: Browser,
     /** The folder that the program was started on; empty without one. */
     readonly project: string,
+    private readonly inspectorPort: number,
   ) {}
 
   static async start(desktop: Desktop, options: StartOptions = {}): Promise<Orvu> {
-    const { project = "", args = [], env } = options;
+    const { project = "", args = [], env, executable = EXECUTABLE } = options;
     const folder = typeof project === "string" ? project : desktop.home.write(project, "paper");
     const port = await freePort();
-    const program = desktop.spawn(EXECUTABLE, ["--automation", folder, ...args].filter(Boolean), {
+    const program = desktop.spawn(executable, ["--automation", folder, ...args].filter(Boolean), {
       WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${port}`,
       ...env,
     });
+    return Orvu.attach(desktop, program, folder, port);
+  }
+
+  /** Drives the program anew after it has started itself again in the same process. */
+  async reconnect(): Promise<Orvu> {
+    await this.browser.deleteSession().catch(() => {
+      // The program that the session belonged to is gone.
+    });
+    return Orvu.attach(this.desktop, this.process, this.project, this.inspectorPort);
+  }
+
+  private static async attach(
+    desktop: Desktop,
+    program: Child,
+    folder: string,
+    port: number,
+  ): Promise<Orvu> {
     await waitForPort(port, "Orvu");
-    const orvu = new Orvu(desktop, program, await connectDriver(desktop, port), folder);
+    const orvu = new Orvu(desktop, program, await connectDriver(desktop, port), folder, port);
     await orvu.find("#app:not(:empty)");
     await orvu.browser.execute(inPage.recordEvents);
     return orvu;

@@ -8,7 +8,8 @@ import { waitFor } from "./wait";
 const FIRST_PORT = 20_000;
 const PORTS_PER_WORKER = 400;
 const worker = Number(process.env.VITEST_POOL_ID ?? "1");
-let next = 0;
+// Two test runs on one machine have workers of the same number: start apart within the range.
+let next = Math.floor(Math.random() * PORTS_PER_WORKER);
 
 export async function freePort(): Promise<number> {
   for (let tried = 0; tried < PORTS_PER_WORKER; ++tried) {

@@ -3,12 +3,14 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "research/layout.h"
 
 namespace orvu::zotero {
 
-/// A board's layout that knows the group of each card without searching.
+/// A board's layout that knows the groups of each card without searching, so that moving every
+/// card of a board costs time in proportion to the cards.
 class IndexedLayout {
  public:
   explicit IndexedLayout(Layout layout = {});
@@ -30,8 +32,15 @@ class IndexedLayout {
   void remove_card(const std::string& card_id);
 
  private:
+  void index();
+  Layout::Group* find_group(const std::string& group_id);
+
   Layout layout_;
-  std::unordered_map<std::string, std::string> group_by_card_;
+  /// The groups that hold each card, in layout order.
+  std::unordered_map<std::string, std::vector<std::string>> groups_by_card_;
+  std::unordered_map<std::string, size_t> group_index_;
+  /// Whether a group may be empty, which the next move removes.
+  bool has_empty_groups_ = false;
 };
 
 }  // namespace orvu::zotero

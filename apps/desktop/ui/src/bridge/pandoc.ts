@@ -1,4 +1,5 @@
 import { call } from "./call";
+import { listenDuring } from "./events";
 
 export interface FoundPandoc {
   path: string;
@@ -16,8 +17,23 @@ export interface PandocStatus {
   downloadBytes: number | null;
 }
 
+/** Bytes received of a download. */
+export interface PandocProgress {
+  done: number;
+  total: number;
+}
+
 export const pandocService = {
   status: () => call<PandocStatus>("pandoc_status"),
+  /** Downloads and installs Orvu's own copy; answers null when the download was cancelled. */
+  install: (onProgress: (progress: PandocProgress) => void) =>
+    listenDuring("pandoc://progress", onProgress, () =>
+      call<PandocStatus | null>("pandoc_install"),
+    ),
+  cancel: () => call("pandoc_cancel"),
   /** Removes Orvu's own copy and answers what is left. */
   remove: () => call<PandocStatus>("pandoc_remove"),
 };
+
+/** Conversions fail with this prefix when there is no Pandoc, and the view offers the download. */
+export const PANDOC_MISSING = "pandoc-missing:";

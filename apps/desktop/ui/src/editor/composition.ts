@@ -5,20 +5,27 @@ import type { Extension } from "@codemirror/state";
 import { drawSelection, EditorView, keymap } from "@codemirror/view";
 import { extensionOf } from "@/latex/scan/paths";
 import type { EditorMode } from "@/settings/editor-modes";
+import { bibliographyCards } from "./bibliography/bib-file";
 import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { pageHeader } from "./blocks/header/page-header";
 import { preambleState } from "./blocks/header/visibility";
 import { caretRest } from "./caret-rest";
-import type { FileSetup } from "./context";
+import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
 import { trackedChanges } from "./review";
 import { dollarInput } from "./source/dollar-input";
 import { environmentNameSync } from "./source/environment-name-sync";
+import { mountFindBar } from "./source/find/find-bar.svelte";
+import { findPanel } from "./source/find/panel";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
 import { editorTheme } from "./source/theme";
+import { completion } from "./source/completion";
+import { definitionClick } from "./source/definition";
+import snippets from "@/latex/snippets.json";
+import { spelling } from "./spelling/layer";
 import { typingReports } from "./typing";
 import { inlineDrawing } from "./visual/inline-drawing";
 import "./visual/inline.css";
@@ -50,6 +57,15 @@ export function commonFeatures(): Extension {
     closeBrackets(),
     marginClick,
     flashHighlight(),
+    findPanel(mountFindBar),
+    completion(snippets),
+    definitionClick,
+    spelling((state) =>
+      // Only documents have prose; a .bib, .sty or .cls file is data and code.
+      extensionOf(state.facet(fileSetup).path) === "tex"
+        ? (state.facet(editorHost)?.shell.spelling?.() ?? null)
+        : null,
+    ),
     blockChoices,
     preambleState,
     editorTheme(),
@@ -67,6 +83,6 @@ export function modeFeatures(): Record<Presentation, Extension> {
     source: [dollars],
     blocks: [rich, dollars, inlineDrawing("blocks")],
     visual: [rich, inlineDrawing("visual")],
-    bibliography: [],
+    bibliography: [bibliographyCards()],
   };
 }

@@ -4,11 +4,14 @@ import type { BibEntry } from "@/latex/bibtex/entries";
 import type { DocumentModel } from "@/latex/document/types";
 import { citationFamily } from "@/latex/presets/citation-styles";
 import type { CitationMark } from "@/latex/readers/build-marks";
+import type { Definition } from "@/session/language-server/client";
+import type { CompletionItem, ServerPosition } from "@/session/language-server/completion-items";
 import type { Citing } from "@/session/references/references.svelte";
 import type { Session } from "@/session/session.svelte";
 import { NO_DEFINITIONS, type ProjectDefinitions } from "@/session/structure/definitions";
 import type { EditorMode } from "@/settings/editor-modes";
 import type { IncludedFiles } from "./includes/included-files";
+import type { SpellProvider } from "./spelling/provider";
 
 /** Which file a state edits, and how it is shown. */
 export interface FileSetup {
@@ -46,6 +49,12 @@ export interface EditorShell {
   manageBibliography?: () => void;
   /** Opens the document settings, in a window that has them. */
   openDocumentSettings?: () => void;
+  /** The spelling dictionary in use; none while spelling is off. */
+  spelling?: () => SpellProvider | null;
+  /** The language server's completions at a place of a file; empty without a server. */
+  complete?(path: string, position: ServerPosition, before: string): Promise<CompletionItem[]>;
+  /** Where the name at a place is defined, as the language server knows it. */
+  definition?(path: string, position: ServerPosition): Promise<Definition | null>;
 }
 
 /** The ways out of an editor state. */

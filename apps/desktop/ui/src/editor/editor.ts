@@ -2,6 +2,7 @@ import { setDiagnostics } from "@codemirror/lint";
 import { EditorState, type StateEffect, type TransactionSpec } from "@codemirror/state";
 import { EditorView, type Command, type ViewUpdate } from "@codemirror/view";
 import { failureText } from "@/bridge/failure";
+import type { Change } from "@/latex/scan/changes";
 import { notices } from "@/kit/notices.svelte";
 import type { Buffer } from "@/session/buffer.svelte";
 import type { BuildProblem } from "@/session/build/problem";
@@ -15,6 +16,7 @@ import { IncludedFiles } from "./includes/included-files";
 import { revealIncluded } from "./includes/reveal";
 import { ScrollKeeper, takeAnchor, type Anchor } from "./scroll-anchor";
 import { diagnosticsFor } from "./source/diagnostics";
+import { boundCell } from "./tables/cell-binding";
 
 /**
  * The writing surface of a session: one view that shows the active file, and the views of the
@@ -79,7 +81,8 @@ export class Editor {
   run(command: Command): boolean {
     const view = this.focused;
     const applied = !view.state.readOnly && command(view);
-    if (applied) view.focus();
+    // A command that went into a table cell leaves the focus there.
+    if (applied && !boundCell(view)) view.focus();
     return applied;
   }
 
@@ -112,6 +115,16 @@ export class Editor {
   async openRange(path: string, from: number, to: number): Promise<void> {
     this.#shell.showEditor();
     if (await this.#select(path)) showRange(this.view, from, to);
+  }
+
+  /**
+   * Applies changes to a file, open or not, as one step of its undo history. The positions refer
+   * to its text as the editor holds it. Answers whether the text changed.
+   */
+  async applyEdits(path: string, changes: readonly Change[]): Promise<boolean> {
+    const buffer = await this.#session.buffers.load(path);
+    this.#files.keep(buffer);
+    return this.#session.buffers.apply(buffer, changes);
   }
 
   destroy(): void {

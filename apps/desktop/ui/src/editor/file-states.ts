@@ -55,9 +55,14 @@ export class FileStates {
     return this.#files.get(buffer);
   }
 
+  /** The buffer's state, made when it has none, so that edits of the buffer join its undo history. */
+  keep(buffer: Buffer): FileState {
+    return this.find(buffer) ?? this.#create(buffer);
+  }
+
   /** Shows the buffer in `view`, in the state it was last seen in. */
   show(buffer: Buffer, view: EditorView, nested: boolean): FileState {
-    const file = this.find(buffer) ?? this.#create(buffer);
+    const file = this.keep(buffer);
     this.#configure(file, nested);
     file.showIn(view);
     return file;
@@ -97,7 +102,8 @@ export class FileStates {
     file.configure([
       fileSetup.of(setup),
       projectData.of(data),
-      dimParagraphs ? this.#dimming : [],
+      // Cards have no paragraphs to dim.
+      dimParagraphs && presentationOf(setup) !== "bibliography" ? this.#dimming : [],
       this.#modes[presentationOf(setup)],
       this.#host.session.project.kindOf(setup.path) === "tex" ? this.#figureDrops : [],
       nested ? NESTED : [],

@@ -9,6 +9,7 @@ import { entryById } from "@/latex/cheat-sheet/catalogue";
 import { searchMathSymbols } from "@/latex/symbols/symbols";
 import { inTableCell } from "./context";
 import { insertEntry, insertSymbol } from "./insert-entry";
+import { bindCell, type CellHandle } from "./tables/cell-binding";
 
 // The views would measure themselves in a frame, and there is no layout here.
 vi.spyOn(window, "requestAnimationFrame").mockReturnValue(0);
@@ -105,4 +106,44 @@ test("a paper with its own style, theorems and cleveref still builds", async () 
   const { errors, text } = await compileTex(files, { resolve: true });
   expect(errors).toEqual([]);
   expect(text).toMatch(/^\[1\] Satz/);
+});
+
+/** A table cell holding `marked`, with its selection at the `¦`, bound to the view. */
+function bindFakeCell(view: EditorView, marked: string) {
+  let text = marked.replace("¦", "");
+  let caret = marked.indexOf("¦");
+  const cell: CellHandle = {
+    alive: () => true,
+    selection: () => ({ from: caret, to: caret }),
+    replace(from, to, insert, offset) {
+      text = text.slice(0, from) + insert + text.slice(to);
+      caret = from + offset;
+    },
+    content: () => text,
+    focus() {},
+  };
+  bindCell(view, cell);
+  return () => `${text.slice(0, caret)}¦${text.slice(caret)}`;
+}
+
+test.each([
+  ["symbol:\\alpha", "$¦x$", "$\\alpha¦ x$"],
+  ["emph", "a¦b", "a\\emph{¦text}b"],
+  ["center", "a¦b", "a¦b"],
+])("%s goes into the bound cell %j as %j, and the main text stays", (id, cell, after) => {
+  const before = paper("", "\\begin{tabular}{l}¦x\\end{tabular}");
+  const view = open(before);
+  const shownCell = bindFakeCell(view, cell);
+  insert(view, id);
+  expect([shownCell(), view.state.doc.toString()]).toEqual([after, before.replace("¦", "")]);
+});
+
+test("a symbol goes into the bound cell with a blank before a letter", () => {
+  const view = open(paper("", "¦"));
+  const shownCell = bindFakeCell(view, "$¦x$");
+  insertSymbol(searchMathSymbols("real numbers")[0])(view);
+  expect(shownCell()).toBe("$\\mathbb{R}¦x$");
+  insertSymbol(searchMathSymbols("alpha")[0])(view);
+  expect(shownCell()).toBe("$\\mathbb{R}\\alpha ¦x$");
+  expect(view.state.doc.toString()).toMatch(/\\usepackage\{amssymb\}/);
 });

@@ -12,9 +12,10 @@ import {
 } from "@/latex/cheat-sheet/snippet";
 import type { MathSymbol } from "@/latex/symbols/symbols";
 import { inTableCell } from "./context";
-import { insertText } from "./insertion";
+import { insertionOf, insertText } from "./insertion";
 import { dispatchWithNeeds, isMainFile } from "./preamble-needs";
 import { documentText } from "./source/syntax";
+import { boundCell } from "./tables/cell-binding";
 
 function editFor({ change, selection }: Insertion): TransactionSpec {
   // An entry that lives in the preamble alone has no text to put in place of the selection.
@@ -32,8 +33,20 @@ export function insertEntry(entry: CheatEntry): Command {
   return (view) => {
     const { state } = view;
     const snippet = snippetOf(entry);
-    if (state.facet(inTableCell)(state) && !fitsInCell(snippet)) {
+    const cell = boundCell(view);
+    if ((cell || state.facet(inTableCell)(state)) && !fitsInCell(snippet)) {
       notices.hint("This needs its own lines, so it can't go inside a table cell.");
+      return true;
+    }
+    if (cell) {
+      const { change, selection } = insertAt(cell.content(), cell.selection(), snippet);
+      cell.replace(
+        change.from,
+        change.to ?? change.from,
+        change.insert,
+        selection.from - change.from,
+      );
+      dispatchWithNeeds(view, {}, needsOf(entry));
       return true;
     }
     const insert = isMainFile(state) ? insertInMainFile : insertAt;
@@ -43,11 +56,19 @@ export function insertEntry(entry: CheatEntry): Command {
   };
 }
 
-/** Inserts a symbol at the cursor, and loads its package. */
+/** Inserts a symbol at the cursor, or in the table cell being edited, and loads its package. */
 export function insertSymbol(symbol: MathSymbol): Command {
   return (view) => {
     const packages = symbol.package ? [symbol.package] : [];
-    dispatchWithNeeds(view, insertText(view.state, symbol.insert), { packages });
+    const cell = boundCell(view);
+    if (!cell) {
+      dispatchWithNeeds(view, insertText(view.state, symbol.insert), { packages });
+      return true;
+    }
+    const { from, to } = cell.selection();
+    const { insert, caret } = insertionOf(symbol.insert, cell.content().charAt(to));
+    cell.replace(from, to, insert, caret);
+    dispatchWithNeeds(view, {}, { packages });
     return true;
   };
 }

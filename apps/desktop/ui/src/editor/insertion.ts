@@ -1,14 +1,20 @@
 import type { EditorState, TransactionSpec } from "@codemirror/state";
 import { runsInto } from "@/latex/scan/joining";
 
+/** `text` as it goes in before `next`, and where in it the cursor goes: in its first gap. */
+export function insertionOf(text: string, next: string): { insert: string; caret: number } {
+  const gap = [text.indexOf("{}"), text.indexOf("  ")].find((index) => index >= 0);
+  const insert = runsInto(text, next) ? `${text} ` : text;
+  return { insert, caret: gap === undefined ? insert.length : gap + 1 };
+}
+
 /** Replaces the selection, and leaves the cursor in the first gap of `text` that wants filling. */
 export function insertText(state: EditorState, text: string): TransactionSpec {
   const { from, to } = state.selection.main;
-  const gap = [text.indexOf("{}"), text.indexOf("  ")].find((index) => index >= 0);
-  const insert = runsInto(text, state.sliceDoc(to, to + 1)) ? `${text} ` : text;
+  const { insert, caret } = insertionOf(text, state.sliceDoc(to, to + 1));
   return {
     changes: { from, to, insert },
-    selection: { anchor: from + (gap === undefined ? insert.length : gap + 1) },
+    selection: { anchor: from + caret },
     userEvent: "input.symbol",
     scrollIntoView: true,
   };

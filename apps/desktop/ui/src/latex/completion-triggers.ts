@@ -25,11 +25,11 @@ export function snippetWord(before: string, explicit: boolean): string | null {
   return explicit || word.length >= 2 ? word : null;
 }
 
-export function matchingSnippets(
-  snippets: readonly Snippet[],
+export function matchingSnippets<Offered extends Snippet>(
+  snippets: readonly Offered[],
   word: string,
   explicit: boolean,
-): Snippet[] {
+): Offered[] {
   const typed = word.toLowerCase();
   return snippets.filter(
     ({ trigger, label }) =>

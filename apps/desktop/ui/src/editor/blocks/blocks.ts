@@ -2,9 +2,11 @@ import type { Extension } from "@codemirror/state";
 import { isMathBlock } from "@/latex/blocks/math-blocks";
 import { formulaDrawing } from "../equation/edit-equation";
 import { claimedNodes, drawnSpans } from "../inline/spans";
+import { cellBinding } from "../tables/cell-binding";
 import { blockField, blockPainter, renderingOf } from "./field";
 import { leadingBlanks } from "./leading-blanks";
 import { lineMarks } from "./line-marks";
+import { markdownTable } from "./markdown-table";
 import { paintBlock } from "./painters";
 import { typingShortcuts } from "./typing-shortcuts";
 import { mathBlockDrawing } from "./painters/math";
@@ -22,6 +24,8 @@ export function blockEditing(): Extension {
     drawnSpans.of((state) => renderingOf(state).hidden),
     claimedNodes.of(isMathBlock),
     leadingBlanks(),
+    markdownTable,
+    cellBinding,
     formulaDrawing.of(mathBlockDrawing),
     typingShortcuts,
   ];

@@ -4,6 +4,8 @@ import { lineEnd } from "@/latex/scan/lines";
 import { isChosen } from "./choices";
 import type { Drawing, Painter } from "./drawing";
 import { paintCaptioned } from "./painters/captioned";
+import { paintCode } from "./painters/code";
+import { paintColumns } from "./painters/columns";
 import { paintComment } from "./painters/comment";
 import { paintConditional } from "./painters/conditional";
 import { paintContents } from "./painters/contents";
@@ -15,6 +17,7 @@ import { paintMath } from "./painters/math";
 import { paintPdf } from "./painters/pdf-card";
 import { paintReferences } from "./painters/references";
 import { paintScaffold } from "./painters/scaffold";
+import { paintTable } from "./painters/table";
 import { paintTheorem } from "./painters/theorem";
 import { paintCenter, paintLayout, paintQuote } from "./painters/wrappers";
 import { ShowAsBlock } from "./widgets/show-button";
@@ -26,11 +29,11 @@ const PAINTERS: Record<BlockFamily, Painter[]> = {
 
   figure: [paintSubfigures, paintFigure, paintCaptioned],
 
-  table: [paintCaptioned],
+  table: [paintTable, paintCaptioned],
 
-  code: [],
+  code: [paintCode],
 
-  columns: [],
+  columns: [paintColumns],
 
   algorithm: [paintCaptioned],
   abstract: [paintCaptioned],

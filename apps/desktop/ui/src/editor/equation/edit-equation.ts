@@ -9,6 +9,7 @@ import type { Formula } from "@/latex/syntax/formulas";
 import { inTableCell, projectData } from "../context";
 import { mathAt } from "../source/structure";
 import { documentText } from "../source/syntax";
+import { boundCell, type CellHandle } from "../tables/cell-binding";
 import type { EquationRequest } from "./equation.svelte";
 import { newFormula, rewriteFormula } from "./write-back";
 
@@ -74,9 +75,39 @@ function editingRequest(view: EditorView, formula: Formula): EquationRequest {
   };
 }
 
+/**
+ * A new formula in the table cell being edited, which takes in-line math only. It goes in once the
+ * dialog has closed and handed the focus back.
+ */
+function cellRequest(cell: CellHandle): { request: EquationRequest; finish(): void } {
+  const { from, to } = cell.selection();
+  let formula: string | null = null;
+  const request: EquationRequest = {
+    latex: cell.content().slice(from, to),
+    display: false,
+    canChooseDisplay: false,
+    editing: false,
+    anchor: null,
+    onApply: (latex) => (formula = `$${latex}$`),
+  };
+  const finish = () => {
+    if (!cell.alive()) {
+      if (formula !== null) reportLostPlace(formula);
+      return;
+    }
+    if (formula === null) cell.focus();
+    else cell.replace(from, to, formula, formula.length);
+  };
+  return { request, finish };
+}
+
 /** Opens the equation editor on `formula`, or without one for a new formula at the selection. */
 export async function openEquationEditor(view: EditorView, formula: Formula | null): Promise<void> {
-  const request = formula ? editingRequest(view, formula) : insertionRequest(view);
+  const bound = formula ? null : boundCell(view);
+  const cell = bound && cellRequest(bound);
+  const request = formula
+    ? editingRequest(view, formula)
+    : (cell?.request ?? insertionRequest(view));
   const leave = modals.enter();
   try {
     const { default: EquationDialog } = await import("./EquationDialog.svelte");
@@ -89,7 +120,8 @@ export async function openEquationEditor(view: EditorView, formula: Formula | nu
   } finally {
     leave();
   }
-  view.focus();
+  if (cell) cell.finish();
+  else view.focus();
 }
 
 /** Edits the formula at the cursor, or inserts one. */

@@ -1,11 +1,12 @@
 import {
   autocompletion,
-  snippetCompletion,
+  snippet,
   type Completion,
   type CompletionContext,
   type CompletionSource,
 } from "@codemirror/autocomplete";
 import type { Extension, Text } from "@codemirror/state";
+import type { EditorView } from "@codemirror/view";
 import {
   asksServer,
   matchingSnippets,
@@ -15,26 +16,14 @@ import {
   type Snippet,
 } from "@/latex/completion-triggers";
 import { nameSet } from "@/latex/scan/characters";
+import type { CompletionItem, ServerPosition } from "@/session/language-server/completion-items";
+import { editorHost, fileSetup } from "../context";
+import { dispatchWithNeeds } from "../preamble-needs";
 
-/** A place as the language server counts it: both numbers start at 0. */
-export interface ServerPosition {
-  line: number;
-  character: number;
+/** A snippet, with the packages that its text needs. */
+export interface CatalogueSnippet extends Snippet {
+  packages: readonly string[];
 }
-
-export interface CompletionItem {
-  label: string;
-  insert: string;
-  detail?: string | null;
-  kind: string;
-  /** The text that the item replaces. */
-  range?: { start: ServerPosition } | null;
-}
-
-export type CompletionServer = (
-  position: ServerPosition,
-  before: string,
-) => Promise<readonly CompletionItem[]>;
 
 const SHOWN_KINDS = nameSet("command environment label citation file snippet");
 
@@ -42,6 +31,7 @@ function textBefore({ state, pos }: CompletionContext): string {
   return state.sliceDoc(state.doc.lineAt(pos).from, pos);
 }
 
+/** The place as the language server counts it: lines from 0, characters in UTF-16 units. */
 export function serverPosition(doc: Text, offset: number): ServerPosition {
   const line = doc.lineAt(offset);
   return { line: line.number - 1, character: offset - line.from };
@@ -57,11 +47,24 @@ function replacedFrom(context: CompletionContext, { range }: CompletionItem): nu
   );
 }
 
-export function serverSource(server: CompletionServer): CompletionSource {
-  return async (context) => {
+type Complete = (
+  path: string,
+  position: ServerPosition,
+  before: string,
+) => Promise<CompletionItem[]>;
+
+/**
+ * The language server's items, asked for after a command's backslash or in an opened argument.
+ * They come from `ask`, or from the editor's shell.
+ */
+export const serverSource =
+  (ask?: Complete): CompletionSource =>
+  async (context) => {
     const before = textBefore(context);
-    if (!context.explicit && !asksServer(before)) return null;
-    const items = await server(serverPosition(context.state.doc, context.pos), before);
+    const complete = ask ?? context.state.facet(editorHost)?.shell.complete;
+    if (!complete || (!context.explicit && !asksServer(before))) return null;
+    const { path } = context.state.facet(fileSetup);
+    const items = await complete(path, serverPosition(context.state.doc, context.pos), before);
     if (items.length === 0) return null;
     return {
       from: replacedFrom(context, items[0]),
@@ -75,18 +78,29 @@ export function serverSource(server: CompletionServer): CompletionSource {
       validFor: new RegExp(`^${NAME_CHARACTERS.source}$`, "u"),
     };
   };
+
+function applySnippet({ body, packages }: CatalogueSnippet) {
+  const insert = snippet(snippetTemplate(body));
+  return (view: EditorView, completion: Completion, from: number, to: number) => {
+    insert(view, completion, from, to);
+    if (packages.length > 0) dispatchWithNeeds(view, {}, { packages });
+  };
 }
 
-export function snippetSource(snippets: readonly Snippet[]): CompletionSource {
+export function snippetSource(snippets: readonly CatalogueSnippet[]): CompletionSource {
   return (context) => {
     const word = snippetWord(textBefore(context), context.explicit);
     const offered = word === null ? [] : matchingSnippets(snippets, word, context.explicit);
     if (word === null || offered.length === 0) return null;
     return {
       from: context.pos - word.length,
-      options: offered.map(({ label, detail, body }) =>
-        snippetCompletion(snippetTemplate(body), { label, detail, type: "snippet", boost: -1 }),
-      ),
+      options: offered.map((entry) => ({
+        label: entry.label,
+        detail: entry.detail,
+        type: "snippet",
+        boost: -1,
+        apply: applySnippet(entry),
+      })),
       filter: false,
     };
   };
@@ -101,9 +115,9 @@ function kindLabel({ type = "" }: Completion): Node | null {
 }
 
 /** Offers the language server's items and the snippets while the user types. */
-export function completion(server: CompletionServer, snippets: readonly Snippet[]): Extension {
+export function completion(snippets: readonly CatalogueSnippet[]): Extension {
   return autocompletion({
-    override: [serverSource(server), snippetSource(snippets)],
+    override: [serverSource(), snippetSource(snippets)],
     icons: false,
     activateOnTypingDelay: 60,
     maxRenderedOptions: 80,

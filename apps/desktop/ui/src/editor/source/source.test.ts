@@ -132,7 +132,9 @@ describe("typing", () => {
 
 it("completes from the server in commands and arguments, and from snippets in words", async () => {
   const server = serverSource(async () => [{ label: "item", insert: "item", kind: "command" }]);
-  const snippets = snippetSource([{ trigger: "fig", label: "A figure", body: "${x}" }]);
+  const snippets = snippetSource([
+    { trigger: "fig", label: "A figure", body: "${x}", packages: [] },
+  ]);
   const offered = async (doc: string, explicit = false) => {
     const context = new CompletionContext(stateOf(doc), doc.length, explicit);
     const results = [await server(context), await snippets(context)];

@@ -16,3 +16,8 @@ export function pandocStatusText(status: PandocStatus | null, failure: string | 
     : "";
   return `Not installed. Pandoc templates need it${size}.`;
 }
+
+/** A missing Pandoc is offered for download where there is one for this computer. */
+export function offersPandocInstall(status: PandocStatus | null): boolean {
+  return status !== null && status.installed === null && status.downloadBytes !== null;
+}

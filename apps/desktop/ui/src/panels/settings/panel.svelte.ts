@@ -44,6 +44,8 @@ export class SettingsPanel {
   pandoc = $state.raw<PandocStatus | null>(null);
   pandocFailure = $state<string | null>(null);
   removingPandoc = $state(false);
+  /** The Pandoc download dialog stands in for the panel while it is open. */
+  pandocDownloadShown = $state(false);
   version = $state<string | null>(null);
   /** The installation that this panel saw succeed left TeX complete. */
   texInstalled = $state(false);
@@ -117,6 +119,12 @@ export class SettingsPanel {
     } catch (error) {
       this.pandocFailure = failureText(error);
     }
+  }
+
+  /** What the download dialog installed replaces the status shown. */
+  pandocInstalled(status: PandocStatus): void {
+    this.pandoc = status;
+    this.pandocFailure = null;
   }
 
   async removePandoc(): Promise<void> {

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import type { Toolchain } from "@/bridge/toolchain";
 import { LIMITS } from "@/settings/schema";
 import { charactersPerLine, settingNumber } from "./numbers";
-import { pandocStatusText } from "./pandoc-row";
+import { offersPandocInstall, pandocStatusText } from "./pandoc-row";
 import { recordPress } from "./recording";
 import { rowsMatching } from "./search";
 import { actionGroups } from "./shortcut-list";
@@ -139,5 +139,15 @@ describe("the TeX and Pandoc rows", () => {
       pandocStatusText({ installed: null, version: "3.6", downloadBytes: 32_600_000 }, null),
     ).toBe("Not installed. Pandoc templates need it, a download of about 33 MB.");
     expect(pandocStatusText(null, "Orvu couldn't look.")).toBe("Orvu couldn't look.");
+  });
+
+  it("offers the Pandoc download only for a missing Pandoc that has one", () => {
+    const found = { path: "/usr/bin/pandoc", version: "3.1", origin: "system" as const };
+    expect(offersPandocInstall(null)).toBe(false);
+    expect(offersPandocInstall({ installed: null, version: "3.6", downloadBytes: 1 })).toBe(true);
+    expect(offersPandocInstall({ installed: null, version: "3.6", downloadBytes: null })).toBe(
+      false,
+    );
+    expect(offersPandocInstall({ installed: found, version: "3.6", downloadBytes: 1 })).toBe(false);
   });
 });

@@ -1,4 +1,6 @@
 import { Editor } from "@/editor/editor";
+import type { SpellProvider } from "@/editor/spelling/provider";
+import type { ProjectServer } from "@/session/language-server/project-server";
 import type Preview from "@/preview/Preview.svelte";
 import { SidebarExtras } from "@/panels/sidebar/extras.svelte";
 import type { Session } from "@/session/session.svelte";
@@ -27,6 +29,10 @@ export class Workspace {
   preview = $state.raw<Preview>();
   /** A view that takes the place of the editor and the preview. */
   cover = $state.raw<View | null>(null);
+  /** The spelling dictionary of the project; none while spelling is off. */
+  spelling = $state.raw<SpellProvider | null>(null);
+  /** The project's language server, which runs only when one is beside the program. */
+  languageServer: ProjectServer | null = null;
 
   readonly #flushes: (() => Promise<unknown>)[] = [];
   readonly #cleanups: (() => void)[] = [];
@@ -42,6 +48,11 @@ export class Workspace {
       get openDocumentSettings() {
         return actions.isEnabled("document") ? () => actions.run("document") : undefined;
       },
+      spelling: () => this.spelling,
+      complete: async (path, position, before) =>
+        (await this.languageServer?.complete(path, position, before)) ?? [],
+      definition: async (path, position) =>
+        (await this.languageServer?.definition(path, position)) ?? null,
     });
   }
 

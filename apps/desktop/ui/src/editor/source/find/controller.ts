@@ -36,7 +36,7 @@ function revealEffects(state: EditorState, match: Range): StateEffect<unknown>[]
 
 /** Everything that the find panel does to its editor. */
 export class FindController {
-  constructor(private readonly view: EditorView) {}
+  constructor(readonly view: EditorView) {}
 
   spec(): SearchSpec {
     return this.view.state.field(findState).spec;

@@ -67,9 +67,12 @@ export function findPanel(mount: MountFindPanel): Extension {
   ];
 }
 
-/** Opens the panel. A short selection on one line becomes the search, unless it is a match already. */
-export function openFind(view: EditorView): boolean {
-  const { open, spec } = view.state.field(findState);
+/**
+ * Opens the panel and focuses its find field, or its replace field with `withReplace`. A short
+ * selection on one line becomes the search, unless it is a match already.
+ */
+export function openFind(view: EditorView, withReplace = false): boolean {
+  const { open, spec, replacing, focusRequest } = view.state.field(findState);
   const { from, to } = view.state.selection.main;
   const selected = view.state.sliceDoc(from, to);
   const isMatch = open && new FindController(view).status().current !== null;
@@ -77,10 +80,20 @@ export function openFind(view: EditorView): boolean {
     !isMatch && selected !== "" && selected.length <= LONGEST_SEED && !selected.includes("\n");
   const search = spec.regexp ? escapeRegExp(selected) : selected;
   view.dispatch({
-    effects: updateFind.of({ open: true, anchor: from, spec: seeds ? { ...spec, search } : spec }),
+    effects: updateFind.of({
+      open: true,
+      anchor: from,
+      spec: seeds ? { ...spec, search } : spec,
+      replacing: replacing || withReplace,
+      focusRequest: focusRequest + 1,
+      focusReplace: withReplace && (seeds || spec.search !== ""),
+    }),
   });
   return true;
 }
+
+/** Opens the panel with its replace row. */
+export const openReplace = (view: EditorView): boolean => openFind(view, true);
 
 function stepCommand(direction: "next" | "previous") {
   return (view: EditorView): boolean => {

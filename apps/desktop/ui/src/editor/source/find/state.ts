@@ -19,12 +19,24 @@ interface FindState {
   spec: SearchSpec;
   /** Where the search began, and from where a changed search looks again. */
   anchor: number;
+  /** Whether the replace row shows. */
+  replacing: boolean;
+  /** Raised to ask the panel for the focus, in its replace field when `focusReplace`. */
+  focusRequest: number;
+  focusReplace: boolean;
 }
 
 export const updateFind = StateEffect.define<Partial<FindState>>();
 
 export const findState = StateField.define<FindState>({
-  create: (state) => ({ open: false, spec: EMPTY_SEARCH, anchor: state.selection.main.from }),
+  create: (state) => ({
+    open: false,
+    spec: EMPTY_SEARCH,
+    anchor: state.selection.main.from,
+    replacing: false,
+    focusRequest: 0,
+    focusReplace: false,
+  }),
   update(value, transaction) {
     const { selection, changes, effects } = transaction;
     const movedByUser = selection && !transaction.isUserEvent(SEARCH_SELECTION);

@@ -1,0 +1,341 @@
+import { describe, expect, it } from "vitest";
+import { escapeText, normaliseCellText } from "./cell-text";
+import { parseClipboard, parseHtmlTable } from "./clipboard";
+import {
+  caption,
+  cellsText,
+  deleteColumn,
+  deleteRow,
+  insertColumn,
+  insertRow,
+  isSound,
+  mergeCells,
+  moveColumn,
+  moveRow,
+  pasteCells,
+  setCaption,
+  setCellContent,
+  setHeaderRule,
+  setRuleStyle,
+  splitCell,
+} from "./operations";
+import { THIN } from "../visual/numbers";
+import { cellColour, cellPieces } from "./pieces";
+import { neededPackages, readTable, writeTable, type Table } from "./table";
+
+function read(text: string): Table {
+  const table = readTable(text);
+  if (!table || table.readOnly) throw new Error(table?.readOnly ?? "not a table");
+  return table;
+}
+
+function written(table: Table | null): string {
+  if (!table) throw new Error("refused");
+  expect(isSound(table)).toBe(true);
+  return writeTable(table);
+}
+
+const MULTIROW =
+  "\\begin{tabular}{ll}\n  \\multirow{2}{*}{x} & y \\\\\n                     & z \\\\\n  \\bottomrule\n\\end{tabular}";
+const BOOKTABS =
+  "\\begin{tabular}{ll}\n  \\toprule\n  H & I \\\\\n  \\midrule\n  a & b \\\\\n  \\bottomrule\n\\end{tabular}";
+const LINES =
+  "\\begin{tabular}{|l|l|l|}\n  \\hline\n  a & b & c \\\\\n  \\hline\n  d & e & f \\\\\n  \\cline{2-3}\n  g & h & i \\\\\n  \\hline\n\\end{tabular}";
+
+describe("rows", () => {
+  it("grows a multirow when a row goes in the middle, and keeps the closing rule last", () => {
+    expect(written(insertRow(read(MULTIROW), 1))).toBe(
+      "\\begin{tabular}{ll}\n  \\multirow{3}{*}{x} & y \\\\\n                     &   \\\\\n                     & z \\\\\n  \\bottomrule\n\\end{tabular}",
+    );
+    expect(written(insertRow(read(MULTIROW), 2))).toContain(
+      "& z \\\\\n                     &   \\\\\n  \\bottomrule\n",
+    );
+  });
+
+  it("gives a last row without a row end one when a row follows it", () => {
+    const table = read("\\begin{tabular}{l}\n  a\n\\end{tabular}");
+    expect(written(insertRow(table, 1))).toBe(
+      "\\begin{tabular}{l}\n  a \\\\\n    \\\\\n\\end{tabular}",
+    );
+  });
+
+  it("keeps the heavier of two rules that meet when a row goes", () => {
+    expect(written(deleteRow(read(BOOKTABS), 0))).toBe(
+      "\\begin{tabular}{ll}\n  \\toprule\n  a & b \\\\\n  \\bottomrule\n\\end{tabular}",
+    );
+  });
+
+  it("moves a cell that spans rows down when its first row goes", () => {
+    const table = read(
+      "\\begin{tabular}{ll}\n  \\multirow{3}{*}{x} & a \\\\\n & b \\\\\n & c \\\\\n\\end{tabular}",
+    );
+    const result = deleteRow(table, 0)!;
+    expect(result.rows[0].cells[0]).toMatchObject({ rowspan: 2, content: "x", placeholders: [""] });
+    expect(isSound(result)).toBe(true);
+  });
+
+  it.each([
+    ["the only row", () => deleteRow(read("\\begin{tabular}{l}a\\\\\n\\end{tabular}"), 0)],
+    ["a row under a multirow", () => moveRow(read(MULTIROW), 1, 0)],
+    [
+      "a column under a multicolumn",
+      () =>
+        moveColumn(
+          read("\\begin{tabular}{lll}\\multicolumn{2}{c}{a} & b \\\\\n\\end{tabular}"),
+          0,
+          2,
+        ),
+    ],
+    ["a row out of range", () => insertRow(read(MULTIROW), 5)],
+  ])("refuses to change %s", (_, change) => {
+    expect(change()).toBeNull();
+  });
+});
+
+describe("columns", () => {
+  const PARTIAL =
+    "\\begin{tabular}{llll}\n  a & \\multicolumn{2}{c}{b} & c \\\\\n  \\cmidrule{2-3}\n\\end{tabular}";
+
+  it.each([
+    [
+      "inserted at 2 widens the rule and the multicolumn",
+      () => insertColumn(read(PARTIAL), 2),
+      "\\cmidrule{2-4}",
+      "\\multicolumn{3}{c}{b}",
+    ],
+    [
+      "inserted at 1 moves them",
+      () => insertColumn(read(PARTIAL), 1),
+      "\\cmidrule{3-4}",
+      "\\multicolumn{2}{c}{b}",
+    ],
+    [
+      "deleted at 2 narrows them",
+      () => deleteColumn(read(PARTIAL), 2),
+      "\\cmidrule{2-2}",
+      "\\multicolumn{1}{c}{b}",
+    ],
+  ])("a column %s", (_, change, rule, cell) => {
+    const text = written(change());
+    expect(text).toContain(rule);
+    expect(text).toContain(cell);
+  });
+
+  it("copies the column on the left and its separator", () => {
+    expect(
+      written(insertColumn(read("\\begin{tabular}{|l|c|}a & b \\\\\n\\end{tabular}"), 2)),
+    ).toMatch(/^\\begin\{tabular\}\{\|l\|c\|c\|\}/);
+    expect(written(moveColumn(read("\\begin{tabular}{lr}a & b \\\\\n\\end{tabular}"), 0, 1))).toBe(
+      "\\begin{tabular}{rl}\n  b & a \\\\\n\\end{tabular}",
+    );
+  });
+});
+
+describe("merging and splitting", () => {
+  const SQUARE = "\\begin{tabular}{|l|l|}\n  a & b \\\\\n    & c \\\\\n\\end{tabular}";
+
+  it("merges a 2 by 2 block into one cell and splits it again", () => {
+    const merged = mergeCells(read(SQUARE), { top: 1, bottom: 0, left: 1, right: 0 })!;
+    expect(merged.rows[0].cells[0]).toMatchObject({
+      content: "a b c",
+      colspan: 2,
+      rowspan: 2,
+      columnSpec: "|l|",
+      multirow: { vpos: "", options: "{*}" },
+      placeholders: ["\\multicolumn{2}{|l|}{}"],
+    });
+    expect(written(merged)).toBe(
+      "\\begin{tabular}{|l|l|}\n  \\multicolumn{2}{|l|}{\\multirow{2}{*}{a b c}} \\\\\n  \\multicolumn{2}{|l|}{}                       \\\\\n\\end{tabular}",
+    );
+    expect(neededPackages(merged)).toEqual(["multirow"]);
+    const split = splitCell(merged, 1, 1)!;
+    expect(written(split)).toBe(
+      "\\begin{tabular}{|l|l|}\n  a b c &  \\\\\n        &  \\\\\n\\end{tabular}",
+    );
+  });
+
+  it("refuses a merge of one cell and a split of a plain cell", () => {
+    expect(mergeCells(read(SQUARE), { top: 0, bottom: 0, left: 0, right: 0 })).toBeNull();
+    expect(splitCell(read(SQUARE), 0, 0)).toBeNull();
+  });
+});
+
+describe("rules and captions", () => {
+  it("switches lines to booktabs and back", () => {
+    const booktabs = setRuleStyle(read(LINES), "booktabs");
+    expect(written(booktabs)).toBe(
+      "\\begin{tabular}{lll}\n  \\toprule\n  a & b & c \\\\\n  \\midrule\n  d & e & f \\\\\n  \\cmidrule(lr){2-3}\n  g & h & i \\\\\n  \\bottomrule\n\\end{tabular}",
+    );
+    const lines = setRuleStyle(booktabs, "lines");
+    expect(written(lines)).toContain("\\hline\n  a & b & c \\\\\n  \\hline");
+    expect(written(lines)).toContain("\\cline{2-3}");
+    expect(written(setRuleStyle(lines, "none"))).not.toMatch(/line|rule/);
+  });
+
+  it("ends a last row before a rule that a style adds", () => {
+    const table = read("\\begin{tabular}{ll}\n  a & b \\\\\n  c & d\n\\end{tabular}");
+    expect(written(setRuleStyle(table, "booktabs"))).toBe(
+      "\\begin{tabular}{ll}\n  \\toprule\n  a & b \\\\\n  \\midrule\n  c & d \\\\\n  \\bottomrule\n\\end{tabular}",
+    );
+  });
+
+  it("adds and removes the header rule", () => {
+    const plain = read("\\begin{tabular}{l}\n  a \\\\\n  b \\\\\n\\end{tabular}");
+    const on = setHeaderRule(plain, true)!;
+    expect(written(on)).toContain("a \\\\\n  \\midrule\n  b");
+    expect(setHeaderRule(on, true)).toBe(on);
+    expect(written(setHeaderRule(on, false))).toBe(written({ ...plain, dirty: true }));
+  });
+
+  it("sets a caption escaped as a cell's text, and finds its label", () => {
+    const table = read(
+      "\\begin{longtable}{l}\n  \\caption{Old}\\label{tab:x}\\\\\n  a \\\\\n\\end{longtable}",
+    );
+    expect(caption(table)).toMatchObject({ text: "Old", label: "tab:x" });
+    const changed = setCaption(table, "50% of  R&D")!;
+    expect(written(changed)).toContain("\\caption{50\\% of R\\&D}\\label{tab:x}\\\\");
+    const added = setCaption(read("\\begin{longtable}{l}\n  a \\\\\n\\end{longtable}"), "New")!;
+    expect(caption(added)?.text).toBe("New");
+  });
+});
+
+describe("cell text", () => {
+  it.each([
+    ["x & y\\\\ z", "x \\& y\\newline z"],
+    ["50%", "50\\%"],
+    ["a  \n b\t c", "a b c"],
+    ["}a{b", "a{b}"],
+    ["\\\\[2pt]", "\\newline"],
+    [
+      "\\begin{pmatrix}1 & 2\\\\3 & 4\\end{pmatrix}",
+      "\\begin{pmatrix}1 & 2\\\\3 & 4\\end{pmatrix}",
+    ],
+    [
+      "\\begin{tabular}{c}a\\\\b\\end{tabular} & c",
+      "\\begin{tabular}{c}a\\\\b\\end{tabular} \\& c",
+    ],
+  ])("normalises %j", (text, content) => {
+    expect(normaliseCellText(text)).toBe(content);
+  });
+
+  it("escapes plain text", () => {
+    expect(escapeText("  a\\b {c}  $5 & 10%_#~^ ")).toBe(
+      "a\\textbackslash{}b \\{c\\} \\$5 \\& 10\\%\\_\\#\\textasciitilde{}\\textasciicircum{}",
+    );
+  });
+
+  it("sets a cell and keeps the same table when nothing changes", () => {
+    const table = read("\\begin{tabular}{l}\n  50\\% \\\\\n\\end{tabular}");
+    expect(setCellContent(table, 0, 0, " 50% ")).toBe(table);
+    expect(written(setCellContent(table, 0, 0, "R&D"))).toContain("R\\&D \\\\");
+  });
+});
+
+describe("the clipboard", () => {
+  it("reads the grid's own copy at tabs and line breaks only", () => {
+    const own = '"quoted\t$x^2$\n\\textbf{a}\t"b';
+    expect(parseClipboard(own, null, own)).toEqual({
+      cells: [
+        ['"quoted', "$x^2$"],
+        ["\\textbf{a}", '"b'],
+      ],
+      latex: true,
+    });
+  });
+
+  it.each([
+    [
+      "tab-separated text",
+      "1\t2\n3\t4\n",
+      null,
+      [
+        ["1", "2"],
+        ["3", "4"],
+      ],
+    ],
+    ["quoted tab fields", '"a\nb"\tc\n', null, [["a\nb", "c"]]],
+    [
+      "comma-separated text",
+      'a,"b,c"\n1,2',
+      null,
+      [
+        ["a", "b,c"],
+        ["1", "2"],
+      ],
+    ],
+    ["lines", "x\ny\n\n", null, [["x"], ["y"]]],
+    [
+      "an HTML table",
+      "a b",
+      '<table><tr><td colspan="2">R&amp;D<br>x</td></tr><tr><td rowspan=2>1</td><td>2</td></tr><tr><td>3</td></tr></table>',
+      [
+        ["R&D\nx", ""],
+        ["1", "2"],
+        ["", "3"],
+      ],
+    ],
+  ])("turns %s into cells", (_, plain, html, cells) => {
+    expect(parseClipboard(plain, html)?.cells).toEqual(cells);
+  });
+
+  it("gives no block for a single value", () => {
+    expect(parseClipboard("just text")).toBeNull();
+    expect(parseHtmlTable("<p>no table</p>")).toBeNull();
+  });
+
+  it("grows the table for a pasted block", () => {
+    const table = read("\\begin{tabular}{ll}\n  a & b \\\\\n  c & d \\\\\n\\end{tabular}");
+    const pasted = pasteCells(table, 1, 1, [
+      ["1", "2"],
+      ["3", "50%"],
+    ])!;
+    expect(written(pasted)).toBe(
+      "\\begin{tabular}{lll}\n  a & b &      \\\\\n  c & 1 & 2    \\\\\n    & 3 & 50\\% \\\\\n\\end{tabular}",
+    );
+    expect(cellsText(pasted, { top: 1, bottom: 2, left: 1, right: 2 })).toBe("1\t2\n3\t50\\%");
+  });
+});
+
+describe("cell display", () => {
+  it.each([
+    [
+      "\\textbf{Total} \\SI{5}{\\metre}",
+      [
+        { kind: "text", text: "Total", bold: true },
+        { kind: "text", text: ` 5${THIN}m`, bold: false },
+      ],
+    ],
+    [
+      "\\foo{bar} x",
+      [
+        { kind: "text", text: "\\foo{bar}", muted: true },
+        { kind: "text", text: " x" },
+      ],
+    ],
+    [
+      "$x^2$\\\\\\empty",
+      [{ kind: "math", latex: "x^2" }, { kind: "break" }, { kind: "placeholder", name: "empty" }],
+    ],
+    [
+      "{\\itshape a} b\\rule{1cm}{0.4pt}",
+      [
+        { kind: "text", text: "a", italic: true },
+        { kind: "text", text: " b" },
+        { kind: "rule", width: 2.8 },
+      ],
+    ],
+  ])("reads %j", (content, pieces) => {
+    const macros = (name: string) => (name === "empty" ? "" : undefined);
+    expect(cellPieces(content, macros)).toMatchObject(pieces);
+  });
+
+  it.each([
+    ["\\cellcolor{red!50} x", "rgb(242, 156, 154)"],
+    ["\\cellcolor{red!50!blue}", "rgb(138, 84, 134)"],
+    ["\\cellcolor[HTML]{FFA500}", "#FFA500"],
+    ["\\cellcolor[rgb]{1,0.5,0}", "rgb(255, 128, 0)"],
+    ["\\cellcolor{mauve}", null],
+  ])("reads the colour of %j", (content, colour) => {
+    expect(cellColour(content)).toBe(colour);
+  });
+});

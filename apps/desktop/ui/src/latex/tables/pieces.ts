@@ -1,0 +1,446 @@
+/** What a cell's content shows as in the grid: styled text, math, breaks, rules; and its colour. */
+import { formatUnits, type UnitOptions } from "../visual/units";
+
+export interface Style {
+  bold: boolean;
+  italic: boolean;
+  mono: boolean;
+  smallcaps: boolean;
+  underline: boolean;
+}
+
+export type CellPiece =
+  | ({ kind: "text"; text: string; muted: boolean } & Style)
+  | ({ kind: "math"; latex: string } & Style)
+  | { kind: "break" }
+  | { kind: "placeholder"; name: string }
+  | { kind: "rule"; width: number };
+
+/** The body of a project macro without arguments, or undefined when the project has none. */
+export type MacroLookup = (name: string) => string | undefined;
+
+const PLAIN: Style = {
+  bold: false,
+  italic: false,
+  mono: false,
+  smallcaps: false,
+  underline: false,
+};
+
+const SYMBOLS: Record<string, string> = {
+  "%": "%",
+  "&": "&",
+  $: "$",
+  "#": "#",
+  _: "_",
+  "{": "{",
+  "}": "}",
+  ",": "\u2009",
+  ";": " ",
+  ":": " ",
+  " ": " ",
+  "-": "",
+  "@": "",
+  "/": "",
+  ldots: "...",
+  dots: "...",
+  textbackslash: "\\",
+  textasciitilde: "~",
+  textasciicircum: "^",
+  textbar: "|",
+  textless: "<",
+  textgreater: ">",
+  textdegree: "°",
+  textregistered: "®",
+  copyright: "©",
+  texttrademark: "™",
+  S: "§",
+  P: "¶",
+  pounds: "£",
+  euro: "€",
+  quad: "\u2003",
+  qquad: "\u2003\u2003",
+  enspace: "\u2002",
+  thinspace: "\u2009",
+  checkmark: "✓",
+  times: "×",
+};
+const STYLED: Record<string, Partial<Style> | null> = {
+  textbf: { bold: true },
+  textit: { italic: true },
+  textsl: { italic: true },
+  emph: { italic: true },
+  texttt: { mono: true },
+  textsc: { smallcaps: true },
+  underline: { underline: true },
+  uline: { underline: true },
+  textup: { italic: false },
+  textmd: { bold: false },
+  textnormal: { bold: false, italic: false, mono: false, smallcaps: false },
+  textrm: null,
+  textsf: null,
+  text: null,
+  mbox: null,
+  hbox: null,
+};
+const SWITCHED: Record<string, Partial<Style> | null> = {
+  bfseries: { bold: true },
+  bf: { bold: true },
+  itshape: { italic: true },
+  it: { italic: true },
+  slshape: { italic: true },
+  em: { italic: true },
+  ttfamily: { mono: true },
+  tt: { mono: true },
+  scshape: { smallcaps: true },
+  sc: { smallcaps: true },
+  normalfont: { bold: false, italic: false, mono: false, smallcaps: false },
+  mdseries: { bold: false },
+  upshape: { italic: false },
+  rmfamily: null,
+  sffamily: null,
+};
+const SKIPPED: Record<string, string> = {
+  cellcolor: "om",
+  rowcolor: "om",
+  vspace: "m",
+  hspace: "m",
+  label: "m",
+  phantom: "m",
+  hphantom: "m",
+  vphantom: "m",
+  raisebox: "m",
+  color: "om",
+};
+const WRAPPERS: Record<string, string> = {
+  makecell: "o",
+  shortstack: "o",
+  thead: "o",
+  parbox: "om",
+  minipage: "om",
+};
+const UNITS: Record<string, number> = {
+  SI: 2,
+  qty: 2,
+  si: 1,
+  unit: 1,
+  num: 1,
+  ang: 1,
+  SIrange: 3,
+  qtyrange: 3,
+  numrange: 2,
+  SIlist: 2,
+  qtylist: 2,
+  numlist: 1,
+  qtyproduct: 2,
+  numproduct: 1,
+};
+const IGNORED = new Set(
+  "tiny scriptsize footnotesize small normalsize large Large LARGE huge Huge centering raggedright raggedleft arraybackslash strut hfill hss noindent relax selectfont null bigstrut".split(
+    " ",
+  ),
+);
+const BREAKS = new Set(["\\", "newline", "linebreak", "tabularnewline"]);
+const TO_EM: Record<string, number> = { cm: 2.845, mm: 0.2845, pt: 0.1, em: 1, in: 7.227 };
+
+class Reader {
+  readonly pieces: CellPiece[] = [];
+  expansions = 0;
+
+  constructor(
+    readonly text: string,
+    readonly macros: MacroLookup,
+    readonly units: UnitOptions,
+  ) {}
+
+  /** The end of the group that opens at `open` (the position after its `}`), or -1. */
+  close(open: number, closer = "}"): number {
+    const opener = this.text[open];
+    let depth = 0;
+    for (let at = open; at < this.text.length; at++) {
+      const character = this.text[at];
+      if (character === "\\") at++;
+      else if (character === "%") {
+        const end = this.text.indexOf("\n", at);
+        at = end < 0 ? this.text.length : end;
+      } else if (character === opener && opener !== closer) depth++;
+      else if (character === closer && (opener === closer || --depth === 0)) return at + 1;
+    }
+    return -1;
+  }
+
+  /**
+   * The arguments of `pattern` at `at`: their contents, the end, and where the last one's content
+   * starts; null when a braced one is missing.
+   */
+  args(at: number, pattern: string, to: number): [string[], number, number] | null {
+    const found: string[] = [];
+    let last = at;
+    for (const kind of pattern) {
+      while (at < to && /\s/.test(this.text[at])) at++;
+      const open = kind === "m" ? "{" : "[";
+      if (this.text[at] !== open) {
+        if (kind === "m") return null;
+        continue;
+      }
+      const end = this.close(at, kind === "m" ? "}" : "]");
+      if (end < 0 || end > to) return null;
+      found.push(this.text.slice(at + 1, end - 1));
+      last = at + 1;
+      at = end;
+    }
+    return [found, at, last];
+  }
+
+  text_(text: string, style: Style, muted = false): void {
+    this.pieces.push({ kind: "text", text, muted, ...style });
+  }
+
+  /** Reads `text[from, to)` with `style`. */
+  read(from: number, to: number, outer: Style): void {
+    let style = { ...outer };
+    let at = from;
+    while (at < to) {
+      const character = this.text[at];
+      if (character === "$") {
+        const double = this.text[at + 1] === "$";
+        const delimiter = double ? "$$" : "$";
+        let end = at + delimiter.length;
+        while (end < to && !this.text.startsWith(delimiter, end))
+          end += this.text[end] === "\\" ? 2 : 1;
+        if (end >= to) {
+          this.text_(this.text.slice(at, to), style, true);
+          return;
+        }
+        this.pieces.push({
+          kind: "math",
+          latex: this.text.slice(at + delimiter.length, end),
+          ...style,
+        });
+        at = end + delimiter.length;
+      } else if (character === "{") {
+        const end = this.close(at);
+        const stop = end < 0 || end > to ? to : end - 1;
+        this.read(at + 1, stop, style);
+        at = stop + 1;
+      } else if (character === "}") at++;
+      else if (character === "~") {
+        this.text_("\u00a0", style);
+        at++;
+      } else if (character === "%") {
+        const end = this.text.indexOf("\n", at);
+        at = end < 0 || end > to ? to : end + 1;
+      } else if (character === "\\") {
+        const next = this.command(at, to, style);
+        if (typeof next === "number") at = next;
+        else [at, style] = next;
+      } else {
+        let end = at;
+        while (end < to && !"$\\{}~%".includes(this.text[end])) end++;
+        this.text_(this.text.slice(at, end).replace(/\s+/g, " "), style);
+        at = end;
+      }
+    }
+  }
+
+  /** Reads the command at `at`: the position after it, or that and the style it switches to. */
+  command(at: number, to: number, style: Style): number | [number, Style] {
+    const word = /\\([a-zA-Z@]+\*?|[^])/y;
+    word.lastIndex = at;
+    const match = word.exec(this.text)!;
+    const name = match[1].replace(/\*$/, "");
+    let end = at + match[0].length;
+    const isWord = /^[a-zA-Z@]/.test(name);
+    if (isWord) while (end < to && (this.text[end] === " " || this.text[end] === "\t")) end++;
+    const muted = (stop: number) => {
+      this.text_(this.text.slice(at, stop), style, true);
+      return stop;
+    };
+    if (name === "(") {
+      const close = this.text.indexOf("\\)", end);
+      if (close < 0 || close > to) return muted(to);
+      this.pieces.push({ kind: "math", latex: this.text.slice(end, close), ...style });
+      return close + 2;
+    }
+    if (BREAKS.has(name)) {
+      this.pieces.push({ kind: "break" });
+      return name === "\\" ? (this.args(end, "o", to)?.[1] ?? end) : end;
+    }
+    if (name in SYMBOLS) {
+      this.text_(SYMBOLS[name], style);
+      return end;
+    }
+    if (name in STYLED) {
+      const read = this.args(end, "m", to);
+      if (!read) return muted(end);
+      this.read(read[2], read[1] - 1, { ...style, ...STYLED[name] });
+      return read[1];
+    }
+    if (name === "textcolor") {
+      const read = this.args(end, "omm", to);
+      if (!read) return muted(end);
+      this.read(read[2], read[1] - 1, style);
+      return read[1];
+    }
+    if (name in SWITCHED) return [end, { ...style, ...SWITCHED[name] }];
+    if (name in WRAPPERS) {
+      const read = this.args(end, WRAPPERS[name] + "m", to);
+      if (!read) return muted(end);
+      this.read(read[2], read[1] - 1, style);
+      return read[1];
+    }
+    if (name in SKIPPED) return this.args(end, SKIPPED[name], to)?.[1] ?? end;
+    if (name in UNITS) {
+      const read = this.args(end, "o" + "m".repeat(UNITS[name]), to);
+      if (!read) return muted(end);
+      const values = read[0].slice(read[0].length - UNITS[name]);
+      this.text_(formatUnits(name, values, this.units), style);
+      return read[1];
+    }
+    if (name === "rule") {
+      const read = this.args(end, "omm", to);
+      if (!read) return end;
+      const [width, height] = read[0].slice(-2).map((value) => value.replace(/\s/g, ""));
+      const w = /^(\d*\.?\d+)(cm|mm|pt|em|in)$/.exec(width);
+      const h = /^(\d*\.?\d+)(mm|pt)$/.exec(height);
+      if (w && h && Number(h[1]) <= (h[2] === "mm" ? 1 : 3)) {
+        this.pieces.push({ kind: "rule", width: Math.round(Number(w[1]) * TO_EM[w[2]] * 10) / 10 });
+      }
+      return read[1];
+    }
+    if (IGNORED.has(name)) return end;
+    const body = isWord ? this.macros(name) : undefined;
+    if (body !== undefined && this.expansions < 64) {
+      this.expansions++;
+      if (body.trim() === "") this.pieces.push({ kind: "placeholder", name });
+      else {
+        const inner = new Reader(body, this.macros, this.units);
+        inner.expansions = this.expansions;
+        inner.read(0, body.length, style);
+        this.expansions = inner.expansions;
+        this.pieces.push(...inner.pieces);
+      }
+      return end;
+    }
+    let stop = end;
+    for (
+      let count = 0;
+      count < 4 && (this.text[stop] === "{" || this.text[stop] === "[");
+      count++
+    ) {
+      const close = this.close(stop, this.text[stop] === "{" ? "}" : "]");
+      if (close < 0 || close > to) break;
+      stop = close;
+    }
+    return muted(stop);
+  }
+}
+
+function sameStyle(a: CellPiece, b: CellPiece): boolean {
+  if (a.kind !== "text" || b.kind !== "text") return false;
+  return (["muted", "bold", "italic", "mono", "smallcaps", "underline"] as const).every(
+    (key) => a[key] === b[key],
+  );
+}
+
+/** The pieces a cell's content shows as. */
+export function cellPieces(
+  content: string,
+  macros: MacroLookup = () => undefined,
+  units: UnitOptions = { decimalMarker: "." },
+): CellPiece[] {
+  const reader = new Reader(content, macros, units);
+  reader.read(0, content.length, PLAIN);
+  const joined: CellPiece[] = [];
+  for (const piece of reader.pieces) {
+    const last = joined[joined.length - 1];
+    if (last && piece.kind === "text" && last.kind === "text" && sameStyle(last, piece)) {
+      last.text += piece.text;
+    } else joined.push(piece.kind === "text" ? { ...piece } : piece);
+  }
+  const texts = joined.filter((piece) => piece.kind === "text");
+  if (texts[0]) texts[0].text = texts[0].text.trimStart();
+  if (texts.at(-1)) texts.at(-1)!.text = texts.at(-1)!.text.trimEnd();
+  return joined.filter((piece) => piece.kind !== "text" || piece.text !== "");
+}
+
+const NAMED: Record<string, string> = {
+  red: "#e53935",
+  green: "#2e9d4f",
+  blue: "#2f6fd6",
+  cyan: "#18a8c9",
+  magenta: "#c2378d",
+  yellow: "#e8c12e",
+  orange: "#ef8a23",
+  violet: "#7c4fd1",
+  purple: "#8c3fb0",
+  brown: "#8a5a35",
+  pink: "#e56b9b",
+  olive: "#7d7f2a",
+  teal: "#1e8f86",
+  lime: "#9ccb3b",
+  gray: "#8a8a8a",
+  lightgray: "#bfbfbf",
+  darkgray: "#404040",
+  black: "#000000",
+  white: "#ffffff",
+};
+
+function rgb(hex: string): number[] {
+  return [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+}
+
+function colourOf(model: string | undefined, spec: string): string | null {
+  const numbers = spec.split(/\s*,\s*/).map(Number);
+  const channel = (value: number) => Math.round(value);
+  switch (model) {
+    case undefined:
+      break;
+    case "gray":
+      return numbers.length === 1 && numbers[0] >= 0 && numbers[0] <= 1
+        ? `rgb(${Array(3)
+            .fill(channel(numbers[0] * 255))
+            .join(", ")})`
+        : null;
+    case "rgb":
+      return numbers.length === 3 && numbers.every((value) => value >= 0 && value <= 1)
+        ? `rgb(${numbers.map((value) => channel(value * 255)).join(", ")})`
+        : null;
+    case "RGB":
+      return numbers.length === 3 && numbers.every((value) => value >= 0 && value <= 255)
+        ? `rgb(${numbers.map(channel).join(", ")})`
+        : null;
+    case "HTML":
+      return /^[0-9a-fA-F]{6}$/.test(spec.trim()) ? `#${spec.trim()}` : null;
+    default:
+      return null;
+  }
+  const found = /^\s*([a-zA-Z]+)\s*(?:!\s*(\d{1,3})\s*(?:!\s*([a-zA-Z]+)\s*)?)?$/.exec(spec);
+  if (!found) return null;
+  const first = NAMED[found[1].toLowerCase()];
+  if (!first) return null;
+  if (found[2] === undefined) return first;
+  const second = found[3] === undefined ? "#ffffff" : NAMED[found[3].toLowerCase()];
+  if (!second) return null;
+  const share = Math.min(100, Number(found[2])) / 100;
+  const [a, b] = [rgb(first), rgb(second)];
+  return `rgb(${a.map((value, index) => Math.round(value * share + b[index] * (1 - share))).join(", ")})`;
+}
+
+function colourCommand(text: string, name: string): string | null {
+  const found = new RegExp(`\\\\${name}\\s*(?:\\[([^\\]]*)\\])?\\s*\\{([^{}]*)\\}`).exec(text);
+  return found ? colourOf(found[1]?.trim(), found[2]) : null;
+}
+
+export function cellColour(content: string): string | null {
+  return colourCommand(content, "cellcolor");
+}
+
+export function rowColour(prefix: string): string | null {
+  return colourCommand(prefix, "rowcolor");
+}
+
+/** The text split after each `/` that a line may break at. */
+export function breakPoints(text: string): string[] {
+  return text.split(/(?<=\/)(?=[^\s/])/);
+}

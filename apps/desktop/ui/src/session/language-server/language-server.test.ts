@@ -1,0 +1,155 @@
+import { describe, expect, it, vi } from "vitest";
+import type { LanguageServerService } from "@/bridge/language-server";
+import { fileAddress, pathOfAddress } from "./addresses";
+import { openChannel } from "./channel";
+import { LanguageClient, SERVER_SETTINGS } from "./client";
+import { completionItems } from "./completion-items";
+import { CLOSED, Connection } from "./connection";
+
+/** The core's side: generations, and what the page sent to each. */
+function fakeCore() {
+  let generation = 0;
+  const messages: ((generation: number, text: string) => void)[] = [];
+  const exits: ((generation: number) => void)[] = [];
+  const sent: unknown[] = [];
+  const service = {
+    start: vi.fn(async () => ++generation),
+    send: vi.fn(async (_: number, text: string) => {
+      sent.push(JSON.parse(text));
+      return null;
+    }),
+    stop: vi.fn(async () => null),
+    onMessage: (handler: (generation: number, text: string) => void) => {
+      messages.push(handler);
+      return () => void messages.splice(messages.indexOf(handler), 1);
+    },
+    onExit: (handler: (generation: number) => void) => {
+      exits.push(handler);
+      return () => void exits.splice(exits.indexOf(handler), 1);
+    },
+  } satisfies LanguageServerService;
+  return {
+    service,
+    sent,
+    say: (from: number, message: unknown) =>
+      messages.forEach((handler) => handler(from, JSON.stringify(message))),
+    exit: (from: number) => exits.forEach((handler) => handler(from)),
+  };
+}
+
+describe("the channel", () => {
+  it("hears only its own server, and an old project's stop spares the new server", async () => {
+    const core = fakeCore();
+    const old = await openChannel(core.service, "/old");
+    const heard: string[] = [];
+    old.subscribe((text) => heard.push(text));
+    const fresh = await openChannel(core.service, "/new");
+    core.say(1, "old");
+    core.say(2, "new");
+    await old.stop();
+    expect(core.service.stop).not.toHaveBeenCalled();
+    expect(heard).toEqual(['"old"']);
+    await fresh.stop();
+    expect(core.service.stop).toHaveBeenCalledOnce();
+  });
+});
+
+describe("the connection", () => {
+  it("matches answers by number, answers the server's requests and fails when the server dies", async () => {
+    const core = fakeCore();
+    const connection = new Connection(await openChannel(core.service, "/p"));
+    connection.onRequest("workspace/configuration", () => {
+      throw new Error("broken");
+    });
+    const first = connection.request("a", {});
+    const second = connection.request("b", {});
+    await Promise.resolve();
+    core.say(1, { jsonrpc: "2.0", id: "1", result: "string id" });
+    core.say(1, { jsonrpc: "2.0", id: 9, result: "not pending" });
+    core.say(1, { jsonrpc: "2.0", id: 1, result: "one" });
+    core.say(1, { jsonrpc: "2.0", id: 7, method: "unknown/request" });
+    core.say(1, { jsonrpc: "2.0", id: 8, method: "workspace/configuration" });
+    await expect(first).resolves.toBe("one");
+    await vi.waitFor(() => expect(core.sent).toHaveLength(4));
+    expect(core.sent).toContainEqual({ jsonrpc: "2.0", id: 7, result: null });
+    expect(core.sent).toContainEqual({
+      jsonrpc: "2.0",
+      id: 8,
+      error: { code: -32603, message: "broken" },
+    });
+
+    core.exit(1);
+    await expect(second).rejects.toThrow(CLOSED);
+    await expect(connection.request("shutdown", null)).rejects.toThrow(CLOSED);
+  });
+});
+
+describe("the client", () => {
+  it("answers the configuration by section and jumps only inside the project", async () => {
+    const core = fakeCore();
+    const connection = new Connection(await openChannel(core.service, "/p"));
+    const client = new LanguageClient(connection, "/home/a/my thèse");
+    const started = client.start("my thèse");
+    await vi.waitFor(() => expect(core.sent).toHaveLength(1));
+    expect(core.sent[0]).toMatchObject({ params: { rootUri: "file:///home/a/my%20th%C3%A8se" } });
+    core.say(1, {
+      jsonrpc: "2.0",
+      id: 5,
+      method: "workspace/configuration",
+      params: { items: [{ section: "texlab" }, {}, { section: "latex" }] },
+    });
+    core.say(1, { jsonrpc: "2.0", id: 1, result: {} });
+    await started;
+    await vi.waitFor(() => expect(core.sent).toHaveLength(3));
+    expect(core.sent).toContainEqual({
+      jsonrpc: "2.0",
+      id: 5,
+      result: [SERVER_SETTINGS, { texlab: SERVER_SETTINGS }, null],
+    });
+
+    const jump = (uri: string) => {
+      const answer = client.definition("main.tex", { line: 0, character: 5 });
+      const { id } = core.sent.at(-1) as { id: number };
+      core.say(1, {
+        jsonrpc: "2.0",
+        id,
+        result: [{ targetUri: uri, targetSelectionRange: { start: { line: 3, character: 0 } } }],
+      });
+      return answer;
+    };
+    await expect(jump("file:///home/a/my%20th%C3%A8se/ch/one.tex")).resolves.toEqual({
+      path: "ch/one.tex",
+      line: 4,
+    });
+    await expect(jump("file:///home/a/elsewhere.tex")).resolves.toBeNull();
+  });
+});
+
+it("writes and reads file addresses", () => {
+  expect(fileAddress("/a b/", "x y/é\\z.tex")).toBe("file:///a%20b/x%20y/%C3%A9%5Cz.tex");
+  expect(pathOfAddress("/a b", "file:///a%20b/x%20y/%C3%A9%5Cz.tex")).toBe("x y/é\\z.tex");
+  expect(pathOfAddress("/a b", "file:///a%20bc/x.tex")).toBeNull();
+});
+
+it("gives items the kind of their place, and drops one that repeats what is typed", () => {
+  const items = [
+    { label: "fig:a" },
+    { label: "\\section", kind: 2 },
+    {
+      label: "x",
+      kind: 99,
+      textEdit: {
+        newText: "y",
+        range: { start: { line: 0, character: 1 }, end: { line: 0, character: 2 } },
+      },
+    },
+  ];
+  expect(completionItems(items, "\\ref{")).toMatchObject([
+    { label: "fig:a", kind: "label", insert: "fig:a" },
+    { label: "\\section", kind: "command" },
+    { label: "x", kind: "label", insert: "y", range: { start: { character: 1 } } },
+  ]);
+  expect(completionItems({ items: [{ label: "section" }, { label: "sec" }] }, "\\sec")).toEqual([
+    { label: "section", kind: "command", insert: "section" },
+  ]);
+});

@@ -1,0 +1,120 @@
+import type { LanguageServerService } from "@/bridge/language-server";
+import type { Buffers } from "../buffers.svelte";
+import { openChannel, type Channel } from "./channel";
+import { LanguageClient, type Definition } from "./client";
+import type { CompletionItem, ServerPosition } from "./completion-items";
+import { Connection } from "./connection";
+
+const FLUSH_DELAY_MS = 150;
+
+/**
+ * The language server of one open project: started in the background, told every edit of the open
+ * files, and asked for completions and definitions. Without a server it answers nothing.
+ */
+export class ProjectServer {
+  readonly #buffers: Buffers;
+  readonly #changed = new Set<string>();
+  #running: { channel: Channel; client: LanguageClient } | null = null;
+  #stopped = false;
+  #timer: ReturnType<typeof setTimeout> | undefined;
+  #stopObserving: (() => void) | null = null;
+
+  constructor(buffers: Buffers) {
+    this.#buffers = buffers;
+  }
+
+  /** Resolves once the server runs, or once it is clear that there is none. */
+  async start(service: LanguageServerService, folder: string, name: string): Promise<void> {
+    let channel: Channel;
+    try {
+      channel = await openChannel(service, folder);
+    } catch {
+      // No server beside the program: completion offers the snippets alone.
+      return;
+    }
+    const client = new LanguageClient(new Connection(channel), folder);
+    try {
+      if (this.#stopped) throw new Error("closed");
+      await client.start(name);
+      this.#running = { channel, client };
+      this.#stopObserving = this.#observe();
+      for (const buffer of this.#buffers.all) await client.open(buffer.path, buffer.current);
+    } catch {
+      this.#running = null;
+      await client.shutdown();
+      await channel.stop().catch(() => undefined);
+    }
+  }
+
+  get running(): boolean {
+    return this.#running !== null;
+  }
+
+  async complete(
+    path: string,
+    position: ServerPosition,
+    before: string,
+  ): Promise<CompletionItem[]> {
+    try {
+      await this.flush();
+      return (await this.#running?.client.complete(path, position, before)) ?? [];
+    } catch {
+      return [];
+    }
+  }
+
+  async definition(path: string, position: ServerPosition): Promise<Definition | null> {
+    try {
+      await this.flush();
+      return (await this.#running?.client.definition(path, position)) ?? null;
+    } catch {
+      return null;
+    }
+  }
+
+  /** Sends the texts of the files edited since the last time. */
+  async flush(): Promise<void> {
+    clearTimeout(this.#timer);
+    const client = this.#running?.client;
+    const paths = [...this.#changed];
+    this.#changed.clear();
+    if (!client) return;
+    for (const path of paths) {
+      const text = this.#buffers.text(path);
+      if (text !== null) await client.change(path, text);
+    }
+  }
+
+  async stop(): Promise<void> {
+    this.#stopped = true;
+    clearTimeout(this.#timer);
+    this.#stopObserving?.();
+    const running = this.#running;
+    this.#running = null;
+    if (!running) return;
+    await running.client.shutdown();
+    await running.channel.stop().catch(() => undefined);
+  }
+
+  #observe(): () => void {
+    const client = () => this.#running?.client;
+    return this.#buffers.observe({
+      opened: (buffer) =>
+        void client()
+          ?.open(buffer.path, buffer.current)
+          .catch(() => undefined),
+      edited: (buffer) => {
+        this.#changed.add(buffer.path);
+        clearTimeout(this.#timer);
+        this.#timer = setTimeout(() => void this.flush().catch(() => undefined), FLUSH_DELAY_MS);
+      },
+      moved: (buffer, from) => {
+        if (this.#changed.delete(from)) this.#changed.add(buffer.path);
+        void client()
+          ?.open(buffer.path, buffer.current)
+          .catch(() => undefined);
+      },
+      removed: (buffer) => void this.#changed.delete(buffer.path),
+    });
+  }
+}

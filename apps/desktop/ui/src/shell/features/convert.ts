@@ -1,0 +1,88 @@
+import { convertService, type ExportFormat } from "@/bridge/convert";
+import { pickFile, pickFolder } from "@/bridge/dialogs";
+import { failureText } from "@/bridge/failure";
+import { projectService } from "@/bridge/project";
+import { notices } from "@/kit/notices.svelte";
+import type { ActionId } from "@/settings/actions";
+import { IMPORT_PICKERS, importKind, type ImportKind } from "@/panels/convert/importer.svelte";
+import type { App } from "../app.svelte";
+import { saveBeforeExport } from "../workspace/save-first";
+import type { Workspace } from "../workspace/workspace.svelte";
+
+const EXPORTS: Partial<Record<ActionId, ExportFormat>> = {
+  "export-docx": "docx",
+  "export-markdown": "markdown",
+  "export-html": "html",
+  "export-epub": "epub",
+};
+
+async function openExport({ session, dialogs }: Workspace, format: ExportFormat): Promise<void> {
+  const { project, buffers } = session;
+  const root = project.root;
+  if (root === null) return;
+  const rootText = buffers.text(root) ?? (await projectService.readText(project.dir, root));
+  await dialogs.open(() => import("@/panels/convert/ExportDialog.svelte"), {
+    dir: project.dir,
+    root,
+    rootText,
+    projectName: project.name,
+    format,
+    prepare: () => saveBeforeExport(session),
+  });
+}
+
+/** Word and Markdown in, as new projects; Word, Markdown, HTML and EPUB out. */
+export default function convert(app: App): void {
+  const { actions, dialogs, projects } = app;
+
+  async function openImport(source: string, kind: ImportKind): Promise<void> {
+    const location = (await projectService.documentsDir()) ?? "";
+    await dialogs.open(() => import("@/panels/convert/ImportDialog.svelte"), {
+      source,
+      kind,
+      location,
+      pickLocation: () => pickFolder({ title: "Choose where to create the project" }),
+      onOpen: (folder: string) => projects.open(folder),
+    });
+  }
+
+  async function pickAndImport(kind: ImportKind): Promise<void> {
+    const { title, filter } = IMPORT_PICKERS[kind];
+    const source = await pickFile({ title, filters: [filter] });
+    if (source !== null) await openImport(source, kind);
+  }
+
+  /** A file from the start screen reaches the core as a staged copy of its bytes. */
+  async function importFile(file: File): Promise<void> {
+    const kind = importKind(file.name);
+    if (kind === null) {
+      notices.show(
+        `${file.name} isn't a Word document or a Markdown file. Orvu imports .docx and .md files.`,
+      );
+      return;
+    }
+    let staged: string;
+    try {
+      staged = await convertService.stage(file.name, new Uint8Array(await file.arrayBuffer()));
+    } catch (failure) {
+      notices.show(`Couldn't read ${file.name}: ${failureText(failure)}`);
+      return;
+    }
+    await openImport(staged, kind);
+  }
+
+  app.importDropped = (file) => void importFile(file);
+
+  actions.add({
+    "import-docx": { run: () => pickAndImport("docx") },
+    "import-markdown": { run: () => pickAndImport("markdown") },
+  });
+  for (const [id, format] of Object.entries(EXPORTS) as [ActionId, ExportFormat][]) {
+    actions.addForProject({
+      [id]: {
+        run: (workspace: Workspace) => openExport(workspace, format),
+        enabled: ({ session }: Workspace) => session.project.root !== null,
+      },
+    });
+  }
+}

@@ -1,0 +1,316 @@
+#include <gmock/gmock.h>
+
+#include <regex>
+
+#include "base/encoding.h"
+#include "base/text.h"
+#include "convert/export/export_arguments.h"
+#include "convert/export/export_document.h"
+#include "convert/export/inspection.h"
+#include "convert/export/reference_doc.h"
+#include "convert/export/tree_rewrites.h"
+#include "pandoc/testing/real_pandoc.h"
+#include "platform/process.h"
+#include "testing/checks.h"
+#include "testing/temp_folder.h"
+
+namespace orvu {
+namespace {
+
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+std::string png() {
+  return *base64_decode(
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNoAAAAggCBd81ytgAAAABJRU5ErkJggg"
+      "==");
+}
+
+TEST(LostConstructs, CountsEachKindOnceAPlaceAndNamesWhereItFirstStands) {
+  const std::string log =
+      "[INFO] Could not load include file graphicx.sty at main.tex line 2 column 30\n"
+      "[WARNING] Could not load include file missing.tex at main.tex line 3 column 16\n"
+      "[INFO] Skipped '\\foo{x}' at main.tex line 4 column 8\n"
+      "[INFO] Skipped '\\foo{x}' at main.tex line 4 column 8\n"
+      "[INFO] Skipped '\\foo ' at ch.tex line 9 column 1\n"
+      "[INFO] Skipped '\\begin{tikzpicture}\\draw;' at main.tex line 5 column 1\n"
+      "[INFO] Skipped '\\begin{axis}' at main.tex line 7\n"
+      "[INFO] Skipped '\\end{tikzpicture}' at main.tex line 6 column 1\n"
+      "[INFO] Skipped '\\begin{thebibliography}' at main.tex line 8 column 1\n"
+      "[INFO] Skipped '\\end{thebibliography}' at main.tex line 9 column 1\n"
+      "[INFO] Skipped '\\begin{multicols}'\n"
+      "[INFO] Skipped '\\maketitle' at main.tex line 2 column 1\n"
+      "[INFO] Skipped '\\,' at main.tex line 2 column 1\n"
+      "[INFO] Skipped '\\%' at main.tex line 2 column 1\n";
+  const auto lost = collect_lost_constructs(log);
+  std::vector<std::string> read;
+  for (const LostConstruct& item : lost) {
+    read.push_back(fmt::format("{} {} {}", item.label, item.count, item.location.value_or("-")));
+  }
+  EXPECT_THAT(read, ElementsAre("included files Orvu couldn't find 1 main.tex, line 3",
+                                "\\foo 2 main.tex, line 4", "TikZ pictures 2 main.tex, line 5",
+                                "multicols environments 1 -", "\\% 1 main.tex, line 2"));
+}
+
+TEST(GraphicsPaths, ReadsTheFirstListOutsideComments) {
+  EXPECT_THAT(read_graphics_paths("% \\graphicspath{{old/}}\n\\graphicspath{{figures/}{ img/ }}"
+                                  "\\graphicspath{{later/}}"),
+              ElementsAre("figures/", "img/"));
+  EXPECT_THAT(read_graphics_paths("\\graphicspath x{{a/}}"), IsEmpty());
+}
+
+TEST(ExportArguments, FollowTheFormat) {
+  ExportInputs inputs{.json_file = "d.json", .output_file = "out", .bibliographies = {"r.bib"}};
+  ExportOptions options{.format = ExportFormat::Markdown, .number_sections = true, .toc = true};
+  options.flavor = MarkdownFlavor::GitHub;
+  EXPECT_THAT(export_pandoc_args(options, inputs),
+              ElementsAre("d.json", "--from=json", "--to=gfm", "--wrap=none", "--toc",
+                          "--toc-depth=3", "--output=out"));
+
+  options = {.format = ExportFormat::Epub, .math = MathOutput::MathJax};
+  inputs.doc_title = "A: b";
+  inputs.citeproc = true;
+  EXPECT_THAT(
+      export_pandoc_args(options, inputs),
+      ElementsAre("d.json", "--from=json", "--to=epub3", "--mathml", "--metadata=title:A: b",
+                  "--citeproc", "--bibliography=r.bib", "--metadata=link-citations:true",
+                  "--metadata=reference-section-title:References", "--output=out"));
+}
+
+TEST(ReferenceDocument, TurnsTheBlueTextColoursBlackEvenUnderAThemeColour) {
+  EXPECT_EQ(blacken_colours("<w:color w:val=\"0F4761\" w:themeColor=\"accent1\" "
+                            "w:themeShade=\"BF\" /><w:shd w:val=\"365f91\"/>"
+                            "<w:color w:val=\"2F5496\" w:themeTint=\"99\"/>"),
+            "<w:color w:val=\"1D1D1B\" /><w:shd w:val=\"365f91\"/><w:color w:val=\"1D1D1B\"/>");
+}
+
+TEST(FrontMatter, LosesTheKeysOfTheExportsOwnFiles) {
+  EXPECT_EQ(strip_citation_front_matter("---\ntitle: X\nbibliography:\n  - a.bib\n  - b.bib\n"
+                                        "link-citations: true\ncsl: /tmp/x/ieee.csl\n"
+                                        "reference-section-title: References\nlang: en\n---\n\nT"),
+            "---\ntitle: X\nlang: en\n---\n\nT");
+  EXPECT_EQ(strip_citation_front_matter("---\nbibliography: a.bib\n---\nT"), "---\n---\nT");
+  EXPECT_EQ(strip_citation_front_matter("---\r\nbibliography: a\n---\n"),
+            "---\r\nbibliography: a\n---\n");
+}
+
+TEST(NumberedEquations, AreOneEquationEnvironmentWithoutNumberSuppressed) {
+  const std::pair<const char*, bool> cases[] = {
+      {" \\begin{equation}\\label{a} x = y\\end{equation} ", true},
+      {"\\begin{equation} x = y \\nonumber \\end{equation}", false},
+      {"\\begin{equation}x = y\\notag\\end{equation}", false},
+      {"\\begin{equation*} x = y + z \\end{equation*}", false},
+      {"\\label{} x = y", true},
+      {"\\begin{equation*}\\label{} x = y\\end{equation*}", true},
+      {"\\label{} x = y \\nonumber", false},
+      {"\\label{eq:a} x = y", false},
+      {"x = y \\label{}", false},
+  };
+  for (const auto& [tex, numbered] : cases) {
+    EXPECT_EQ(parse_numbered_equation(tex).has_value(), numbered) << tex;
+  }
+  const auto equation =
+      parse_numbered_equation("\\begin{equation} a \\label{ one }= b\\label{two} \\end{equation}");
+  ASSERT_TRUE(equation);
+  EXPECT_EQ(equation->body, "a = b");
+  EXPECT_EQ(equation->label, "one");
+  EXPECT_EQ(parse_numbered_equation("\\label{}\\label{two} c")->label, "two");
+}
+
+class ExportProject : public testing::Test {
+ protected:
+  ExportProject() {
+    project.write("chapters/intro.tex",
+                  "\\section{Intro}\nSee \\eqref{eq:one} and \\cite{knuth}.\n");
+    project.write("figures/plot.png", png());
+    project.write("figures/chart.pdf", "%PDF-1.4\n");
+    project.write("refs.bib", "@book{knuth, author={Donald Knuth}, title={TeX}, year={1984}}\n");
+  }
+
+  void write_main(std::string_view body) {
+    project.write("main.tex", fmt::format("\\documentclass{{article}}\\usepackage{{graphicx}}\n"
+                                          "\\title{{The Paper}}\\author{{Ada \\and Bob}}\n"
+                                          "\\graphicspath{{{{figures/}}}}\n"
+                                          "\\begin{{document}}\n\\maketitle\n{}\n"
+                                          "\\bibliography{{refs}}\n\\end{{document}}\n",
+                                          body));
+  }
+
+  ExportResult export_to(const Path& output, ExportOptions options) {
+    const TempFolder work;
+    return export_document(real_pandoc(), prepare(work / "export"), options, output,
+                           work / "export");
+  }
+
+  PreparedExport prepare(const Path& scratch, std::string_view root = "main.tex") {
+    return prepare_export(real_pandoc(), project.path(), root, scratch);
+  }
+
+  TempFolder project;
+  TempFolder out;
+};
+
+TEST_F(ExportProject, InspectionSaysWhatTravelsAndWhatDoesNot) {
+  write_main(
+      "\\input{chapters/intro}\n\\input{chapters/gone}\n"
+      "\\begin{equation}\\label{eq:one} a = b + c \\end{equation}\n"
+      "\\begin{tabular}{ll} a & b \\end{tabular}\n"
+      "\\includegraphics{plot}\\includegraphics{chart}\\includegraphics{chart.pdf}"
+      "\\includegraphics{lost.png}\n"
+      "\\begin{tikzpicture}\\draw (0,0) -- (1,1);\\end{tikzpicture}\n");
+  project.write("reference.docx", "styles");
+
+  const TempFolder scratch;
+  const ExportInspection inspection = inspect_export(prepare(scratch.path()));
+  EXPECT_EQ(inspection.title, "The Paper");
+  EXPECT_THAT(inspection.authors, ElementsAre("Ada", "Bob"));
+  EXPECT_THAT(inspection.bibliography, ElementsAre("refs.bib"));
+  EXPECT_EQ(inspection.citations, 1u);
+  EXPECT_EQ(inspection.equations, 1u);
+  EXPECT_EQ(inspection.tables, 1u);
+  EXPECT_EQ(inspection.figures, 3u);
+  EXPECT_THAT(inspection.pdf_figures, ElementsAre("figures/chart.pdf"));
+  EXPECT_THAT(inspection.missing_figures, ElementsAre("lost.png"));
+  EXPECT_EQ(inspection.reference_doc, "reference.docx");
+  std::vector<std::string> lost;
+  for (const LostConstruct& item : inspection.lost) lost.push_back(item.label);
+  EXPECT_THAT(lost, ElementsAre("included files Orvu couldn't find", "TikZ pictures"));
+}
+
+TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {
+  project.write("-Lx.tex", "\\documentclass{article}\\begin{document}Plain\\end{document}");
+  const TempFolder scratch;
+  EXPECT_THAT(dump_json(prepare(scratch.path(), "-Lx.tex").document), HasSubstr("Plain"));
+  EXPECT_THAT(failure_of([&] { prepare(scratch.path(), "../x.tex"); }), HasSubstr("../x.tex: "));
+}
+
+TEST_F(ExportProject, WordHoldsBothPicturesAndTheReferences) {
+  write_main(
+      "\\input{chapters/intro}\n\\begin{equation}\\label{eq:one} a = b \\end{equation}\n"
+      "\\includegraphics{plot}\\includegraphics{chart}");
+  const Path staged = out.write("staged/chart.png", png() + "other");
+  ExportOptions options{.format = ExportFormat::Word,
+                        .font = "Times New Roman",
+                        .font_size = 10.25,
+                        .rasters = {{"figures/chart.pdf", staged}}};
+  const Path output = out / "The Paper.docx";
+  const ExportResult result = export_to(output, options);
+  EXPECT_EQ(result.output, output);
+
+  const TempFolder parts;
+  ASSERT_TRUE(run_process({"unzip", {"-q", output}, parts.path()}).succeeded());
+  EXPECT_THAT(parts.files("word/media"), testing::SizeIs(2));
+  // The equation carries its number, and the reference in the text names it.
+  EXPECT_THAT(parts.read("word/document.xml"),
+              AllOf(HasSubstr("Knuth"), HasSubstr("References"), HasSubstr("See (1) and")));
+  const std::string styles = parts.read("word/styles.xml");
+  EXPECT_THAT(styles, testing::ContainsRegex("Heading1.*<w:color w:val=\"1D1D1B\" />"));
+  EXPECT_THAT(styles, testing::ContainsRegex("<w:rPrDefault>.*<w:sz w:val=\"21\""));
+  EXPECT_THAT(parts.read("word/theme/theme1.xml"),
+              AllOf(HasSubstr("<a:latin typeface=\"Times New Roman\""),
+                    Not(HasSubstr("<a:latin typeface=\"Aptos"))));
+}
+
+TEST_F(ExportProject, MarkdownShowsItsPicturesFromAFolderBesideIt) {
+  write_main("\\includegraphics{plot}\\includegraphics{chart}");
+  const Path output = out / "My Paper.md";
+  const ExportResult result =
+      export_to(output, {.format = ExportFormat::Markdown, .flavor = MarkdownFlavor::GitHub});
+  EXPECT_THAT(out.files(), Contains("My Paper-figures/plot.png"));
+  EXPECT_THAT(out.read("My Paper.md"), HasSubstr("](My%20Paper-figures/plot.png)"));
+  EXPECT_THAT(result.notes, Contains("The figures are copied to My Paper-figures next to the "
+                                     "Markdown file."));
+}
+
+TEST_F(ExportProject, HtmlCarriesItsPicturesAndNamesTheUnconverted) {
+  write_main("\\includegraphics{plot}\\includegraphics{chart}");
+  const ExportResult result = export_to(out / "paper.html", {.format = ExportFormat::Html});
+  EXPECT_THAT(out.read("paper.html"), HasSubstr("src=\"data:image/png;base64,"));
+  EXPECT_THAT(result.notes, Contains("Orvu couldn't turn figures/chart.pdf into an image, so it "
+                                     "may not show."));
+  EXPECT_THAT(out.read("paper.html"), Not(HasSubstr("\\cite")));
+}
+
+TEST_F(ExportProject, HandWrittenEntriesNumberTheCitationsThatNameThem) {
+  const std::string entries =
+      "\\bibitem{b} Bob, Book.\n% \\bibitem{x} Dropped.\n\\bibitem{a} Ada, Notes.\n"
+      "\\bibitem{c} Cy, Paper.\n";
+  for (const std::string_view gap : {"\n\n", "\n"}) {
+    project.write("main.tex",
+                  fmt::format("\\documentclass{{article}}\\begin{{document}}\n"
+                              "See \\cite{{a}}, \\cite{{b,c}} and \\cite{{zed}}.\n"
+                              "\\begin{{thebibliography}}{{9}}{}{}\\end{{thebibliography}}\n"
+                              "\\end{{document}}\n",
+                              gap, entries));
+    const ExportResult result = export_to(
+        out / "paper.md", {.format = ExportFormat::Markdown, .flavor = MarkdownFlavor::GitHub});
+    const std::string text = out.read("paper.md");
+    EXPECT_THAT(text, HasSubstr("See \\[2\\], \\[1, 3\\] and \\[zed\\].")) << text;
+    EXPECT_THAT(text, HasSubstr("\\[3\\] Cy, Paper.")) << text;
+    EXPECT_THAT(text, Not(HasSubstr("Dropped")));
+    EXPECT_THAT(result.notes,
+                Contains("No bibliography has an entry for zed. It shows as its key."));
+  }
+}
+
+TEST_F(ExportProject, EveryCitationStyleFormatsTheCitationsItsWay) {
+  write_main("As \\cite{knuth} shows.");
+  const std::pair<CitationStyle, const char*> expected[] = {
+      {CitationStyle::AuthorYear, "As (Knuth 1984) shows."},
+      {CitationStyle::Apa, "As (Knuth, 1984) shows."},
+      {CitationStyle::ChicagoAuthorDate, "As (Knuth 1984) shows."},
+      {CitationStyle::Harvard, "As (Knuth, 1984) shows."},
+      {CitationStyle::Numeric, "As \\[1\\] shows."},
+      {CitationStyle::Ieee, "As \\[1\\] shows."},
+      {CitationStyle::Vancouver, "As (1) shows."},
+      {CitationStyle::Nature, "As<sup>1</sup> shows."},
+      {CitationStyle::Ams, "As \\[1\\] shows."},
+      {CitationStyle::Acm, "As \\[1\\] shows."},
+      {CitationStyle::ChicagoNotes, "As[^1] shows."},
+      {CitationStyle::Alphabetic, "As \\[Knut84\\] shows."},
+      {CitationStyle::Mla, "As (Knuth) shows."},
+  };
+  for (const auto& [style, citation] : expected) {
+    const ExportResult result = export_to(
+        out / "paper.md",
+        {.format = ExportFormat::Markdown, .citations = style, .flavor = MarkdownFlavor::GitHub});
+    // Citations link to their entries; the text of the link is what a reader sees.
+    const std::string text =
+        std::regex_replace(out.read("paper.md"), std::regex(R"(\[(.*?)\]\(#ref-knuth\))"), "$1");
+    EXPECT_THAT(text, AllOf(HasSubstr(citation), HasSubstr("TeX"))) << text;
+    EXPECT_THAT(result.notes, IsEmpty()) << text;
+  }
+}
+
+TEST_F(ExportProject, EquationsAreNumberedInTheirOrderWithOrWithoutALabel) {
+  write_main(
+      "\\begin{equation} x = 1 \\end{equation}\n"
+      "\\begin{equation} y = 2 \\nonumber \\end{equation}\n"
+      "\\[ z = 3 \\]\n"
+      "\\begin{equation}\\label{eq:w} w = 4 \\end{equation}\n"
+      "See \\eqref{eq:w}.");
+  const TempFolder scratch;
+  EXPECT_EQ(inspect_export(prepare(scratch.path())).numbered_equations, 2u);
+  export_to(out / "paper.md", {.format = ExportFormat::Markdown, .flavor = MarkdownFlavor::GitHub});
+  const std::string text = out.read("paper.md");
+  EXPECT_THAT(text, AllOf(HasSubstr("x = 1 \\qquad (1)"), HasSubstr("w = 4 \\qquad (2)"),
+                          HasSubstr("See (2)."), Not(HasSubstr("\\label")), Not(HasSubstr("(3)"))))
+      << text;
+}
+
+TEST_F(ExportProject, AReferenceDocumentThatIsGoneStopsTheExport) {
+  write_main("Text");
+  EXPECT_EQ(failure_of([&] {
+              export_to(out / "a.docx",
+                        {.format = ExportFormat::Word, .reference_doc = "../r.docx"});
+            }),
+            "The reference document is gone. Choose another one or use Orvu's styles.");
+  EXPECT_THAT(out.files(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace orvu

@@ -1,0 +1,188 @@
+#include "convert/export/inspection.h"
+
+#include <map>
+#include <set>
+
+#include "base/text.h"
+#include "convert/export/tree_rewrites.h"
+#include "pandoc/phrases.h"
+#include "pandoc/tree.h"
+#include "platform/files.h"
+
+namespace orvu {
+namespace {
+
+constexpr std::string_view figure_extensions[] = {"pdf", "png", "jpg", "jpeg", "eps", "svg", "gif"};
+
+bool is_figure_extension(std::string_view extension) {
+  return std::ranges::find(figure_extensions, extension) != std::end(figure_extensions);
+}
+
+/// A command that Pandoc left as text, such as "\foo" of "\foo{x}".
+std::optional<std::string> leftover_command(const Json& node) {
+  if (node_type(node) != "Str" || !node_part(node).is_string()) return std::nullopt;
+  const std::string& text = node_part(node).get_ref<const std::string&>();
+  size_t end = 1;
+  while (end < text.size() && is_ascii_letter(text[end])) ++end;
+  if (!text.starts_with('\\') || end == 1) return std::nullopt;
+  return text.substr(0, end);
+}
+
+struct NodeCounts {
+  std::set<std::string> citation_ids;
+  uint64_t equations = 0;
+  uint64_t numbered_equations = 0;
+  uint64_t tables = 0;
+  std::map<std::string, uint64_t> leftovers;
+};
+
+NodeCounts count_export_features(const Json& document) {
+  NodeCounts counts;
+  visit_json(document, [&](const Json& node) {
+    const std::string& type = node_type(node);
+    if (type == "Table") {
+      ++counts.tables;
+    } else if (type == "Cite") {
+      const Json& citations = node_part(node, {0});
+      if (!citations.is_array()) return;
+      for (const Json& citation : citations) {
+        if (citation.is_object() && citation.contains("citationId") &&
+            citation["citationId"].is_string()) {
+          counts.citation_ids.insert(citation["citationId"].get<std::string>());
+        }
+      }
+    } else if (type == "Math") {
+      ++counts.equations;
+      const Json& tex = node_part(node, {1});
+      if (tex.is_string() && parse_numbered_equation(tex.get_ref<const std::string&>()))
+        ++counts.numbered_equations;
+    } else if (const auto label = leftover_command(node)) {
+      ++counts.leftovers[*label];
+    }
+  });
+  return counts;
+}
+
+bool has_hand_bibliography(const Json& document) {
+  bool found = false;
+  visit_json(document, [&](const Json& node) { found = found || is_hand_bibliography(node); });
+  return found;
+}
+
+/// The extension of the last name of `path`, lower-cased; empty for ".." and ".hidden".
+std::string figure_extension(std::string_view path) {
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || name == "..") return {};
+  return ascii_lower(name.substr(dot + 1));
+}
+
+std::optional<Path> first_file(std::initializer_list<Path> candidates) {
+  for (const Path& candidate : candidates) {
+    if (is_file(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> collect_image_targets(const Json& document) {
+  std::vector<std::string> targets;
+  visit_json(document, [&](const Json& node) {
+    if (node_type(node) == "Image" && node_part(node, {2, 0}).is_string())
+      targets.push_back(node_part(node, {2, 0}).get<std::string>());
+  });
+  return targets;
+}
+
+std::string display_project_path(const Path& project, const Path& path) {
+  auto inner = path.begin();
+  for (auto outer = project.begin(); outer != project.end(); ++outer, ++inner) {
+    if (outer->empty()) continue;
+    if (inner == path.end() || *inner != *outer) return lossy_utf8(path.native());
+  }
+  Path rest;
+  for (; inner != path.end(); ++inner) rest /= *inner;
+  return path_to_slash_string(rest);
+}
+
+std::optional<Path> resolve_figure(const PreparedExport& prepared, std::string_view target) {
+  if (contains(target, "://") || (target.size() > 4 && target.starts_with("data:")))
+    return std::nullopt;
+  std::vector<Path> folders{prepared.main_folder};
+  for (const std::string& folder : prepared.graphics_paths)
+    folders.push_back(prepared.main_folder / folder);
+
+  const bool has_extension = is_figure_extension(figure_extension(target));
+  for (const Path& folder : folders) {
+    const Path written = folder / target;
+    if (has_extension && is_file(written)) return written;
+    for (const std::string_view extension : figure_extensions) {
+      Path tried = written;
+      tried += fmt::format(".{}", extension);
+      if (is_file(tried)) return tried;
+    }
+  }
+  return std::nullopt;
+}
+
+Bibliographies resolve_bibliographies(const PreparedExport& prepared) {
+  Bibliographies bibliographies;
+  for (const std::string& piece : meta_text_pieces(meta_value(prepared.document, "bibliography"))) {
+    std::string name(trim(piece));
+    if (!name.ends_with(".bib")) name += ".bib";
+    const auto found = first_file({prepared.main_folder / name, prepared.project / name});
+    if (!found) {
+      bibliographies.missing.push_back(name);
+    } else if (std::ranges::find(bibliographies.found, found->lexically_normal(),
+                                 &Path::lexically_normal) == bibliographies.found.end()) {
+      bibliographies.found.push_back(*found);
+    }
+  }
+  return bibliographies;
+}
+
+ExportInspection inspect_export(const PreparedExport& prepared) {
+  ExportInspection inspection;
+  NodeCounts counts = count_export_features(prepared.document);
+  inspection.citations = counts.citation_ids.size();
+  inspection.equations = counts.equations;
+  inspection.numbered_equations = counts.numbered_equations;
+  inspection.tables = counts.tables;
+
+  for (const std::string& target : collect_image_targets(prepared.document)) {
+    const auto file = resolve_figure(prepared, target);
+    if (file) {
+      ++inspection.figures;
+      const std::string extension = figure_extension(file->native());
+      if (extension == "pdf")
+        add_once(inspection.pdf_figures, display_project_path(prepared.project, *file));
+      if (extension == "eps")
+        add_once(inspection.vector_figures, display_project_path(prepared.project, *file));
+    } else if (!contains(target, "://")) {
+      add_once(inspection.missing_figures, target);
+    }
+  }
+
+  const Bibliographies bibliographies = resolve_bibliographies(prepared);
+  for (const Path& file : bibliographies.found)
+    inspection.bibliography.push_back(display_project_path(prepared.project, file));
+  inspection.missing_bibliography = bibliographies.missing;
+
+  inspection.lost = prepared.lost;
+  for (const auto& [label, count] : counts.leftovers)
+    inspection.lost.push_back({label, count, std::nullopt});
+
+  const auto title = meta_text_pieces(meta_value(prepared.document, "title"));
+  if (!title.empty() && !title.front().empty()) inspection.title = title.front();
+  inspection.authors = meta_text_pieces(meta_value(prepared.document, "author"));
+
+  const auto reference = first_file(
+      {prepared.main_folder / "reference.docx", prepared.project / "reference.docx",
+       prepared.main_folder / "reference-doc.docx", prepared.project / "reference-doc.docx"});
+  if (reference) inspection.reference_doc = display_project_path(prepared.project, *reference);
+  inspection.hand_bibliography = has_hand_bibliography(prepared.document);
+  return inspection;
+}
+
+}  // namespace orvu

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/export/prepared_export.h"
+
+namespace orvu {
+
+/// What an export of `prepared` keeps and loses. Reads file metadata only, and never fails.
+ExportInspection inspect_export(const PreparedExport& prepared);
+
+/// The file that an image's target names, tried with the figure extensions in the main folder and
+/// the `\graphicspath` folders; nothing for a web address.
+std::optional<Path> resolve_figure(const PreparedExport& prepared, std::string_view target);
+
+struct Bibliographies {
+  std::vector<Path> found;
+  /// With ".bib", repeats kept.
+  std::vector<std::string> missing;
+};
+/// The .bib files that the document's metadata names, found beside the main file or in the
+/// project.
+Bibliographies resolve_bibliographies(const PreparedExport& prepared);
+
+/// The part of `path` below `project` with "/" between names; the whole path when it lies outside.
+std::string display_project_path(const Path& project, const Path& path);
+
+/// The targets of all images, in document order, repeats kept.
+std::vector<std::string> collect_image_targets(const Json& document);
+
+}  // namespace orvu

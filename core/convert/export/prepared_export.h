@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/json.h"
+#include "convert/export/bibliography_items.h"
+#include "convert/export/export_options.h"
+#include "pandoc/run.h"
+
+namespace orvu {
+
+/// A project's main file, with all it includes, as Pandoc reads it, and what the tree doesn't say.
+struct PreparedExport {
+  /// As the caller passed it.
+  Path project;
+  /// The folder of the main file, in which Pandoc runs.
+  Path main_folder;
+  std::string main_name;
+  /// The folders of the main file's `\graphicspath`, relative to `main_folder`.
+  std::vector<std::string> graphics_paths;
+  /// The entries of a hand-written bibliography.
+  std::vector<BibItem> bib_items;
+  /// What Pandoc skipped, in the order of the log.
+  std::vector<LostConstruct> lost;
+  Json document;
+};
+
+/// Has Pandoc read `root` of `project` as saved, with what it needs in the folder `scratch`, which
+/// is made when missing. Throws `ConvertError`, `FileError`, or `Error` when `root` isn't a path
+/// inside the project.
+PreparedExport prepare_export(const PandocRun& run, const Path& project, std::string_view root,
+                              const Path& scratch);
+
+/// The folders of the first `\graphicspath` of `text`, outside comments.
+std::vector<std::string> read_graphics_paths(std::string_view text);
+
+/// The constructs that Pandoc's log says it skipped or couldn't find, each kind once with its
+/// count.
+std::vector<LostConstruct> collect_lost_constructs(std::string_view log);
+
+}  // namespace orvu

@@ -1,0 +1,278 @@
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { buildDocument as build } from "./harness/tex";
+import { test } from "./harness/test";
+
+const paper = (body: string, preamble = "") =>
+  `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
+
+const TABLE = [
+  "\\begin{table}[htbp]",
+  "  \\centering",
+  "  \\begin{tabular}{ll}",
+  "    \\toprule",
+  "    Name & Share \\\\ % head",
+  "    \\midrule",
+  "    A    & 1     \\\\",
+  "    \\bottomrule",
+  "  \\end{tabular}",
+  "\\end{table}",
+].join("\n");
+
+async function openInBlocks(orvu: Orvu): Promise<void> {
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-table-grid [role=gridcell]");
+}
+
+function cell(row: number, column: number): string {
+  return `.cm-table-grid [role=gridcell][data-row="${row}"][data-column="${column}"]`;
+}
+
+async function save(orvu: Orvu, pattern: RegExp): Promise<string> {
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toMatch(pattern);
+  return orvu.read("main.tex");
+}
+
+test("text typed in a cell is saved at once, escaped, and the table still builds", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: { "main.tex": paper(TABLE, "\\usepackage{booktabs}\n") },
+  });
+  await openInBlocks(orvu);
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  await orvu.press("Ctrl+A", "Backspace");
+  await orvu.type("50%");
+  const saved = await save(orvu, /A {4}& 50\\% {2}\\\\/);
+  expect(saved).toContain("    Name & Share \\\\ % head\n");
+  build(saved);
+});
+
+test("Tab fills a new row, and a [ in its first cell keeps the build going", async ({ start }) => {
+  const orvu = await start({
+    project: { "main.tex": paper(TABLE, "\\usepackage{booktabs}\n") },
+  });
+  await openInBlocks(orvu);
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.press("Tab");
+  await orvu.find("[aria-label='Cell 3, 1']:focus");
+  await orvu.type("[1]");
+  await orvu.press("Tab");
+  await orvu.type("R&D");
+  const saved = await save(orvu, /\{\}\[1\] & R\\&D {2}\\\\\n {4}\\bottomrule/);
+  build(saved);
+  await orvu.press("Ctrl+Z");
+  await save(orvu, /\{\}\[1\] & +\\\\\n/);
+});
+
+test("a merge, a row through it and a switch of rules each build and undo in one step", async ({
+  start,
+}) => {
+  const grid = [
+    "\\begin{tabular}{lll}",
+    "  a & b & c \\\\",
+    "  d & e & f \\\\",
+    "  g & h & i \\\\",
+    "\\end{tabular}",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(grid) } });
+  await openInBlocks(orvu);
+  await (await orvu.find(cell(0, 0))).click();
+  await orvu.press("Escape");
+  await (await orvu.find(cell(0, 0))).click();
+  await orvu.press("Shift+ArrowRight");
+  await orvu.press("Shift+ArrowDown");
+  await orvu.find(".cm-table-in-range");
+  await orvu.press("Ctrl+Alt+Shift+M");
+  const merged = await save(
+    orvu,
+    /\\usepackage\{multirow\}[^]*\\multicolumn\{2\}\{l\}\{\\multirow\{2\}\{\*\}\{a b d e\}\}/,
+  );
+  build(merged);
+
+  await orvu.click("Booktabs");
+  const ruled = await save(orvu, /\\usepackage\{booktabs\}[^]*\\toprule[^]*\\bottomrule/);
+  build(ruled);
+
+  await orvu.press("Ctrl+Z");
+  await save(orvu, /^(?![^]*\\toprule)/);
+});
+
+/** Puts the cursor at the end of the line of the body that reads `text`, in the blocks mode. */
+async function endOfLine(orvu: Orvu, text: string): Promise<void> {
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-content");
+  await orvu.browser.$(`//div[contains(@class, "cm-line")][. = "${text}"]`).click();
+  await orvu.press("End");
+}
+
+test("a Markdown row and Enter give a grid that Tab fills, with booktabs added once", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": paper("Intro.") } });
+  await endOfLine(orvu, "Intro.");
+  await orvu.press("Enter");
+  await orvu.type("| Name | Share % |");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Cell 2, 1']:focus");
+  await orvu.type("[1]");
+  await orvu.press("Tab");
+  await orvu.type("R&D");
+  await orvu.press("Tab");
+  await orvu.find("[aria-label='Cell 3, 1']:focus");
+  await orvu.type("50%");
+  const saved = await save(orvu, /50\\%/);
+  expect(saved.match(/\\usepackage\{booktabs\}/g)).toHaveLength(1);
+  expect(saved).toContain("    Name  & Share \\% \\\\\n");
+  expect(saved).toContain("    {}[1] & R\\&D     \\\\\n");
+  build(saved);
+});
+
+test("entering and leaving a hand-aligned table changes no byte of it", async ({ start }) => {
+  const aligned = [
+    "\\begin{tabular}{@{}lcc@{}} % shares",
+    "  \\toprule",
+    "  \\multirow{2}{*}{Region} & \\multicolumn{2}{c}{Share}  \\\\ % by year",
+    "  \\cmidrule(lr){2-3}",
+    "                          &   2023   &   2024  \\\\",
+    "  \\midrule",
+    "  North  & 1 & 2 \\\\   % rough",
+    "  \\bottomrule",
+    "\\end{tabular}",
+  ].join("\n");
+  const text = paper(`Intro.\n\n${aligned}`, "\\usepackage{booktabs}\n\\usepackage{multirow}\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await endOfLine(orvu, "Intro.");
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  await orvu.press("Tab", "Shift+Tab", "ArrowDown");
+  await orvu.find("[aria-label='Cell 3, 2']:focus");
+  await orvu.press("Escape");
+  await orvu.type("More.");
+  expect(await save(orvu, /More\./)).toBe(text.replace("\\end{document}", "More.\\end{document}"));
+});
+
+test("a table with \\verb is locked and offers Edit as text", async ({ start }) => {
+  const verb = "\\begin{tabular}{ll}\n  \\verb|a&b| & c \\\\\n\\end{tabular}";
+  const orvu = await start({ project: { "main.tex": paper(`Intro.\n\n${verb}`) } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.waitForText("This table uses \\verb, which the grid can't edit safely.");
+  await orvu.click("Edit as text");
+  await orvu.find(".cm-line.cm-block-source");
+  expect(await orvu.count(".cm-table-grid")).toBe(0);
+});
+
+test("a spreadsheet block pasted into the last cell grows the table, and a copy inside keeps LaTeX", async ({
+  start,
+  desktop,
+}) => {
+  const grid = [
+    "\\begin{tabular}{ll}",
+    "  $x^2$ & \\textbf{a} \\\\",
+    "  b      & c          \\\\",
+    "\\end{tabular}",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(`Intro.\n\n${grid}`) } });
+  await openInBlocks(orvu);
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  await desktop.setClipboard("10%\t20%\n30%\t40%\n");
+  await orvu.press("Ctrl+V");
+  await orvu.waitForText("Pasted 2 by 2 cells");
+  let saved = await save(orvu, /40\\%/);
+  expect(saved).toMatch(/ b +& 10\\% +& 20\\% \\\\\n +& 30\\% +& 40\\% \\\\\n/);
+  build(saved);
+
+  await (await orvu.find(cell(0, 0))).click();
+  await orvu.press("Shift+ArrowRight");
+  await orvu.find(".cm-table-in-range");
+  await orvu.press("Ctrl+C");
+  await expect.poll(() => desktop.clipboard()).toBe("$x^2$\t\\textbf{a}");
+  await (await orvu.find(cell(2, 0))).click();
+  await orvu.press("Ctrl+V");
+  await orvu.waitForText("Pasted 1 by 2 cells");
+  saved = await save(orvu, /\$x\^2\$ +& \\textbf\{a\} +& 40\\% \\\\\n\\end/);
+  build(saved);
+});
+
+test("a long table in an included file keeps its head, and its packages go to the main file", async ({
+  start,
+}) => {
+  const long = [
+    "\\begin{longtable}{ll}",
+    "  \\caption{Old}\\label{t:long} \\\\",
+    "  \\toprule",
+    "  Key & Value \\\\",
+    "  \\midrule",
+    "  \\endhead",
+    "  \\bottomrule",
+    "  \\endlastfoot",
+    "  a   & 1     \\\\",
+    "  b   & 2     \\\\",
+    "\\end{longtable}",
+    "",
+  ].join("\n");
+  const main = paper("\\input{part}", "\\usepackage{longtable}\n\\usepackage{booktabs}\n");
+  const orvu = await start({ project: { "main.tex": main, "part.tex": long } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.click("part.tex");
+  await orvu.fill("Caption", "Shares: 50% & more");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Cell 1, 1']:focus");
+  await orvu.press("ArrowDown");
+  await orvu.find("[aria-label='Cell 2, 1']:focus");
+  await orvu.press("Shift+ArrowDown");
+  await orvu.find(".cm-table-in-range");
+  await orvu.press("Ctrl+Alt+Shift+M");
+  await orvu.waitForText("Merged the cells");
+  await orvu.click("Row");
+  await orvu.waitForText("Added a row");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toMatch(/\\usepackage\{multirow\}/);
+  await expect
+    .poll(() => orvu.read("part.tex"))
+    .toMatch(/\\multirow\{2\}\{\*\}\{a b\}[^]*\\\\\n {2}\s+& +\\\\\n\\end/);
+  const part = orvu.read("part.tex");
+  expect(part).toContain("\\caption{Shares: 50\\% \\& more}\\label{t:long} \\\\");
+  expect(part).toMatch(/\\midrule\n {2}\\endhead\n {2}\\bottomrule\n {2}\\endlastfoot\n/);
+  build(orvu.read("main.tex").replace("\\input{part}", part));
+});
+
+test("a symbol chosen while a cell is edited goes into the cell, with its package", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": paper(TABLE, "\\usepackage{booktabs}\n") } });
+  await openInBlocks(orvu);
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  await orvu.press("Ctrl+A", "Backspace");
+  await orvu.type("$$");
+  await orvu.press("ArrowLeft", "Ctrl+Shift+M");
+  await orvu.fill("Search symbols", "real numbers");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  await orvu.type("^2");
+  const saved = await save(orvu, /A {4}& \$\\mathbb\{R\}\^2\$ +\\\\/);
+  expect(saved).toMatch(/\\usepackage\{amssymb\}/);
+  expect(saved).toContain("\\begin{tabular}{ll}");
+  build(saved);
+});
+
+test("a formula inserted while a cell is edited goes into the cell as in-line math", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": paper(TABLE, "\\usepackage{booktabs}\n") } });
+  await openInBlocks(orvu);
+  await (await orvu.find(cell(1, 0))).click();
+  await orvu.find("[aria-label='Cell 2, 1']:focus");
+  await orvu.press("End", "Ctrl+Alt+Shift+E");
+  await orvu.find("[role=dialog][aria-label='Insert equation']");
+  expect(await orvu.count("[role=radiogroup][aria-label=Placement]")).toBe(0);
+  await orvu.find("[aria-label='Equation source']:focus");
+  await orvu.type("x^2");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Cell 2, 1']:focus");
+  build(await save(orvu, /A\$x\^2\$ & 1 +\\\\/));
+});

@@ -1,0 +1,348 @@
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { expect, onTestFinished } from "vitest";
+import * as languageServer from "../stand-ins/language-server";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+
+const EDITOR = ".cm-content";
+const languageServerScript = fileURLToPath(
+  new URL("../stand-ins/language-server.ts", import.meta.url),
+);
+const paper = (preamble: string, body: string) =>
+  `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
+
+async function inSource(orvu: Orvu): Promise<void> {
+  await orvu.changeSettings({ editorMode: "source", autosave: false });
+  await (await orvu.find(EDITOR)).click();
+}
+
+const selection = (orvu: Orvu) =>
+  orvu.browser.execute(() => document.getSelection()?.toString() ?? "");
+
+test("a project replace changes the counted matches everywhere, one undo per file", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": paper("", "\\input{closed}\n\\textit{one} and \\textit{two words}"),
+      "closed.tex": "\\textit{three}\r\nline \\textit{four}\r\n",
+      "notes.txt": "\\textit{never}",
+    },
+  });
+  await inSource(orvu);
+  await orvu.press("Ctrl+Shift+H");
+  await orvu.type("\\\\textit\\{(\\w+)\\}");
+  await orvu.press("Alt+R");
+  await orvu.waitForText("3 matches in 2 files", "[aria-label='Find in project']");
+  await orvu.click("Show replace");
+  await orvu.fill("Replace with", "\\\\emph{$1}");
+
+  await (await orvu.find("[role=option][id^='hit-closed.tex:']:nth-child(3)")).click();
+  expect(await selection(orvu)).toBe("\\textit{four}");
+
+  await orvu.click("Replace with");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Replace 3 matches in 2 files? You can undo the change in each file.");
+  await orvu.click("Replace");
+  await orvu.waitForText("No matches", "[aria-label='Find in project']");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("closed.tex")).toBe("\\emph{three}\r\nline \\emph{four}\r\n");
+  expect(orvu.read("main.tex")).toContain("\\emph{one} and \\textit{two words}");
+  expect(orvu.read("notes.txt")).toBe("\\textit{never}");
+
+  await orvu.waitForText("\\emph{four}", EDITOR);
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+Z");
+  await orvu.waitForText("\\textit{four}", EDITOR);
+  expect(await orvu.text(EDITOR)).toContain("\\textit{three}");
+});
+
+test("the find bar counts, steps and replaces in the open file", async ({ start }) => {
+  const orvu = await start({ project: { "main.tex": paper("", "cat cat Cat dog") } });
+  await inSource(orvu);
+  await orvu.press("Ctrl+F");
+  await orvu.type("cat");
+  await orvu.waitForText("1 of 3", "[aria-label='Find in file']");
+  await orvu.press("Alt+C");
+  await orvu.waitForText("1 of 2", "[aria-label='Find in file']");
+  await orvu.press("Escape", "Ctrl+Alt+F");
+  await orvu.find("[aria-label='Replace with']:focus");
+  await orvu.type("cow");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Replaced 2 matches", "[aria-label='Find in file']");
+  await orvu.waitForText("cow cow Cat dog", EDITOR);
+});
+
+test("misspelled prose is marked and corrected, and an added word stays", async ({ start }) => {
+  const body = "We recieve it. $recieve$ % recieve\n\\cite{recieve} colour";
+  const orvu = await start({ project: { "main.tex": paper("", body) } });
+  await inSource(orvu);
+  await orvu.press("Ctrl+End");
+  const marked = () => orvu.text(".cm-misspelled");
+  await expect.poll(marked, { timeout: 20_000 }).toBe("recieve\ncolour");
+
+  const word = await orvu.find(".cm-misspelled");
+  await word.click({ button: "right" });
+  await orvu.waitForText("receive", ".cm-spellMenu");
+  await (await orvu.find(".cm-spellMenu .cm-spellItem")).click();
+  await orvu.waitForText("We receive it.", EDITOR);
+
+  await (await orvu.find(".cm-misspelled")).click({ button: "right" });
+  await (await orvu.find(".cm-spellAdd")).click();
+  await expect.poll(() => orvu.count(".cm-misspelled")).toBe(0);
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toContain("We receive it.");
+  expect(await orvu.quit()).toBe(0);
+
+  const again = await start({ project: orvu.project });
+  await inSource(again);
+  await again.type("recieve ");
+  await expect.poll(() => again.text(".cm-misspelled"), { timeout: 20_000 }).toBe("recieve");
+  expect(await again.text(EDITOR)).toContain("colour");
+});
+
+test("the document's languages choose the dictionary", async ({ start }) => {
+  const orvu = await start({
+    project: { "main.tex": paper("\\usepackage[british]{babel}\n", "colour recieve") },
+  });
+  await inSource(orvu);
+  await orvu.press("Ctrl+End");
+  await expect.poll(() => orvu.text(".cm-misspelled"), { timeout: 20_000 }).toBe("recieve");
+  await orvu.press("Ctrl+Home");
+  await orvu.type("\\usepackage[ngerman]{babel}\n");
+  await orvu.press("Ctrl+End");
+  await expect.poll(() => orvu.count(".cm-misspelled"), { timeout: 20_000 }).toBe(0);
+});
+
+/** Runs in the page: the text of the editor line that holds the cursor. */
+function cursorLine(): string | undefined {
+  const node = document.getSelection()?.anchorNode;
+  const element = node instanceof Element ? node : node?.parentElement;
+  return element?.closest(".cm-line")?.textContent ?? undefined;
+}
+
+/** Clicks the first element of `selector` whose text holds `text`. */
+async function clickFirst(orvu: Orvu, selector: string, text: string): Promise<void> {
+  await orvu.waitForText(text, selector);
+  const element = await orvu.browser.execute(
+    (all, wanted) =>
+      [...document.querySelectorAll(all)].find((found) => found.textContent?.includes(wanted)),
+    selector,
+    text,
+  );
+  await orvu.browser.$(element as unknown as WebdriverIO.Element).click();
+}
+
+/** Waits until the language server of that start has answered, so that it knows the files. */
+async function serverAnswered(orvu: Orvu, generation: number): Promise<void> {
+  const answered = async () =>
+    (await orvu.events<[number, string]>("language-server://message")).some(
+      ([from]) => from === generation,
+    );
+  await expect.poll(answered, { timeout: 20_000 }).toBe(true);
+}
+
+/** Chooses a completion with the pointer, which takes it however new the list is. */
+async function pick(orvu: Orvu, label: string): Promise<void> {
+  await orvu.waitForText(label, ".cm-tooltip-autocomplete");
+  await (await orvu.find(".cm-tooltip-autocomplete [role=option]")).click();
+}
+
+/** The processes whose command line names `part`, among those of this user. */
+function processesRunning(part: string): number[] {
+  return readdirSync("/proc")
+    .filter((id) => /^\d+$/.test(id))
+    .filter((id) => {
+      try {
+        return readFileSync(`/proc/${id}/cmdline`, "utf8").includes(part);
+      } catch {
+        // The process ended meanwhile.
+        return false;
+      }
+    })
+    .map(Number);
+}
+
+test("the language server completes a fresh label of another file and jumps to it", async ({
+  start,
+  desktop,
+}) => {
+  const server = languageServer.start();
+  onTestFinished(server.close);
+  const folder = desktop.home.write(
+    {
+      "main.tex": paper("", "\\input{chapter}\nSee "),
+      "chapter.tex": "\\section{One}\nText.\n",
+    },
+    "my thèse",
+  );
+  const orvu = await start({ project: folder, env: server.environment });
+  await serverAnswered(orvu, 1);
+  await inSource(orvu);
+  await orvu.click("chapter.tex");
+  await orvu.waitForText("Text.", EDITOR);
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End");
+  await orvu.type("\\label{sec:fresh}");
+
+  await orvu.click("main.tex");
+  await orvu.waitForText("See", EDITOR);
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
+  await orvu.type("\\ref{");
+  // Asked for outright: what the typing itself asks for may still be on its way.
+  await orvu.press("Ctrl+Space");
+  await pick(orvu, "sec:fresh");
+  await orvu.waitForText("See \\ref{sec:fresh}", EDITOR);
+
+  await orvu.press("ArrowLeft", "ArrowLeft");
+  await orvu.press("F12");
+  await orvu.waitForText("\\label{sec:fresh}", EDITOR);
+
+  for (const id of processesRunning(languageServerScript)) process.kill(id, "SIGKILL");
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End");
+  await orvu.type("\nfig");
+  await pick(orvu, "Figure");
+  await orvu.type("plot");
+  await orvu.press("Tab");
+  await orvu.type("A plot");
+  await orvu.press("Tab");
+  await orvu.type("plot");
+  await orvu.waitForText("\\caption{A plot}", EDITOR);
+  expect(await orvu.text(EDITOR)).toContain("\\label{fig:plot}");
+  expect(await orvu.text(EDITOR)).toContain("{plot}");
+});
+
+test("the palette builds, opens a heading of an included file and runs actions", async ({
+  start,
+}) => {
+  const chapter = "\\section{Near}\nText.\n\n\n\\section{Far away}\nMore.\n";
+  const orvu = await start({
+    project: { "main.tex": paper("", "\\input{chapter}"), "chapter.tex": chapter },
+  });
+  await inSource(orvu);
+  await orvu.waitForText("Far away", "[aria-label=Outline]");
+  const output = join(orvu.project, ".orvu/build");
+  const lastBuild = () =>
+    Math.max(0, ...readdirSync(output).map((name) => statSync(join(output, name)).mtimeMs));
+  await expect.poll(lastBuild, { timeout: 30_000 }).toBeGreaterThan(0);
+  const before = lastBuild();
+  await orvu.press("Ctrl+K");
+  await orvu.type("bn");
+  await orvu.waitForText("Build now", "[role=option][aria-selected=true]");
+  await orvu.press("Enter");
+  await expect.poll(lastBuild, { timeout: 30_000 }).toBeGreaterThan(before);
+
+  await orvu.press("Ctrl+K");
+  await orvu.type("far away");
+  await orvu.waitForText("Far away", "[role=option][aria-selected=true]");
+  await orvu.press("Enter");
+  await expect.poll(() => orvu.browser.execute(cursorLine)).toBe("\\section{Far away}");
+
+  await orvu.press("Ctrl+K");
+  await orvu.type("spell");
+  await orvu.waitForText("Turn off spell check", "[role=option][aria-selected=true]");
+  await orvu.press("Enter");
+  await orvu.press("Ctrl+K");
+  await orvu.type("nothing like this");
+  await orvu.waitForText("Nothing matches “nothing like this”.");
+});
+
+test("a natbib citation and a theorem go into a paper that has both, and it still builds", async ({
+  start,
+}) => {
+  const preamble = [
+    "\\usepackage{amsthm}",
+    "\\newtheorem{theorem}[section]{Theorem}",
+    "\\bibliographystyle{plain}",
+    "",
+  ].join("\n");
+  const body = "First.\n\\bibliography{refs}";
+  const refs = "@book{vedir1984, author = {Ana Vedir}, title = {Type}, year = {1984}}\n";
+  const orvu = await start({ project: { "main.tex": paper(preamble, body), "refs.bib": refs } });
+  await inSource(orvu);
+  await orvu.press("Ctrl+Home", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown");
+  await orvu.press("End", "Space");
+  const insert = async (query: string, title: string, text: string) => {
+    await orvu.press("Ctrl+Shift+C");
+    await orvu.fill("Search the cheat sheet", query);
+    await orvu.waitForText(title, "[role=option][aria-selected=true]");
+    await orvu.press("Enter");
+    await orvu.type(text);
+  };
+  await insert("citet", "Textual citation", "vedir1984");
+  await orvu.press("End", "Enter");
+  await insert("theorem", "Theorem", "Euclid");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toContain("Euclid");
+  const main = orvu.read("main.tex");
+  expect(main.match(/\\bibliographystyle/g)).toHaveLength(1);
+  expect(main.match(/\\newtheorem/g)).toHaveLength(1);
+  expect(main).toContain("\\usepackage[numbers]{natbib}");
+  execFileSync("latexmk", ["-pdf", "-interaction=nonstopmode", "-halt-on-error", "main.tex"], {
+    cwd: orvu.project,
+    stdio: "ignore",
+  });
+  expect(readFileSync(join(orvu.project, "main.bbl"), "utf8")).toContain("Vedir");
+});
+
+const EXPLAINED = [
+  [
+    "\\usepackage{nosuchpackage}\n",
+    "Text.",
+    "Package or class file not found",
+    "Install the package with the Install button in the preview.",
+  ],
+  [
+    "",
+    "See \\ref{nowhere}.",
+    "Reference undefined",
+    "The name in \\ref differs from the one in \\label.",
+  ],
+];
+
+for (const [preamble, body, title, cause] of EXPLAINED) {
+  test(`a build problem opens the note "${title}"`, async ({ start }) => {
+    const orvu = await start({ project: { "main.tex": paper(preamble, body) } });
+    await clickFirst(orvu, "[aria-label=Preview] button", preamble ? "error" : "warning");
+    await clickFirst(orvu, "button", "What does this mean?");
+    await orvu.waitForText(title, "[role=dialog] h2");
+    await orvu.waitForText(cause, "[role=dialog]");
+    await orvu.waitForText("Works", "[role=dialog]");
+  });
+}
+
+test("after a switch to another project its language server still answers", async ({
+  start,
+  desktop,
+}) => {
+  const server = languageServer.start();
+  onTestFinished(server.close);
+  const thesis = desktop.home.write(
+    { "main.tex": paper("", "\\section{A}\\label{sec:kept}\nSee ") },
+    "my thèse",
+  );
+  const orvu = await start({
+    project: { "main.tex": paper("", "Other.") },
+    env: server.environment,
+  });
+  await inSource(orvu);
+  await orvu.press("Ctrl+K");
+  await orvu.type("open folder");
+  await orvu.waitForText("Open folder", "[role=option][aria-selected=true]");
+  await orvu.press("Enter");
+  await desktop.pickPath(/./, thesis);
+  await orvu.waitForText("See", EDITOR);
+  await serverAnswered(orvu, 2);
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
+  await orvu.type("\\ref{");
+  // Asked for outright: what the typing itself asks for may still be on its way.
+  await orvu.press("Ctrl+Space");
+  await pick(orvu, "sec:kept");
+  await orvu.waitForText("See \\ref{sec:kept}", EDITOR);
+});
