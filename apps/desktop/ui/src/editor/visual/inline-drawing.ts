@@ -18,6 +18,7 @@ import { projectData } from "../context";
 import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
+import { foldedLinesOf } from "./folded-lines";
 import { itemsOf, rereadItems, visualItems } from "./visual-items";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
 
@@ -347,6 +348,7 @@ export function inlineDrawing(mode: RichMode): Extension {
     mode === "visual"
       ? [
           EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
+          foldedLinesOf(),
           EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
         ]
       : [];
