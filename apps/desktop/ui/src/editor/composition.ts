@@ -14,6 +14,7 @@ import { caretRest } from "./caret-rest";
 import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
+import { referencePopover } from "./inline/reference-popover";
 import { trackedChanges } from "./review";
 import { dollarInput } from "./source/dollar-input";
 import { environmentNameSync } from "./source/environment-name-sync";
@@ -78,7 +79,7 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
-  const rich = [blockEditing(), pageHeader(), trackedChanges()];
+  const rich = [blockEditing(), pageHeader(), trackedChanges(), referencePopover()];
   return {
     source: [dollars],
     blocks: [rich, dollars, inlineDrawing("blocks")],

@@ -3,7 +3,12 @@
  * for citations and references, macro values. In `blocks` mode the source of a piece comes back
  * when the cursor touches it; in `visual` mode markup stays hidden and the cursor steps over it.
  */
-import { EditorSelection, type Extension, type Range as Placed } from "@codemirror/state";
+import {
+  EditorSelection,
+  type EditorState,
+  type Extension,
+  type Range as Placed,
+} from "@codemirror/state";
 import {
   Decoration,
   EditorView,
@@ -19,6 +24,7 @@ import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
 import { foldedLinesOf } from "./folded-lines";
+import { openReferencePopover } from "../inline/reference-popover";
 import { itemsOf, rereadItems, visualItems } from "./visual-items";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
 
@@ -62,6 +68,27 @@ function revealOnPress(
     view.dispatch({ selection: { anchor: position(view) }, userEvent: "select.pointer" });
     view.focus();
   });
+}
+
+/** Selects a chip's citation or reference and opens the popover that edits it. */
+function openChip(view: EditorView, kind: "cite" | "ref", from: number, to: number): void {
+  view.dispatch({
+    selection: { anchor: from, head: to },
+    effects: openReferencePopover.of({ kind, from, to }),
+    userEvent: "select.pointer",
+  });
+}
+
+/** The hover text of a citation: each key with its source, or a note that it has none. */
+function citationCard(state: EditorState, keys: readonly string[]): string {
+  const { bibliography } = state.facet(projectData);
+  const lines = keys.map((key) => {
+    const entry = bibliography.get(key);
+    if (!entry) return `${key} · not in the bibliography`;
+    const detail = [entry.authors.join(", "), entry.year].filter(Boolean).join(" ");
+    return [detail, entry.title].filter(Boolean).join(" · ") || key;
+  });
+  return [keys.length > 1 ? "Citations" : "Citation", keys.join(", "), ...lines].join("\n");
 }
 
 function noteText(view: EditorView, item: ItemOf<"cite">) {
@@ -190,9 +217,29 @@ class Drawing {
           )
         : referenceText(state, item);
     this.keepTogether(item);
-    this.replace(item, [item.kind, text.text, text.title, text.resolved], () => {
+    const card = item.kind === "cite" ? citationCard(state, item.keys) : text.title;
+    this.replace(item, [item.kind, text.text, card, text.resolved], () => {
       const chip = chipElement(item.kind, text);
-      chip.title = `${text.title}\nDouble-click to edit the source`;
+      chip.title = `${card}\nDouble-click to edit the source`;
+      chip.tabIndex = -1;
+      chip.setAttribute("role", "button");
+      chip.addEventListener("mousedown", (event) => {
+        if (event.button !== 0 || event.shiftKey) return;
+        event.preventDefault();
+        const from = this.view.posAtDOM(chip);
+        const to = from + (item.to - item.from);
+        if (this.mode === "visual") return openChip(this.view, item.kind, from, to);
+        const box = chip.getBoundingClientRect();
+        const anchor = event.clientX < box.left + box.width / 2 ? from : to;
+        this.view.dispatch({ selection: { anchor }, userEvent: "select.pointer" });
+        this.view.focus();
+      });
+      chip.addEventListener("keydown", (event) => {
+        if (event.code !== "Enter" && event.code !== "Space") return;
+        event.preventDefault();
+        const from = this.view.posAtDOM(chip);
+        openChip(this.view, item.kind, from, from + (item.to - item.from));
+      });
       chip.addEventListener("dblclick", (event) => {
         event.preventDefault();
         const at = this.view.posAtDOM(chip);
