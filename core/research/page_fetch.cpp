@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/time.h"
 #include "base/utf8.h"
+#include "base/version.h"
 #include "io/http.h"
 #include "platform/folders.h"
 #include "research/attachments.h"
@@ -28,9 +29,11 @@ constexpr std::size_t charset_window = 4096;
 constexpr std::size_t id_limit = 63;
 
 /// Some sites send a reduced page to anything that doesn't look like a browser.
-constexpr const char* page_user_agent =
-    "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
-    "Orvu/" ORVU_VERSION;
+std::string page_user_agent() {
+  return "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+         "Orvu/" +
+         std::string(orvu_version());
+}
 
 struct PreviewType {
   std::string_view media_type;
@@ -52,7 +55,7 @@ HttpClient page_client(std::chrono::seconds time_limit, std::stop_token stop) {
                      .connect_limit = 8s,
                      .max_redirects = 8,
                      .allow_plain_http = true,
-                     .user_agent = page_user_agent},
+                     .user_agent = page_user_agent()},
                     std::move(stop));
 }
 
