@@ -3,6 +3,7 @@ import { isMathBlock } from "@/latex/blocks/math-blocks";
 import { formulaDrawing } from "../equation/edit-equation";
 import { claimedNodes, drawnSpans } from "../inline/spans";
 import { cellBinding } from "../tables/cell-binding";
+import { blockKeys } from "./block-keys";
 import { blockField, blockPainter, renderingOf } from "./field";
 import { leadingBlanks } from "./leading-blanks";
 import { lineMarks } from "./line-marks";
@@ -28,5 +29,6 @@ export function blockEditing(): Extension {
     cellBinding,
     formulaDrawing.of(mathBlockDrawing),
     typingShortcuts,
+    blockKeys(),
   ];
 }
