@@ -24,6 +24,7 @@ import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
 import { foldedLinesOf } from "./folded-lines";
+import { wrapKeeping } from "./wrap-keeping";
 import { openReferencePopover } from "../inline/reference-popover";
 import { itemsOf, rereadItems, visualItems } from "./visual-items";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
@@ -396,6 +397,7 @@ export function inlineDrawing(mode: RichMode): Extension {
       ? [
           EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
           foldedLinesOf(),
+          wrapKeeping(),
           EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
         ]
       : [];
