@@ -1,3 +1,6 @@
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
@@ -50,12 +53,12 @@ function cursorTop(orvu: Orvu): Promise<number | null> {
   });
 }
 
-function lastLine(orvu: Orvu): Promise<{ top: number; bottom: number }> {
-  return orvu.browser.execute(() => {
+function lineBox(orvu: Orvu, which: "first" | "last"): Promise<{ top: number; bottom: number }> {
+  return orvu.browser.execute((which) => {
     const lines = document.querySelectorAll(".cm-editor.cm-focused .cm-content > .cm-line");
-    const { top, bottom } = lines[lines.length - 1].getBoundingClientRect();
+    const { top, bottom } = lines[which === "first" ? 0 : lines.length - 1].getBoundingClientRect();
     return { top, bottom };
-  });
+  }, which);
 }
 
 async function openFile(orvu: Orvu, name: string): Promise<void> {
@@ -69,13 +72,17 @@ async function openFile(orvu: Orvu, name: string): Promise<void> {
 /** Arrows down to the file's end: every press before it must move the cursor down. */
 async function arrowThrough(orvu: Orvu, presses: number): Promise<void> {
   await orvu.press("Ctrl+Home");
-  let last = await waitFor("a cursor", () => cursorTop(orvu));
+  // The cursor is drawn a frame after it moved: wait until it stands on the first line.
+  let last = await waitFor("the cursor on the first line", async () => {
+    const [top, line] = [await cursorTop(orvu), await lineBox(orvu, "first")];
+    return top !== null && top >= line.top && top < line.bottom && top;
+  });
   for (let press = 0; press < presses; press++) {
     await orvu.press("ArrowDown");
     const moved = await waitFor(`the cursor to leave ${last}`, async () => {
       const top = (await cursorTop(orvu)) ?? last;
       if (top !== last) return { top };
-      const line = await lastLine(orvu);
+      const line = await lineBox(orvu, "last");
       return top >= line.top && top < line.bottom && { top: null };
     });
     if (moved.top === null) return;
@@ -130,4 +137,85 @@ test("marks typed as in plain text become LaTeX in Blocks mode", async ({ start 
     "\\subsection{Tides} % named later\nSome \\textbf{bold} and \\emph{slanted} words.";
   const whole = body.replace("\n\n", `\n${wanted}\n`);
   await waitFor("the shortcuts in the saved file", () => orvu.read("main.tex") === whole);
+});
+
+function pdfText(orvu: Orvu): string {
+  const pdf = join(orvu.project, ".orvu/build/main.preview.pdf");
+  return existsSync(pdf) ? execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" }) : "";
+}
+
+test("a list, a heading and a citation typed in Blocks mode are clean LaTeX that builds", async ({
+  start,
+}) => {
+  const body =
+    "\\documentclass{article}\n\\begin{document}\n\n\\bibliographystyle{plain}\n\\bibliography{refs}\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": body, "refs.bib": PAPER["refs.bib"] } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.type("- one");
+  await orvu.press("Enter");
+  await orvu.type("two");
+  await orvu.press("Enter");
+  await orvu.type("three");
+  await orvu.press("Tab", "Shift+Tab", "Enter", "Enter");
+  await orvu.type("## Tides");
+  await orvu.press("End", "Enter");
+  await orvu.type("Some **bold** words, as ");
+  await orvu.type("@");
+  await orvu.find(".cm-visual-popover .cm-visual-search");
+  await orvu.type("munk");
+  await orvu.waitForText("munk", ".cm-visual-result-key");
+  await orvu.press("Enter", "Enter");
+  await orvu.type(" shows.");
+  await orvu.press("Ctrl+S");
+  const wanted = [
+    "\\begin{itemize}",
+    "  \\item one",
+    "  \\item two",
+    "  \\item three",
+    "\\end{itemize}",
+    "\\subsection{Tides}",
+    "Some \\textbf{bold} words, as \\cite{munk} shows.",
+  ].join("\n");
+  const whole = body.replace("\n\n", `\n${wanted}\n`);
+  await waitFor("the typed LaTeX in the saved file", () => orvu.read("main.tex") === whole).catch(
+    () => expect(orvu.read("main.tex")).toBe(whole),
+  );
+  const typeset = await waitFor(
+    "the citation in the PDF",
+    () => {
+      const text = pdfText(orvu);
+      return text.includes("Munk") && text;
+    },
+    90_000,
+  );
+  expect(typeset).toMatch(/as \[1\] shows/);
+});
+
+test("typing over hidden markup in Visual mode keeps it whole, and Undo brings the text back", async ({
+  start,
+}) => {
+  const text =
+    "\\documentclass{article}\n\\begin{document}\n\\section{Tides and waves}\nSome \\textbf{bold} plain words.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.waitForText("bold", ".cm-visual-bold");
+  await orvu.press("ArrowDown", "Home");
+  // From after the "b" of "bold", over the hidden closing brace, to the end of " plain".
+  await orvu.press(...Array<string>(7).fill("ArrowRight"));
+  await orvu.press(...Array<string>(10).fill("Shift+ArrowRight"));
+  await orvu.type("X");
+  // In the heading, after "Tides".
+  await orvu.press("ArrowUp", "Home", ...Array<string>(5).fill("ArrowRight"));
+  await orvu.press("Enter");
+  await orvu.press("Ctrl+S");
+  const edited = text
+    .replace("\\textbf{bold} plain", "\\textbf{bX}")
+    .replace("\\section{Tides and waves}", "\\section{Tides}\n and waves");
+  await waitFor("the edits in the saved file", () => orvu.read("main.tex") === edited).catch(() =>
+    expect(orvu.read("main.tex")).toBe(edited),
+  );
+  await orvu.press("Ctrl+Z", "Ctrl+Z", "Ctrl+S");
+  await waitFor("the text as it was", () => orvu.read("main.tex") === text);
 });

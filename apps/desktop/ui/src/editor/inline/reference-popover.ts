@@ -10,7 +10,7 @@ import {
   type EditorState,
   type Extension,
 } from "@codemirror/state";
-import { EditorView, keymap, showTooltip, type Tooltip } from "@codemirror/view";
+import { EditorView, keymap, showTooltip, type Tooltip, type TooltipView } from "@codemirror/view";
 import { element } from "@/kit/element";
 import {
   editCitation,
@@ -123,7 +123,7 @@ function emptyMessage(tab: Tab, typed: boolean, chosen: boolean, hasAny: boolean
   return "No labels yet";
 }
 
-function popover(view: EditorView, opened: PopoverTarget): { dom: HTMLElement; mount(): void } {
+function popover(view: EditorView, opened: PopoverTarget): TooltipView {
   const item = opened.kind === "insert" ? null : citedItem(view.state, opened);
   let tab: Tab = opened.kind === "ref" ? "ref" : "cite";
   let keys: string[] = item ? [...(item.kind === "cite" ? item.keys : item.labels)] : [];
@@ -397,7 +397,14 @@ function popover(view: EditorView, opened: PopoverTarget): { dom: HTMLElement; m
   dom.addEventListener("mousedown", (event) => event.stopPropagation());
 
   refresh();
-  return { dom, mount: () => search.focus() };
+  return {
+    dom,
+    // The editor's own update is still running when the popover is mounted.
+    mount: () => requestAnimationFrame(() => search.focus()),
+    destroy: () => {
+      finished = true;
+    },
+  };
 }
 
 /** Opens the popover for the citation or reference that the selection is exactly. */

@@ -36,6 +36,9 @@ const NO_SELECTION = EditorSelection.single(-1);
 /** Opens before a widget at the same place, so that it holds the widget instead of breaking. */
 const NO_WRAP = Decoration.mark({ class: "cm-nowrap", inclusiveStart: true });
 
+/** The length up to which a formula's source is kept on one row. */
+const SHORT_SOURCE = 40;
+
 /** How long the typing pauses before moved items are checked by a new walk. */
 const PAUSE_MS = 600;
 
@@ -190,10 +193,12 @@ class Drawing {
       this.mode === "blocks"
         ? touches(this.selection, item.from, item.to)
         : inside(this.selection, item.from, item.to);
+    // A short formula's source stays on the row where it was drawn, so that the cursor that
+    // brought it back is seen to arrive there.
+    if (!item.display && (!shown || item.to - item.from <= SHORT_SOURCE)) this.keepTogether(item);
     if (shown) return this.source(item, " cm-visual-math-source");
     const { macros, labels } = this.view.state.facet(projectData);
     const number = item.label === null ? null : (labels.get(item.label) ?? null);
-    if (!item.display) this.keepTogether(item);
     this.replace(item, ["math", item.latex, item.display, number, macros], () => {
       const kind = item.display ? "cm-math-display" : "cm-math-inline";
       const root = element("span", `cm-math cm-math-editable ${kind}`);

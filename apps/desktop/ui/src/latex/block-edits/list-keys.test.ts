@@ -39,12 +39,12 @@ describe("the keys in a list", () => {
     [
       "Tab nests an item under the one before",
       indentItem,
-      list("\\begin{itemize}", "  \\item one", "  \\item |two", "\\end{itemize}"),
+      list("\\begin{itemize}", "  \\item one", "  \\item tw|o", "\\end{itemize}"),
       list(
         "\\begin{itemize}",
         "  \\item one",
         "  \\begin{itemize}",
-        "    \\item |two",
+        "    \\item tw|o",
         "  \\end{itemize}",
         "\\end{itemize}",
       ),

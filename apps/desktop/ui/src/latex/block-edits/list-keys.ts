@@ -3,7 +3,7 @@
 
 import type { Block } from "../blocks/block";
 import { skipBlanksBack } from "../scan/characters";
-import { lineStart } from "../scan/lines";
+import { lineEnd, lineStart } from "../scan/lines";
 import { indentAt, INDENT_STEP } from "./lines";
 
 export interface ListEdit {
@@ -64,6 +64,12 @@ function hasChildren(blocks: readonly Block[], { from, to }: ItemAt): boolean {
   return blocks.some((block) => isList(block) && block.from >= from && block.from < to);
 }
 
+/** How far into the item's first line of text the cursor stands; 0 before it or below it. */
+function intoText(text: string, { list, index }: ItemAt, position: number): number {
+  const { content } = list.items[index];
+  return position >= content && position <= lineEnd(text, content) ? position - content : 0;
+}
+
 /** The lines with `from` at their start in place of `to`. */
 function reindent(lines: string, from: string, to: string): string {
   return lines.replace(/^[ \t]*/gm, (blanks) =>
@@ -105,7 +111,7 @@ export function outdentItem(
   const tail = after ? `${open}${after}${close}` : "";
   const insert = `${head}${tail ? moved : moved.replace(/\n$/, "")}${tail}`;
   const cursor = start + head.length + target.length + markerLength(text, list, index);
-  return { from: start, to: list.to, insert, cursor };
+  return { from: start, to: list.to, insert, cursor: cursor + intoText(text, item, position) };
 }
 
 /** Makes an item, not the first, a nested item of the one before it. */
@@ -129,18 +135,20 @@ export function indentItem(
     const foot = footLine(text, nested);
     const moved = reindent(lines, own, inner);
     const insert = `${moved}${text.slice(foot, nested.to)}\n`;
-    return {
-      from: foot,
-      to: item.to,
-      insert,
-      cursor: foot + inner.length + markerLength(text, list, index),
-    };
+    const cursor = foot + inner.length + markerLength(text, list, index);
+    return { from: foot, to: item.to, insert, cursor: cursor + intoText(text, item, position) };
   }
   const step = stepOf(text, list);
   const name = list.name;
   const insert = `${own}\\begin{${name}}\n${reindent(lines, own, own + step)}${own}\\end{${name}}\n`;
   const cursor = item.from + own.length + `\\begin{${name}}\n`.length + own.length + step.length;
-  return { from: item.from, to: item.to, insert, cursor: cursor + markerLength(text, list, index) };
+  const marker = markerLength(text, list, index);
+  return {
+    from: item.from,
+    to: item.to,
+    insert,
+    cursor: cursor + marker + intoText(text, item, position),
+  };
 }
 
 /** The list's lines replaced by `insert`, the cursor at its end. */

@@ -183,7 +183,11 @@ function bodyStart(state: EditorState): number {
     if (!line[1]) blank = at;
     at += line[0].length;
   }
-  const ends = /^[ \t]*(\\end\{document\}|$)/.test(rest.slice(at));
+  // A body of nothing but its reference list starts on the blank line before that.
+  const ends =
+    /^[ \t]*(?:\\end\{document\}|\\(?:bibliography(?:style)?|printbibliography)(?![a-zA-Z])|$)/.test(
+      rest.slice(at),
+    );
   return end + (ends ? (blank ?? head[0].length - 1) : at);
 }
 
