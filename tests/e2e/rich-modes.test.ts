@@ -185,7 +185,7 @@ test("a list, a heading and a citation typed in Blocks mode are clean LaTeX that
     "the citation in the PDF",
     () => {
       const text = pdfText(orvu);
-      return text.includes("Munk") && text;
+      return text.includes("Munk") && text.includes("shows") && text;
     },
     90_000,
   );

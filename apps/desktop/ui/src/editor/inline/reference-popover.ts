@@ -57,32 +57,50 @@ function isAt(state: EditorState, target: PopoverTarget): boolean {
   return target.to - target.from === 1 && state.sliceDoc(target.from, target.to) === "@";
 }
 
-const popoverTarget = StateField.define<PopoverTarget | null>({
+interface Open {
+  target: PopoverTarget;
+  /** Kept through every change, so that the popover and what is typed in it stay. */
+  tooltip: Tooltip;
+}
+
+const openPopover = StateField.define<Open | null>({
   create: () => null,
-  update(target, transaction) {
+  update(open, transaction) {
     for (const effect of transaction.effects) {
-      if (effect.is(openReferencePopover)) return effect.value;
+      if (effect.is(openReferencePopover)) {
+        const target = effect.value;
+        const tooltip: Tooltip = {
+          pos: target.from,
+          above: false,
+          create: (view) => popover(view, target),
+        };
+        return { target, tooltip };
+      }
       if (effect.is(closeReferencePopover)) return null;
     }
-    if (!target) return null;
+    if (!open) return null;
+    const { target, tooltip } = open;
     const from = transaction.changes.mapPos(target.from, 1);
     const to = transaction.changes.mapPos(target.to, -1);
     if (to <= from) return null;
-    const moved = { ...target, from, to };
     const { state } = transaction;
-    if (target.kind === "insert" && !isAt(state, moved)) return null;
+    const moved = from === target.from && to === target.to ? target : { ...target, from, to };
+    if (moved.kind === "insert" && !isAt(state, moved)) return null;
     if (!transaction.docChanged && transaction.selection) {
       const { main } = state.selection;
       if (main.from < from || main.to > to) return null;
     }
-    return moved;
+    if (moved === target) return open;
+    tooltip.pos = from;
+    return { target: moved, tooltip };
   },
-  provide: (field) =>
-    showTooltip.compute([field], (state): Tooltip | null => {
-      const target = state.field(field);
-      return target && { pos: target.from, above: false, create: (view) => popover(view, target) };
-    }),
+  provide: (field) => showTooltip.from(field, (open) => open?.tooltip ?? null),
 });
+
+/** Where the open popover's citation, reference or "@" stands now. */
+function currentTarget(state: EditorState): PopoverTarget | null {
+  return state.field(openPopover, false)?.target ?? null;
+}
 
 function searchCitations(state: EditorState, query: string): Found[] {
   const words = query.toLowerCase().split(/\s+/).filter(Boolean);
@@ -161,7 +179,7 @@ function popover(view: EditorView, opened: PopoverTarget): TooltipView {
   link.addEventListener("mousedown", (event) => event.preventDefault());
   link.addEventListener("click", () => {
     finished = true;
-    const target = view.state.field(popoverTarget);
+    const target = currentTarget(view.state);
     view.dispatch({
       effects: closeReferencePopover.of(null),
       selection: { anchor: target ? target.to - 1 : opened.to - 1 },
@@ -307,7 +325,7 @@ function popover(view: EditorView, opened: PopoverTarget): TooltipView {
     if (finished) return;
     finished = true;
     const { state } = view;
-    const target = state.field(popoverTarget) ?? opened;
+    const target = currentTarget(state) ?? opened;
     const text = state.doc.toString();
     let changes;
     if (target.kind === "insert") {
@@ -340,7 +358,7 @@ function popover(view: EditorView, opened: PopoverTarget): TooltipView {
   function cancel(): void {
     if (finished) return;
     finished = true;
-    const target = view.state.field(popoverTarget) ?? opened;
+    const target = currentTarget(view.state) ?? opened;
     view.dispatch({
       effects: closeReferencePopover.of(null),
       selection: EditorSelection.single(target.from, target.to),
@@ -442,5 +460,5 @@ const atInput = EditorView.inputHandler.of((view, from, to, text) => {
 
 /** The popover, the "@" that starts it, and Enter on a selected chip. */
 export function referencePopover(): Extension {
-  return [popoverTarget, atInput, Prec.high(keymap.of([{ key: "Enter", run: openForSelection }]))];
+  return [openPopover, atInput, Prec.high(keymap.of([{ key: "Enter", run: openForSelection }]))];
 }
