@@ -125,3 +125,26 @@ describe("text of the document", () => {
     expect(view.state.doc.toString()).toBe(text);
   });
 });
+
+describe("quiet lines in blocks mode", () => {
+  const body = ["Text.", "\\noindent", "% -----", "% -----", "", "More % a note", ""].join("\n");
+  const text = `\\documentclass{article}\n\\begin{document}\n${body}\\end{document}\n`;
+
+  it("fades markup lines, turns rule comments into a rule and folds the second", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("Text."));
+    const classOf = (number: number) => {
+      const { node, offset } = view.domAtPos(view.state.doc.line(number).from);
+      const inside = node instanceof Element ? node : node.parentElement;
+      const element = inside === view.contentDOM ? view.contentDOM.children[offset] : inside;
+      return element?.closest(".cm-line")?.className ?? "";
+    };
+    const first = view.state.doc.lineAt(at("\\noindent")).number;
+    expect(classOf(first)).toContain("cm-blocks-quiet-line");
+    expect(classOf(first + 1)).toContain("cm-blocks-rule-line");
+    expect(classOf(first + 2)).toContain("cm-blocks-fold-line");
+    expect(classOf(first + 3)).toContain("cm-blocks-blank-line");
+    expect(view.contentDOM.querySelector(".cm-blocks-comment-sign")?.textContent).toBe("%");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});

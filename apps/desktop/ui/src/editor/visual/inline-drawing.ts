@@ -24,6 +24,7 @@ import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
 import { foldedLinesOf } from "./folded-lines";
+import { quietLines } from "./quiet-lines";
 import { wrapKeeping } from "./wrap-keeping";
 import { openReferencePopover } from "../inline/reference-popover";
 import { itemsOf, rereadItems, visualItems } from "./visual-items";
@@ -344,10 +345,16 @@ class Drawing {
 function drawView(view: EditorView, mode: RichMode): Drawn {
   const { from, to } = view.viewport;
   const drawing = new Drawing(view, mode);
+  const shown: VisualItem[] = [];
   for (const item of itemsOf(view.state)) {
     if (item.to < from) continue;
     if (item.from > to) break;
     drawing.draw(item);
+    shown.push(item);
+  }
+  if (mode === "blocks") {
+    const selection = view.hasFocus ? view.state.selection : NO_SELECTION;
+    drawing.decorations.push(...quietLines(view.state.doc, selection, shown, view.viewport));
   }
   return {
     decorations: Decoration.set(drawing.decorations, true),
