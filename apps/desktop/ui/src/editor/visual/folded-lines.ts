@@ -30,6 +30,8 @@ export const openLines = StateEffect.define<Range>({
 
 interface Folded {
   layout: LineLayout;
+  /** The layout as it would be without cursors. */
+  base: LineLayout;
   /** What the layout was made from. */
   items: VisualItems;
   cursorLines: string;
@@ -109,22 +111,49 @@ function decorate(layout: LineLayout): DecorationSet {
   return Decoration.set(placed, true);
 }
 
-function lay(state: EditorState, opened: Range | null): Folded {
-  const items = state.field(visualItems);
-  const layout = layLines(state.doc, items.items, {
-    spans: items.spans,
-    opened: (from, to) =>
-      state.selection.ranges.some((range) => range.head >= from && range.head <= to) ||
-      (opened !== null && from <= opened.to && to >= opened.from),
-  });
+/** Whether a cursor stands on a line that `layout` hides or shrinks. */
+function cursorHidden(state: EditorState, layout: LineLayout): boolean {
+  return state.selection.ranges.some(
+    ({ head }) =>
+      layout.runs.some((run) => run.from <= head && head <= run.to) ||
+      layout.gaps.some((gap) => gap.from === state.doc.lineAt(head).from),
+  );
+}
+
+function withLayout(value: Omit<Folded, "decorations" | "atomic">): Folded {
+  const { layout } = value;
   return {
-    layout,
-    items,
-    cursorLines: cursorLines(state),
-    opened,
+    ...value,
     decorations: decorate(layout),
     atomic: Decoration.set(layout.folds.map((fold) => FOLD.range(fold.from, fold.to))),
   };
+}
+
+/**
+ * A cursor shows the line it stands on. Only lines that would be hidden care, so the layout
+ * without cursors serves as long as no cursor stands on one of those.
+ */
+function lay(state: EditorState, opened: Range | null, known?: Folded): Folded {
+  const items = state.field(visualItems);
+  const openedHere = (from: number, to: number) =>
+    opened !== null && from <= opened.to && to >= opened.from;
+  const base =
+    known?.items === items && known.opened === opened
+      ? known.base
+      : layLines(state.doc, items.items, { spans: items.spans, opened: openedHere });
+  const lines = cursorLines(state);
+  if (!cursorHidden(state, base)) {
+    if (known && known.layout === known.base && known.base === base)
+      return { ...known, cursorLines: lines };
+    return withLayout({ layout: base, base, items, cursorLines: lines, opened });
+  }
+  const layout = layLines(state.doc, items.items, {
+    spans: items.spans,
+    opened: (from, to) =>
+      openedHere(from, to) ||
+      state.selection.ranges.some((range) => range.head >= from && range.head <= to),
+  });
+  return withLayout({ layout, base, items, cursorLines: lines, opened });
 }
 
 /** Moves the layout through typing that leaves the lines as they were. */
@@ -141,22 +170,24 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     from: changes.mapPos(from, -1),
     to: changes.mapPos(to, 1),
   });
-  const { layout } = value;
+  const moveLayout = (layout: LineLayout): LineLayout => ({
+    folds: layout.folds.map(range),
+    runs: layout.runs.map(range),
+    gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
+    headings: layout.headings.map((at) => changes.mapPos(at, -1)),
+    notes: layout.notes.map((note) => ({
+      ...note,
+      at: changes.mapPos(note.at, 1),
+      open: range(note.open),
+      caret: changes.mapPos(note.caret, 1),
+    })),
+  });
+  const layout = moveLayout(value.layout);
   return {
     ...value,
     items,
-    layout: {
-      folds: layout.folds.map(range),
-      runs: layout.runs.map(range),
-      gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
-      headings: layout.headings.map((at) => changes.mapPos(at, -1)),
-      notes: layout.notes.map((note) => ({
-        ...note,
-        at: changes.mapPos(note.at, 1),
-        open: range(note.open),
-        caret: changes.mapPos(note.caret, 1),
-      })),
-    },
+    layout,
+    base: value.base === value.layout ? layout : moveLayout(value.base),
     decorations: value.decorations.map(changes),
     atomic: value.atomic.map(changes),
   };
@@ -180,7 +211,7 @@ const foldedLines = StateField.define<Folded>({
       const moved = mapped(value, transaction, items);
       if (moved) return moved;
     }
-    return lay(state, opened);
+    return lay(state, opened, sameOpened ? value : undefined);
   },
   provide: (field) => [
     EditorView.decorations.from(field, (value) => value.decorations),
