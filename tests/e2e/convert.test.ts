@@ -4,7 +4,7 @@ import { delimiter, join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { freePort } from "./harness/ports";
-import { processTree } from "./harness/processes";
+import { runsOf } from "./harness/processes";
 import { REPOSITORY } from "./harness/paths";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
@@ -296,13 +296,7 @@ test("what an export can't keep is named, and nothing else", async ({ start }) =
 
 /** The Pandoc runs among the program's children. */
 function pandocRuns(orvu: Orvu): number[] {
-  return processTree(orvu.process.pid).filter((pid) => {
-    try {
-      return readFileSync(`/proc/${pid}/cmdline`, "utf8").includes("pandoc");
-    } catch {
-      return false;
-    }
-  });
+  return runsOf(orvu.process.pid, "pandoc");
 }
 
 test("a cancelled export shows no error and leaves no Pandoc and no work folder", async ({

@@ -3,6 +3,7 @@ import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { runsOf } from "./harness/processes";
 import { waitFor } from "./harness/wait";
 
 const PAPER = {
@@ -85,7 +86,8 @@ test("text that can't be saved holds the project open", async ({ start, desktop 
   expect(orvu.read("main.tex")).toMatch(/^% mine\n% still editable\n/);
 
   // A build of the closed project may still be writing its last files.
-  rmSync(orvu.project, { recursive: true, maxRetries: 20 });
+  await expect.poll(() => runsOf(orvu.process.pid, "latex"), { timeout: 60_000 }).toEqual([]);
+  rmSync(orvu.project, { recursive: true, maxRetries: 5 });
   await orvu.click(orvu.project);
   await orvu.waitForText(`Couldn't open ${orvu.project}: `, "[role=alert]");
   expect(await orvu.count("[aria-label=Recent]")).toBe(0);

@@ -16,3 +16,14 @@ export function isRunning(pid: number): boolean {
     return false;
   }
 }
+
+/** The processes below `pid` whose command line holds `program`. */
+export function runsOf(pid: number, program: string): number[] {
+  return processTree(pid).filter((child) => {
+    try {
+      return readFileSync(`/proc/${child}/cmdline`, "utf8").includes(program);
+    } catch {
+      return false;
+    }
+  });
+}
