@@ -2,15 +2,8 @@
  * The popover that edits a citation or a reference, or inserts one in place of an "@" typed in
  * the text: chosen keys, a search through the bibliography or the labels, and a note.
  */
-import {
-  EditorSelection,
-  Prec,
-  StateEffect,
-  StateField,
-  type EditorState,
-  type Extension,
-} from "@codemirror/state";
-import { EditorView, keymap, showTooltip, type Tooltip, type TooltipView } from "@codemirror/view";
+import { EditorSelection, Prec, type EditorState, type Extension } from "@codemirror/state";
+import { EditorView, keymap, type TooltipView } from "@codemirror/view";
 import { element } from "@/kit/element";
 import {
   editCitation,
@@ -21,6 +14,7 @@ import {
 import type { ItemOf } from "@/latex/visual/items";
 import { projectData } from "../context";
 import { positionContext } from "../source/context";
+import { anchoredPopover } from "./anchored-popover";
 import { itemsOf } from "../visual/visual-items";
 
 export interface PopoverTarget {
@@ -28,9 +22,6 @@ export interface PopoverTarget {
   from: number;
   to: number;
 }
-
-export const openReferencePopover = StateEffect.define<PopoverTarget>();
-export const closeReferencePopover = StateEffect.define<null>();
 
 const RESULTS_SHOWN = 8;
 const HINT = "↵ adds, Ctrl+↵ saves, esc cancels";
@@ -57,50 +48,24 @@ function isAt(state: EditorState, target: PopoverTarget): boolean {
   return target.to - target.from === 1 && state.sliceDoc(target.from, target.to) === "@";
 }
 
-interface Open {
-  target: PopoverTarget;
-  /** Kept through every change, so that the popover and what is typed in it stay. */
-  tooltip: Tooltip;
-}
-
-const openPopover = StateField.define<Open | null>({
-  create: () => null,
-  update(open, transaction) {
-    for (const effect of transaction.effects) {
-      if (effect.is(openReferencePopover)) {
-        const target = effect.value;
-        const tooltip: Tooltip = {
-          pos: target.from,
-          above: false,
-          create: (view) => popover(view, target),
-        };
-        return { target, tooltip };
-      }
-      if (effect.is(closeReferencePopover)) return null;
-    }
-    if (!open) return null;
-    const { target, tooltip } = open;
-    const from = transaction.changes.mapPos(target.from, 1);
-    const to = transaction.changes.mapPos(target.to, -1);
-    if (to <= from) return null;
+/**
+ * An insertion stays open while its "@" does; an edit while the selection stays on its target
+ * or the text changes.
+ */
+const referencePopoverState = anchoredPopover<PopoverTarget>({
+  create: (view, target) => popover(view, target),
+  stays(target, transaction) {
     const { state } = transaction;
-    const moved = from === target.from && to === target.to ? target : { ...target, from, to };
-    if (moved.kind === "insert" && !isAt(state, moved)) return null;
-    if (!transaction.docChanged && transaction.selection) {
-      const { main } = state.selection;
-      if (main.from < from || main.to > to) return null;
-    }
-    if (moved === target) return open;
-    tooltip.pos = from;
-    return { target: moved, tooltip };
+    if (target.kind === "insert" && !isAt(state, target)) return false;
+    if (transaction.docChanged || !transaction.selection) return true;
+    const { main } = state.selection;
+    return main.from >= target.from && main.to <= target.to;
   },
-  provide: (field) => showTooltip.from(field, (open) => open?.tooltip ?? null),
 });
 
-/** Where the open popover's citation, reference or "@" stands now. */
-function currentTarget(state: EditorState): PopoverTarget | null {
-  return state.field(openPopover, false)?.target ?? null;
-}
+export const openReferencePopover = referencePopoverState.open;
+export const closeReferencePopover = referencePopoverState.close;
+const currentTarget = referencePopoverState.target;
 
 function searchCitations(state: EditorState, query: string): Found[] {
   const words = query.toLowerCase().split(/\s+/).filter(Boolean);
@@ -460,5 +425,9 @@ const atInput = EditorView.inputHandler.of((view, from, to, text) => {
 
 /** The popover, the "@" that starts it, and Enter on a selected chip. */
 export function referencePopover(): Extension {
-  return [openPopover, atInput, Prec.high(keymap.of([{ key: "Enter", run: openForSelection }]))];
+  return [
+    referencePopoverState.field,
+    atInput,
+    Prec.high(keymap.of([{ key: "Enter", run: openForSelection }])),
+  ];
 }
