@@ -14,6 +14,8 @@ import { caretRest } from "./caret-rest";
 import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
+import { footnotePopover } from "./inline/footnote-popover";
+import { macroPopover } from "./inline/macro-popover";
 import { referencePopover } from "./inline/reference-popover";
 import { trackedChanges } from "./review";
 import { dollarInput } from "./source/dollar-input";
@@ -79,7 +81,14 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
-  const rich = [blockEditing(), pageHeader(), trackedChanges(), referencePopover()];
+  const rich = [
+    blockEditing(),
+    pageHeader(),
+    trackedChanges(),
+    referencePopover(),
+    footnotePopover(),
+    macroPopover(),
+  ];
   return {
     source: [dollars],
     blocks: [rich, dollars, inlineDrawing("blocks")],

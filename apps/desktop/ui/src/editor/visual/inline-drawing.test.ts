@@ -77,6 +77,15 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     ]);
   });
 
+  it("shows the source of a piece written over two lines, which no drawing may stand for", async () => {
+    const text = PAPER.replace("\\cite{knuth}", "\\cite{knuth,\n  lamport}");
+    const { view, put } = await open(mode, text);
+    put(0);
+    expect(view.contentDOM.querySelector(".cm-chip-cite")).toBeNull();
+    expect(shown(view)).toContain("\\cite{knuth,");
+    expect(view.contentDOM.querySelector(".cm-chip-ref")).not.toBeNull();
+  });
+
   it("reveals nothing while another view has the focus", async () => {
     const { view, at, put } = await open(mode);
     put(at("$x^2$", 1));

@@ -18,14 +18,17 @@ import {
 } from "@codemirror/view";
 import { element } from "@/kit/element";
 import { drawMath } from "@/kit/math/draw-math";
-import type { ItemOf, VisualItem } from "@/latex/visual/items";
+import type { Definition } from "@/latex/readers/definitions";
+import type { ItemOf, NodeOf, VisualItem } from "@/latex/visual/items";
 import { projectData } from "../context";
-import { citationText, referenceText } from "../inline/chip-text";
+import { acronymOf, citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
 import { foldedLinesOf } from "./folded-lines";
 import { quietLines } from "./quiet-lines";
 import { wrapKeeping } from "./wrap-keeping";
+import { openFootnotePopover } from "../inline/footnote-popover";
+import { macroTitle, openDefinition, openMacroPopover } from "../inline/macro-popover";
 import { openReferencePopover } from "../inline/reference-popover";
 import { itemsOf, rereadItems, visualItems } from "./visual-items";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
@@ -54,11 +57,22 @@ function touches(selection: EditorSelection, from: number, to: number): boolean 
   return selection.ranges.some((range) => range.from <= to && range.to >= from);
 }
 
-/** Whether a cursor stands strictly inside, or a selection covers part of the inside. */
+/**
+ * Whether a cursor stands strictly inside, or a selection covers part of the inside. A piece
+ * that is selected whole stays drawn.
+ */
 function inside(selection: EditorSelection, from: number, to: number): boolean {
   return selection.ranges.some((range) =>
-    range.empty ? from < range.head && range.head < to : range.from < to && range.to > from,
+    range.empty
+      ? from < range.head && range.head < to
+      : range.from < to && range.to > from && (range.from > from || range.to < to),
   );
+}
+
+/** Whether the selection is exactly the piece. */
+function selected(selection: EditorSelection, from: number, to: number): boolean {
+  const { main } = selection;
+  return selection.ranges.length === 1 && main.from === from && main.to === to;
 }
 
 /** Puts the cursor at `position` when the drawn element is pressed. */
@@ -82,6 +96,35 @@ function openChip(view: EditorView, kind: "cite" | "ref", from: number, to: numb
     effects: openReferencePopover.of({ kind, from, to }),
     userEvent: "select.pointer",
   });
+}
+
+/**
+ * A press on a macro drawn as its value opens its popover, with Ctrl its definition. `length` is
+ * that of the macro's source, since the element may have moved with the text.
+ */
+function pressMacro(view: EditorView, root: HTMLElement, definition: Definition, length: number) {
+  root.title = macroTitle(view.state, definition, root.textContent === "");
+  root.addEventListener("mousedown", (event) => {
+    if (event.button !== 0) return;
+    event.preventDefault();
+    if (event.ctrlKey || event.metaKey) return openDefinition(view.state, definition);
+    const from = view.posAtDOM(root);
+    view.dispatch({
+      selection: { anchor: from, head: from + length },
+      effects: openMacroPopover.of({ from, to: from + length, definition, selected: true }),
+      userEvent: "select.pointer",
+    });
+  });
+  // A double click would select a word of the value behind the popover.
+  root.addEventListener("dblclick", (event) => event.preventDefault());
+}
+
+/** Blocks mode names the command an acronym is written with, and where the acronym is defined. */
+function acronymTitle(state: EditorState, node: NodeOf<"acronym">, source: string): string {
+  const { definition } = acronymOf(state, node);
+  if (!definition) return `${source} · no acronym with this key`;
+  const place = definition.path ? ` · ${definition.path}:${definition.line}` : "";
+  return `${source} · ${definition.long}${place}`;
 }
 
 /** The hover text of a citation: each key with its source, or a note that it has none. */
@@ -130,8 +173,22 @@ class Drawing {
     this.decorations.push(Decoration.mark({ class: className, attributes }).range(from, to));
   }
 
+  /** A piece that is selected whole is drawn so. */
   private replace(item: VisualItem, looks: readonly unknown[], draw: () => HTMLElement): void {
-    const decoration = Decoration.replace({ widget: widget(looks, draw) });
+    // A drawing may not stand in for a line break; such a piece shows its source.
+    const { doc } = this.view.state;
+    if (doc.lineAt(item.from).number !== doc.lineAt(item.to).number) return this.source(item);
+    const chosen = selected(this.selection, item.from, item.to);
+    const drawChosen = () => {
+      const root = draw();
+      if (chosen)
+        root.classList.add(
+          "cm-visual-selected",
+          ...(item.kind === "math" ? ["cm-math-selected"] : []),
+        );
+      return root;
+    };
+    const decoration = Decoration.replace({ widget: widget([...looks, chosen], drawChosen) });
     this.decorations.push(decoration.range(item.from, item.to));
     this.atomic.push(decoration.range(item.from, item.to));
     this.covered = item.to;
@@ -262,9 +319,9 @@ class Drawing {
     if (inside(this.selection, item.from, item.to)) return;
     const { definition } = item;
     this.replace(item, ["macro", item.text, definition.path, definition.line], () => {
-      const value = element("span", `cm-${this.mode}-macro`, item.text);
-      value.title = `\\${item.name} · ${definition.path}:${definition.line}`;
-      revealOnPress(this.view, value, () => item.from + 1);
+      const value = element("span", `cm-${this.mode}-macro`, item.text || item.name);
+      value.classList.toggle(`cm-${this.mode}-macro-empty`, !item.text);
+      pressMacro(this.view, value, definition, item.to - item.from);
       return value;
     });
   }
@@ -275,7 +332,15 @@ class Drawing {
     this.replace(item, ["render", item.nodes, state.facet(projectData)], () => {
       const root = element("span", `cm-visual-render cm-visual-render-${item.variant}`);
       root.append(...drawNodes(state, item.nodes));
-      revealOnPress(this.view, root, () => item.from + 1);
+      if (item.definition) {
+        root.classList.add("cm-visual-render-macro");
+        pressMacro(this.view, root, item.definition, item.to - item.from);
+      } else revealOnPress(this.view, root, () => item.from + 1);
+      const [node] = item.nodes;
+      if (this.mode === "blocks" && item.nodes.length === 1 && node.kind === "acronym") {
+        root.title = acronymTitle(state, node, state.sliceDoc(item.from, item.to));
+        root.firstElementChild?.removeAttribute("title");
+      }
       return root;
     });
   }
@@ -304,8 +369,20 @@ class Drawing {
         if (revealed) return this.source(item);
         return this.replace(item, ["footnote", item.number], () => {
           const number = element("sup", "cm-visual-footnote", String(item.number));
-          number.title = this.view.state.sliceDoc(item.contentFrom, item.contentTo);
-          revealOnPress(this.view, number, () => item.contentFrom);
+          const text = this.view.state.sliceDoc(item.contentFrom, item.contentTo).trim();
+          number.title = `Footnote ${item.number}\n${text || "Empty"}`;
+          number.setAttribute("aria-label", `Footnote ${item.number}`);
+          number.addEventListener("mousedown", (event) => {
+            if (event.button !== 0) return;
+            event.preventDefault();
+            const from = this.view.posAtDOM(number);
+            const target = { from, to: from + (item.to - item.from) };
+            this.view.dispatch({
+              selection: { anchor: target.from, head: target.to },
+              effects: openFootnotePopover.of(target),
+              userEvent: "select.pointer",
+            });
+          });
           return number;
         });
       case "command":
