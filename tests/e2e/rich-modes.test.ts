@@ -219,3 +219,129 @@ test("typing over hidden markup in Visual mode keeps it whole, and Undo brings t
   await orvu.press("Ctrl+Z", "Ctrl+Z", "Ctrl+S");
   await waitFor("the text as it was", () => orvu.read("main.tex") === text);
 });
+
+test("the page header edits the title, guards the preamble and opens it for a search", async ({
+  start,
+}) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{geometry}",
+    "\\title{Tides}",
+    "\\author{Ada Lovelace}",
+    "\\begin{document}",
+    "\\maketitle",
+    "Body text.",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+  expect(await orvu.count(".cm-preamble-line")).toBe(0);
+
+  await (await orvu.find(".cm-page-header .cm-header-title")).click();
+  await orvu.press("Ctrl+A");
+  await orvu.type("Tides and waves");
+  await orvu.press("Enter");
+  await orvu.find(".cm-editor.cm-focused");
+  // From the body's first character, Backspace has nothing of its own to take.
+  await orvu.press("Ctrl+Home", "Backspace", "Backspace", "Ctrl+S");
+  const titled = text.replace("\\title{Tides}", "\\title{Tides and waves}");
+  await waitFor("the new title in the saved file", () => orvu.read("main.tex") === titled).catch(
+    () => expect(orvu.read("main.tex")).toBe(titled),
+  );
+
+  await orvu.press("Ctrl+F");
+  await orvu.type("geometry");
+  await orvu.find(".cm-preamble-line");
+  await orvu.waitForText("\\usepackage{geometry}", ".cm-content");
+  await orvu.press("Escape");
+  await orvu.find(".cm-editor.cm-focused");
+  await waitFor("the header back", async () => (await orvu.count(".cm-preamble-line")) === 0);
+  await orvu.find(".cm-page-header");
+  expect(orvu.read("main.tex")).toBe(titled);
+});
+
+test("a figure's caption is edited in place in Blocks mode and builds", async ({ start }) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{graphicx}",
+    "\\begin{document}",
+    "See Figure~\\ref{fig:tide}.",
+    "\\begin{figure}",
+    "  \\centering",
+    "  \\includegraphics[width=0.5\\linewidth]{example-image}",
+    "  \\caption{Old words} % from the first draft",
+    "  \\label{fig:tide}",
+    "\\end{figure}",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.waitForText("Old words", ".cm-block-figure .cm-block-caption");
+  await (await orvu.find(".cm-block-figure .cm-block-caption")).click();
+  await orvu.press("Ctrl+A");
+  await orvu.type("The tide at the shelf % not a comment");
+  await orvu.press("Enter", "Ctrl+S");
+  await waitFor("the caption in the saved file", () =>
+    orvu.read("main.tex").includes("\\caption{The tide at the shelf \\% not a comment}"),
+  ).catch(() =>
+    expect(orvu.read("main.tex")).toContain("\\caption{The tide at the shelf \\% not a comment}"),
+  );
+  expect(orvu.read("main.tex")).toContain("% from the first draft");
+  const typeset = await waitFor(
+    "the caption in the PDF",
+    () => {
+      const printed = pdfText(orvu);
+      return printed.includes("shelf") && printed;
+    },
+    90_000,
+  );
+  expect(typeset).toMatch(/Figure 1: The tide at the shelf % not a comment/);
+  expect(typeset).toMatch(/See Figure 1\./);
+});
+
+test("a footnote and a macro's value are edited in their popovers in Visual mode", async ({
+  start,
+}) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\newcommand{\\tool}{Orvu}",
+    "\\begin{document}",
+    "Tides rise\\footnote{After the moon.} with \\tool{} in hand.",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await (await orvu.find(".cm-visual-footnote")).click();
+  await orvu.find(".cm-visual-popover-note textarea:focus");
+  await orvu.press("Ctrl+A");
+  await orvu.type("After the moon % and the sun");
+  await orvu.press("Enter");
+  await waitFor("the popover closed", async () => (await orvu.count(".cm-visual-popover")) === 0);
+
+  await orvu.waitForText("Orvu", ".cm-visual-macro");
+  await (await orvu.find(".cm-visual-macro")).click();
+  await orvu.find(".cm-visual-popover-macro input:focus");
+  await orvu.press("Ctrl+A");
+  await orvu.type("Orvu 2");
+  await orvu.press("Enter", "Ctrl+S");
+  const edited = text
+    .replace("After the moon.}", "After the moon % and the sun\n}")
+    .replace("{Orvu}", "{Orvu 2}");
+  await waitFor("the edits in the saved file", () => orvu.read("main.tex") === edited).catch(() =>
+    expect(orvu.read("main.tex")).toBe(edited),
+  );
+  const typeset = await waitFor(
+    "the edits in the PDF",
+    () => {
+      const printed = pdfText(orvu);
+      return printed.includes("Orvu 2") && printed;
+    },
+    90_000,
+  );
+  expect(typeset).toContain("in hand.");
+  expect(typeset).toContain("After the moon");
+});

@@ -34,6 +34,11 @@ interface Found {
 
 type Tab = "cite" | "ref";
 
+const DIALOG_NAMES: Record<"insert" | "edit", Record<Tab, string>> = {
+  insert: { cite: "Insert citation", ref: "Insert reference" },
+  edit: { cite: "Edit citation", ref: "Edit reference" },
+};
+
 function citedItem(state: EditorState, target: PopoverTarget) {
   const item = itemsOf(state).find(
     (candidate) =>
@@ -178,8 +183,7 @@ function popover(view: EditorView, opened: PopoverTarget): TooltipView {
 
   function describe(): void {
     const name = tab === "cite" ? "Citation" : "Reference";
-    const label = `${inserting ? "Insert" : "Edit"} ${name.toLowerCase()}`;
-    dom.setAttribute("aria-label", label);
+    dom.setAttribute("aria-label", DIALOG_NAMES[inserting ? "insert" : "edit"][tab]);
     title.textContent = name;
     search.placeholder = tab === "cite" ? "Search by author, year or title" : "Search labels";
     search.setAttribute("aria-label", search.placeholder);

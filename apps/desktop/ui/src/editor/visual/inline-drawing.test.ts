@@ -3,7 +3,9 @@ import { cursorCharRight } from "@codemirror/commands";
 import type { EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { describe, expect, it, vi } from "vitest";
+import { flushSync } from "svelte";
 import { loadTypesetter } from "@/kit/math/draw-math";
+import { settings } from "@/settings/store.svelte";
 
 const BODY = [
   "\\section{Welcome}",
@@ -155,5 +157,25 @@ describe("quiet lines in blocks mode", () => {
     expect(classOf(first + 3)).toContain("cm-blocks-blank-line");
     expect(view.contentDOM.querySelector(".cm-blocks-comment-sign")?.textContent).toBe("%");
     expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("a change of mode", () => {
+  it("draws the pieces anew, so that they act as the new mode's", async () => {
+    const text = PAPER.replace(
+      "\\begin{document}",
+      "\\newcommand{\\me}{Ada}\n\\begin{document}",
+    ).replace("as well.", "as well, by \\me{}.");
+    const { view, put } = await open("blocks", text);
+    put(0);
+    await vi.waitFor(() =>
+      expect(view.contentDOM.querySelector(".cm-blocks-macro")).not.toBeNull(),
+    );
+    settings.update("editorMode", "visual");
+    flushSync();
+    await vi.waitFor(() =>
+      expect(view.contentDOM.querySelector(".cm-visual-macro")).not.toBeNull(),
+    );
+    expect(view.contentDOM.querySelector(".cm-blocks-macro")).toBeNull();
   });
 });

@@ -188,7 +188,9 @@ class Drawing {
         );
       return root;
     };
-    const decoration = Decoration.replace({ widget: widget([...looks, chosen], drawChosen) });
+    const decoration = Decoration.replace({
+      widget: widget([...looks, this.mode, chosen], drawChosen),
+    });
     this.decorations.push(decoration.range(item.from, item.to));
     this.atomic.push(decoration.range(item.from, item.to));
     this.covered = item.to;
