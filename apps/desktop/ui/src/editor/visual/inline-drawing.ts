@@ -25,6 +25,7 @@ import { acronymOf, citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
 import { foldedLinesOf } from "./folded-lines";
+import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
 import { wrapKeeping } from "./wrap-keeping";
 import { openFootnotePopover } from "../inline/footnote-popover";
@@ -266,7 +267,24 @@ class Drawing {
       drawMath(formula, item.latex, { display: item.display, macros });
       root.append(formula);
       if (number !== null) root.append(element("span", "cm-math-number", `(${number})`));
-      revealOnPress(this.view, root, () => item.contentFrom);
+      // Visual mode edits a formula by a click; Blocks mode shows its source, and edits with Alt.
+      if (this.mode === "visual") root.title = "Click to edit";
+      root.addEventListener("mousedown", (event) => {
+        if (event.button !== 0) return;
+        event.preventDefault();
+        const from = this.view.posAtDOM(root);
+        const contentFrom = from + (item.contentFrom - item.from);
+        if (this.mode === "visual" || event.altKey) {
+          const to = from + (item.to - item.from);
+          this.view.dispatch({
+            selection: { anchor: from, head: to },
+            userEvent: "select.pointer",
+          });
+          return editFormulaAt(this.view, contentFrom);
+        }
+        this.view.dispatch({ selection: { anchor: contentFrom }, userEvent: "select.pointer" });
+        this.view.focus();
+      });
       return root;
     });
   }
@@ -489,6 +507,7 @@ export function inlineDrawing(mode: RichMode): Extension {
           EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
           foldedLinesOf(),
           wrapKeeping(),
+          mathInput(),
           EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
         ]
       : [];
