@@ -219,6 +219,21 @@ const foldedLines = StateField.define<Folded>({
   ],
 });
 
+/**
+ * Whether the line `from`..`to` is one that the layout hides, shrinks to a gap or opens for the
+ * user; such a line shows its markup as it is once a cursor stands on it.
+ */
+export function shownAsSource(state: EditorState, from: number, to: number): boolean {
+  const folded = state.field(foldedLines, false);
+  if (!folded) return false;
+  const { base, opened } = folded;
+  return (
+    (opened !== null && from <= opened.to && to >= opened.from) ||
+    base.runs.some((run) => run.from <= from && to <= run.to) ||
+    base.gaps.some((gap) => gap.from === from)
+  );
+}
+
 function foldAt(state: EditorState, position: number, end: "from" | "to"): Range | null {
   return state.field(foldedLines).layout.folds.find((fold) => fold[end] === position) ?? null;
 }

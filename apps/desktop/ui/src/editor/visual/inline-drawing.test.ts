@@ -179,3 +179,18 @@ describe("a change of mode", () => {
     expect(view.contentDOM.querySelector(".cm-blocks-macro")).toBeNull();
   });
 });
+
+describe("the markup label in visual mode", () => {
+  it("names the hidden markup of the cursor's line, and of no other", async () => {
+    const text = PAPER.replace("See \\cite", "\\noindent\\vspace{1em} See \\cite");
+    const { view, at, put } = await open("visual", text);
+    const label = () => view.contentDOM.querySelector(".cm-visual-markup")?.textContent ?? null;
+    put(at("See", 2));
+    expect(label()).toBe("\\noindent\\vspace{1em}");
+    put(at("Some", 2));
+    expect(label()).toBeNull();
+    view.contentDOM.blur();
+    put(at("See", 2));
+    await vi.waitFor(() => expect(label()).toBeNull());
+  });
+});

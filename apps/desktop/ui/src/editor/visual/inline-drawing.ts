@@ -24,7 +24,8 @@ import { projectData } from "../context";
 import { acronymOf, citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
-import { foldedLinesOf } from "./folded-lines";
+import { markupLabel } from "@/latex/visual/markup-label";
+import { foldedLinesOf, shownAsSource } from "./folded-lines";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
 import { wrapKeeping } from "./wrap-keeping";
@@ -439,6 +440,31 @@ class Drawing {
   }
 }
 
+/** Visual mode names the markup it hides on the lines that hold a cursor. */
+function markupLabels(state: EditorState, shown: readonly VisualItem[]): Placed<Decoration>[] {
+  const { doc } = state;
+  const lines = new Set(state.selection.ranges.map((range) => doc.lineAt(range.head).number));
+  const labels: Placed<Decoration>[] = [];
+  for (const number of [...lines].sort((a, b) => a - b)) {
+    const line = doc.line(number);
+    if (shownAsSource(state, line.from, line.to)) continue;
+    const layouts = shown.filter(
+      (item): item is ItemOf<"layout"> =>
+        item.kind === "layout" && item.from >= line.from && item.to <= line.to,
+    );
+    const label = markupLabel(doc, layouts);
+    if (label === null) continue;
+    const start = line.from + (/^\s*/.exec(line.text)?.[0].length ?? 0);
+    const drawn = widget(["markup", label], () => {
+      const root = element("span", "cm-visual-markup");
+      root.append(element("span", "cm-visual-markup-label", label));
+      return root;
+    });
+    labels.push(Decoration.widget({ widget: drawn, side: -1 }).range(start));
+  }
+  return labels;
+}
+
 function drawView(view: EditorView, mode: RichMode): Drawn {
   const { from, to } = view.viewport;
   const drawing = new Drawing(view, mode);
@@ -452,7 +478,7 @@ function drawView(view: EditorView, mode: RichMode): Drawn {
   if (mode === "blocks") {
     const selection = view.hasFocus ? view.state.selection : NO_SELECTION;
     drawing.decorations.push(...quietLines(view.state.doc, selection, shown, view.viewport));
-  }
+  } else if (view.hasFocus) drawing.decorations.push(...markupLabels(view.state, shown));
   return {
     decorations: Decoration.set(drawing.decorations, true),
     atomic: Decoration.set(drawing.atomic, true),
