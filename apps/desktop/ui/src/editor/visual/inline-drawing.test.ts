@@ -194,3 +194,28 @@ describe("the markup label in visual mode", () => {
     await vi.waitFor(() => expect(label()).toBeNull());
   });
 });
+
+describe("the pieces of visual mode", () => {
+  it("draw a command by name and arguments, an empty formula, tight chips and the active style", async () => {
+    const text = PAPER.replace(
+      "See \\cite{knuth}",
+      "See \\frobnicate{fast} \\( \\) (\\cite{knuth})",
+    );
+    const { view, at, put } = await open("visual", text);
+    put(at("slanted", 2));
+    const command = view.contentDOM.querySelector(".cm-visual-command");
+    expect(command?.querySelector(".cm-visual-command-name")?.textContent).toBe("\\frobnicate");
+    expect(command?.querySelector(".cm-visual-command-detail")?.textContent).toBe("{fast}");
+    expect(command?.getAttribute("title")).toBe("\\frobnicate{fast}");
+    const empty = view.contentDOM.querySelector(".cm-math-empty");
+    expect(empty?.textContent).toBe("Equation");
+    expect(empty?.getAttribute("aria-label")).toBe("Empty equation");
+    const chip = view.contentDOM.querySelector(".cm-chip-cite");
+    expect(chip?.classList.contains("cm-chip-tight-start")).toBe(true);
+    expect(chip?.classList.contains("cm-chip-tight-end")).toBe(true);
+    expect(view.contentDOM.querySelector(".cm-visual-active")?.textContent).toBe("slanted");
+    put(at("See"));
+    expect(view.contentDOM.querySelector(".cm-visual-active")).toBeNull();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});

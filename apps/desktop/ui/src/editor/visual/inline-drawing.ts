@@ -16,7 +16,7 @@ import {
   type DecorationSet,
   type ViewUpdate,
 } from "@codemirror/view";
-import { element } from "@/kit/element";
+import { element, withAttributes } from "@/kit/element";
 import { drawMath } from "@/kit/math/draw-math";
 import type { Definition } from "@/latex/readers/definitions";
 import type { ItemOf, NodeOf, VisualItem } from "@/latex/visual/items";
@@ -41,6 +41,13 @@ const HIDDEN = Decoration.replace({});
 const NO_SELECTION = EditorSelection.single(-1);
 /** Opens before a widget at the same place, so that it holds the widget instead of breaking. */
 const NO_WRAP = Decoration.mark({ class: "cm-nowrap", inclusiveStart: true });
+
+/** The marks after which, or before which, a chip stands without room beside it. */
+const TIGHT_BEFORE = /^[([„“«'`"]$/;
+const TIGHT_AFTER = /^[.,;:!?)\]“”»'"]$/;
+
+/** A macro's value longer than this is drawn so that it may wrap. */
+const LONG_VALUE = 48;
 
 /** The length up to which a formula's source is kept on one row. */
 const SHORT_SOURCE = 40;
@@ -247,7 +254,14 @@ class Drawing {
     this.hide(from, contentFrom);
     this.hide(contentTo, to);
     if (level !== null) this.mark(contentFrom, contentTo, headingClasses(level, this.mode));
-    else this.mark(contentFrom, contentTo, wrapClass(item.style, this.mode));
+    else {
+      const active =
+        this.mode === "visual" &&
+        item.style !== "plain" &&
+        this.selection.ranges.some(({ head }) => head >= contentFrom && head <= contentTo);
+      const className = wrapClass(item.style, this.mode);
+      this.mark(contentFrom, contentTo, active ? `${className} cm-visual-active` : className);
+    }
   }
 
   private math(item: ItemOf<"math">): void {
@@ -265,7 +279,13 @@ class Drawing {
       const kind = item.display ? "cm-math-display" : "cm-math-inline";
       const root = element("span", `cm-math cm-math-editable ${kind}`);
       const formula = element("span", "cm-math-formula");
-      drawMath(formula, item.latex, { display: item.display, macros });
+      if (item.latex.trim()) drawMath(formula, item.latex, { display: item.display, macros });
+      else {
+        root.classList.add("cm-math-empty");
+        formula.textContent = "Equation";
+      }
+      root.setAttribute("role", "img");
+      root.setAttribute("aria-label", item.latex.trim() || "Empty equation");
       root.append(formula);
       if (number !== null) root.append(element("span", "cm-math-number", `(${number})`));
       // Visual mode edits a formula by a click; Blocks mode shows its source, and edits with Alt.
@@ -303,8 +323,19 @@ class Drawing {
         : referenceText(state, item);
     this.keepTogether(item);
     const card = item.kind === "cite" ? citationCard(state, item.keys) : text.title;
-    this.replace(item, [item.kind, text.text, card, text.resolved], () => {
+    const { doc } = state;
+    const neighbours =
+      doc.sliceString(item.from - 1, item.from) + doc.sliceString(item.to, item.to + 1);
+    this.replace(item, [item.kind, text.text, card, text.resolved, neighbours], () => {
       const chip = chipElement(item.kind, text);
+      chip.classList.toggle(
+        "cm-chip-tight-start",
+        TIGHT_BEFORE.test(doc.sliceString(item.from - 1, item.from)),
+      );
+      chip.classList.toggle(
+        "cm-chip-tight-end",
+        TIGHT_AFTER.test(doc.sliceString(item.to, item.to + 1)),
+      );
       chip.title = `${card}\nDouble-click to edit the source`;
       chip.tabIndex = -1;
       chip.setAttribute("role", "button");
@@ -342,6 +373,7 @@ class Drawing {
     this.replace(item, ["macro", item.text, definition.path, definition.line], () => {
       const value = element("span", `cm-${this.mode}-macro`, item.text || item.name);
       value.classList.toggle(`cm-${this.mode}-macro-empty`, !item.text);
+      value.classList.toggle("cm-visual-macro-long", item.text.length > LONG_VALUE);
       pressMacro(this.view, value, definition, item.to - item.from);
       return value;
     });
@@ -409,24 +441,41 @@ class Drawing {
       case "command":
       case "label":
         if (revealed) return this.source(item);
-        return this.replace(item, [item.kind, this.tagText(item)], () => {
-          const tag = element("span", `cm-visual-${item.kind}`, this.tagText(item));
-          if (item.kind === "command" && item.detail) tag.title = item.detail;
+        return this.replace(item, [item.kind, this.view.state.sliceDoc(item.from, item.to)], () => {
+          const tag = this.tag(item);
           revealOnPress(this.view, tag, () => item.from + 1);
           return tag;
         });
       case "hint":
         return void this.decorations.push(
           Decoration.widget({
-            widget: widget(["hint", item.text], () => element("span", "cm-visual-hint", item.text)),
+            widget: widget(["hint", item.text], () =>
+              withAttributes(element("span", "cm-visual-placeholder cm-visual-hint", item.text), {
+                "aria-hidden": "true",
+              }),
+            ),
             side: 1,
           }).range(item.from),
         );
     }
   }
 
-  private tagText(item: ItemOf<"command"> | ItemOf<"label">): string {
-    return item.kind === "label" ? item.name : item.display;
+  /** A command shown by its name and what it was given; a label by its name. */
+  private tag(item: ItemOf<"command"> | ItemOf<"label">): HTMLElement {
+    const source = this.view.state.sliceDoc(item.from, item.to);
+    const root = element("span", `cm-visual-${item.kind}`);
+    root.title = source.length > 120 ? `${source.slice(0, 118)}...` : source;
+    if (item.kind === "label") {
+      root.append(element("span", "cm-visual-command-name", item.name));
+      return root;
+    }
+    const name = item.display.startsWith("\\") ? item.display : `\\${item.display}`;
+    root.append(element("span", "cm-visual-command-name", name));
+    if (item.detail) {
+      const braced = /^[[{]/.test(item.detail) ? item.detail : `{${item.detail}}`;
+      root.append(element("span", "cm-visual-command-detail", braced));
+    }
+    return root;
   }
 
   private blocksOnly(item: VisualItem): void {
