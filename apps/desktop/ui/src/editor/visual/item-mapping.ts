@@ -57,9 +57,12 @@ export function mapItems(
     if (opensCommand(oldDoc, fromA)) return null;
     if (items.some((item) => !keeps(item, fromA, toA))) return null;
   }
+  // Items that end before the first change stay the same objects, which spares a long file's
+  // keystroke most of the copying.
+  const first = inserted.reduce((least, { fromA }) => Math.min(least, fromA), Infinity);
   const mapped: VisualItem[] = [];
   for (const item of items) {
-    const moved = mapItem(item, changes);
+    const moved = item.to < first ? item : mapItem(item, changes);
     if (moved) mapped.push(moved);
   }
   return mapped;
