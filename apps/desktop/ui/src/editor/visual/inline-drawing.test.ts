@@ -138,10 +138,10 @@ describe("text of the document", () => {
 });
 
 describe("quiet lines in blocks mode", () => {
-  const body = ["Text.", "\\noindent", "% -----", "% -----", "", "More % a note", ""].join("\n");
-  const text = `\\documentclass{article}\n\\begin{document}\n${body}\\end{document}\n`;
+  const body = ["Text.", "\\noindent", "% -----", "% -----", "", "More % a note", "% a remark", ""];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
 
-  it("fades markup lines, turns rule comments into a rule and folds the second", async () => {
+  it("fades markup lines, turns rule comments into a rule and folds the second, and marks comment lines", async () => {
     const { view, at, put } = await open("blocks", text);
     put(at("Text."));
     const classOf = (number: number) => {
@@ -155,6 +155,8 @@ describe("quiet lines in blocks mode", () => {
     expect(classOf(first + 1)).toContain("cm-blocks-rule-line");
     expect(classOf(first + 2)).toContain("cm-blocks-fold-line");
     expect(classOf(first + 3)).toContain("cm-blocks-blank-line");
+    expect(classOf(first + 4)).not.toContain("cm-blocks-comment-line");
+    expect(classOf(first + 5)).toContain("cm-blocks-comment-line");
     expect(view.contentDOM.querySelector(".cm-blocks-comment-sign")?.textContent).toBe("%");
     expect(view.state.doc.toString()).toBe(text);
   });

@@ -10,6 +10,7 @@ const QUIET = Decoration.line({ class: "cm-blocks-quiet-line" });
 const BLANK = Decoration.line({ class: "cm-blocks-blank-line" });
 const RULE = Decoration.line({ class: "cm-blocks-rule-line" });
 const FOLD = Decoration.line({ class: "cm-blocks-fold-line" });
+const COMMENT_LINE = Decoration.line({ class: "cm-blocks-comment-line" });
 const SIGN = Decoration.mark({ class: "cm-blocks-comment-sign" });
 const HIDDEN = Decoration.replace({});
 
@@ -63,6 +64,8 @@ export function quietLines(
       const markup = own.filter(isMarkup);
       if (markup.length > 0 && covered(doc, line.from, line.to, markup))
         placed.push(QUIET.range(line.from));
+      if (own.some((item) => item.kind === "comment" && item.line))
+        placed.push(COMMENT_LINE.range(line.from));
       for (const item of own)
         if (item.kind === "comment") {
           const signs = /^%+/.exec(doc.sliceString(item.from, item.to))?.[0].length ?? 0;
