@@ -345,3 +345,34 @@ test("a footnote and a macro's value are edited in their popovers in Visual mode
   expect(typeset).toContain("in hand.");
   expect(typeset).toContain("After the moon");
 });
+
+test("text copied across an emphasis edge in Visual mode keeps its markup whole and builds", async ({
+  start,
+}) => {
+  const text =
+    "\\documentclass{article}\n\\begin{document}\nThe \\emph{ocean tide} turns.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await orvu.waitForText("ocean tide", ".cm-visual-italic");
+  // From the middle of the emphasis to the end of the line, over the hidden closing brace.
+  await (await orvu.find(".cm-visual-italic")).click();
+  await orvu.press("Shift+End", "Ctrl+C", "End", "Space", "Ctrl+V", "Ctrl+S");
+  const line = await waitFor("the pasted text in the saved file", () => {
+    const body = orvu.read("main.tex").split("\n")[2];
+    return body !== "The \\emph{ocean tide} turns." && body;
+  });
+  expect(line).toMatch(/^The \\emph\{ocean tide\} turns\. \\emph\{[a-z ]*tide\} turns\.$/);
+  const typeset = await waitFor(
+    "the pasted text in the PDF",
+    () => {
+      const printed = pdfText(orvu);
+      return printed.split("turns.").length === 3 && printed;
+    },
+    90_000,
+  );
+  expect(typeset).toContain("The ocean tide turns.");
+  await orvu.press("Ctrl+Z", "Ctrl+Z", "Ctrl+S");
+  await waitFor("the text as it was", () => orvu.read("main.tex") === text).catch(() =>
+    expect(orvu.read("main.tex")).toBe(text),
+  );
+});
