@@ -121,13 +121,23 @@ describe("text of the document", () => {
     "\\section{<img src=x onerror=alert(1)>}",
     "\\textbf{<img src=x onerror=alert(1)>} % <img src=x onerror=alert(1)>",
     "$\\href{javascript:alert(1)}{x}$ and \\url{javascript:alert(1)}",
+    "By \\hostile{} and \\footnote{<img src=x onerror=alert(1)>}.",
+    "\\begin{figure}",
+    "  \\includegraphics{plot}",
+    "  \\caption{<img src=x onerror=alert(1)>}",
+    "\\end{figure}",
     "",
   ].join("\n");
 
   it.each(["blocks", "visual"] as const)("stays text in %s mode", async (mode) => {
-    const text = `\\documentclass{article}\n\\begin{document}\n${HOSTILE}\\end{document}\n`;
+    const text = `\\documentclass{article}\n\\newcommand{\\hostile}{<img src=x onerror=alert(1)>}\n\\begin{document}\n${HOSTILE}\\end{document}\n`;
     const { view } = await open(mode, text);
     view.dispatch({ selection: { anchor: text.length } });
+    await vi.waitFor(() =>
+      expect(view.contentDOM.querySelector(`.cm-${mode}-macro`)?.textContent).toBe(
+        "<img src=x onerror=alert(1)>",
+      ),
+    );
     expect(view.dom.querySelector("img:not(.cm-widgetBuffer), [onerror]")).toBeNull();
     expect(view.contentDOM.querySelector(".cm-rendered-heading")?.textContent).toBe(
       "<img src=x onerror=alert(1)>",
