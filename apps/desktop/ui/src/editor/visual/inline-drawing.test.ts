@@ -231,3 +231,26 @@ describe("the pieces of visual mode", () => {
     expect(view.state.doc.toString()).toBe(text);
   });
 });
+
+describe("a heading's label", () => {
+  const text = PAPER.replace("\\section{Welcome}", "\\section{Welcome}\\label{sec:w} % first");
+
+  it("is hidden in blocks mode while the cursor is away from the heading", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("Some"));
+    expect(shown(view)).not.toContain("\\label{sec:w}");
+    put(at("Welcome", 2));
+    expect(shown(view)).toContain("\\label{sec:w}");
+  });
+
+  it.each(["blocks", "visual"] as const)(
+    "takes a click after it in %s mode to the end of the title",
+    async (mode) => {
+      const { view, at } = await open(mode, text);
+      view.dispatch({ selection: { anchor: at(" % first") }, userEvent: "select.pointer" });
+      expect(view.state.selection.main.head).toBe(at("}\\label"));
+      view.dispatch({ selection: { anchor: at("Some", 2) }, userEvent: "select.pointer" });
+      expect(view.state.selection.main.head).toBe(at("Some", 2));
+    },
+  );
+});

@@ -5,7 +5,7 @@
  */
 import {
   EditorSelection,
-  type EditorState,
+  EditorState,
   type Extension,
   type Range as Placed,
 } from "@codemirror/state";
@@ -24,6 +24,8 @@ import { projectData } from "../context";
 import { acronymOf, citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
+import { commentStart } from "@/latex/scan/comments";
+import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
 import { foldedLinesOf, shownAsSource } from "./folded-lines";
 import { editFormulaAt, mathInput } from "./math-input";
@@ -159,6 +161,8 @@ class Drawing {
   readonly atomic: Placed<Decoration>[] = [];
   /** The end of the last piece drawn as a widget: nothing inside it is drawn again. */
   private covered = -1;
+  /** The last heading drawn, whose label on the same line Blocks mode hides. */
+  private heading: ItemOf<"wrap"> | null = null;
 
   constructor(
     private readonly view: EditorView,
@@ -247,6 +251,7 @@ class Drawing {
 
   private wrap(item: ItemOf<"wrap">): void {
     const { from, to, contentFrom, contentTo, level } = item;
+    if (level !== null) this.heading = item;
     if (this.mode === "blocks" && touches(this.selection, from, to)) {
       if (level !== null) this.mark(from, to, `cm-source-heading cm-rendered-heading-${level}`);
       return;
@@ -478,7 +483,24 @@ class Drawing {
     return root;
   }
 
+  /** Whether `label` stands behind the last heading on its line, and nothing else. */
+  private labelsHeading(label: ItemOf<"label">): boolean {
+    const { heading } = this;
+    if (!heading) return false;
+    const line = this.view.state.doc.lineAt(label.from);
+    if (heading.from < line.from || label.to > line.to) return false;
+    const at = (position: number) => position - line.from;
+    return labelsHeading(line.text, at(heading.to), at(label.from), at(label.to));
+  }
+
   private blocksOnly(item: VisualItem): void {
+    if (item.kind === "label" && this.heading && this.labelsHeading(item)) {
+      if (touches(this.selection, this.heading.from, item.to))
+        return this.mark(item.from, item.to, "cm-blocks-markup");
+      this.decorations.push(HIDDEN.range(item.from, item.to));
+      this.atomic.push(HIDDEN.range(item.from, item.to));
+      return;
+    }
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
       this.mark(item.from, item.to, "cm-blocks-markup");
     if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
@@ -534,6 +556,31 @@ function drawView(view: EditorView, mode: RichMode): Drawn {
   };
 }
 
+/**
+ * A click at the end of a heading's line, after its labels, lands at the end of its title, where
+ * the user means to go on writing.
+ */
+const clickAfterHeading = EditorState.transactionFilter.of((transaction) => {
+  const { selection } = transaction;
+  if (!transaction.isUserEvent("select.pointer") || transaction.docChanged || !selection)
+    return transaction;
+  if (selection.ranges.length > 1 || !selection.main.empty) return transaction;
+  const { startState: state } = transaction;
+  const { head } = selection.main;
+  const line = state.doc.lineAt(head);
+  const rest = state.sliceDoc(head, line.to);
+  const comment = commentStart(rest);
+  if ((comment < 0 ? rest : rest.slice(0, comment)).trim()) return transaction;
+  for (const item of itemsOf(state)) {
+    if (item.from > head) break;
+    if (item.kind !== "wrap" || item.level === null || item.from < line.from || item.to > head)
+      continue;
+    if (onlyLabels(state.sliceDoc(item.to, head)) && head !== item.contentTo)
+      return [transaction, { selection: { anchor: item.contentTo }, sequential: true }];
+  }
+  return transaction;
+});
+
 /** The inline layer of a rich mode. */
 export function inlineDrawing(mode: RichMode): Extension {
   const plugin = ViewPlugin.fromClass(
@@ -586,5 +633,5 @@ export function inlineDrawing(mode: RichMode): Extension {
           EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
         ]
       : [];
-  return [visualItems, plugin, root];
+  return [visualItems, plugin, clickAfterHeading, root];
 }
