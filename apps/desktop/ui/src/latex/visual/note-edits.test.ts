@@ -10,6 +10,8 @@ describe("a footnote's new text", () => {
     ["Joined\nas TeX joins them.", "Joined\nas TeX joins them."],
     ["A note % why", "A note % why\n"],
     ["A price of 5\\%", "A price of 5\\%"],
+    ["Closed} early {and", "Closed\\} early \\{and"],
+    ["\\textbf{kept}", "\\textbf{kept}"],
   ])("%j is written %j", (typed, written) => {
     expect(footnoteText(typed)).toBe(written);
   });
@@ -42,6 +44,7 @@ describe("a macro's new body", () => {
     ["Ada", "Ada"],
     ["Ada % the first\n", "Ada % the first\n"],
     ["Ada % the first", "Ada % the first\n"],
+    ["Ada}", "Ada\\}"],
   ])("%j is written %j", (typed, written) => {
     expect(macroBody(typed)).toBe(written);
   });
