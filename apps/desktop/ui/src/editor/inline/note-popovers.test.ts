@@ -72,7 +72,6 @@ describe("the macro popover", () => {
     );
     const value = view.contentDOM.querySelector<HTMLElement>(".cm-visual-macro")!;
     expect(value.textContent).toBe("Ada");
-    expect(value.title).toMatch(/^\\me · main\.tex:2\nClick to edit/);
     const dialog = await opened(view, ".cm-visual-macro");
     expect(dialog.getAttribute("aria-label")).toBe("Edit \\me");
     const input = dialog.querySelector<HTMLInputElement>("input.cm-visual-macro-value")!;
@@ -103,6 +102,12 @@ describe("the macro popover", () => {
 
   it("opens with Enter inside a macro's source in Blocks mode", async () => {
     const { view } = await open("Written by \\me{} today.", "blocks");
+    await vi.waitFor(() =>
+      expect(view.contentDOM.querySelector(".cm-blocks-macro")).not.toBeNull(),
+    );
+    expect(view.contentDOM.querySelector<HTMLElement>(".cm-blocks-macro")?.title).toMatch(
+      /^\\me · main\.tex:2\nClick to edit · Ctrl-click to open the definition$/,
+    );
     const at = view.state.doc.toString().indexOf("\\me{}") + 2;
     view.dispatch({ selection: { anchor: at } });
     key(view.contentDOM, "Enter");

@@ -28,6 +28,7 @@ import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
 import { foldedLinesOf, shownAsSource } from "./folded-lines";
+import { cardOf, citationCard, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
 import { wrapKeeping } from "./wrap-keeping";
@@ -138,16 +139,10 @@ function acronymTitle(state: EditorState, node: NodeOf<"acronym">, source: strin
   return `${source} · ${definition.long}${place}`;
 }
 
-/** The hover text of a citation: each key with its source, or a note that it has none. */
-function citationCard(state: EditorState, keys: readonly string[]): string {
-  const { bibliography } = state.facet(projectData);
-  const lines = keys.map((key) => {
-    const entry = bibliography.get(key);
-    if (!entry) return `${key} · not in the bibliography`;
-    const detail = [entry.authors.join(", "), entry.year].filter(Boolean).join(" ");
-    return [detail, entry.title].filter(Boolean).join(" · ") || key;
-  });
-  return [keys.length > 1 ? "Citations" : "Citation", keys.join(", "), ...lines].join("\n");
+/** The hover text of a citation, as Blocks mode shows it in a tooltip. */
+function citationTitle(state: EditorState, keys: readonly string[]): string {
+  const { label, texts } = citationCard(state, keys);
+  return [label, ...texts].join("\n");
 }
 
 function noteText(view: EditorView, item: ItemOf<"cite">) {
@@ -186,7 +181,7 @@ class Drawing {
     this.decorations.push(Decoration.mark({ class: className, attributes }).range(from, to));
   }
 
-  /** A piece that is selected whole is drawn so. */
+  /** A piece that is selected whole is drawn so. Visual mode tells with a card what a title would. */
   private replace(item: VisualItem, looks: readonly unknown[], draw: () => HTMLElement): void {
     // A drawing may not stand in for a line break; such a piece shows its source.
     const { doc } = this.view.state;
@@ -194,6 +189,9 @@ class Drawing {
     const chosen = selected(this.selection, item.from, item.to);
     const drawChosen = () => {
       const root = draw();
+      if (this.mode === "visual" && cardOf(this.view.state, item))
+        for (const titled of [root, ...root.querySelectorAll("[title]")])
+          titled.removeAttribute("title");
       if (chosen)
         root.classList.add(
           "cm-visual-selected",
@@ -327,7 +325,7 @@ class Drawing {
           )
         : referenceText(state, item);
     this.keepTogether(item);
-    const card = item.kind === "cite" ? citationCard(state, item.keys) : text.title;
+    const card = item.kind === "cite" ? citationTitle(state, item.keys) : text.title;
     const { doc } = state;
     const neighbours =
       doc.sliceString(item.from - 1, item.from) + doc.sliceString(item.to, item.to + 1);
@@ -630,6 +628,7 @@ export function inlineDrawing(mode: RichMode): Extension {
           foldedLinesOf(),
           wrapKeeping(),
           mathInput(),
+          hoverCards(),
           EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
         ]
       : [];
