@@ -1,7 +1,7 @@
 import { percentile, type Figure } from "./runner/figure";
 import { withOrvu } from "./runner/program";
 
-const ENTRIES = 750;
+const ENTRIES = 3000;
 
 function entry(index: number): string {
   return String.raw`@article{moon${index},
@@ -18,19 +18,27 @@ function entry(index: number): string {
 
 const BIB = Array.from({ length: ENTRIES }, (_, index) => entry(index)).join("\n");
 
-/** Runs in the page: from the click on the file to its first cards, and to the last one. */
-async function openCards(count: number): Promise<[number, number]> {
+/** Runs in the page: from the click on the file to the frame that paints its first cards. */
+async function openCards(): Promise<number> {
   const row = document.querySelector<HTMLElement>('[role=treeitem][title^="refs.bib"]')!;
-  const cards = () => document.querySelectorAll(".bib-card").length;
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
   const start = performance.now();
   row.click();
-  while (cards() === 0) await frame();
-  // The frame that paints them.
+  while (!document.querySelector(".bib-card")) await frame();
   await frame();
-  const first = performance.now() - start;
-  while (cards() < count) await frame();
-  return [first, performance.now() - start];
+  return performance.now() - start;
+}
+
+/** Runs in the page: from the top of the list, scrolled a frame at a time, to its last card. */
+async function scrollToEnd(last: string): Promise<number> {
+  const scroller = document.querySelector<HTMLElement>(".cm-bib-file .cm-scroller")!;
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const start = performance.now();
+  while (!document.querySelector(`.bib-card[aria-label^="${last}"]`)) {
+    scroller.scrollTop = scroller.scrollHeight;
+    await frame();
+  }
+  return performance.now() - start;
 }
 
 /** Runs in the page: the script time of each key typed into the open card's title. */
@@ -54,22 +62,24 @@ export default async function* (): AsyncIterable<Figure> {
     async function* (orvu) {
       await orvu.changeSettings({ editorMode: "blocks" });
       await orvu.find('[role=treeitem][title^="refs.bib"]');
-      const [first, all] = await orvu.browser.execute(openCards, ENTRIES);
+      const first = await orvu.browser.execute(openCards);
       yield {
         name: "A .bib file of 3,000 entries opens as cards",
         value: first,
         unit: "ms",
         target: 500,
       };
-      yield { name: "… and has drawn all of its cards", value: all, unit: "ms", target: 2000 };
-
       await orvu.browser.execute(() =>
-        document.querySelector<HTMLElement>('.bib-card[data-from] [data-field="title"]')?.click(),
+        document.querySelector<HTMLElement>('.bib-card [data-field="title"]')?.click(),
       );
       await orvu.find("textarea[data-field=title]:focus");
       const times = await orvu.browser.execute(typeInCard, " and the Baltic");
       const name = "A key in a card of 3,000 entries (95th percentile)";
       yield { name, value: percentile(times, 0.95), unit: "ms", target: 16 };
+
+      const last = `Tides of the North Sea, part ${ENTRIES - 1},`;
+      const end = await orvu.browser.execute(scrollToEnd, last);
+      yield { name: "… and scrolls to its last card", value: end, unit: "ms", target: 2000 };
     },
   );
 }

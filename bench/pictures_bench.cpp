@@ -23,15 +23,26 @@ int main() {
     if (!snippets.render(locator, request, {}).svg) throw Error("The picture didn't render.");
   };
 
-  const double edited = median_time([&] {
+  const auto edit = [&] {
     ++edits;
     render();
-  });
-  const double plain = median_time([&] {
+  };
+  const auto plain_run = [&] {
     project.write("plain.tex", picture_document(picture_preamble(preamble, {}), body()));
     run_process({"latex", {"plain.tex"}, project.path()});
     run_process({"dvisvgm", {"--no-fonts", "--bbox=papersize", "plain.dvi"}, project.path()});
-  });
+  };
+  // Taken in turns, so that both face the same load of the computer.
+  edit();
+  plain_run();
+  std::vector<double> edited_times;
+  std::vector<double> plain_times;
+  for (int run = 0; run < 9; ++run) {
+    edited_times.push_back(elapsed_ms(edit));
+    plain_times.push_back(elapsed_ms(plain_run));
+  }
+  const double edited = median(edited_times);
+  const double plain = median(plain_times);
   report({"an edited picture", edited / plain, "× LaTeX and dvisvgm", 0.75,
           fmt::format("{:.0f} ms against {:.0f} ms", edited, plain)});
   report({"a cached picture", median_time(render), "ms", 10});

@@ -13,7 +13,19 @@ const TABLE = [
 ].join("\n");
 const PAPER = `\\documentclass{article}\n\\usepackage{booktabs}\n\\begin{document}\n${TABLE}\n\\end{document}\n`;
 
-/** Runs in the page: the script time of each key typed into the cell being edited. */
+/** Runs in the page: scrolls the editor until the grid draws `row`, a long table drawing only some. */
+async function scrollToRow(row: number): Promise<void> {
+  const scroller = document.querySelector(".cm-scroller")!;
+  const selector = `.cm-table-grid [role=gridcell][data-row="${row}"]`;
+  while (!document.querySelector(selector)) {
+    scroller.scrollTop += 300;
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+  }
+  document.querySelector(selector)!.scrollIntoView({ block: "center" });
+}
+
+/** Runs in the page: the script and layout time of each key typed into the cell being edited. */
 async function typeInCell(text: string): Promise<number[]> {
   const times: number[] = [];
   for (const character of text) {
@@ -21,6 +33,8 @@ async function typeInCell(text: string): Promise<number[]> {
     const start = performance.now();
     document.execCommand("insertText", false, character);
     await Promise.resolve();
+    // What the web view lays out before it can show the key.
+    void document.body.offsetHeight;
     times.push(performance.now() - start);
   }
   return times;
@@ -43,13 +57,10 @@ async function leaveChangedCells(runs: number): Promise<number[]> {
   return times;
 }
 
-/** Runs in the page: the time until the grid shows one row more after Ctrl+Alt+Down. */
+/** Runs in the page: the time until the grid counts one row more after Ctrl+Alt+Down. */
 async function insertRows(runs: number): Promise<number[]> {
   const times: number[] = [];
-  const rows = () =>
-    new Set(
-      [...document.querySelectorAll("[data-row]")].map((cell) => cell.getAttribute("data-row")),
-    ).size;
+  const rows = () => document.querySelector(".cm-table-grid [role=grid]")!.ariaRowCount;
   for (let run = 0; run < runs; run++) {
     const before = rows();
     const field = document.activeElement!;
@@ -68,6 +79,8 @@ async function insertRows(runs: number): Promise<number[]> {
 export default async function* (): AsyncIterable<Figure> {
   yield* withOrvu({ project: { "main.tex": PAPER } }, async function* (orvu) {
     await orvu.changeSettings({ editorMode: "blocks" });
+    await orvu.find(".cm-table-grid [role=gridcell]");
+    await orvu.browser.execute(scrollToRow, 150);
     const cell = await orvu.find('.cm-table-grid [role=gridcell][data-row="150"][data-column="3"]');
     await cell.click();
     await orvu.find(".cm-table-grid textarea.cm-table-field:focus");

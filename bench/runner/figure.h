@@ -25,19 +25,27 @@ inline void report(const Figure& figure) {
   std::cout << nlohmann::json(figure) << std::endl;
 }
 
+/// How long one run of `work` takes, in milliseconds.
+template <typename Work>
+double elapsed_ms(Work&& work) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+inline double median(std::vector<double> times) {
+  std::ranges::sort(times);
+  return times[times.size() / 2];
+}
+
 /// The median time of `work` in milliseconds, after one run to warm up.
 template <typename Work>
 double median_time(Work work, size_t runs = 9) {
-  using Clock = std::chrono::steady_clock;
   work();
   std::vector<double> times(runs);
-  for (double& time : times) {
-    const auto start = Clock::now();
-    work();
-    time = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  }
-  std::ranges::sort(times);
-  return times[runs / 2];
+  for (double& time : times) time = elapsed_ms(work);
+  return median(std::move(times));
 }
 
 }  // namespace orvu::bench

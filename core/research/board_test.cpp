@@ -69,6 +69,25 @@ TEST_F(CardStore, CreatingNeverOverwritesAndSavingNeverCreates) {
   EXPECT_THAT(project.files(), ElementsAre("research/hello-a1-2.md", "research/hello-a1.md"));
 }
 
+TEST_F(CardStore, AnEditKeepsTheZoteroKeysThatASyncWroteMeanwhile) {
+  const CardEntry shown = create_card_file(space, {.id = "a1", .title = "Hello"}, {});
+  // A sync links the card after the interface loaded it.
+  Card synced = shown.card;
+  synced.zotero = "ABCD2345";
+  synced.zotero_note = "EFGH6789";
+  synced.zotero_fields = R"({"extra": "x"})";
+  save_card(space, shown.path, synced, {});
+
+  Card edited = shown.card;
+  edited.title = "Hello again";
+  save_edited_card(space, shown.path, edited, {});
+  const Card saved = read_card_file(space, shown.path).card;
+  EXPECT_EQ(saved.title, "Hello again");
+  EXPECT_EQ(saved.zotero, "ABCD2345");
+  EXPECT_EQ(saved.zotero_note, "EFGH6789");
+  EXPECT_EQ(saved.zotero_fields, R"({"extra": "x"})");
+}
+
 TEST_F(CardStore, RefusesToWriteACardThatItCouldNotReadAgain) {
   CardEntry entry = create_card_file(space, {.id = "a", .note = "kept"}, {});
   entry.card.note.assign(4 * 1024 * 1024, 'x');

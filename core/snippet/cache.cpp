@@ -72,7 +72,9 @@ SnippetResult write_cache_entry(const Path& project, const std::string& key, Sni
 void keep_newest_files(const Path& folder, std::string_view suffix, size_t count) {
   std::vector<std::pair<SystemTime, Path>> files;
   for (const auto& [name, kind] : try_list_folder(folder)) {
-    if (kind != FileKind::File || !name.ends_with(suffix)) continue;
+    // A name that is only the suffix, such as ".fmt", names no format.
+    const bool named = name.ends_with(suffix) && (suffix.empty() || name.size() > suffix.size());
+    if (kind != FileKind::File || !named) continue;
     if (const auto file = entry_info(folder / name))
       files.emplace_back(file->modified, folder / name);
   }

@@ -80,6 +80,22 @@ TEST_F(Pictures, WhatTheSvgRouteCannotDrawComesAsPdf) {
   EXPECT_THAT(read_file(project / ".orvu/build" / *image.pdf), StartsWith("%PDF"));
 }
 
+// Which way an image in a node needs says nothing of the pictures without one.
+TEST_F(Pictures, AnImageLeavesTheWayOfThePreambleAsItWas) {
+  const std::string image = "\\node {\\includegraphics[width=1cm]{example-image.png}};";
+  EXPECT_EQ(outcome(render(image)), "pdf");
+  EXPECT_EQ(outcome(render("\\node {A};")), "svg");
+}
+
+TEST_F(Pictures, AFormatThatWasDeletedIsMadeAgain) {
+  const Path formats = snippets_folder(project) / "formats";
+  ASSERT_EQ(outcome(render("\\node {A};")), "svg");
+  ASSERT_THAT(list_folder(formats), testing::Not(testing::IsEmpty()));
+  remove_dir_all_retrying(formats);
+  EXPECT_EQ(outcome(render("\\node {B};")), "svg");
+  EXPECT_THAT(list_folder(formats), testing::Not(testing::IsEmpty()));
+}
+
 TEST_F(Pictures, ProblemsAreToldApartByWhereTheyLie) {
   EXPECT_EQ(outcome(render("\n\\node {\\foo};")),
             R"([{"line":3,"message":"Undefined control sequence.","context":"\\node {\\foo",)"
@@ -95,6 +111,21 @@ TEST_F(Pictures, ProblemsAreToldApartByWhereTheyLie) {
 
   EXPECT_THAT(outcome(snippets.render(locator, {project, "../x.tex", engine, "s", preamble}, {})),
               HasSubstr("The main file is outside the project."));
+}
+
+// Only a newer request of the slot may answer "cancelled": the page waits for nothing else.
+TEST_F(Pictures, WhatCannotRunOrBeWrittenFailsInsteadOfBeingCancelled) {
+  SnippetRenderer without_programs(home.folder("empty-bin"));
+  const SnippetRequest request{project, "main.tex", engine, "s", preamble, picture("\\node {A};")};
+  const SnippetResult missing = without_programs.render_snippet(request);
+  EXPECT_EQ(missing.status, SnippetStatus::Failed);
+  EXPECT_THAT(outcome(missing), HasSubstr("The picture didn't build."));
+
+  project = home.folder("blocked");
+  create_folders(project / ".orvu/build");
+  create_file(snippets_folder(project), "in the way");
+  EXPECT_THAT(outcome(render("\\node {A};")),
+              HasSubstr("Orvu couldn't write the picture's build files."));
 }
 
 TEST_F(Pictures, ACorrectionEndsAPictureThatLoops) {

@@ -85,9 +85,25 @@ test("text that can't be saved holds the project open", async ({ start, desktop 
   await orvu.waitForText("Start writing");
   expect(orvu.read("main.tex")).toMatch(/^% mine\n% still editable\n/);
 
-  // A build of the closed project may still be writing its last files.
-  await expect.poll(() => runsOf(orvu.process.pid, "latex"), { timeout: 60_000 }).toEqual([]);
-  rmSync(orvu.project, { recursive: true, maxRetries: 5 });
+  // A build of the closed project may still be writing its last files. A warm TeX process only
+  // waits, with its scratch files, for a next build, and writes nothing until one comes.
+  await expect
+    .poll(() => runsOf(orvu.process.pid, "latex", "warm.tex"), { timeout: 60_000 })
+    .toEqual([]);
+  // A warm process just started still writes its first files, so removing may take a few tries.
+  await expect
+    .poll(
+      () => {
+        try {
+          rmSync(orvu.project, { recursive: true });
+          return true;
+        } catch {
+          return false;
+        }
+      },
+      { timeout: 30_000 },
+    )
+    .toBe(true);
   await orvu.click(orvu.project);
   await orvu.waitForText(`Couldn't open ${orvu.project}: `, "[role=alert]");
   expect(await orvu.count("[aria-label=Recent]")).toBe(0);

@@ -147,6 +147,10 @@ test("the Document panel changes the layout and keeps an abstract edited by hand
   await orvu.changeSettings({ editorMode: "source" });
   await orvu.press("Ctrl+Shift+D");
   await orvu.click("Narrow");
+  // The layout, applied again, builds; the typefaces below need fonts the tests don't install.
+  await expect
+    .poll(() => typesetWords(orvu.project), { timeout: 30_000 })
+    .toContain("Abstract by hand.");
   await orvu.click("Typeface: Latin Modern");
   await orvu.press("End");
   await orvu.screenshot("panels-document-typefaces");
@@ -161,9 +165,6 @@ test("the Document panel changes the layout and keeps an abstract edited by hand
   expect(changed).toContain("\\usepackage{newpxtext}");
   expect(changed).toContain("Abstract by hand.");
   expect(changed).not.toContain("Old abstract.");
-  await expect
-    .poll(() => typesetWords(orvu.project), { timeout: 30_000 })
-    .toContain("Abstract by hand.");
 
   for (const theme of ["light", "dark"] as const) {
     await orvu.setTheme(theme);

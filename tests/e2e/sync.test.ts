@@ -72,6 +72,13 @@ test("tracking starts with an identity, and a commit takes only the checked file
   await orvu.click("Switch");
   await orvu.waitForText("Switched to main.", PANEL);
   expect(git(orvu.project, "branch", "--show-current")).toBe("main");
+
+  // The palette offers the other branch too.
+  await orvu.press("Ctrl+K");
+  await orvu.type("switch to branch review");
+  await orvu.waitForText("Switch to branch review", "[role=listbox]");
+  await orvu.press("Enter");
+  await expect.poll(() => git(orvu.project, "branch", "--show-current")).toBe("review");
 });
 
 test("a rejected push offers the pull, which brings the other clone's text into the editor", async ({

@@ -154,6 +154,78 @@ test("entering and leaving a hand-aligned table changes no byte of it", async ({
   expect(await save(orvu, /More\./)).toBe(text.replace("\\end{document}", "More.\\end{document}"));
 });
 
+test("a table of 200 rows draws those in view, and still edits, scrolls and selects them all", async ({
+  start,
+}) => {
+  const rows = Array.from({ length: 200 }, (_, row) => `  r${row}a & r${row}b \\\\`);
+  const long = ["\\begin{tabular}{ll}", ...rows, "\\end{tabular}"].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(long) } });
+  await openInBlocks(orvu);
+  const drawn = () =>
+    orvu.browser.execute(() => {
+      const cells = document.querySelectorAll(".cm-table-grid [role=gridcell]");
+      return new Set([...cells].map((it) => it.getAttribute("data-row"))).size;
+    });
+  expect(await drawn()).toBeLessThan(120);
+
+  // Keyboard only: Down goes from row to row far past the rows first drawn.
+  await (await orvu.find(cell(0, 1))).click();
+  await orvu.find("[aria-label='Cell 1, 2']:focus");
+  await orvu.press(...Array<string>(150).fill("ArrowDown"));
+  await orvu.find("[aria-label='Cell 151, 2']:focus");
+  const inView = () =>
+    orvu.browser.execute(() => {
+      const box = document.activeElement!.getBoundingClientRect();
+      const view = document.querySelector(".cm-scroller")!.getBoundingClientRect();
+      // Scrolling goes by whole pixels.
+      return box.top >= view.top - 1 && box.bottom <= view.bottom + 1;
+    });
+  await expect.poll(inView).toBe(true);
+  await orvu.type("x");
+  await orvu.press("ArrowUp", "ArrowUp");
+  await orvu.find("[aria-label='Cell 149, 2']:focus");
+  expect(await drawn()).toBeLessThan(120);
+
+  // Scrolled to the end by the pointer's wheel, the last rows are drawn to be clicked.
+  await orvu.browser.execute(() => {
+    const scroller = document.querySelector(".cm-scroller")!;
+    scroller.scrollTop = scroller.scrollHeight;
+  });
+  await (await orvu.find(cell(199, 0))).click();
+  await orvu.find("[aria-label='Cell 200, 1']:focus");
+  await orvu.press("Ctrl+A", "Ctrl+A");
+  const selected = await orvu.find("[aria-label='Selected cells']:focus");
+  const text = await selected.getValue();
+  expect(text.split("\n")).toHaveLength(200);
+  expect(text).toContain("r0a\tr0b\n");
+  expect(text).toContain("r150a\tr150bx\n");
+  expect(await save(orvu, /r150bx/)).toMatch(/ r150a & r150bx \\\\\n +r151a & r151b +\\\\\n/);
+});
+
+test("a cell's field grows with the text typed into it and keeps all of it in sight", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: { "main.tex": paper(TABLE, "\\usepackage{booktabs}\n") },
+  });
+  await openInBlocks(orvu);
+  const width = () =>
+    orvu.browser.execute(() => {
+      const field = document.activeElement as HTMLTextAreaElement;
+      const box = field.closest("[role=gridcell]")!.getBoundingClientRect();
+      return { cell: box.width, hidden: field.scrollWidth - field.clientWidth };
+    });
+  await (await orvu.find(cell(1, 1))).click();
+  await orvu.find("[aria-label='Cell 2, 2']:focus");
+  const before = await width();
+  for (const word of [" and", " a good", " deal more", " text than fits"]) {
+    await orvu.type(word);
+    expect((await width()).hidden).toBeLessThanOrEqual(0);
+  }
+  expect((await width()).cell).toBeGreaterThan(before.cell + 100);
+  await save(orvu, /A {4}& 1 and a good deal more text than fits \\\\/);
+});
+
 test("a table with \\verb is locked and offers Edit as text", async ({ start }) => {
   const verb = "\\begin{tabular}{ll}\n  \\verb|a&b| & c \\\\\n\\end{tabular}";
   const orvu = await start({ project: { "main.tex": paper(`Intro.\n\n${verb}`) } });

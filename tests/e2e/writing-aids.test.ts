@@ -111,7 +111,8 @@ test("the document's languages choose the dictionary", async ({ start }) => {
   await inSource(orvu);
   await orvu.press("Ctrl+End");
   await expect.poll(() => orvu.text(".cm-misspelled"), { timeout: 20_000 }).toBe("recieve");
-  await orvu.press("Ctrl+Home");
+  // German, loaded after British, becomes the main language, which has no dictionary here.
+  await orvu.press("Ctrl+Home", "ArrowDown", "ArrowDown");
   await orvu.type("\\usepackage[ngerman]{babel}\n");
   await orvu.press("Ctrl+End");
   await expect.poll(() => orvu.count(".cm-misspelled"), { timeout: 20_000 }).toBe(0);

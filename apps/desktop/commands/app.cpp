@@ -24,6 +24,8 @@
 #include "commands/toolchain_commands.h"
 #include "commands/update_commands.h"
 #include "commands/watch_commands.h"
+#include "commands/zotero_account_commands.h"
+#include "commands/zotero_link_commands.h"
 
 namespace orvu {
 
@@ -53,6 +55,8 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_template_commands(commands);
   add_toolchain_commands(commands, app.tex_tools, events);
   add_update_commands(commands);
+  add_zotero_account_commands(commands, app.services);
+  add_zotero_link_commands(commands, app.services, app.research, app.zotero_busy, app.watch);
 }
 
 }  // namespace orvu

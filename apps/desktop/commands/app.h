@@ -11,6 +11,7 @@
 #include "lsp/language_server.h"
 #include "pandoc/installer.h"
 #include "research/space.h"
+#include "research/zotero/link/sync_guard.h"
 #include "snippet/renderer.h"
 #include "tex/toolchain.h"
 #include "watch/project_watch.h"
@@ -30,6 +31,7 @@ struct App {
   git::GitRunner git;
   ProjectWatch watch;
   ResearchSpaces research;
+  zotero::ZoteroSyncState zotero_busy;
   SnippetState snippets;
   LanguageServer language_server;
 };

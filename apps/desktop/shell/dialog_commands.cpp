@@ -65,8 +65,21 @@ void add_dialog_commands(Commands& commands, Windows& windows) {
                                            : GTK_FILE_CHOOSER_ACTION_OPEN;
                    Picker picker = describe_picker(action, title, start, filters);
                    picker.multiple = multiple.value_or(false);
-                   return pick(windows, call, picker);
+                   auto paths = pick(windows, call, picker);
+                   ask_main_thread<bool>([&](const auto& reply) {
+                     windows.get(call.window).remember_picked(paths);
+                     reply(true);
+                   });
+                   return paths;
                  });
+
+  // A page reads a file outside the project only when the user has just chosen it.
+  commands.async("plugin:dialog|read", {"path"}, [&](const Call& call, std::string path) {
+    const bool picked = ask_main_thread<bool>(
+        [&](const auto& reply) { reply(windows.get(call.window).was_picked(path)); });
+    if (!picked) throw Error("{} was not chosen in this window.", path);
+    return Bytes{read_file(path)};
+  });
 
   commands.async("plugin:dialog|save", {"title", "defaultPath", "filters"},
                  [&](const Call& call, Text title, Text start, Filters filters) {

@@ -85,6 +85,11 @@ void PageWindow::dispatch(std::string_view event, const Json& payload, GAsyncRea
       data);
 }
 
+void PageWindow::remember_picked(const std::vector<Path>& paths) {
+  picked_paths_.clear();
+  for (const Path& path : paths) picked_paths_.insert(path.native());
+}
+
 void PageWindow::hand_back(const std::string& event) {
   if (const auto found = taken_over_.find(event); found != taken_over_.end()) {
     taken_over_.erase(found);

@@ -6,8 +6,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/json.h"
+#include "base/path.h"
 
 namespace orvu {
 
@@ -57,6 +59,11 @@ class PageWindow {
   /// Whether `path` was among the files last dragged into the window.
   bool was_dragged_in(const std::string& path) const { return dragged_paths_.contains(path); }
 
+  /// Notes the files that the user chose in one of the window's open pickers.
+  void remember_picked(const std::vector<Path>& paths);
+  /// Whether `path` was among the files last chosen in one of the window's open pickers.
+  bool was_picked(const std::string& path) const { return picked_paths_.contains(path); }
+
  private:
   void dispatch(std::string_view event, const Json& payload, GAsyncReadyCallback done,
                 gpointer data);
@@ -69,6 +76,7 @@ class PageWindow {
   WebKitWebView* view_;
   std::multiset<std::string> taken_over_;
   std::set<std::string> dragged_paths_;
+  std::set<std::string> picked_paths_;
 };
 
 }  // namespace orvu

@@ -14,13 +14,17 @@ export class Child {
     private readonly program: string,
     args: string[],
     env: NodeJS.ProcessEnv,
+    /** Written to the program, whose input is then closed. */
+    input?: string,
   ) {
-    const child = spawn(program, args, { env, detached: true, stdio: ["ignore", "pipe", "pipe"] });
+    const stdin = input === undefined ? "ignore" : "pipe";
+    const child = spawn(program, args, { env, detached: true, stdio: [stdin, "pipe", "pipe"] });
+    child.stdin?.end(input);
     this.exited = new Promise((resolve) => child.once("exit", resolve).once("error", resolve));
     if (child.pid === undefined) throw new Error(`Could not start ${program}`);
     this.pid = child.pid;
     for (const stream of [child.stdout, child.stderr]) {
-      stream.setEncoding("utf8").on("data", (text: string) => (this.output += text));
+      stream?.setEncoding("utf8").on("data", (text: string) => (this.output += text));
     }
     child.once("exit", () => (this.ended = true));
     // A run that is interrupted must not leave the group behind.

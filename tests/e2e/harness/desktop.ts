@@ -1,5 +1,5 @@
 import { execFile } from "node:child_process";
-import { mkdirSync } from "node:fs";
+import { existsSync, mkdirSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { Child } from "./child";
@@ -54,6 +54,19 @@ export class Desktop {
     const child = new Child(program, args, { ...this.env, ...env });
     this.programs.push(child);
     return child;
+  }
+
+  /** Starts the system keychain on the session bus, unlocked, and waits until it has its store. */
+  async startKeyring(): Promise<void> {
+    const keyring = new Child(
+      "gnome-keyring-daemon",
+      ["--foreground", "--unlock", "--components=secrets"],
+      this.env,
+      "orvu\n",
+    );
+    this.services.push(keyring);
+    const store = join(this.home.environment.XDG_DATA_HOME ?? "", "keyrings/login.keyring");
+    await waitFor("the keychain to be created", () => existsSync(store));
   }
 
   /** Runs a program to its end and answers its output; rejects unless it exits with 0. */

@@ -17,11 +17,12 @@ export function isRunning(pid: number): boolean {
   }
 }
 
-/** The processes below `pid` whose command line holds `program`. */
-export function runsOf(pid: number, program: string): number[] {
+/** The processes below `pid` whose command line holds `program`, and not `unless`. */
+export function runsOf(pid: number, program: string, unless?: string): number[] {
   return processTree(pid).filter((child) => {
     try {
-      return readFileSync(`/proc/${child}/cmdline`, "utf8").includes(program);
+      const line = readFileSync(`/proc/${child}/cmdline`, "utf8");
+      return line.includes(program) && !(unless !== undefined && line.includes(unless));
     } catch {
       return false;
     }

@@ -5,9 +5,12 @@
 namespace orvu::zotero {
 namespace {
 
-/// Two projects may reach one research folder through links.
+/// Two projects may reach one research folder through links, and a folder that doesn't exist yet
+/// may be named with a trailing separator.
 Path guarded_folder(const ResearchSpace& space) {
-  return try_canonical_path(space.research_dir()).value_or(space.research_dir());
+  Path folder = space.research_dir().lexically_normal();
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  return try_canonical_path(folder).value_or(folder);
 }
 
 }  // namespace

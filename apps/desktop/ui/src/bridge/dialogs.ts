@@ -1,5 +1,5 @@
 /** The system's own file pickers and message boxes, modal to the calling window. */
-import { call } from "./call";
+import { call, callForBytes } from "./call";
 
 export interface FileFilter {
   name: string;
@@ -32,6 +32,11 @@ export async function pickFile(options: PickerOptions = {}): Promise<string | nu
 /** Answers no paths when cancelled. */
 export function pickFiles(options: PickerOptions = {}): Promise<string[]> {
   return open({ ...options, multiple: true });
+}
+
+/** The bytes of a file that the user has just chosen in this window's open picker. */
+export function readPicked(path: string): Promise<Uint8Array<ArrayBuffer>> {
+  return callForBytes("plugin:dialog|read", { path });
 }
 
 /**

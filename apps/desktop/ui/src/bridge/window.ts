@@ -1,5 +1,5 @@
 import { call } from "./call";
-import { takeOver, type Unlisten, type WindowLabel } from "./events";
+import { emitTo, takeOver, type Unlisten, type WindowLabel } from "./events";
 
 declare global {
   /** Set by the shell before the page's scripts run. */
@@ -28,6 +28,14 @@ export async function destroyWindow(): Promise<void> {
 
 export async function focusWindow(): Promise<void> {
   await call("plugin:window|set_focus");
+}
+
+/** What the main window hears when another asks it to show Settings, with {section}. */
+export const SETTINGS_REQUEST = "orvu://settings";
+
+/** Brings the main window forward with Settings open at `section`. Never rejects. */
+export function showSettingsInMain(section: string): Promise<void> {
+  return emitTo("main", SETTINGS_REQUEST, { section });
 }
 
 /** Lets the pointer move the window; call it while the primary button is down. */

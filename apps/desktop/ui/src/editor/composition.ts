@@ -10,6 +10,8 @@ import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { pageHeader } from "./blocks/header/page-header";
 import { preambleState } from "./blocks/header/visibility";
+import { inactiveBanner } from "./blocks/inactive-banner";
+import { blockGutter } from "./blocks/menu/gutter";
 import { caretRest } from "./caret-rest";
 import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
@@ -24,6 +26,8 @@ import { mountFindBar } from "./source/find/find-bar.svelte";
 import { findPanel } from "./source/find/panel";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
+import { slashMenu } from "./slash/slash-menu";
+import { sourceMarking } from "./source/source-marks";
 import { editorTheme } from "./source/theme";
 import { completion } from "./source/completion";
 import { definitionClick } from "./source/definition";
@@ -55,12 +59,13 @@ export function commonFeatures(): Extension {
       autocapitalize: "off",
       "aria-label": "Document source",
     }),
-    latexLanguage(),
     environmentNameSync,
     closeBrackets(),
     marginClick,
     flashHighlight(),
     findPanel(mountFindBar),
+    // Ahead of completion, whose keys would otherwise take Escape and Enter from the open menu.
+    slashMenu(),
     completion(snippets),
     definitionClick,
     spelling((state) =>
@@ -70,6 +75,7 @@ export function commonFeatures(): Extension {
         : null,
     ),
     blockChoices,
+    sourceMarking,
     preambleState,
     editorTheme(),
   ];
@@ -81,18 +87,22 @@ export function commonFeatures(): Extension {
  */
 export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
+  // The cards of a .bib file read it themselves; a syntax tree of it would be parsed for nothing.
+  const language = latexLanguage();
   const rich = [
     blockEditing(),
     pageHeader(),
+    blockGutter(),
+    inactiveBanner(),
     trackedChanges(),
     referencePopover(),
     footnotePopover(),
     macroPopover(),
   ];
   return {
-    source: [dollars],
-    blocks: [rich, dollars, inlineDrawing("blocks")],
-    visual: [rich, inlineDrawing("visual")],
+    source: [language, dollars],
+    blocks: [language, rich, dollars, inlineDrawing("blocks")],
+    visual: [language, rich, inlineDrawing("visual")],
     bibliography: [bibliographyCards()],
   };
 }

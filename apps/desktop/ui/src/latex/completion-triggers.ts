@@ -39,5 +39,6 @@ export function matchingSnippets<Offered extends Snippet>(
 
 /** The body as an editor template, in which `\{` would otherwise stand for a bare brace. */
 export function snippetTemplate(body: string): string {
-  return body.replace(/\\[{}]/g, "\\$&");
+  // CodeMirror reads `\{` as an escaped brace and `#{` as a field: both stay as written.
+  return body.replace(/\\[{}]/g, "\\$&").replace(/#\{/g, "#\\{");
 }

@@ -37,12 +37,17 @@ function markOf({ name, from, options }: Command, bodies: Argument[]): ReviewMar
   };
 }
 
-/** The marks in order, nested ones too. Comments, verbatim text and definitions hold none. */
-export function reviewMarks(text: string): ReviewMark[] {
+/**
+ * The marks in order, nested ones too. Comments, verbatim text and definitions hold none. A caller
+ * that has a scanner of the text with its inert parts blanked may hand it over.
+ */
+export function reviewMarks(text: string, inert?: Scanner): ReviewMark[] {
   if (!ANY_MARK.test(text)) return [];
-  const scanner = new Scanner(text, { code: blankInert(text) });
-  const definitions = findDefinitions(scanner);
-  return [...scanner.commands(KINDS, "om")].flatMap((command) => {
+  const scanner = inert ?? new Scanner(text, { code: blankInert(text) });
+  const commands = [...scanner.commands(KINDS, "om")];
+  // Half-typed marks are common while writing; the definitions matter only once one is whole.
+  const definitions = commands.length > 0 ? findDefinitions(scanner) : [];
+  return commands.flatMap((command) => {
     if (rangeAt(definitions, command.from)) return [];
     if (command.name !== "replaced") return markOf(command, command.args);
     const old = scanner.group(command.to);

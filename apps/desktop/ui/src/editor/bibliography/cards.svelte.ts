@@ -4,6 +4,7 @@
  */
 import { Annotation, Transaction, type ChangeSet, type EditorState } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
+import { untrack } from "svelte";
 import { readBibItems, stringNames, type BibItem, type EntryItem } from "@/latex/bibtex/bib-items";
 import {
   automaticKey,
@@ -17,6 +18,7 @@ import {
   type WorkingCopy,
 } from "@/latex/bibtex/bib-writing";
 import { singleChange } from "@/latex/scan/changes";
+import { documentText } from "../source/syntax";
 import { faceOf, type EntryFace, type RawFace } from "./card-faces";
 
 /** One change that the card list made. */
@@ -54,11 +56,15 @@ export interface ItemRow {
 
 export type Row = ItemRow | { kind: "open"; id: "open" };
 
+const OPEN_ROW: Row = { kind: "open", id: "open" };
+
 export type CloseReason = "done" | "outside" | "switch";
 
 const NEW_FIELDS = ["author", "title", "journal", "year"];
 
-function overlaps(item: BibItem, { from, to }: OpenCard): boolean {
+/** Whether the item lies under the open card. Take the range out of the card first: it is state,
+ * and read item by item it would cost a lookup each. */
+function overlaps(item: BibItem, { from, to }: { from: number; to: number }): boolean {
   return item.from < Math.max(to, from + 1) && item.to > from;
 }
 
@@ -75,6 +81,10 @@ export function removal(text: string, from: number, to: number) {
   if (end < text.length) return { from, to: end, insert: "" };
   const start = text.slice(0, from).trimEnd().length;
   return { from: start, to: end, insert: start > 0 ? "\n" : "" };
+}
+
+function sameRows(before: readonly Row[], after: readonly Row[]): boolean {
+  return before.length === after.length && before.every((row, index) => row === after[index]);
 }
 
 export class BibCards {
@@ -109,34 +119,62 @@ export class BibCards {
 
   /** The cards in order, the open card in the place of the item it covers, and their items. */
   readonly #layout = $derived.by(() => {
-    const open = this.open;
+    const open = this.open && { from: this.open.from, to: this.open.to };
     const seen = new Map<string, number>();
     const rows: Row[] = [];
     const kept = new Map<string, ItemRow>();
     const items = new Map<string, BibItem>();
     let placed = false;
     for (const item of this.items) {
-      const text = this.text.slice(item.from, item.to);
+      const text = this.#textOf(item);
       const occurrence = seen.get(text) ?? 0;
       seen.set(text, occurrence + 1);
       if (open && overlaps(item, open)) {
-        if (!placed) rows.push({ kind: "open", id: "open" });
+        if (!placed) rows.push(OPEN_ROW);
         placed = true;
         continue;
       }
-      const id = `${occurrence}\u0000${text}`;
+      const id = this.#idOf(item, occurrence);
       const row = this.#rowsById.get(id) ?? { kind: "item", id, item };
       kept.set(id, row);
       items.set(id, item);
       rows.push(row);
     }
-    if (open && !placed) rows.push({ kind: "open", id: "open" });
+    if (open && !placed) rows.push(OPEN_ROW);
     this.#rowsById = kept;
-    return { rows, items };
+    return {
+      rows: sameRows(this.#lastRows, rows) ? this.#lastRows : (this.#lastRows = rows),
+      items,
+    };
   });
 
+  /**
+   * The text and id of each item as read. An item that an edit only moves keeps them, so that
+   * typing in a card reads none of the thousands of others again.
+   */
+  #names = new WeakMap<BibItem, { text: string; occurrence: number; id: string }>();
+
+  #textOf(item: BibItem): string {
+    return this.#names.get(item)?.text ?? this.text.slice(item.from, item.to);
+  }
+
+  #idOf(item: BibItem, occurrence: number): string {
+    const known = this.#names.get(item);
+    if (known?.occurrence === occurrence) return known.id;
+    const text = known?.text ?? this.text.slice(item.from, item.to);
+    const id = `${occurrence}\u0000${text}`;
+    this.#names.set(item, { text, occurrence, id });
+    return id;
+  }
+
+  /** The rows as last laid out; kept while an edit leaves every row in place. */
+  #lastRows: Row[] = [];
+
+  /** The rows alone, which change only when a card comes, goes or moves, not as one is typed in. */
+  readonly #rows = $derived(this.#layout.rows);
+
   get rows(): Row[] {
-    return this.#layout.rows;
+    return this.#rows;
   }
 
   /** The item of a row where it stands now. */
@@ -150,7 +188,7 @@ export class BibCards {
     if (!face) {
       face = faceOf(item);
       // Texts come and go as the file is edited; the cache forgets them all now and then.
-      if (this.#faces.size > 4 * this.items.length + 100) this.#faces.clear();
+      if (this.#faces.size > 4 * untrack(() => this.items.length) + 100) this.#faces.clear();
       this.#faces.set(id, face);
     }
     return face;
@@ -166,7 +204,7 @@ export class BibCards {
 
   /** Keys of the entries outside the open card. */
   #otherKeys(): Set<string> {
-    const open = this.open;
+    const open = this.open && { from: this.open.from, to: this.open.to };
     return new Set(
       this.items
         .filter((item): item is EntryItem => item.kind === "entry")
@@ -198,7 +236,7 @@ export class BibCards {
    * After a write of a whole entry only the items it touched are read again.
    */
   sync(state: EditorState, own?: CardChange): void {
-    this.text = state.doc.toString();
+    this.text = documentText(state);
     this.#reconcile();
     this.items = own?.entryOnly ? this.#readAround(own) : readBibItems(this.text);
   }
@@ -214,7 +252,12 @@ export class BibCards {
       from: item.from + start,
       to: item.to + start,
     }));
-    const moved = after.map((item) => ({ ...item, from: item.from + shift, to: item.to + shift }));
+    const moved = after.map((item) => {
+      const next = { ...item, from: item.from + shift, to: item.to + shift };
+      const names = this.#names.get(item);
+      if (names) this.#names.set(next, names);
+      return next;
+    });
     return [...before, ...touched, ...moved];
   }
 

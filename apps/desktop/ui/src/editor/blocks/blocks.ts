@@ -11,6 +11,7 @@ import { markdownTable } from "./markdown-table";
 import { paintBlock } from "./painters";
 import { typingShortcuts } from "./typing-shortcuts";
 import { mathBlockDrawing } from "./painters/math";
+import { editDiagramKey } from "./tikz/edit-diagram-key";
 import "./styles/blocks.css";
 import "./styles/text-blocks.css";
 import "./styles/figures.css";
@@ -26,6 +27,7 @@ export function blockEditing(): Extension {
     claimedNodes.of(isMathBlock),
     leadingBlanks(),
     markdownTable,
+    editDiagramKey,
     cellBinding,
     formulaDrawing.of(mathBlockDrawing),
     typingShortcuts,

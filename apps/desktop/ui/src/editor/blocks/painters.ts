@@ -14,20 +14,22 @@ import { paintGlossary } from "./painters/glossary";
 import { paintInclude } from "./painters/include";
 import { paintList } from "./painters/list";
 import { paintMath } from "./painters/math";
+import { paintMermaid } from "./painters/mermaid";
 import { paintPdf } from "./painters/pdf-card";
 import { paintReferences } from "./painters/references";
 import { paintScaffold } from "./painters/scaffold";
 import { paintTable } from "./painters/table";
 import { paintTheorem } from "./painters/theorem";
+import { paintTikz } from "./painters/tikz";
 import { paintCenter, paintLayout, paintQuote } from "./painters/wrappers";
 import { ShowAsBlock } from "./widgets/show-button";
 
 const PAINTERS: Record<BlockFamily, Painter[]> = {
   math: [paintMath],
 
-  diagram: [],
+  diagram: [paintTikz],
 
-  figure: [paintSubfigures, paintFigure, paintCaptioned],
+  figure: [paintMermaid, paintSubfigures, paintFigure, paintCaptioned],
 
   table: [paintTable, paintCaptioned],
 

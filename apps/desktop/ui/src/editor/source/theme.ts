@@ -32,6 +32,11 @@ const text = EditorView.theme({
   // The outer editor's focus rules would also light up the cursors of the editors inside it.
   "&.cm-nested:not(.cm-focused) > .cm-scroller > .cm-layer": { display: "none" },
   ".cm-include-fallback": { color: "var(--mute)", font: "var(--text-ui) var(--font-ui)" },
+  ".cm-heading": { fontWeight: "600" },
+  ".cm-emph": { fontStyle: "italic" },
+  ".cm-strong": { fontWeight: "600" },
+  ".cm-mathEnvironment": { color: "var(--accent)" },
+  ".cm-algorithmKeyword": { color: "var(--code-keyword)", fontWeight: "500" },
 });
 
 const wavy = (colour: string) => ({

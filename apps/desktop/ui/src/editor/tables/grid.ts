@@ -47,8 +47,12 @@ import {
   columnTrack,
   GRIP_TRACK,
   hiddenColumns,
+  rowAt,
   rowTracks,
+  rowWindow,
   specAlignment,
+  WINDOWED_FROM,
+  type RowWindow,
 } from "./layout";
 
 /** What the grid is given by the table block that holds it. */
@@ -89,6 +93,10 @@ type Mode = "none" | "edit" | "range";
 let ownCopy: string | null = null;
 
 const WRITE_THROUGH_DELAY = 450;
+/** The height of a row not drawn yet, until drawn rows tell better: one line of text and padding. */
+const FIRST_ROW_HEIGHT = 29;
+/** The room a growing cell field takes beyond its text, in the hidden mirror: six digits. */
+const FIELD_SPARE = "000000";
 
 const ALIGNMENT_ENTRIES: [Alignment, string][] = [
   ["left", "Align left"],
@@ -110,6 +118,16 @@ const RULE_STYLES: [RuleStyle, string, string, string][] = [
 ];
 const LOOKS_LIKE_LATEX = /\\[a-zA-Z]|\$[^$]+\$/;
 
+/** The nearest element above `node` that scrolls vertically. */
+function scrollingParent(node: HTMLElement): HTMLElement | null {
+  for (let parent = node.parentElement; parent; parent = parent.parentElement) {
+    const overflow = getComputedStyle(parent).overflowY;
+    if ((overflow === "auto" || overflow === "scroll") && parent.scrollHeight > parent.clientHeight)
+      return parent;
+  }
+  return null;
+}
+
 /** Sets the attributes whose value differs, so that an unchanged node stays untouched. */
 function updateAttributes(target: HTMLElement, attributes: Record<string, string>): void {
   for (const [name, value] of Object.entries(attributes)) {
@@ -117,10 +135,22 @@ function updateAttributes(target: HTMLElement, attributes: Record<string, string
   }
 }
 
-/** Makes `nodes` the children of `parent`, leaving in place those that already stand in order. */
+/**
+ * Makes `nodes` the children of `parent`, leaving in place those that already stand in order. Old
+ * children go first, so that one of them at the front moves none of the others.
+ */
 function placeChildren(parent: HTMLElement, nodes: readonly Node[]): void {
+  const wanted = new Set(nodes);
   let current = parent.firstChild;
+  const skipOld = () => {
+    while (current && !wanted.has(current)) {
+      const next: ChildNode | null = current.nextSibling;
+      current.remove();
+      current = next;
+    }
+  };
   for (const node of nodes) {
+    skipOld();
     if (node === current) current = current.nextSibling;
     else parent.insertBefore(node, current);
   }
@@ -220,6 +250,17 @@ class Grid {
   #macros: MacroLookup | null = null;
   #remembered: { position: Position; start: number; end: number; text: string | null } | null =
     null;
+  /** The rows of a long table that are drawn, and the height given to the others. */
+  #window: RowWindow = { first: 0, last: WINDOWED_FROM };
+  #rowHeight = FIRST_ROW_HEIGHT;
+  #viewCheck = 0;
+  readonly #onView = () => {
+    if (this.#viewCheck || this.#destroyed) return;
+    this.#viewCheck = requestAnimationFrame(() => {
+      this.#viewCheck = 0;
+      this.#followView();
+    });
+  };
   readonly #closeMenuOnOutside = (event: Event) => {
     if (this.#menu && !this.#menu.element.contains(event.target as Node)) this.#closeMenu(false);
   };
@@ -245,6 +286,51 @@ class Grid {
     this.#wire();
     host.append(this.root);
     this.#render();
+  }
+
+  get #windowed(): boolean {
+    return this.#table.rows.length > WINDOWED_FROM;
+  }
+
+  /** Where each row starts in the grid as laid out, with the end of the last; null before layout. */
+  #rowTops(): { tops: number[]; sizes: number[] } | null {
+    const sizes = getComputedStyle(this.#grid).gridTemplateRows.split(" ").map(parseFloat);
+    const { rowTrack } = rowTracks(this.#table);
+    if (rowTrack.length === 0 || sizes.length < rowTrack.at(-1)!) return null;
+    const tracks = [0];
+    for (let track = 0; track < sizes.length; track++)
+      tracks.push(tracks[track] + (sizes[track] || 0));
+    const tops = rowTrack.map((track) => tracks[track - 1]);
+    tops.push(tracks[rowTrack.at(-1)!]);
+    return { tops, sizes: rowTrack.map((track) => sizes[track - 1]) };
+  }
+
+  /**
+   * Draws the rows that scrolling brought into view, giving the rows left out the height that
+   * drawn rows have on average. The row at the top of the view stays where it is on the screen.
+   */
+  #followView(): void {
+    if (!this.#windowed || !this.root.isConnected) return;
+    const laidOut = this.#rowTops();
+    if (!laidOut) return;
+    const drawn = laidOut.sizes.slice(this.#window.first, this.#window.last);
+    const mean = drawn.reduce((sum, size) => sum + size, 0) / drawn.length;
+    if (Number.isFinite(mean) && mean > 0) this.#rowHeight = Math.round(mean * 100) / 100;
+    const box = this.#grid.getBoundingClientRect();
+    const clamp = (y: number) => Math.max(0, Math.min(box.height, y));
+    const from = clamp(-box.top);
+    const next = rowWindow(this.#window, laidOut.tops, from, clamp(window.innerHeight - box.top));
+    if (next === this.#window) return;
+    const anchor = rowAt(laidOut.tops, from);
+    const before = box.top + laidOut.tops[anchor];
+    this.#window = next;
+    this.#render();
+    const after = this.#rowTops();
+    const moved = after ? this.#grid.getBoundingClientRect().top + after.tops[anchor] - before : 0;
+    if (Math.abs(moved) >= 0.5) {
+      const scroller = scrollingParent(this.root);
+      if (scroller) scroller.scrollTop += moved;
+    }
   }
 
   get #locked(): boolean {
@@ -297,6 +383,7 @@ class Grid {
       row: resolve(target.row, rows.length),
       column: resolve(target.column, spec.columns.length),
     });
+    this.#sticky = position.column;
     if (this.#locked) this.#select(position);
     else this.#edit(position, "all");
     return true;
@@ -308,6 +395,9 @@ class Grid {
     clearTimeout(this.#timer);
     this.#closeMenu(false);
     window.removeEventListener("mouseup", this.#onMouseUp);
+    window.removeEventListener("scroll", this.#onView, { capture: true });
+    window.removeEventListener("resize", this.#onView);
+    cancelAnimationFrame(this.#viewCheck);
     const pending = this.#pendingTable();
     const { apply } = this.#block;
     // The editor is in the middle of an update: write once it is over.
@@ -463,8 +553,10 @@ class Grid {
       "cm-table-floating": plain && this.#hasFocus,
       "cm-table-locked": this.#locked,
     });
-    const tracks = rowTracks(table);
-    this.#grid.style.gridTemplateRows = tracks.rows;
+    const isDrawn = this.#drawnRows();
+    const tracks = rowTracks(table, (row) => (isDrawn(row) ? "auto" : `${this.#rowHeight}px`));
+    if (this.#grid.style.gridTemplateRows !== tracks.rows)
+      this.#grid.style.gridTemplateRows = tracks.rows;
     this.#grid.style.gridTemplateColumns = [
       `${GRIP_TRACK}px`,
       ...columns.map((column, index) => (hidden.has(index) ? "0px" : columnTrack(column))),
@@ -482,6 +574,7 @@ class Grid {
       rowSpan: number,
       column: number,
       columnSpan: number,
+      into = parts,
     ) => {
       // A node that keeps its place keeps what the browser knows of its layout.
       const spot = `${row} ${rowSpan} ${column} ${columnSpan}`;
@@ -490,9 +583,12 @@ class Grid {
         node.style.gridRow = `${row} / span ${rowSpan}`;
         node.style.gridColumn = `${column} / span ${columnSpan}`;
       }
-      parts.push(node);
+      into.push(node);
       return node;
     };
+    // Row grips stand together, so that a row inserted or deleted moves none of them in the page.
+    const rowGrips: HTMLElement[] = [];
+    const cells: HTMLElement[] = [];
     // Drawing a large grid afresh costs far more than moving the nodes that stay as they were.
     const drawn = this.#macros === this.#block.macros ? this.#drawn : new Map();
     const kept = new Map<string, HTMLElement[]>();
@@ -520,17 +616,21 @@ class Grid {
       place(grip("column", index, `Column ${index + 1} options`, mark), 1, 1, index + 2, 1);
     });
     if (!this.#locked) {
-      const add = withAttributes(element("button", "cm-table-add-column", "+"), {
-        type: "button",
-        "aria-label": "Add a column",
-        title: "Add a column",
+      const add = reuse("add column", () => {
+        const made = withAttributes(element("button", "cm-table-add-column", "+"), {
+          type: "button",
+          "aria-label": "Add a column",
+          title: "Add a column",
+        });
+        made.addEventListener("mousedown", (event) => event.preventDefault());
+        made.addEventListener("click", () => this.#addColumn());
+        return made;
       });
-      add.addEventListener("mousedown", (event) => event.preventDefault());
-      add.addEventListener("click", () => this.#addColumn());
       place(add, 1, 1, columns.length + 2, 1);
     }
     // Rules.
-    tracks.lanes.forEach((lanes) =>
+    tracks.lanes.forEach((lanes, boundary) => {
+      if (!isDrawn(boundary) && !isDrawn(boundary - 1)) return;
       lanes.forEach(({ track, rules }) =>
         rules.forEach((rule) => {
           const classes = classNames(`cm-table-rule cm-table-rule-${rule.weight}`, {
@@ -541,8 +641,8 @@ class Grid {
           const line = reuse(classes, () => element("div", classes));
           place(line, track, 1, rule.from + 2, rule.to - rule.from + 1);
         }),
-      ),
-    );
+      );
+    });
     // Vertical bars.
     const firstTrack = tracks.rowTrack[0];
     const lastTrack = tracks.rowTrack.at(-1);
@@ -550,12 +650,12 @@ class Grid {
       separators.forEach((separator, boundary) => {
         const count = barsOf(separator);
         if (count === 0 || hidden.has(Math.min(boundary, columns.length - 1))) return;
-        const bar = element(
-          "div",
-          classNames("cm-table-bar", { "cm-table-bar-double": count > 1 }),
-        );
         const atEnd = boundary === columns.length;
-        bar.classList.toggle("cm-table-bar-end", atEnd);
+        const classes = classNames("cm-table-bar", {
+          "cm-table-bar-double": count > 1,
+          "cm-table-bar-end": atEnd,
+        });
+        const bar = reuse(classes, () => element("div", classes));
         place(
           bar,
           firstTrack,
@@ -570,10 +670,15 @@ class Grid {
     const several = range !== null && (range.bottom > range.top || range.right > range.left);
     table.rows.forEach((row, rowIndex) => {
       const track = tracks.rowTrack[rowIndex];
-      place(grip("row", rowIndex, `Row ${rowIndex + 1} options`, ""), track, 1, 1, 1);
+      const drawnRow = isDrawn(rowIndex);
+      if (drawnRow) {
+        const rowGrip = grip("row", rowIndex, `Row ${rowIndex + 1} options`, "");
+        place(rowGrip, track, 1, 1, 1, rowGrips);
+      }
       const tint = rowColour(row.prefix);
       row.cells.forEach((cell, columnIndex) => {
         if (!cell) return;
+        if (!drawnRow && !this.#spansDrawn(rowIndex, cell.rowspan, isDrawn)) return;
         const endTrack = tracks.rowTrack[rowIndex + cell.rowspan - 1];
         const focused =
           this.#focus?.row === rowIndex &&
@@ -588,30 +693,29 @@ class Grid {
         const align =
           (cell.columnSpec !== null && specAlignment(cell.columnSpec)) || columns[columnIndex].text;
         const wraps = cell.colspan === 1 && isParagraphColumn(table, columnIndex);
+        const editing = focused && this.#mode === "edit";
         const classes = classNames(`cm-table-cell cm-table-align-${align}`, {
           "cm-table-wrap": wraps,
           "cm-table-focus": focused,
           "cm-table-in-range": inRange,
+          "cm-table-editing": editing,
         });
         const colour = cellColour(cell.content) ?? tint;
-        const editing = focused && this.#mode === "edit";
-        // Drawing a large grid afresh costs far more than moving the cells that stay as they were.
-        const look = editing ? null : `${classes}\n${colour ?? ""}\n${cell.content}`;
+        // Drawing a large grid afresh costs far more than moving the cells that stay as they were;
+        // the cell being edited keeps its node too, so that its field keeps the focus.
+        const look = editing
+          ? `edit ${rowIndex} ${columnIndex}\n${classes}\n${colour ?? ""}`
+          : `${classes}\n${colour ?? ""}\n${cell.content}`;
         const node = reuse(look, () => {
           const node = element("div", classes);
           node.setAttribute("role", "gridcell");
           if (colour) node.style.setProperty("--cell-tint", colour);
-          if (editing) {
-            this.#field.value = this.#editText;
-            this.#mirror.textContent = this.#editText + "\u200b";
-            this.#field.setAttribute("aria-label", `Cell ${rowIndex + 1}, ${columnIndex + 1}`);
-            this.#editBox.classList.toggle("cm-table-edit-wrap", wraps);
-            node.append(this.#editBox);
-          } else {
+          if (!editing) {
             node.append(...pieceNodes(cellPieces(cell.content, this.#block.macros), this.#block));
           }
           return node;
         });
+        if (editing) this.#placeField(node, rowIndex, columnIndex, wraps);
         updateAttributes(node, {
           "aria-rowindex": String(rowIndex + 1),
           "aria-colindex": String(columnIndex + 1),
@@ -619,17 +723,64 @@ class Grid {
           "data-row": String(rowIndex),
           "data-column": String(columnIndex),
         });
-        place(node, track, endTrack - track + 1, columnIndex + 2, cell.colspan);
+        place(node, track, endTrack - track + 1, columnIndex + 2, cell.colspan, cells);
       });
     });
     this.#drawn = kept;
     this.#macros = this.#block.macros;
-    placeChildren(this.#grid, parts);
+    placeChildren(this.#grid, [...parts, ...rowGrips, ...cells]);
     if (this.#mode === "range" && this.#focus) {
       this.#rangeField.value = cellsText(table, range ?? this.#range()!);
     }
     this.#paintCaption();
     this.#paintToolbar();
+    if (this.#windowed) this.#onView();
+  }
+
+  /** Whether a row is drawn: every row of a short table, else those in the window and the focus's. */
+  #drawnRows(): (row: number) => boolean {
+    const rows = this.#table.rows.length;
+    if (!this.#windowed) return (row) => row >= 0 && row < rows;
+    const first = Math.min(this.#window.first, Math.max(0, rows - 1));
+    const last = Math.min(this.#window.last, rows);
+    const kept: [number, number][] = [];
+    for (const position of [this.#focus, this.#corner]) {
+      const cell = position && this.#cellAt(position);
+      if (position) kept.push([position.row, position.row + (cell?.rowspan ?? 1)]);
+    }
+    return (row) =>
+      (row >= first && row < last) || kept.some(([from, to]) => row >= from && row < to);
+  }
+
+  #spansDrawn(row: number, span: number, isDrawn: (row: number) => boolean): boolean {
+    for (let below = row + 1; below < row + span; below++) if (isDrawn(below)) return true;
+    return false;
+  }
+
+  /** Puts the text field into the cell being edited, with the edit text. */
+  #placeField(node: HTMLElement, row: number, column: number, wraps: boolean): void {
+    if (this.#field.value !== this.#editText) this.#field.value = this.#editText;
+    const mirrored = this.#editText + "\u200b";
+    if (this.#mirror.textContent !== mirrored) this.#mirror.textContent = mirrored;
+    this.#field.setAttribute("aria-label", `Cell ${row + 1}, ${column + 1}`);
+    this.#editBox.classList.toggle("cm-table-edit-wrap", wraps);
+    if (this.#editBox.parentNode !== node) node.replaceChildren(this.#editBox);
+  }
+
+  /**
+   * Widens the field once the text no longer fits. Growing the field lays out the whole grid
+   * again, so the mirror that sizes it keeps its old text while the new one fits, and takes some
+   * room to spare when it changes; drawing the grid gives it the text alone again. In a column
+   * squeezed by a narrow window the field scrolls, and the mirror grows only past its own text.
+   */
+  #fitField(): void {
+    const field = this.#field;
+    const mirror = this.#mirror;
+    const { scrollWidth: width, scrollHeight: height } = field;
+    if (width <= field.clientWidth && height <= field.clientHeight) return;
+    if (width <= mirror.scrollWidth && height <= mirror.scrollHeight) return;
+    const wraps = this.#editBox.classList.contains("cm-table-edit-wrap");
+    this.#mirror.textContent = this.#editText + (wraps ? "\u200b" : FIELD_SPARE);
   }
 
   #grip(kind: "row" | "column", index: number, label: string, mark: string): HTMLElement {
@@ -648,6 +799,7 @@ class Grid {
       },
     );
     grip.tabIndex = -1;
+    grip.dataset.index = String(index);
     grip.addEventListener("mousedown", (event) => this.#gripPress(event, kind, index, grip));
     return grip;
   }
@@ -799,7 +951,7 @@ class Grid {
     const field = this.#field;
     field.addEventListener("input", () => {
       this.#editText = field.value;
-      this.#mirror.textContent = field.value + "\u200b";
+      this.#fitField();
       this.#scheduleWriteThrough();
     });
     field.addEventListener("keydown", (event) => this.#editKey(event));
@@ -830,6 +982,9 @@ class Grid {
     this.#grid.addEventListener("mousedown", (event) => this.#cellPress(event));
     this.#grid.addEventListener("mouseover", (event) => this.#cellDrag(event));
     window.addEventListener("mouseup", this.#onMouseUp);
+    // A scroll anywhere may bring other rows of a long table into view.
+    window.addEventListener("scroll", this.#onView, { capture: true, passive: true });
+    window.addEventListener("resize", this.#onView);
   }
 
   #checkFocus(): void {
@@ -880,6 +1035,8 @@ class Grid {
       return;
     }
     this.#press = { position, dragged: false };
+    // Up and Down from a clicked cell stay in its column.
+    this.#sticky = position.column;
     this.#select(position);
   }
 
@@ -1138,7 +1295,12 @@ class Grid {
       const corner = this.#corner ?? this.#focus;
       this.#select(position, corner);
     } else if (this.#mode === "range" || this.#locked) this.#select(position);
-    else this.#edit(position, key === "ArrowRight" ? "start" : "end");
+    else return this.#edit(position, key === "ArrowRight" ? "start" : "end");
+    // The moved focus shows, also in a long table.
+    const focused = this.#grid.querySelector(
+      `[data-row="${this.#focus.row}"][data-column="${this.#focus.column}"]`,
+    );
+    focused?.scrollIntoView({ block: "nearest", inline: "nearest" });
   }
 
   #selectAll(): void {
@@ -1382,13 +1544,16 @@ class Grid {
         this.root.append(line);
       }
       if (!dragging) return;
-      const centres = grips().map((it) => {
-        const box = it.getBoundingClientRect();
-        return kind === "row" ? box.top + box.height / 2 : box.left + box.width / 2;
-      });
+      // A long table draws only some rows: grips go by the index they carry.
+      const drawn = grips().map((it) => ({
+        index: Number(it.dataset.index),
+        box: it.getBoundingClientRect(),
+      }));
       const along = kind === "row" ? moved.clientY : moved.clientX;
-      let boundary = centres.findIndex((centre) => along < centre);
-      if (boundary < 0) boundary = centres.length;
+      const next = drawn.find(({ box }) =>
+        kind === "row" ? along < box.top + box.height / 2 : along < box.left + box.width / 2,
+      );
+      const boundary = next ? next.index : (drawn.at(-1)?.index ?? index) + 1;
       target = boundary > index ? boundary - 1 : boundary;
       const allowed =
         target === index ||
@@ -1396,16 +1561,15 @@ class Grid {
           ? moveRow(this.#table, index, target)
           : moveColumn(this.#table, index, target));
       line.classList.toggle("cm-table-drop-blocked", !allowed);
-      const boxes = grips().map((it) => it.getBoundingClientRect());
       const rootBox = this.root.getBoundingClientRect();
-      const edge =
-        boundary < boxes.length
-          ? kind === "row"
-            ? boxes[boundary].top
-            : boxes[boundary].left
-          : kind === "row"
-            ? (boxes.at(-1)?.bottom ?? 0)
-            : (boxes.at(-1)?.right ?? 0);
+      const last = drawn.at(-1)?.box;
+      const edge = next
+        ? kind === "row"
+          ? next.box.top
+          : next.box.left
+        : kind === "row"
+          ? (last?.bottom ?? 0)
+          : (last?.right ?? 0);
       if (kind === "row") line.style.top = `${edge - rootBox.top}px`;
       else line.style.left = `${edge - rootBox.left}px`;
     };

@@ -34,7 +34,8 @@ export function paragraphWidth(width: string | null): number | null {
 export function columnTrack(column: Column): string {
   if (column.align === "fill") return "minmax(6em, 1fr)";
   const em = column.align === "paragraph" ? paragraphWidth(column.width) : null;
-  return em === null ? "minmax(3.2em, auto)" : `minmax(min-content, ${em}em)`;
+  // A narrow window makes the grid scroll rather than break a paragraph column's words apart.
+  return em === null ? "minmax(3.2em, auto)" : `minmax(min(${em}em, 6em), ${em}em)`;
 }
 
 /** Rules of one boundary in lanes: a rule joins the last lane unless it overlaps one of its rules. */
@@ -58,7 +59,8 @@ export interface Tracks {
   lanes: { track: number; rules: DrawnRule[] }[][];
 }
 
-export function rowTracks(table: Table): Tracks {
+/** Each data row is an automatic track unless `rowSize` gives it another size. */
+export function rowTracks(table: Table, rowSize: (row: number) => string = () => "auto"): Tracks {
   const sizes = [`${GRIP_TRACK}px`];
   const rowTrack: number[] = [];
   const lanes: Tracks["lanes"] = [];
@@ -71,7 +73,7 @@ export function rowTracks(table: Table): Tracks {
       }),
     );
     if (boundary < table.rows.length) {
-      sizes.push("auto");
+      sizes.push(rowSize(boundary));
       rowTrack.push(sizes.length);
     }
   }
@@ -104,4 +106,59 @@ export function specAlignment(spec: string): "left" | "center" | "right" | null 
 /** How many bars each separator draws at its boundary. */
 export function barsOf(separator: string): number {
   return separator.replace(/[@!]\{[^{}]*\}/g, "").replace(/[^|]/g, "").length;
+}
+
+/** The rows `[first, last)` that a long table draws; the others keep their place as empty tracks. */
+export interface RowWindow {
+  first: number;
+  last: number;
+}
+
+/** Tables of this many rows or fewer are drawn whole. */
+export const WINDOWED_FROM = 80;
+/** Rows drawn beyond each edge of the view, so that scrolling a little draws nothing. */
+export const WINDOW_MARGIN = 16;
+
+/** The last of the rows starting at `tops` (and one more entry) that starts at or before `y`. */
+export function rowAt(tops: readonly number[], y: number): number {
+  let low = 0;
+  let high = Math.max(0, tops.length - 2);
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (tops[middle] <= y) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+/**
+ * The rows to draw when the view shows the pixels `[from, to)` of the grid, whose rows start at
+ * `tops` (one more entry for the end of the last row). The current window stays as long as the
+ * rows in view keep half a margin from its edges, so that scrolling redraws only now and then.
+ */
+export function rowWindow(
+  current: RowWindow,
+  tops: readonly number[],
+  from: number,
+  to: number,
+): RowWindow {
+  const rows = tops.length - 1;
+  if (rows <= 0) return { first: 0, last: 0 };
+  const top = rowAt(tops, from);
+  const bottom = Math.max(top, rowAt(tops, Math.max(from, to - 1)));
+  const slack = WINDOW_MARGIN / 2;
+  const roomAbove = current.first === 0 || top - current.first >= slack;
+  const roomBelow = current.last >= rows || current.last - 1 - bottom >= slack;
+  if (
+    current.last <= rows &&
+    top >= current.first &&
+    bottom < current.last &&
+    roomAbove &&
+    roomBelow
+  )
+    return current;
+  return {
+    first: Math.max(0, top - WINDOW_MARGIN),
+    last: Math.min(rows, bottom + WINDOW_MARGIN + 1),
+  };
 }

@@ -30,14 +30,19 @@ export function readValue(text: string, from: number): Range & { text: string } 
   return { from, to: Math.min(close + 1, text.length), text: text.slice(from + 1, close) };
 }
 
+/** In normal form C; most fields are plain ASCII, which already is. */
+function composed(text: string): string {
+  return /[^\0-\x7f]/.test(text) ? text.normalize("NFC") : text;
+}
+
 const LOGO = /\\(LaTeXe|(?:La|Bib|Xe|Lua)?TeX|ConTeXt)(?![a-zA-Z])/g;
 
 /** A field's text as it reads: logos and accents spelled out, commands and braces gone. */
 export function cleanBibText(text: string): string {
-  if (!text.includes("\\")) return plainText(text).normalize("NFC");
+  if (!text.includes("\\")) return composed(plainText(text));
   const spelled = composeAccents(text).replace(
     LOGO,
     (_, logo: string) => `{${logo === "LaTeXe" ? "LaTeX2e" : logo}}`,
   );
-  return plainText(spelled.replace(/(\\[a-zA-Z]+)\s+/g, "$1{}")).normalize("NFC");
+  return composed(plainText(spelled.replace(/(\\[a-zA-Z]+)\s+/g, "$1{}")));
 }

@@ -1,4 +1,5 @@
 import { type CounterStyle, formatCounter } from "../scan/counters";
+import { BoundedCache } from "../scan/bounded-cache";
 import { readKeyValues, valueOf } from "../scan/lists";
 import { plainText } from "../scan/plain-text";
 
@@ -7,16 +8,23 @@ const NUMBER_LABELS = ["\\arabic*.", "(\\alph*)", "\\roman*.", "\\Alph*."];
 
 const COUNTER = /\\(arabic|[aA]lph|[rR]oman)\*/g;
 
+/** Lists repeat their labels and numbers, so each pair is printed once. */
+const printed = new BoundedCache<string, string>(1000);
+
 /** What an `enumitem` label prints for the item with this number. */
 function printLabel(label: string, number: number): string {
+  return printed.remember(`${number} ${label}`, () => printAnew(label, number));
+}
+
+function printAnew(label: string, number: number): string {
   // The braces keep a counter's letters from running into a command before them.
   const latex = label
     .replace(COUNTER, (_, style: CounterStyle) => `{${formatCounter(number, style)}}`)
     .replace(/\\(?:text)?bullet(?![a-zA-Z])/g, "•")
     .replace(/\\textendash(?![a-zA-Z])/g, "–")
     .replaceAll("$", "");
-  const printed = plainText(latex);
-  return /^---?$/.test(printed) ? "–" : printed;
+  const text = plainText(latex);
+  return /^---?$/.test(text) ? "–" : text;
 }
 
 /** The marker of each item of a list, by its number. `level` counts the enclosing lists of its kind. */

@@ -49,6 +49,15 @@ const MATTER_ENVIRONMENTS = new Map([
   ["\\begin{thebibliography}", "bibliography"],
   ["\\begin{appendix}", "appendix"],
 ]);
+/** The commands that any of the readers below takes; the others are passed over. */
+const WANTED: ReadonlySet<string> = new Set([
+  ...HEADINGS,
+  ...MATTER.keys(),
+  ...INCLUDES,
+  ...STOPS,
+  "begin",
+  "end",
+]);
 const SKIPPED_ENVIRONMENTS = new Set([...VERBATIM_ENVIRONMENTS, "filecontents"]);
 
 /** Comments, verbatim material and definitions contribute nothing. */
@@ -58,8 +67,8 @@ export function scanFile(text: string): FileScan {
   const lineAt = lineNumbers(text);
   const scan: FileScan = { headings: [], matter: [], includes: [], stops: [] };
 
-  let next = scanner.nextControlSequence(0);
-  for (; next; next = scanner.nextControlSequence(next.to)) {
+  let next = scanner.nextNamed(WANTED, 0);
+  for (; next; next = scanner.nextNamed(WANTED, next.to)) {
     const line = lineAt(next.from);
     const tag = environmentTag(scanner, next);
     const heading = readHeading(scanner, next, line);

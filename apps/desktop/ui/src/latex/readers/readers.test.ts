@@ -26,6 +26,16 @@ it("counts the words of the body, headings and captions apart", () => {
   });
 });
 
+it.each([
+  ["3rd 12 2024", 1],
+  ["x’s it's well-known -a- ’t", 5],
+  ["nai\u0308ve ça 𝒜bc 東京", 4],
+  ["a\u0308\u0308 \u0308a ‐ – —", 2],
+  ["", 0],
+])("counts the words of %j as %i", (prose, words) => {
+  expect(countWords(prose).text).toBe(words);
+});
+
 it("reads the outline and the title", () => {
   const text = tex`\title[t]{On \emph{M\"ause}~\& men}\newcommand{\s}[1]{\section{#1}}
     % \section{Old}

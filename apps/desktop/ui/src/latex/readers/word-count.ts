@@ -43,17 +43,54 @@ const WORDLESS_COMMANDS = new Map([
   ].map((name) => [name, 2] as const),
 ]);
 
-const WORD = /[\p{L}\p{N}][\p{L}\p{M}\p{N}'’-]*/gu;
-const LETTER = /\p{L}/u;
 const DEEPEST = 32;
 
-function wordsIn(prose: string): number {
-  return prose.match(WORD)?.filter((word) => LETTER.test(word)).length ?? 0;
+// What a character is to a word: a word starts with a letter or digit, goes on through letters,
+// marks, digits, apostrophes and hyphens, and counts when it holds a letter.
+const OTHER = 0;
+const LETTER = 1;
+const DIGIT = 2;
+const INSIDE = 3;
+const UNKNOWN = 255;
+
+const KINDS = /(\p{L})|(\p{N})|[\p{M}'’-]/u;
+/** The kinds of the characters of the first plane, each looked up in the Unicode tables once. */
+const planeKinds = new Uint8Array(0x10000).fill(UNKNOWN);
+
+function lookUpKind(code: number): number {
+  const match = KINDS.exec(String.fromCodePoint(code));
+  return !match ? OTHER : match[1] ? LETTER : match[2] ? DIGIT : INSIDE;
 }
 
-/** Sorts the prose of a text into its tallies and counts its formulas. */
+function kindOf(code: number): number {
+  if (code > 0xffff) return lookUpKind(code);
+  if (planeKinds[code] === UNKNOWN) planeKinds[code] = lookUpKind(code);
+  return planeKinds[code];
+}
+
+/** The words of the prose between `from` and `to`, in one pass over its characters. */
+function wordsIn(prose: string, from: number, to: number): number {
+  let words = 0;
+  let inWord = false;
+  let lettered = false;
+  for (let index = from; index < to; index++) {
+    const code = prose.codePointAt(index) ?? 0;
+    if (code > 0xffff) index++;
+    const kind = kindOf(code);
+    if (inWord && kind !== OTHER) {
+      lettered ||= kind === LETTER;
+      continue;
+    }
+    if (inWord && lettered) words++;
+    inWord = kind === LETTER || kind === DIGIT;
+    lettered = kind === LETTER;
+  }
+  return inWord && lettered ? words + 1 : words;
+}
+
+/** Counts the words of a text's prose into its tallies, and its formulas. */
 class Counter {
-  readonly prose: Record<Tally, string[]> = { text: [], headings: [], captions: [] };
+  readonly words: Record<Tally, number> = { text: 0, headings: 0, captions: 0 };
   readonly found = { inlineMath: 0, displayMath: 0, includes: [] as string[] };
 
   constructor(private readonly scanner: Scanner) {}
@@ -63,14 +100,14 @@ class Counter {
     let start = from;
     for (let position = from; position < to; position++) {
       if (code[position] !== "\\" && code[position] !== "$") continue;
-      this.prose[tally].push(code.slice(start, position));
+      this.words[tally] += wordsIn(code, start, position);
       start =
         code[position] === "$"
           ? this.skipDollars(position, to)
           : this.skipCommand(position, to, depth);
       position = start - 1;
     }
-    this.prose[tally].push(code.slice(start, to));
+    this.words[tally] += wordsIn(code, start, to);
   }
 
   /** The position after the next unescaped `closer` before `limit`, else `limit`. */
@@ -131,13 +168,7 @@ export function countWords(text: string): WordCount {
   const scanner = new Scanner(code, { code });
   const counter = new Counter(scanner);
   counter.read(findEnvironment(scanner, "document")?.body ?? { from: 0, to: code.length }, "text");
-  const words = (tally: Tally) => wordsIn(counter.prose[tally].join(" "));
-  return {
-    text: words("text"),
-    headings: words("headings"),
-    captions: words("captions"),
-    ...counter.found,
-  };
+  return { ...counter.words, ...counter.found };
 }
 
 export function totalWords({ text, headings, captions }: WordCount): number {

@@ -24,8 +24,11 @@ interface Printed {
   to: number;
 }
 
+const ACCENT_NAMES = new Set("'`^\"~=.uvHcrkd");
+
 /** The accented letter that the command at `position` prints, such as `\"o` or `\c{c}`. */
 export function accentAt(latex: string, position: number): Printed | null {
+  if (!ACCENT_NAMES.has(latex.charAt(position + 1))) return null;
   const match = matchAt(SYMBOL_ACCENT, latex, position) ?? matchAt(WORD_ACCENT, latex, position);
   if (!match) return null;
   const letter = match.slice(2).join("");

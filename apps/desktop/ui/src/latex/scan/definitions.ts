@@ -1,4 +1,4 @@
-import { commandNameAt, matchAt } from "./characters";
+import { commandNameAt, matchAt, skipBlanks } from "./characters";
 import type { Range } from "./ranges";
 import { Scanner, scannerOf, type Argument, type ControlSequence } from "./scanner";
 
@@ -19,6 +19,8 @@ export const DEFINITION_COMMANDS: ReadonlyMap<string, DefinitionKind> = new Map(
   ["let", "let"],
   ["DeclareMathOperator", "operator"],
 ]);
+
+const DEFINING_NAMES: ReadonlySet<string> = new Set(DEFINITION_COMMANDS.keys());
 
 /** A definition as it stands in the text, from its command to the end of its last body. */
 export interface DefinitionSite extends Range {
@@ -43,12 +45,14 @@ export interface DefinitionSite extends Range {
 
 type Head = Pick<DefinitionSite, "headEnd" | "arity" | "optional" | "delimited">;
 
-const GAP = /[ \t]*(?:\r?\n[ \t]*)?/y;
 const LET_VALUE = /[ \t]*(?:=[ \t]*)?(?:\\[a-zA-Z@]+|\\?[^\n])/y;
 const PARAMETER_TEXT = /[^{}\n]{0,120}/y;
 
+/** The position after the blanks at `position`, and after one line break among them. */
 function skipGap(code: string, position: number): number {
-  return position + (matchAt(GAP, code, position)?.[0].length ?? 0);
+  const blanksEnd = skipBlanks(code, position);
+  const lineBreak = code[blanksEnd] === "\r" ? blanksEnd + 1 : blanksEnd;
+  return code[lineBreak] === "\n" ? skipBlanks(code, lineBreak + 1) : blanksEnd;
 }
 
 function readName(scanner: Scanner, position: number): (Range & { name: string }) | null {
@@ -147,10 +151,13 @@ export function findDefinitions(
 ): DefinitionSite[] {
   const scanner = scannerOf(source);
   const sites: DefinitionSite[] = [];
-  for (let command = scanner.nextControlSequence(0); command;) {
+  for (let command = scanner.nextNamed(DEFINING_NAMES, 0); command;) {
     const site = readDefinitionAt(scanner, command);
     if (site) sites.push(site);
-    command = scanner.nextControlSequence(site ? (nested ? site.headEnd : site.to) : command.to);
+    command = scanner.nextNamed(
+      DEFINING_NAMES,
+      site ? (nested ? site.headEnd : site.to) : command.to,
+    );
   }
   return sites;
 }

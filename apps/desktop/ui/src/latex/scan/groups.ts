@@ -42,6 +42,11 @@ export function findClose(
   return -1;
 }
 
+const [BACKSLASH, OPEN_BRACE, CLOSE_BRACE, OPEN_BRACKET, CLOSE_BRACKET, LINE_FEED] = Array.from(
+  "\\{}[]\n",
+  (character) => character.charCodeAt(0),
+);
+
 /**
  * Matches every `{` and `[` in one pass, by the rules of `findClose`: the entry at an opening
  * position is the position of its partner, or 0 when it has none.
@@ -49,28 +54,27 @@ export function findClose(
 export function matchGroups(text: string, acrossParagraphs: boolean): Int32Array {
   const partners = new Int32Array(text.length);
   const open: number[] = [];
-  const bracketOnTop = () => open.length > 0 && text[open[open.length - 1]] === "[";
-  const delimiters = /[\\{}[\]\n]/g;
-  while (delimiters.test(text)) {
-    const position = delimiters.lastIndex - 1;
-    switch (text[position]) {
-      case "\\":
-        delimiters.lastIndex++;
+  const bracketOnTop = () =>
+    open.length > 0 && text.charCodeAt(open[open.length - 1]) === OPEN_BRACKET;
+  for (let position = 0; position < text.length; position++) {
+    switch (text.charCodeAt(position)) {
+      case BACKSLASH:
+        position++;
         break;
-      case "{":
-      case "[":
+      case OPEN_BRACE:
+      case OPEN_BRACKET:
         open.push(position);
         break;
-      case "]":
+      case CLOSE_BRACKET:
         for (; bracketOnTop(); open.pop()) partners[open[open.length - 1]] = position;
         break;
-      case "}": {
+      case CLOSE_BRACE: {
         while (bracketOnTop()) open.pop();
         const brace = open.pop();
         if (brace !== undefined) partners[brace] = position;
         break;
       }
-      case "\n":
+      case LINE_FEED:
         if (!acrossParagraphs && isParagraphBreak(text, position)) open.length = 0;
     }
   }

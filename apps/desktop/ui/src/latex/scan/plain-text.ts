@@ -1,7 +1,10 @@
 import { collapseSpace } from "./characters";
 
+const MARKUP = /[\\{}~]/;
+
 /** What a fragment reads as without its commands and braces; arguments and escaped characters stay. */
 export function plainText(latex: string): string {
+  if (!MARKUP.test(latex)) return collapseSpace(latex);
   const text = latex.replace(
     /\\[a-zA-Z@]+(?:\*(?=\{))?|\\([^])|[{}~]/g,
     (token, escaped?: string) => (token === "~" || escaped === "\\" ? " " : (escaped ?? "")),

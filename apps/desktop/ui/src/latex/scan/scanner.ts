@@ -1,3 +1,4 @@
+import { BoundedCache } from "./bounded-cache";
 import { commandNameAt, skipBlanks, skipSpace } from "./characters";
 import { blankComments } from "./comments";
 import { matchGroups } from "./groups";
@@ -47,17 +48,34 @@ export interface ScannerOptions {
   gap?: "space" | "blanks" | "none";
 }
 
-/** Matches a backslash and the first character of one of `names`, or else an escaped backslash. */
-function candidatePattern(names: ReadonlySet<string>): RegExp {
-  let initials = "";
-  for (const name of names) initials += name.charAt(0).replace(/\W/, "\\$&");
-  return new RegExp(String.raw`\\[\\${initials}]`, "g");
+const USE_PATTERNS = new BoundedCache<string, RegExp>(200);
+/** The patterns of the name sets that readers keep, so that a search needn't spell the set out. */
+const PATTERNS_OF_SETS = new WeakMap<ReadonlySet<string>, RegExp>();
+
+/**
+ * Matches a backslash and one of `names`, or else an escaped backslash, so that the search for
+ * them runs in the regular expression engine rather than character by character.
+ */
+function usePattern(names: ReadonlySet<string>): RegExp {
+  const known = PATTERNS_OF_SETS.get(names);
+  if (known) return known;
+  const key = Array.from(names).join(" ");
+  const pattern = USE_PATTERNS.remember(key, () => {
+    const alternatives = Array.from(names, (name) => {
+      const escaped = name.replace(/[\\^$.*+?()[\]{}|/-]/g, "\\$&");
+      return /[a-zA-Z@]$/.test(name) ? `${escaped}(?![a-zA-Z@])` : escaped;
+    });
+    return new RegExp(String.raw`\\(?:${[...alternatives, "\\\\"].join("|")})`, "g");
+  });
+  PATTERNS_OF_SETS.set(names, pattern);
+  return pattern;
 }
 
 /** Reads commands and arguments outside comments, each in constant time after one pass. */
 export class Scanner {
   readonly code: string;
-  private partners?: Int32Array;
+  /** Held apart so that a scanner of the same code with another gap matches the groups once. */
+  private groups: { partners?: Int32Array } = {};
 
   constructor(
     readonly text: string,
@@ -66,10 +84,17 @@ export class Scanner {
     this.code = settings.code ?? blankComments(text);
   }
 
+  /** A scanner of the same text and code that takes another gap before an argument. */
+  withGap(gap: ScannerOptions["gap"]): Scanner {
+    const sibling = new Scanner(this.text, { ...this.settings, code: this.code, gap });
+    sibling.groups = this.groups;
+    return sibling;
+  }
+
   /** The position that closes the `{` or `[` at `open`, or -1. */
   close(open: number): number {
-    this.partners ??= matchGroups(this.code, !this.settings.withinParagraphs);
-    return this.partners[open] || -1;
+    this.groups.partners ??= matchGroups(this.code, !this.settings.withinParagraphs);
+    return this.groups.partners[open] || -1;
   }
 
   /** The closed `{…}` that comes next at `position`. */
@@ -131,17 +156,30 @@ export class Scanner {
     within?: Range,
   ): Generator<Command> {
     const wanted = new Set(typeof names === "string" ? [names] : names);
-    const candidates = candidatePattern(wanted);
-    // The cut keeps the search short; what follows it is still read as name and arguments.
-    const stretch = this.code.slice(0, within ? within.to + 1 : undefined);
-    for (let position = within?.from ?? 0; ;) {
-      candidates.lastIndex = position;
-      const next = candidates.test(stretch) && this.nextControlSequence(candidates.lastIndex - 2);
-      if (!next) return;
-      const command = wanted.has(next.name) && this.command(next, shape);
+    // A whole number, so that the search stays in the engine's fast integer arithmetic.
+    const end = within && within.to < this.code.length ? within.to : this.code.length;
+    for (let next = this.nextNamed(wanted, within?.from ?? 0, end); next;) {
+      const command = this.command(next, shape);
       if (command) yield command;
-      position = next.to;
+      next = this.nextNamed(wanted, next.to, end);
     }
+  }
+
+  /** The first control sequence named one of `names` that starts in `position`…`end`. */
+  nextNamed(
+    names: ReadonlySet<string>,
+    position: number,
+    end = this.code.length,
+  ): ControlSequence | null {
+    const pattern = usePattern(names);
+    pattern.lastIndex = position;
+    for (let match = pattern.exec(this.code); match && match.index < end;) {
+      const next = this.nextControlSequence(match.index);
+      if (next && names.has(next.name)) return next;
+      pattern.lastIndex = next ? next.to : match.index + match[0].length;
+      match = pattern.exec(this.code);
+    }
+    return null;
   }
 
   /** The first of `commands`. */

@@ -30,6 +30,7 @@ const ENVIRONMENT_NAME = /([ \t]*)\{([^\\{}%$\n]*)\}/y;
 const ADDRESS = /\{[^{}\s]*\}/y;
 /** In their first argument `%` and `$` are ordinary characters. */
 const ADDRESS_COMMANDS = nameSet("url nolinkurl href");
+const VERBATIM_COMMANDS = nameSet("verb lstinline mintinline");
 
 /** Deeper delimiters open nothing, so that readers of the tree may recurse. */
 const DEEPEST = 200;
@@ -85,38 +86,46 @@ class Parse implements PartialParse {
       case "\\":
         return this.readBackslash();
       case "{":
-        return this.enter("Group", "}", () => this.take("{", 1));
+        this.enter("Group", "}");
+        return this.take("{", 1);
       case "}":
-        return this.leave("}", () => this.take("}", 1));
+        return this.leave("}", "}", 1);
       case "$":
         return this.readDollar();
       case "%":
         return this.take("Comment", lineEnd(text, position) - position);
       case "\n":
-        if (matchAt(PARAGRAPH_BREAK, text, position))
+        if (lengthAt(PARAGRAPH_BREAK, text, position) > 0)
           return this.readParagraphBreak(PARAGRAPH_BREAK.lastIndex);
     }
-    const length = matchAt(TEXT, text, position)?.[0].length;
-    this.take(length ? "Text" : "Special", length || 1);
+    const length = lengthAt(TEXT, text, position);
+    this.take(length > 0 ? "Text" : "Special", length || 1);
   }
 
   private readBackslash(): void {
     const { text, position } = this;
     const name = commandNameAt(text, position);
     if (name === null || name === "\n") return this.take("Special", 1);
-    if (name === "(") return this.enter("InlineMath", "\\)", () => this.take("MathOpen", 2));
-    if (name === "[") return this.enter("DisplayMath", "\\]", () => this.take("MathOpen", 2));
-    if ((name === ")" || name === "]") && this.isOpen(`\\${name}`)) {
-      return this.leave(`\\${name}`, () => this.take("MathClose", 2));
+    if (name === "(" || name === "[") {
+      this.enter(name === "(" ? "InlineMath" : "DisplayMath", name === "(" ? "\\)" : "\\]");
+      return this.take("MathOpen", 2);
     }
-    const verbatim = (name === "begin" ? verbatimEnvironmentAt : verbCommandAt)(text, position);
+    if ((name === ")" || name === "]") && this.isOpen(`\\${name}`)) {
+      return this.leave(`\\${name}`, "MathClose", 2);
+    }
+    const verbatim =
+      name === "begin"
+        ? verbatimEnvironmentAt(text, position)
+        : VERBATIM_COMMANDS.has(name) && verbCommandAt(text, position);
     if (verbatim)
       return this.take(
         name === "begin" ? "VerbatimEnvironment" : "VerbCommand",
         verbatim.to - position,
       );
     if ((name === "begin" || name === "end") && this.readEnvironmentDelimiter(name)) return;
-    this.wrap("Command", () => this.take("CommandName", name.length + 1));
+    const start = this.tree.mark(this.position);
+    this.take("CommandName", name.length + 1);
+    this.tree.parent("Command", start, this.position);
     if (ADDRESS_COMMANDS.has(name)) this.readAddress();
   }
 
@@ -130,8 +139,10 @@ class Parse implements PartialParse {
         this.position += blanks.length;
         this.takeBraced("EnvNameGroup", "EnvName", name.length);
       });
-    if (side === "begin") this.enter("Environment", `\\end{${name}}`, read);
-    else this.leave(`\\end{${name}}`, read);
+    if (side === "begin") {
+      this.enter("Environment", `\\end{${name}}`);
+      read();
+    } else this.leave(`\\end{${name}}`, read);
     return true;
   }
 
@@ -147,7 +158,10 @@ class Parse implements PartialParse {
     const read = () => this.take(double ? "DisplayShift" : "MathShift", shift.length);
     if (closer === shift) this.leave(shift, read);
     else if (isFormula(this.innermost)) this.take("Special", 1);
-    else this.enter(double ? "DisplayMath" : "InlineMath", shift, read);
+    else {
+      this.enter(double ? "DisplayMath" : "InlineMath", shift);
+      read();
+    }
   }
 
   /** After a paragraph break no formula is open, so what follows parses the same anywhere. */
@@ -188,26 +202,35 @@ class Parse implements PartialParse {
     this.tree.parent(node, start, this.position);
   }
 
-  private isOpen(closer: string): boolean {
-    return this.open.some((frame) => frame.closer === closer);
+  /** The depth of the innermost open frame that `closer` closes, or -1. */
+  private depthOf(closer: string): number {
+    const { open } = this;
+    let depth = open.length - 1;
+    while (depth >= 0 && open[depth].closer !== closer) depth--;
+    return depth;
   }
 
-  private enter(node: NodeName, closer: string, readOpener: () => void): void {
+  private isOpen(closer: string): boolean {
+    return this.depthOf(closer) >= 0;
+  }
+
+  /** Opens a node that `closer` ends, before its opening delimiter is read. */
+  private enter(node: NodeName, closer: string): void {
     if (this.open.length > DEEPEST) this.lastStray = this.position;
     else this.open.push({ node, closer, start: this.tree.mark(this.position), run: null });
-    readOpener();
   }
 
-  private leave(closer: string, readCloser: () => void): void {
-    const depth = this.open.findLastIndex((frame) => frame.closer === closer);
-    if (depth < 0) {
-      this.lastStray = this.position;
-      // Under a parent of its own, a stray closer is never taken for the end of the open node.
-      return this.wrap("Special", readCloser);
-    }
-    this.closeAbove(depth);
-    readCloser();
-    this.closeAbove(depth - 1);
+  /** Reads `closer` with `read`, or as one node `read` of `length`, and closes what it ends. */
+  private leave(closer: string, read: NodeName | (() => void), length = 0): void {
+    const depth = this.depthOf(closer);
+    const start = this.tree.mark(this.position);
+    if (depth >= 0) this.closeAbove(depth);
+    if (typeof read === "string") this.take(read, length);
+    else read();
+    if (depth >= 0) return this.closeAbove(depth - 1);
+    this.lastStray = start.from;
+    // Under a parent of its own, a stray closer is never taken for the end of the open node.
+    this.tree.parent("Special", start, this.position);
   }
 
   private closeAbove(depth: number): void {
@@ -215,6 +238,12 @@ class Parse implements PartialParse {
       this.tree.parent(this.innermost.node, this.innermost.start, this.position);
     }
   }
+}
+
+/** The length of the match of the sticky `pattern` at `position`, or 0. */
+function lengthAt(pattern: RegExp, text: string, position: number): number {
+  pattern.lastIndex = position;
+  return pattern.test(text) ? pattern.lastIndex - position : 0;
 }
 
 function isFormula({ node }: Frame): boolean {

@@ -1,4 +1,4 @@
-import { Tree, type NodeSet, type TreeFragment } from "@lezer/common";
+import { Tree, type BufferCursor, type NodeSet, type TreeFragment } from "@lezer/common";
 import { CHUNK_ID, NODE_IDS, type NodeName } from "./nodes";
 
 /** Where a node starts, in the text and in the builder's buffer. */
@@ -9,25 +9,63 @@ export interface Mark {
 
 /** The size that marks a buffer record as standing for a finished tree. */
 const REUSED = -1;
+const FIRST_CAPACITY = 4096;
+/** Looked up by name on every node, which a map does faster than an object with many keys. */
+const IDS = new Map(Object.entries(NODE_IDS) as [NodeName, number][]);
 
-/** Collects nodes children first, in the flat form that `Tree.build` takes. */
+/** Reads a stretch of the builder's buffer from its end, as `Tree.build` does. */
+class StretchCursor implements BufferCursor {
+  constructor(
+    private readonly buffer: Int32Array,
+    private readonly base: number,
+    private index: number,
+  ) {}
+
+  get pos(): number {
+    return this.index - this.base;
+  }
+  get id(): number {
+    return this.buffer[this.index - 4];
+  }
+  get start(): number {
+    return this.buffer[this.index - 3];
+  }
+  get end(): number {
+    return this.buffer[this.index - 2];
+  }
+  get size(): number {
+    return this.buffer[this.index - 1];
+  }
+  next(): void {
+    this.index -= 4;
+  }
+  fork(): BufferCursor {
+    return new StretchCursor(this.buffer, this.base, this.index);
+  }
+}
+
+/**
+ * Collects nodes children first, in the flat form that `Tree.build` takes. The records live in
+ * one typed array that doubles when full, since a long file has millions of them.
+ */
 export class TreeBuilder {
-  private readonly buffer: number[] = [];
+  private buffer = new Int32Array(FIRST_CAPACITY);
+  private length = 0;
   private readonly chunks: Tree[] = [];
 
   constructor(private readonly nodeSet: NodeSet) {}
 
   mark(from: number): Mark {
-    return { from, index: this.buffer.length };
+    return { from, index: this.length };
   }
 
   leaf(name: NodeName, from: number, to: number): void {
-    this.buffer.push(NODE_IDS[name], from, to, 4);
+    this.push(IDS.get(name) ?? 0, from, to, 4);
   }
 
   /** Adds the parent of everything added since `start`. */
   parent(name: NodeName, start: Mark, to: number): void {
-    this.buffer.push(NODE_IDS[name], start.from, to, this.buffer.length - start.index + 4);
+    this.push(IDS.get(name) ?? 0, start.from, to, this.length - start.index + 4);
   }
 
   /** Packs everything added since `start` into a chunk. */
@@ -36,17 +74,34 @@ export class TreeBuilder {
   }
 
   addChunk(chunk: Tree, from: number): void {
-    this.buffer.push(this.chunks.push(chunk) - 1, from, from + chunk.length, REUSED);
+    this.push(this.chunks.push(chunk) - 1, from, from + chunk.length, REUSED);
   }
 
   finish(length: number): Tree {
     return this.build(NODE_IDS.Document, { from: 0, index: 0 }, length);
   }
 
+  private push(id: number, from: number, to: number, size: number): void {
+    if (this.length + 4 > this.buffer.length) {
+      const larger = new Int32Array(this.buffer.length * 2);
+      larger.set(this.buffer);
+      this.buffer = larger;
+    }
+    const { buffer, length } = this;
+    buffer[length] = id;
+    buffer[length + 1] = from;
+    buffer[length + 2] = to;
+    buffer[length + 3] = size;
+    this.length = length + 4;
+  }
+
   private build(topID: number, { from, index }: Mark, to: number): Tree {
     const { nodeSet, chunks: reused } = this;
-    const buffer = this.buffer.splice(index);
-    return Tree.build({ buffer, nodeSet, reused, topID, start: from, length: to - from });
+    const buffer = new StretchCursor(this.buffer, index, this.length);
+    // Tree.build copies what it reads, so the stretch is free again once it returns.
+    const tree = Tree.build({ buffer, nodeSet, reused, topID, start: from, length: to - from });
+    this.length = index;
+    return tree;
   }
 }
 

@@ -31,13 +31,13 @@ const LONGEST_DETAIL = 48;
 function unknownCommand(walker: Walker, { name, from, to }: ControlSequence): number {
   const nameEnd = walker.afterStar(to);
   const end = walker.attached(nameEnd, 2, 4).at(-1)?.to ?? nameEnd;
-  const detail = collapseSpace(walker.text.slice(nameEnd, end));
+  const detail = end > nameEnd ? collapseSpace(walker.text.slice(nameEnd, end)) : "";
   const shown = detail.length > LONGEST_DETAIL ? "{...}" : detail;
   return walker.add({
     kind: "command",
     from,
     to: end,
-    name: walker.text.slice(from + 1, nameEnd),
+    name: nameEnd > to ? walker.text.slice(from + 1, nameEnd) : name,
     display: name,
     detail: shown,
   });
@@ -142,30 +142,26 @@ const wrapper: Rule = (walker, start) => {
   return walker.enter(content);
 };
 
-/** In the order in which they are tried. */
-const RULES: Rule[] = [
-  setupCommand,
-  textStyle,
-  heading,
-  citationOrReference,
-  footnote,
-  footnoteMark,
-  label,
-  packageCommand,
-  symbol,
-  layoutCommand,
-  conditional,
-  declaration,
-  userMacro,
-  wrapper,
-];
-
 /** Adds the items of a command, and answers where the walk goes on. */
 export function addCommand(walker: Walker, command: ControlSequence, scope: Scope): number {
   if (command.name === "item") return command.to;
-  for (const rule of RULES) {
-    const next = rule(walker, command, scope);
-    if (next !== null) return next;
-  }
-  return unknownCommand(walker, command);
+  // The rules in the order in which they are tried, each called where it stands rather than from a
+  // list, which keeps a text full of commands fast.
+  return (
+    setupCommand(walker, command, scope) ??
+    textStyle(walker, command, scope) ??
+    heading(walker, command, scope) ??
+    citationOrReference(walker, command, scope) ??
+    footnote(walker, command, scope) ??
+    footnoteMark(walker, command, scope) ??
+    label(walker, command, scope) ??
+    packageCommand(walker, command, scope) ??
+    symbol(walker, command, scope) ??
+    layoutCommand(walker, command, scope) ??
+    conditional(walker, command, scope) ??
+    declaration(walker, command, scope) ??
+    userMacro(walker, command, scope) ??
+    wrapper(walker, command, scope) ??
+    unknownCommand(walker, command)
+  );
 }

@@ -49,6 +49,9 @@ export function addTextGlyphs(walker: Walker, { from, to }: Range, mono: boolean
   let position = from;
   while (position < to) {
     const start = position++;
+    const code = text.charCodeAt(start);
+    // Letters and most other characters stand for themselves; this test passes them quickly.
+    if (code > 96 || (code > 45 && code !== 96) || (code < 34 && code !== 10)) continue;
     const character = text[start];
     if (character === "\n") {
       if (joinsLines(text, start)) walker.glyph(start, position, " ");

@@ -51,14 +51,16 @@ export class Traversal {
     const { walker } = this;
     const { from, to } = cursor;
     let start = Math.max(from, this.consumed);
+    // Most texts skip nothing and have no spans, so each node checks the sizes first.
     for (
-      let end = walker.skipped.get(start);
+      let end = walker.skipped.size > 0 ? walker.skipped.get(start) : undefined;
       end !== undefined && end > start;
       end = walker.skipped.get(start)
     ) {
       start = this.consumed = end;
     }
-    if (to <= start || (rangeAt(this.spans, start)?.to ?? 0) >= to) return;
+    if (to <= start) return;
+    if (this.spans.length > 0 && (rangeAt(this.spans, start)?.to ?? 0) >= to) return;
     if (cursor.name === "Text")
       this.consumed = addTextGlyphs(walker, { from: start, to }, scope.mono);
     else if (start > from) this.children(cursor, scope);

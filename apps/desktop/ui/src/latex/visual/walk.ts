@@ -45,12 +45,12 @@ function cutAround(item: VisualItem, spans: readonly Range[]): VisualItem[] {
 export function walkText(text: string, options: WalkOptions = {}): VisualItem[] {
   const { scope, definitions = null, depth = 0, claim = () => false } = options;
   if (scope?.length === 0) return [];
-  // Only a document has other extensions; in a fragment a review mark reads as its text.
-  const own = depth === 0 ? [...readGeneratedRegions(text), ...reviewMarks(text)] : [];
-  const given = mergeRanges([...(options.spans ?? []), ...own]);
   const walker = new Walker(text, definitions, depth, (latex) =>
     renderFragment(latex, definitions, depth),
   );
+  // Only a document has other extensions; in a fragment a review mark reads as its text.
+  const own = depth === 0 ? [...readGeneratedRegions(text), ...reviewMarks(text, walker.far)] : [];
+  const given = mergeRanges([...(options.spans ?? []), ...own]);
   const traversal = new Traversal(walker, given, claim);
   traversal.walk((options.tree ?? parseLatex(text)).topNode);
 

@@ -73,8 +73,8 @@ export class Walker {
     readonly render: (latex: string) => RenderNode[],
   ) {
     const code = blankInert(text);
-    this.near = new Scanner(text, { code, gap: "blanks" });
     this.far = new Scanner(text, { code });
+    this.near = this.far.withGap("blanks");
   }
 
   defines(name: string): boolean {
@@ -146,10 +146,19 @@ export class Walker {
   /** The arguments that follow `position` without a gap: at most so many `[…]`, then so many `{…}`. */
   attached(position: number, options: number, groups: number): Argument[] {
     const found: Argument[] = [];
-    for (let left = options + groups; left > 0; left--) {
-      const at = found.at(-1)?.to ?? position;
-      const argument = left > groups ? this.near.option(at) : this.near.group(at);
-      if (argument?.from === at) found.push(argument);
+    let at = position;
+    // Where one of a kind is missing, so are the others of that kind.
+    for (let left = options; left > 0; left--) {
+      const option = this.near.option(at);
+      if (option?.from !== at) break;
+      found.push(option);
+      at = option.to;
+    }
+    for (let left = groups; left > 0; left--) {
+      const group = this.near.group(at);
+      if (group?.from !== at) break;
+      found.push(group);
+      at = group.to;
     }
     return found;
   }

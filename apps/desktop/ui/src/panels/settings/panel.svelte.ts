@@ -4,6 +4,7 @@ import { pandocService, type PandocStatus } from "@/bridge/pandoc";
 import { toolchainService, type Toolchain } from "@/bridge/toolchain";
 import type { Installer } from "@/session/build/installer.svelte";
 import { settings } from "@/settings/store.svelte";
+import { zoteroAccount } from "@/settings/zotero-account.svelte";
 import { defaultSettings, type Settings } from "@/settings/schema";
 import {
   rowsMatching,
@@ -80,6 +81,7 @@ export class SettingsPanel {
 
   /** Whether the footer offers "Restore defaults" for what is shown. */
   get canRestore(): boolean {
+    if (this.section === "zotero" && !zoteroAccount.account) return false;
     return !this.query && settingsOfSection(this.section).length > 0;
   }
 
@@ -90,6 +92,7 @@ export class SettingsPanel {
 
   async open(): Promise<void> {
     void appVersion().then((version) => (this.version = version));
+    void zoteroAccount.load();
     void this.askPandoc();
     await this.askToolchain();
   }

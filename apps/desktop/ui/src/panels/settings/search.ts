@@ -1,7 +1,8 @@
 import type { Settings } from "@/settings/schema";
 import table from "./search-index.json";
 
-export type SectionId = "general" | "editor" | "building" | "research" | "shortcuts" | "about";
+export type SectionId =
+  "general" | "editor" | "building" | "research" | "zotero" | "shortcuts" | "about";
 export type RowKey = (typeof table.rows)[number]["key"];
 
 export interface Section {

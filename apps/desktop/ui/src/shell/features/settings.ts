@@ -1,7 +1,9 @@
 import { updatesAvailable } from "@/bridge/app";
+import { listen } from "@/bridge/events";
+import { focusWindow, SETTINGS_REQUEST } from "@/bridge/window";
 import { Installer } from "@/session/build/installer.svelte";
 import type { App } from "../app.svelte";
-import type { SectionId } from "@/panels/settings/search";
+import { SECTIONS, type SectionId } from "@/panels/settings/search";
 
 /** The settings panel, with the about view as its last section. */
 export default function settings(app: App): void {
@@ -24,5 +26,12 @@ export default function settings(app: App): void {
   app.actions.add({
     settings: { run: () => open("general") },
     about: { run: () => open("about") },
+  });
+
+  // The research window sends people here, say to connect Zotero.
+  listen<{ section?: unknown } | null>(SETTINGS_REQUEST, (request) => {
+    const section = SECTIONS.find(({ id }) => id === request?.section)?.id ?? "general";
+    void focusWindow().catch(() => {});
+    void open(section);
   });
 }

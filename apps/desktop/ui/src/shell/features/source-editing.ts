@@ -1,4 +1,5 @@
 import { toggleComment } from "@codemirror/commands";
+import { moveBlock } from "@/editor/blocks/menu/gutter";
 import { sectionAt } from "@/latex/outline/extract-section";
 import { resolveInclude } from "@/latex/outline/include-target";
 import { includeAt } from "@/latex/outline/inline-file";
@@ -15,6 +16,8 @@ function atCursor<Found>(session: Session, read: (text: string, line: number) =>
 export default function sourceEditing({ actions }: App): void {
   actions.addForProject({
     "toggle-comment": { run: ({ editor }) => editor.run(toggleComment) },
+    "move-block-up": { run: ({ editor }) => editor.run(moveBlock(-1)) },
+    "move-block-down": { run: ({ editor }) => editor.run(moveBlock(1)) },
     "extract-section": {
       run: ({ session, editor }) =>
         session.cursor &&

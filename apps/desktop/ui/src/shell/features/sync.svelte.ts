@@ -194,8 +194,8 @@ function branchEntries(workspace: Workspace): PaletteEntry[] {
       const switchTo: PaletteEntry = {
         id: `sync-switch:${branch.remote ?? ""}:${branch.name}`,
         group: "Run",
-        label: `Switch to ${branch.name}`,
-        detail: branch.remote ? `On ${branch.remote}` : "Branch",
+        label: `Switch to branch ${branch.name}`,
+        detail: branch.remote ? "On the server" : (store.provider?.name ?? ""),
         run: () => store.switchBranch(branch),
       };
       if (branch.remote !== null) return [switchTo];

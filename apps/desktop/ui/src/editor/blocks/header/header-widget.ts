@@ -1,15 +1,15 @@
 /** The title, authors, date, abstract and layout of the main file, drawn where its preamble is. */
 import type { EditorView } from "@codemirror/view";
 import { GripVertical } from "lucide";
-import { mount, unmount } from "svelte";
 import { button, element, onPress } from "@/kit/element";
 import { iconElement } from "@/kit/icon";
-import Menu from "@/kit/menu/Menu.svelte";
-import type { MenuEntry } from "@/kit/menu/entries";
+import { headerMenu } from "@/latex/block-menu/menu";
+import type { Operation } from "@/latex/block-menu/operations";
 import type { FieldSource, Header } from "@/latex/header/header";
 import type { HeaderField } from "@/latex/header/field-text";
 import { singleChange } from "@/latex/scan/changes";
 import { documentText } from "../../source/syntax";
+import { BlockMenuWidget } from "../menu/block-menu";
 import { inlineField } from "../widgets/inline-field";
 import { BlockWidget } from "../widgets/widget";
 import { headerProvider } from "./host";
@@ -83,40 +83,40 @@ function withSource(view: EditorView, header: Header, field: Exclude<HeaderField
   return source ? [...made, sourceButton(view, source)] : made;
 }
 
-/** Opens the page header's menu below its grip; a second press closes it again. */
+/** Opens the page header's block menu below its grip; a second press closes it again. */
 function gripButton(view: EditorView, root: HTMLElement, settings: boolean): HTMLButtonElement {
   const grip = element("button", "cm-header-grip", iconElement(GripVertical, 15));
   grip.type = "button";
   grip.title = "Page header options";
   grip.setAttribute("aria-label", "Page header options");
   grip.setAttribute("aria-haspopup", "menu");
-  let menu: ReturnType<typeof mount> | null = null;
-  const close = () => {
-    if (menu) void unmount(menu);
+  let menu: BlockMenuWidget | null = null;
+  const outside = (event: MouseEvent) => {
+    const target = event.target as Node;
+    if (menu && !menu.holds(target) && !grip.contains(target)) close(false);
+  };
+  const close = (focusEditor: boolean) => {
+    menu?.destroy();
     menu = null;
+    document.removeEventListener("mousedown", outside);
     root.classList.remove("cm-page-header-open");
     grip.setAttribute("aria-expanded", "false");
+    if (focusEditor) view.focus();
   };
-  const entries: MenuEntry[] = [
-    ...(settings ? [{ id: "settings", label: "Document settings" }] : []),
-    { id: "latex", label: "Edit as LaTeX", keys: "Ctrl+Alt+E" },
-  ];
-  const choose = (id: string) => {
-    if (id === "settings") headerProvider(view.state).openDocument();
+  const run = (op: Operation) => {
+    close(false);
+    if (op.kind === "document") headerProvider(view.state).openDocument();
     else editHeaderAsLatex(view);
   };
   onPress(grip, () => {
-    if (menu) return close();
+    if (menu) return close(true);
     root.classList.add("cm-page-header-open");
     grip.setAttribute("aria-expanded", "true");
-    const props = {
-      label: "Page header",
-      entries,
-      anchor: { below: grip, align: "left" as const },
-      onChoose: choose,
-      onClose: close,
-    };
-    menu = mount(Menu, { target: document.body, props });
+    menu = new BlockMenuWidget(headerMenu(settings), { run, commit: () => {}, close });
+    document.body.append(menu.dom);
+    menu.place(grip.getBoundingClientRect(), "below");
+    menu.focusFirst();
+    document.addEventListener("mousedown", outside);
   });
   // The keyboard's road to the same menu.
   grip.addEventListener("keydown", (event) => {

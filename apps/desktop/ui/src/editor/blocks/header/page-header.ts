@@ -10,6 +10,7 @@ import type { Range } from "@/latex/scan/ranges";
 import { fileSetup, projectData, startPosition } from "../../context";
 import { searchClear, searchReveal } from "../../source/find/state";
 import { documentText } from "../../source/syntax";
+import { bodyStartPosition } from "../start-position";
 import { enterRing } from "../widgets/ring";
 import { HeaderWidget, PreambleBar } from "./header-widget";
 import { headerProvider, opensDocumentSettings } from "./host";
@@ -198,7 +199,10 @@ export function pageHeader(): Extension {
     protection,
     keymap.of([{ key: "ArrowUp", run: upIntoHeader }]),
     searchFeatures,
-    // A file opened for the first time starts below the header, not hidden behind it.
-    startPosition.of((state) => (showsHeader(state) ? bodyStart(state) : 0)),
+    // A file opened for the first time starts below the header at the body's first words, else
+    // between blocks of its body.
+    startPosition.of((state) =>
+      showsHeader(state) ? bodyStart(state) : (bodyStartPosition(state, 0) ?? 0),
+    ),
   ];
 }

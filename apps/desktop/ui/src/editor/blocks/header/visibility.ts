@@ -37,7 +37,9 @@ export const preambleState = StateField.define<PreambleState>({
   create: (state) => ({ end: findEnd(state), shown: null }),
   update(value, transaction) {
     const { changes, docChanged, state } = transaction;
-    const touched = value.end === 0 || changes.touchesRange(0, value.end + BEGIN_LENGTH);
+    // Only the main file shows a header, so another file need not be read again as it is typed in.
+    const touched =
+      (value.end === 0 && isMainFile(state)) || changes.touchesRange(0, value.end + BEGIN_LENGTH);
     const end = docChanged && touched ? findEnd(state) : value.end;
     const shown = nextReason(value.shown, end, transaction);
     return end === value.end && shown === value.shown ? value : { end, shown };

@@ -150,6 +150,8 @@ class TableGridWidget extends WidgetType {
         const written = writeTable(next);
         const changes = lineChanges(from, source, written);
         if (changes.length === 0) return true;
+        // The grid goes on with `next`: the text it becomes needs no reading, and draws no other table.
+        tables.set(written, next);
         const old = new Set(neededPackages(table));
         const packages = neededPackages(next).filter((name) => !old.has(name));
         // Each change of the grid is one step of undo, however fast they follow each other.

@@ -1,0 +1,110 @@
+// @vitest-environment jsdom
+import { undo } from "@codemirror/commands";
+import { EditorView, runScopeHandlers } from "@codemirror/view";
+import { openEditor } from "@test/editor";
+import { describe, expect, it } from "vitest";
+import { slashEntries } from "@/latex/slash/entries";
+import { insertSlashEntry, slashState } from "./slash-menu";
+
+const MAIN = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
+
+function typeSlash(view: EditorView): boolean {
+  const at = view.state.selection.main.head;
+  return view.state
+    .facet(EditorView.inputHandler)
+    .some((handler) =>
+      handler(view, at, at, "/", () => view.state.update({ changes: { from: at, insert: "/" } })),
+    );
+}
+
+const press = (view: EditorView, key: string, init: KeyboardEventInit = {}) =>
+  runScopeHandlers(view, new KeyboardEvent("keydown", { key, ...init }), "editor");
+
+const typeIn = (view: EditorView, text: string) =>
+  view.dispatch({ ...view.state.replaceSelection(text), userEvent: "input.type" });
+
+describe("the slash menu", () => {
+  it("opens at a line start, follows the query and inserts with the preamble it needs", async () => {
+    const { editor, session } = await openEditor({ "main.tex": MAIN });
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: MAIN.indexOf("\n\\end{document}") } });
+    expect(typeSlash(view)).toBe(true);
+    expect(view.state.field(slashState)?.items.length).toBeGreaterThan(15);
+    typeIn(view, "thm");
+    expect(view.state.field(slashState)?.items[0].id).toBe("theorem");
+    expect(press(view, "Enter")).toBe(true);
+    const text = view.state.doc.toString();
+    expect(view.state.field(slashState)).toBeNull();
+    expect(text).toContain("\\usepackage{amsthm}");
+    expect(text).toContain("\\newtheorem{theorem}{Theorem}\n\\begin{document}");
+    expect(text).toMatch(/\\begin\{theorem\}\n\s+\n\\end\{theorem\}\n\\end\{document\}/);
+    // The insertion and its preamble lines are one step.
+    undo(view);
+    expect(view.state.doc.toString()).toBe(MAIN.replace("\n\n\\end", "\n/thm\n\\end"));
+    expect(session).toBeTruthy();
+  });
+
+  it("does not open inside text, and Escape or a brace close it", async () => {
+    const { editor } = await openEditor({ "main.tex": MAIN.replace("\n\n\\end", "\nword\n\\end") });
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("word") + 4 } });
+    expect(typeSlash(view)).toBe(false);
+    view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("word") } });
+    expect(typeSlash(view)).toBe(true);
+    typeIn(view, "{");
+    expect(view.state.field(slashState)).toBeNull();
+  });
+
+  it("selects the item under a pointer that moves, not under one the list scrolls past", async () => {
+    const { editor } = await openEditor({ "main.tex": MAIN });
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: MAIN.indexOf("\n\\end{document}") } });
+    typeSlash(view);
+    const hover = (index: number, screenY: number) =>
+      document
+        .getElementById(`cm-slash-${index}`)!
+        .dispatchEvent(new MouseEvent("mousemove", { bubbles: true, screenX: 5, screenY }));
+    const selected = () => view.state.field(slashState)?.selected;
+    hover(3, 100);
+    expect(selected()).toBe(3);
+    press(view, "ArrowDown");
+    hover(2, 100);
+    expect(selected()).toBe(4);
+    hover(2, 90);
+    expect(selected()).toBe(2);
+  });
+
+  it("takes Ctrl-n so that it does not reach the window", async () => {
+    const { editor } = await openEditor({ "main.tex": MAIN });
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: MAIN.indexOf("\n\\end{document}") } });
+    typeSlash(view);
+    expect(press(view, "n", { ctrlKey: true })).toBe(true);
+    expect(view.state.field(slashState)?.selected).toBe(1);
+    expect(press(view, "Escape")).toBe(true);
+    expect(view.state.field(slashState)).toBeNull();
+  });
+
+  it("from an included file, adds the packages to the main file", async () => {
+    const main = MAIN.replace("\n\n\\end", "\n\\input{part}\n\\end");
+    const { editor, session } = await openEditor({ "main.tex": main, "part.tex": "\n" });
+    await editor.open("part.tex");
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: 0 } });
+    typeSlash(view);
+    typeIn(view, "Aligned");
+    press(view, "Enter");
+    expect(view.state.doc.toString()).toContain("\\begin{align}");
+    await expect.poll(() => session.sources.text("main.tex")).toContain("\\usepackage{amsmath}");
+  });
+
+  it("puts a user snippet in as written, escaped braces and all", async () => {
+    const { editor } = await openEditor({ "main.tex": MAIN });
+    const { view } = editor;
+    const at = MAIN.indexOf("\n\\end{document}");
+    const body = "\\left\\{ x \\right. #{y}";
+    const entry = slashEntries([{ trigger: "cases", label: "Cases", body }]).at(-1)!;
+    expect(insertSlashEntry(view, entry, at, at)).toBe(true);
+    expect(view.state.sliceDoc(at, at + body.length)).toBe(body);
+  });
+});

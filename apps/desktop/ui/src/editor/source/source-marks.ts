@@ -1,0 +1,119 @@
+/**
+ * Colours in the source: the titles of headings, emphasised and bold words, the bodies of display
+ * math environments and the keywords of pseudocode. Only what is in view is marked.
+ */
+import { syntaxTree } from "@codemirror/language";
+import type { EditorState, Range } from "@codemirror/state";
+import {
+  Decoration,
+  type DecorationSet,
+  type EditorView,
+  ViewPlugin,
+  type ViewUpdate,
+} from "@codemirror/view";
+import { contentOf, environmentName } from "@/latex/syntax/nodes";
+
+const ARGUMENT_MARKS = new Map([
+  ...["part", "chapter", "section", "subsection", "subsubsection"].map(
+    (name) => [name, "cm-heading"] as const,
+  ),
+  ["emph", "cm-emph"],
+  ["textit", "cm-emph"],
+  ["textbf", "cm-strong"],
+]);
+
+const MATH_ENVIRONMENTS = new Set(
+  ["equation", "align", "alignat", "gather", "multline", "flalign", "eqnarray"]
+    .concat(["math", "displaymath", "dmath"])
+    .flatMap((name) => [name, `${name}*`]),
+);
+
+const ALGORITHM_KEYWORDS = new Set(
+  [
+    "State Statex If ElsIf Else EndIf For ForAll EndFor While EndWhile Repeat Until Loop EndLoop",
+    "Procedure EndProcedure Function EndFunction Return Require Ensure Call Comment Input Output",
+  ]
+    .join(" ")
+    .split(" "),
+);
+
+/** A star for headings, a short title, then a braced argument on one line without braces. */
+const HEADING_ARGUMENT = /^\*?(?:\[[^\]\n]*\])?\{([^{}\n]*)\}/;
+const STYLE_ARGUMENT = /^\{([^{}\n]*)\}/;
+/** Longer than any argument on one line that the marks are meant for. */
+const ARGUMENT_REACH = 1000;
+
+const marks = new Map<string, Decoration>();
+function markOf(className: string): Decoration {
+  let mark = marks.get(className);
+  if (!mark) marks.set(className, (mark = Decoration.mark({ class: className })));
+  return mark;
+}
+
+/** The marks within `from`…`to`, in no particular order. */
+export function sourceMarks(state: EditorState, from: number, to: number): Range<Decoration>[] {
+  const found: Range<Decoration>[] = [];
+  const add = (className: string, start: number, end: number) => {
+    const [a, b] = [Math.max(start, from), Math.min(end, to)];
+    if (a < b) found.push(markOf(className).range(a, b));
+  };
+  let algorithmic = 0;
+  syntaxTree(state).iterate({
+    from,
+    to,
+    enter(node) {
+      if (node.name === "Environment") {
+        const name = environmentName(state.doc, node.node);
+        if (MATH_ENVIRONMENTS.has(name)) {
+          const body = contentOf(node.node);
+          add("cm-mathEnvironment", body.from, body.to);
+          return false;
+        }
+        if (name === "algorithmic") algorithmic++;
+        return true;
+      }
+      if (node.name !== "Command") return true;
+      const name = state.sliceDoc(node.from + 1, node.to);
+      if (algorithmic > 0 && ALGORITHM_KEYWORDS.has(name))
+        add("cm-algorithmKeyword", node.from, node.to);
+      const className = ARGUMENT_MARKS.get(name);
+      if (!className) return false;
+      const pattern = className === "cm-heading" ? HEADING_ARGUMENT : STYLE_ARGUMENT;
+      const match = pattern.exec(state.sliceDoc(node.to, node.to + ARGUMENT_REACH));
+      if (match) {
+        const end = node.to + match[0].length - 1;
+        add(className, end - match[1].length, end);
+      }
+      return false;
+    },
+    leave(node) {
+      if (node.name === "Environment" && environmentName(state.doc, node.node) === "algorithmic")
+        algorithmic--;
+    },
+  });
+  return found;
+}
+
+function marksInView(view: EditorView): DecorationSet {
+  const ranges = view.visibleRanges.flatMap(({ from, to }) => sourceMarks(view.state, from, to));
+  return Decoration.set(ranges, true);
+}
+
+/** The source marks, in every mode. */
+export const sourceMarking = ViewPlugin.fromClass(
+  class {
+    decorations: DecorationSet;
+
+    constructor(view: EditorView) {
+      this.decorations = marksInView(view);
+    }
+
+    update(update: ViewUpdate): void {
+      const reparsed = syntaxTree(update.startState) !== syntaxTree(update.state);
+      if (update.docChanged || update.viewportChanged || reparsed) {
+        this.decorations = marksInView(update.view);
+      }
+    }
+  },
+  { decorations: (plugin) => plugin.decorations },
+);

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "research/board.h"
+#include "research/link_bibtex.h"
+#include "research/store_writer.h"
+#include "research/zotero/api/item.h"
+#include "research/zotero/link/state.h"
+#include "research/zotero/mapping/synced_board.h"
+#include "research/zotero/sync/remote.h"
+
+// The one value that every step of a synchronisation pass reads and changes, and the operations
+// they share. Steps throw `SyncFailure` (an `ApiError` for the web API, `save` for a file).
+
+namespace orvu::zotero {
+
+struct PushOptions {
+  /// The BibTeX record behind an arXiv or DOI link; may be empty.
+  LinkLookup metadata_lookup;
+  /// Whether attachment files go to Zotero's storage.
+  bool upload_files = false;
+};
+
+struct SyncReport {
+  uint64_t pulled = 0;
+  uint64_t pushed = 0;
+  uint64_t removed = 0;
+  /// A file of the research folder was written or moved; the link and state files don't count.
+  bool changed_files = false;
+  /// Each text once, in the order first added.
+  std::vector<std::string> notices;
+
+  static constexpr auto record() {
+    return Record{"SyncReport",
+                  Field{"pulled", &SyncReport::pulled},
+                  Field{"pushed", &SyncReport::pushed},
+                  Field{"removed", &SyncReport::removed},
+                  Field{"changedFiles", &SyncReport::changed_files},
+                  Field{"notices", &SyncReport::notices}};
+  }
+};
+
+/// Where the cards made from new items of one pass go.
+struct Placement {
+  std::optional<Layout::Position> origin;
+  size_t count = 0;
+};
+
+/// What a pass starts from, besides the space's files.
+struct SyncSetup {
+  ResearchSpace space;
+  SyncRemote& remote;
+  Link link;
+  /// Every collection of the library.
+  std::vector<Collection> collections;
+  PushOptions options;
+  WriteNotice notice;
+  /// Seconds since 1970; the system's clock when empty.
+  std::function<uint64_t()> clock = {};
+};
+
+struct SyncContext {
+  ResearchSpace space;
+  SyncRemote& remote;
+  PushOptions options;
+  WriteNotice notice;
+  std::function<uint64_t()> clock;
+
+  SyncedBoard board;
+  State state;
+  SyncReport report;
+  /// The latest copy of every item that this pass received, by key.
+  std::unordered_map<std::string, Item> remote_items;
+  Placement placement;
+  /// Don't advance the library version: the same changes come again next time.
+  bool keep_version = false;
+
+  /// The layout as the file held it when last read or written, so that a save applies only what
+  /// the pass changed since.
+  Layout saved_layout;
+  /// When each card's file was written, as loaded. The pass's own writes don't make a card newer.
+  std::unordered_map<std::string, std::optional<SystemTime>> loaded_times;
+  /// When a batch of writes last saved the sync files.
+  std::chrono::steady_clock::time_point last_batch_save = {};
+  /// The names and texts of card files that couldn't be read, such as during a Git conflict.
+  std::vector<std::string> unreadable_cards;
+};
+
+/// Loads the board and the state, and gathers the collection tree. Throws `collection_missing`
+/// when the linked collection is gone, and fails when the layout file can't be read.
+SyncContext open_sync_context(SyncSetup setup);
+
+void add_notice(SyncContext& context, std::string text);
+
+/// The item as this pass received it, else as Zotero has it now; nothing when Zotero has none.
+std::optional<Item> current_item(SyncContext& context, const std::string& key);
+
+/// Records the items in `remote_items` once all of them have come.
+std::vector<Item> fetch_items_by_keys(SyncContext& context, const std::vector<std::string>& keys);
+
+/// Writes `card` over the loaded card at `index` unless they are equal. Under the space's lock the
+/// file is read again, and only the fields that differ from the loaded card are laid over it, so a
+/// field that someone edited meanwhile stays as they left it.
+void save_card_if_changed(SyncContext& context, size_t index, Card card);
+
+/// The layout and the link when marked changed, then always the state.
+void save_sync_files(SyncContext& context);
+
+/// Moves the card at `index` to the removed-cards archive, unless its file has changed since it
+/// was loaded. Tells whether it did.
+bool archive_card(SyncContext& context, size_t index);
+
+/// The card as it reads back from its file.
+Card read_back(const Card& card);
+
+/// How notices name a card: its first words in quotation marks, or its kind.
+std::string card_label(const Card& card);
+/// The label of the card of the unit, or "a card".
+std::string unit_label(const SyncContext& context, std::string_view unit_id);
+
+/// Whether an unreadable card file may be the card `card_id`.
+bool may_be_unreadable_card(const SyncContext& context, const std::string& card_id);
+
+bool is_in_trash(const Item& item);
+/// Whether the item lies in the linked collection or one below it.
+bool is_in_space(const SyncContext& context, const Item& item);
+/// Its "parentItem", when it is a child.
+std::optional<std::string> parent_key(const Item& item);
+
+/// The size and time of a file; nothing when its data can't be read or lies before 1970.
+std::optional<FileStamp> file_stamp(const Path& path);
+/// The attachment file of the card, if the reference is one.
+std::optional<Path> attachment_path(const SyncContext& context, const Card& card);
+
+uint64_t now_seconds(const SyncContext& context);
+
+}  // namespace orvu::zotero

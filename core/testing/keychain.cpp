@@ -1,0 +1,33 @@
+#include "keychain.h"
+
+#include "base/error.h"
+#include "checks.h"
+#include "platform/files.h"
+
+namespace orvu {
+
+PrivateKeychain::PrivateKeychain() {
+  const Path socket = folder_.path() / "bus";
+  const std::string address = "unix:path=" + socket.string();
+  bus_.emplace(
+      Launch{.program = "dbus-daemon", .args = {"--session", "--nofork", "--address=" + address}});
+  if (!eventually([&] { return entry_exists(socket); })) {
+    throw Error("The test's D-Bus session didn't start.");
+  }
+  address_.emplace("DBUS_SESSION_BUS_ADDRESS", address);
+  data_.emplace("XDG_DATA_HOME", folder_.folder("data").string());
+  runtime_.emplace("XDG_RUNTIME_DIR", folder_.folder("run").string());
+  // The password on the input creates the default keychain, unlocked. In the foreground the daemon
+  // stays a child of this test, and ends with it.
+  keyring_ = std::jthread([](std::stop_token stop) {
+    run_process({.program = "gnome-keyring-daemon",
+                 .args = {"--foreground", "--unlock", "--components=secrets"}},
+                {.input = "orvu\n", .stop = std::move(stop)});
+  });
+  // The daemon creates the keychain after it has answered.
+  if (!eventually([&] { return entry_exists(folder_.path() / "data/keyrings/login.keyring"); })) {
+    throw Error("The test's keychain wasn't created.");
+  }
+}
+
+}  // namespace orvu

@@ -1,0 +1,433 @@
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+
+const paper = (preamble: string, body: string) =>
+  `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
+
+/** The text of the PDF that pdflatex makes of the project's files; references need two runs. */
+function pdfText(files: Record<string, string | Uint8Array>, runs = 1): string {
+  const folder = mkdtempSync(join(tmpdir(), "orvu-blocks-"));
+  for (const [name, contents] of Object.entries(files)) {
+    mkdirSync(dirname(join(folder, name)), { recursive: true });
+    writeFileSync(join(folder, name), contents);
+  }
+  const run = ["-interaction=nonstopmode", "-halt-on-error", "main.tex"];
+  for (let done = 0; done < runs; done++)
+    execFileSync("pdflatex", run, { cwd: folder, stdio: "pipe" });
+  return execFileSync("pdftotext", ["main.pdf", "-"], { cwd: folder, encoding: "utf8" });
+}
+
+async function inBlocks(orvu: Orvu): Promise<void> {
+  await orvu.changeSettings({ editorMode: "blocks", autosave: false });
+  await orvu.find(".cm-block-gutter");
+}
+
+async function saved(orvu: Orvu, path: string, pattern: RegExp): Promise<string> {
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read(path)).toMatch(pattern);
+  return orvu.read(path);
+}
+
+/** Types a slash query on a new line below the line of `text`, and takes the first entry. */
+async function insertBelow(orvu: Orvu, text: string, query: string): Promise<void> {
+  await orvu.browser.$(`//div[contains(@class, 'cm-line')][. = '${text}']`).click();
+  await orvu.press("End", "Enter", "Enter");
+  await orvu.type(`/${query}`);
+  await orvu.find(".cm-slash [aria-selected=true]");
+  await orvu.press("Enter");
+}
+
+const PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNoAAAAggCBd81ytgAAAABJRU5ErkJggg==",
+  "base64",
+);
+
+const once = (text: string, part: string) => text.split(part).length - 1;
+
+test("slash entries go in with what the main preamble needs, once, also from a chapter", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": paper("", "Start.\n\n\\input{chapter}"),
+      "chapter.tex": "Chapter.\n",
+    },
+  });
+  await inBlocks(orvu);
+  for (const query of ["code", "code", "theorem", "thm"]) {
+    await insertBelow(orvu, "Start.", query);
+    await orvu.press("Escape");
+  }
+  await insertBelow(orvu, "Start.", "thm");
+  await orvu.type("Every even number is a sum.");
+  const main = await saved(orvu, "main.tex", /Every even number[^]*lstlisting[^]*lstlisting/);
+  expect(once(main, "\\usepackage{amsthm}")).toBe(1);
+  expect(once(main, "\\newtheorem{theorem}{Theorem}")).toBe(1);
+  expect(once(main, "\\lstset{")).toBe(1);
+
+  await orvu.click("chapter.tex");
+  await orvu.waitForText("Chapter.", ".cm-content");
+  await insertBelow(orvu, "Chapter.", "lemma");
+  await orvu.type("A help.");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("chapter.tex")).toContain("\\begin{lemma}");
+  await expect.poll(() => orvu.read("main.tex")).toContain("\\newtheorem{lemma}{Lemma}");
+  const files = { "main.tex": orvu.read("main.tex"), "chapter.tex": orvu.read("chapter.tex") };
+  expect(once(files["main.tex"], "\\usepackage{amsthm}")).toBe(1);
+  expect(pdfText(files)).toMatch(/Theorem 1[^]*Every even number is a sum\.[^]*Lemma 1/);
+});
+
+test("a chapter edited in place is saved to its own file", async ({ start }) => {
+  const main = paper("", "Before.\n\n\\input{chapter}\n\nAfter.");
+  const orvu = await start({ project: { "main.tex": main, "chapter.tex": "Chapter text.\n" } });
+  await inBlocks(orvu);
+  const nested = await orvu.find(".cm-include .cm-content .cm-line");
+  await nested.click();
+  await orvu.press("End");
+  await orvu.type(" More.");
+  await orvu.press("ArrowDown", "ArrowDown", "ArrowDown");
+  await orvu.type("Typed below. ");
+  await saved(orvu, "chapter.tex", /^Chapter text\. More\.\n$/);
+  await expect.poll(() => orvu.read("main.tex")).toContain("Typed below. ");
+  expect(orvu.read("main.tex")).toContain("\\input{chapter}");
+});
+
+test("Use this case on an \\ifcase changes the macro, and so the PDF", async ({ start }) => {
+  const main = paper(
+    "\\newcommand{\\version}{0}\n",
+    "\\ifcase\\version\n  Draft copy.\n\\or\n  Final copy.\n\\else\n  Other copy.\n\\fi",
+  );
+  const orvu = await start({ project: { "main.tex": main } });
+  await inBlocks(orvu);
+  await orvu.waitForText("version is 0", ".cm-cond-head");
+  await orvu.click("2 other cases");
+  await orvu.waitForText("version = 1", ".cm-cond-label");
+  const use = await orvu.find(".cm-cond-label .cm-cond-use");
+  await use.click();
+  await orvu.waitForText("version is 1", ".cm-cond-head");
+  const text = await saved(orvu, "main.tex", /\\newcommand\{\\version\}\{1\}/);
+  expect(pdfText({ "main.tex": text })).toContain("Final copy.");
+});
+
+test("Use this case writes the value where the macro is defined, in another file", async ({
+  start,
+}) => {
+  const main = paper(
+    "\\input{settings}\n",
+    "\\ifnum\\version>3\n  Final copy.\n\\else\n  Draft copy.\n\\fi",
+  );
+  const settings = "\\newcommand{\\version}{1}\n";
+  const orvu = await start({ project: { "main.tex": main, "settings.tex": settings } });
+  await inBlocks(orvu);
+  await orvu.waitForText("version is 1", ".cm-cond-head");
+  const name = await orvu.find("button.cm-cond-name");
+  expect(await name.getAttribute("title")).toBe("Open the definition in settings.tex");
+  await orvu.click("1 other case");
+  await orvu.click("Use this case");
+  await orvu.waitForText("version is 4", ".cm-cond-head");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("settings.tex")).toBe("\\newcommand{\\version}{4}\n");
+  expect(orvu.read("main.tex")).toBe(main);
+  const files = { "main.tex": main, "settings.tex": orvu.read("settings.tex") };
+  expect(pdfText(files)).toContain("Final copy.");
+});
+
+test("format keys put a command on the selection and take it off; strike-out loads ulem", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: { "main.tex": paper("", "\\input{chapter}"), "chapter.tex": "A bold word.\n" },
+  });
+  await orvu.changeSettings({ editorMode: "source", autosave: false });
+  await orvu.click("chapter.tex");
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'A bold word.']").click();
+  await orvu.press("Ctrl+Home", "ArrowRight", "ArrowRight");
+  await orvu.press(...Array(4).fill("Shift+ArrowRight"));
+  await orvu.press("Ctrl+B");
+  await orvu.waitForText("A \\textbf{bold} word.", ".cm-content");
+  expect(await orvu.text(".cm-strong")).toBe("bold");
+  await orvu.press("Ctrl+B");
+  await orvu.waitForText("A bold word.", ".cm-content");
+  await orvu.press("Ctrl+Shift+S");
+  await saved(orvu, "chapter.tex", /^A \\sout\{bold\} word\.\n$/);
+  await expect.poll(() => orvu.read("main.tex")).toContain("\\usepackage[normalem]{ulem}");
+  const files = { "main.tex": orvu.read("main.tex"), "chapter.tex": orvu.read("chapter.tex") };
+  expect(pdfText(files)).toContain("bold");
+});
+
+test("Replace image copies the chosen picture into the project and shows it", async ({
+  start,
+  desktop,
+}) => {
+  const picture = desktop.home.write({ "plot.png": PNG }, "elsewhere");
+  const figure =
+    "\\begin{figure}[htbp]\n  \\centering\n  \\includegraphics[width=0.5\\linewidth]{}\n  \\caption{A plot}\n\\end{figure}";
+  const orvu = await start({
+    project: { "main.tex": paper("\\usepackage{graphicx}\n", `Above.\n\n${figure}\n\nBelow.`) },
+  });
+  await inBlocks(orvu);
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Above.']").click();
+  await orvu.press("ArrowDown", "Ctrl+/");
+  await orvu.waitForText("Replace image...", ".cm-block-menu");
+  await orvu.click("Replace image...");
+  await desktop.pickPath("Replace image", `${picture}/plot.png`);
+  await orvu.find(".cm-block-widget img[src^='blob:']");
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Below.']").click();
+  const text = await saved(
+    orvu,
+    "main.tex",
+    /\\includegraphics\[width=0\.5\\linewidth\]\{figures\/plot\.png\}/,
+  );
+  const readBack = (path: string) =>
+    orvu.browser.execute(
+      async (url, body) => {
+        const response = await fetch(url, { method: "POST", body });
+        return response.status;
+      },
+      `ipc://localhost/${encodeURIComponent("plugin:dialog|read")}`,
+      JSON.stringify({ path }),
+    );
+  expect(await readBack(`${picture}/plot.png`), "the chosen file").toBe(200);
+  expect(await readBack(join(orvu.project, "main.tex")), "a file not chosen").toBe(400);
+  const copied = readFileSync(join(orvu.project, "figures/plot.png"));
+  expect(pdfText({ "main.tex": text, "figures/plot.png": copied })).toContain("A plot");
+});
+
+test("a figure dragged above a paragraph and set through its menu builds with every reference", async ({
+  start,
+}) => {
+  const figure =
+    "\\begin{figure}\n  \\centering\n  \\includegraphics{example-image}\n  \\caption{A plot}\n  \\label{fig:plot}\n\\end{figure}";
+  const align =
+    "\\begin{align}\n  a &= b \\label{eq:a} \\\\ % the first\n  c &= d \\label{eq:c}\n\\end{align}";
+  const body = `First, see Figure~\\ref{fig:plot} and (\\ref{eq:a}), (\\ref{eq:c}).\n\n${figure}\n\n${align}\n\nLast.`;
+  const orvu = await start({ project: { "main.tex": paper("\\usepackage{graphicx}\n", body) } });
+  await inBlocks(orvu);
+  const FIGURE = "//div[contains(@class, 'cm-block-widget')][contains(., 'A plot')]";
+  const widget = orvu.browser.$(FIGURE);
+  await widget.moveTo();
+  const grip = await orvu.find(".cm-block-grip");
+  const first = await orvu.browser.$("//div[contains(@class, 'cm-line')][starts-with(., 'First')]");
+  const gripBox = await grip.getLocation();
+  const firstBox = await first.getLocation();
+  await orvu.browser
+    .action("pointer")
+    .move({ origin: grip })
+    .down()
+    .move({ origin: "pointer", x: 0, y: 10 })
+    .move({ x: Math.round(gripBox.x) + 8, y: Math.round(firstBox.y) - 2 })
+    .up()
+    .perform();
+  await expect
+    .poll(async () => (await orvu.text(".cm-content")).indexOf("First"))
+    .toBeGreaterThan(0);
+
+  await orvu.browser.$(FIGURE).moveTo();
+  await (await orvu.find(".cm-block-grip")).click();
+  await orvu.click("Half");
+  await orvu.click("Exactly here");
+  await orvu.press("Escape");
+  await orvu.click("Caption");
+  await orvu.press("End");
+  await orvu.type(" of the data");
+  await orvu.press("Enter");
+
+  await orvu.browser.$(".cm-block-preview").moveTo();
+  await (await orvu.find(".cm-block-grip")).click();
+  await orvu.click("Turn into");
+  await orvu.click("Several centred equations");
+  const text = await saved(orvu, "main.tex", /\\begin\{gather\}/);
+  expect(text.indexOf("\\begin{figure}[H]")).toBeLessThan(text.indexOf("First, see"));
+  expect(text).toContain("width=0.5\\linewidth");
+  expect(text).toContain("\\usepackage{float}");
+  expect(text).toContain("\\caption{A plot of the data}");
+  expect(text).toContain("a = b \\label{eq:a} \\\\\n  % the first\n  c = d \\label{eq:c}");
+  const pdf = pdfText({ "main.tex": text }, 2);
+  expect(pdf).toMatch(/see Figure 1 and \(1\), \(2\)/);
+  expect(pdf).toContain("A plot of the data");
+});
+
+test("the block handles follow the content when the window narrows", async ({ start }) => {
+  const figure = "\\begin{figure}\n  \\centering\n  \\caption{A plot}\n\\end{figure}";
+  const orvu = await start({ project: { "main.tex": paper("", `Text.\n\n${figure}`) } });
+  await inBlocks(orvu);
+  await orvu.browser
+    .$("//div[contains(@class, 'cm-block-widget')][contains(., 'A plot')]")
+    .moveTo();
+  await (await orvu.find(".cm-block-grip")).click();
+  await orvu.find(".cm-block-backdrop-active");
+  await orvu.resize(720, 900);
+  const overflow = () =>
+    orvu.browser.execute(() => {
+      const backdrop = document.querySelector(".cm-block-backdrop") as HTMLElement;
+      const scroller = backdrop.parentElement as HTMLElement;
+      const content = scroller.querySelector(":scope > .cm-content") as HTMLElement;
+      return [
+        scroller.scrollWidth - scroller.clientWidth,
+        Math.round(backdrop.offsetWidth - content.offsetWidth),
+      ];
+    });
+  await expect.poll(overflow).toEqual([0, 20]);
+});
+
+test("a chapter that appears above the screen keeps the text on screen in its place", async ({
+  start,
+}) => {
+  const paragraphs = (from: number) =>
+    Array.from({ length: 60 }, (_, index) => `Para ${from + index}.`).join("\n\n");
+  const chapter = Array.from({ length: 80 }, (_, index) => `Chapter line ${index}.`).join("\n\n");
+  const orvu = await start({
+    project: {
+      "main.tex": paper("", `${paragraphs(0)}\n\n\\input{chapter}\n\n${paragraphs(100)}`),
+      "chapter.tex": `${chapter}\n`,
+    },
+  });
+  await inBlocks(orvu);
+  // From the end upwards, until the chapter is put in while it is still above the screen.
+  const seen = await orvu.browser.execute(async () => {
+    const scroller = document.querySelector(".cm-scroller") as HTMLElement;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    scroller.scrollTop = scroller.scrollHeight;
+    for (let step = 0; step < 200; step++) {
+      scroller.scrollTop -= 100;
+      const limit = scroller.getBoundingClientRect().top + 50;
+      const line = [...scroller.querySelectorAll(":scope > .cm-content > .cm-line")].find(
+        (candidate) =>
+          candidate.textContent?.startsWith("Para") &&
+          candidate.getBoundingClientRect().top > limit,
+      );
+      const seen = { text: line?.textContent ?? "", top: line?.getBoundingClientRect().top ?? 0 };
+      for (let frames = 0; frames < 3; frames++) await frame();
+      if (scroller.querySelector(".cm-include .cm-content")) return seen;
+    }
+    return null;
+  });
+  expect(seen?.text).toMatch(/^Para 1\d\d\.$/);
+  await orvu.find(".cm-include .cm-content");
+  const topOf = () =>
+    orvu.browser.execute((text) => {
+      const lines = [...document.querySelectorAll(".cm-scroller > .cm-content > .cm-line")];
+      return lines.find((line) => line.textContent === text)?.getBoundingClientRect().top ?? null;
+    }, seen!.text);
+  await expect.poll(topOf).toBeCloseTo(seen!.top, 0);
+  const grown = await orvu.browser.execute(
+    () => (document.querySelector(".cm-include") as HTMLElement).offsetHeight,
+  );
+  expect(grown).toBeGreaterThan(2000);
+});
+
+test("arrowing through a paper of several files in both rich modes changes no byte", async ({
+  start,
+}) => {
+  const main = paper(
+    "\\usepackage{amsmath}\n\\usepackage{amsthm}\n\\newtheorem{theorem}{Theorem}\n\\newcommand{\\version}{1}\n",
+    [
+      "\\section{Intro}\\label{sec:intro}\nWords with $x^2$ and Section~\\ref{sec:intro}.",
+      "\\input{chapter}",
+      "\\begin{theorem}\n  Every thing.\n\\end{theorem}",
+      "\\begin{align}\n  a &= b \\label{eq:a} \\\\\n  c &= d\n\\end{align}",
+      "\\ifcase\\version\n  Draft.\n\\or\n  Final.\n\\fi",
+      "% a comment\n% two\n% three",
+      "\\input{missing}",
+      "Last line.",
+    ].join("\n\n"),
+  );
+  const files = {
+    "main.tex": main,
+    "chapter.tex": "\\section{Chapter}\nChapter text one.\n\nChapter text two.\n",
+  };
+  const orvu = await start({ project: files });
+  const cursorLine = () =>
+    orvu.browser.execute(() => {
+      const node = document.getSelection()?.focusNode;
+      const at = node instanceof Element ? node : node?.parentElement;
+      return at?.closest(".cm-line")?.textContent ?? null;
+    });
+  /** Presses `key` until the cursor is on the line `text`; the lines it went through. */
+  async function arrowTo(key: string, text: string): Promise<string[]> {
+    const passed: string[] = [];
+    for (let press = 0; press < 60; press++) {
+      const line = await cursorLine();
+      if (line !== null) passed.push(line);
+      if (line === text) return passed;
+      await orvu.press(key);
+    }
+    throw new Error(`${key} did not reach "${text}", but stopped at "${passed.at(-1)}"`);
+  }
+  for (const mode of ["blocks", "visual"]) {
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-block-gutter");
+    await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Last line.']").click();
+    const up = await arrowTo("ArrowUp", "\\section{Intro}\\label{sec:intro}");
+    const down = await arrowTo("ArrowDown", "Last line.");
+    for (const passed of [up, down]) {
+      expect(passed).toContain("Chapter text one.");
+      expect(passed).toContain("Final.");
+    }
+  }
+  await orvu.press("Ctrl+S");
+  for (const [name, text] of Object.entries(files)) expect(orvu.read(name)).toBe(text);
+});
+
+test("a chapter included twice stands in place once; its card tells of it and opens it", async ({
+  start,
+}) => {
+  const main = paper("", "\\input{chapter}\n\n\\input{chapter}\n\n\\input{later}");
+  const chapter = "\\section{The chapter}\nSome words here.\n";
+  const orvu = await start({ project: { "main.tex": main, "chapter.tex": chapter } });
+  await inBlocks(orvu);
+  await orvu.find(".cm-include .cm-content");
+  expect(await orvu.count(".cm-include")).toBe(1);
+  await orvu.waitForText("chapter.tex · 1 section · 5 words", ".cm-include-card");
+  await orvu.waitForText("This file doesn't exist yet", ".cm-include-missing");
+  await (await orvu.find(".cm-include-card:not(.cm-include-missing)")).click();
+  await orvu.waitForText("Some words here.", ".cm-content");
+  expect(await orvu.count(".cm-include")).toBe(0);
+});
+
+test("a reference list's menu adds an item, and moves the list to refs.bib, which BibTeX reads", async ({
+  start,
+}) => {
+  const list =
+    "\\begin{thebibliography}{9}\n\\bibitem{knuth} Donald E. Knuth.\n\\newblock \\emph{The TeXbook}.\n\\newblock Addison-Wesley, 1984.\n\\end{thebibliography}";
+  const orvu = await start({
+    project: { "main.tex": paper("", `As in \\cite{knuth}.\n\n${list}\n\nLast.`) },
+  });
+  await inBlocks(orvu);
+  const openMenu = async () => {
+    await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Last.']").click();
+    await orvu.press("ArrowUp", "ArrowUp", "Ctrl+/");
+    await orvu.find(".cm-block-menu");
+  };
+  await openMenu();
+  await orvu.click("Add a reference");
+  const added = await saved(orvu, "main.tex", /(\\bibitem\{[^]*){2}/);
+  expect(added).toMatch(/1984\.\n\\bibitem\{\w+\}.*\n\\end\{thebibliography\}/);
+  await orvu.press("Escape", "Ctrl+Z");
+  await saved(orvu, "main.tex", /^(?![^]*\\bibitem\{[^]*\\bibitem\{)/);
+  await openMenu();
+  await orvu.click("Move to refs.bib");
+  await orvu.waitForText("From refs.bib", ".cm-content");
+  const main = await saved(orvu, "main.tex", /\\bibliography\{refs\}/);
+  expect(main).not.toContain("thebibliography");
+  expect(orvu.read("refs.bib")).toMatch(/@\w+\{knuth,[^]*TeXbook/);
+
+  const folder = mkdtempSync(join(tmpdir(), "orvu-refs-"));
+  writeFileSync(join(folder, "main.tex"), main);
+  writeFileSync(join(folder, "refs.bib"), orvu.read("refs.bib"));
+  const run = (program: string, ...args: string[]) =>
+    execFileSync(program, args, { cwd: folder, stdio: "pipe" });
+  const latex = ["-interaction=nonstopmode", "-halt-on-error", "main.tex"];
+  run("pdflatex", ...latex);
+  run("bibtex", "main");
+  run("pdflatex", ...latex);
+  run("pdflatex", ...latex);
+  const pdf = execFileSync("pdftotext", ["main.pdf", "-"], { cwd: folder, encoding: "utf8" });
+  expect(pdf).toMatch(/As in \[1\]/);
+  expect(pdf).toMatch(/Knuth[^]*TeXbook/);
+});
