@@ -16,6 +16,9 @@ import { caretRest } from "./caret-rest";
 import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
+import { footnotePopover } from "./inline/footnote-popover";
+import { macroPopover } from "./inline/macro-popover";
+import { referencePopover } from "./inline/reference-popover";
 import { trackedChanges } from "./review";
 import { dollarInput } from "./source/dollar-input";
 import { environmentNameSync } from "./source/environment-name-sync";
@@ -32,6 +35,8 @@ import { definitionClick } from "./source/definition";
 import snippets from "@/latex/snippets.json";
 import { spelling } from "./spelling/layer";
 import { typingReports } from "./typing";
+import { inlineDrawing } from "./visual/inline-drawing";
+import "./visual/inline.css";
 
 /** How a file is drawn: by its mode, or as cards for a `.bib` file in a rich mode. */
 export type Presentation = EditorMode | "bibliography";
@@ -86,11 +91,20 @@ export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
   // The cards of a .bib file read it themselves; a syntax tree of it would be parsed for nothing.
   const language = latexLanguage();
-  const rich = [blockEditing(), pageHeader(), blockGutter(), inactiveBanner(), trackedChanges()];
+  const rich = [
+    blockEditing(),
+    pageHeader(),
+    blockGutter(),
+    inactiveBanner(),
+    trackedChanges(),
+    referencePopover(),
+    footnotePopover(),
+    macroPopover(),
+  ];
   return {
     source: [language, dollars],
-    blocks: [language, rich, dollars],
-    visual: [language, rich],
+    blocks: [language, rich, dollars, inlineDrawing("blocks")],
+    visual: [language, rich, inlineDrawing("visual")],
     bibliography: [bibliographyCards()],
   };
 }

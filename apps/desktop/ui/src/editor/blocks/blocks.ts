@@ -3,11 +3,13 @@ import { isMathBlock } from "@/latex/blocks/math-blocks";
 import { formulaDrawing } from "../equation/edit-equation";
 import { claimedNodes, drawnSpans } from "../inline/spans";
 import { cellBinding } from "../tables/cell-binding";
+import { blockKeys } from "./block-keys";
 import { blockField, blockPainter, renderingOf } from "./field";
 import { leadingBlanks } from "./leading-blanks";
 import { lineMarks } from "./line-marks";
 import { markdownTable } from "./markdown-table";
 import { paintBlock } from "./painters";
+import { typingShortcuts } from "./typing-shortcuts";
 import { mathBlockDrawing } from "./painters/math";
 import { editDiagramKey } from "./tikz/edit-diagram-key";
 import "./styles/blocks.css";
@@ -28,5 +30,7 @@ export function blockEditing(): Extension {
     editDiagramKey,
     cellBinding,
     formulaDrawing.of(mathBlockDrawing),
+    typingShortcuts,
+    blockKeys(),
   ];
 }

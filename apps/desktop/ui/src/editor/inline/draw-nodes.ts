@@ -29,11 +29,16 @@ function formulaElement(state: EditorState, { latex }: NodeOf<"math">): HTMLElem
 
 function acronymElement(state: EditorState, node: NodeOf<"acronym">): HTMLElement {
   const { definition, text } = acronymOf(state, node);
-  return element(
+  const drawn = element(
     "span",
     `cm-visual-acronym${definition ? "" : " cm-visual-acronym-unknown"}`,
     text,
   );
+  const card = definition
+    ? [definition.short, definition.long]
+    : [node.key, "Not defined in this project"];
+  drawn.title = ["Acronym", ...card].join("\n");
+  return drawn;
 }
 
 function drawNode(state: EditorState, node: RenderNode): Node {

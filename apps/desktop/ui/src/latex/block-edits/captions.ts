@@ -6,11 +6,14 @@ import { lineStart } from "../scan/lines";
 import { findCommand } from "../scan/scanner";
 import { addLineAfter, commandAround, indentAt, removeCommand } from "./lines";
 
-/** Typed LaTeX that cannot break out of its argument: a `%` and a brace without its mate print. */
-export function asArgument(typed: string): string {
+/**
+ * Typed LaTeX that cannot break out of its argument: a `%` and a brace without its mate print.
+ * With `comments`, a `%` stays a comment, and the caller sees to the line break after it.
+ */
+export function asArgument(typed: string, { comments = false } = {}): string {
   const stray = new Set<number>();
   const open: number[] = [];
-  for (const { 0: mark, index } of typed.matchAll(/[%{}]/g)) {
+  for (const { 0: mark, index } of typed.matchAll(comments ? /[{}]/g : /[%{}]/g)) {
     if (isEscaped(typed, index)) continue;
     if (mark === "{") open.push(index);
     else if (mark === "%" || open.pop() === undefined) stray.add(index);

@@ -2,6 +2,7 @@
 // need not be read again.
 
 import type { Change } from "../scan/changes";
+import { commentStart } from "../scan/comments";
 import type { Range } from "../scan/ranges";
 import type { Block, BlockItem, Branch, Span } from "./block";
 
@@ -14,15 +15,24 @@ const MARKUP = /[\\{}[\]$%*\n]/;
 /** The start of a line of prose or of a list item, which nothing typed after it makes structural. */
 const PROSE_START = /^[ \t]*(?:\\item +)?[\p{L}\p{N}]/u;
 
-/** Whether no command, argument or delimiter can be made or broken by the change. */
+/**
+ * Whether no command, argument or delimiter can be made or broken by the change. What it takes
+ * and gives must be plain, and it must not lengthen a command's name or stand in a comment; the
+ * markup around it, such as a formula just before, stays what it was.
+ */
 function staysProse(line: SourceLine, { from, to, insert }: Required<Change>): boolean {
   if (to > line.to) return false;
   const before = line.text.slice(0, from - line.from);
-  const after = line.text.slice(to - line.from);
-  const wordFrom = before.lastIndexOf(" ") + 1;
-  const word = before.slice(wordFrom) + line.text.slice(before.length, to - line.from) + insert;
+  const removed = line.text.slice(before.length, to - line.from);
   const inCommand = /\\(?:begin|end)\{[^}]*$|\\verb|\\lstinline|\\mintinline|\\if/.test(before);
-  return PROSE_START.test(before) && !MARKUP.test(word + after.charAt(0)) && !inCommand;
+  const namesCommand = /\\[\p{L}@]*$/u.test(before);
+  return (
+    PROSE_START.test(before) &&
+    !MARKUP.test(removed + insert) &&
+    !inCommand &&
+    !namesCommand &&
+    commentStart(before) < 0
+  );
 }
 
 /** Whether the block holds a copy of the text at `position`, or has markup there. */

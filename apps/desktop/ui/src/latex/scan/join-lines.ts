@@ -22,3 +22,9 @@ export function joinLines(lines: string): { text: string; comments: string[] } {
 export function commentLines(comments: readonly string[], indent: string): string {
   return comments.map((comment) => `${indent}${comment}\n`).join("");
 }
+
+/** The text, with a line break after it when its last line holds a comment, so that a closer can follow. */
+export function beforeCloser(text: string): string {
+  const lastLine = text.slice(text.lastIndexOf("\n") + 1);
+  return commentStart(lastLine) >= 0 ? `${text}\n` : text;
+}

@@ -160,6 +160,12 @@ export class HeaderWidget extends BlockWidget<HeaderData> {
       byline.append(element("span", "cm-header-dot", "·"), ...withSource(view, header, "date"));
     }
     root.append(gripButton(view, root, settings), title, byline, chipsRow(view, header, settings));
+    // The menu's chord, from any control of the header; `code`, since WebKitGTK may not name the key.
+    root.addEventListener("keydown", (event) => {
+      if (!event.ctrlKey || !event.altKey || event.shiftKey || event.code !== "KeyE") return;
+      event.preventDefault();
+      editHeaderAsLatex(view);
+    });
     root.append(element("div", "cm-header-rule"));
     if (header.abstract !== null) {
       const label = element("div", "cm-header-abstract-label", "Abstract");

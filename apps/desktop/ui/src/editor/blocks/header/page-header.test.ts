@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { EditorView } from "@codemirror/view";
 import { describe, expect, it, onTestFinished } from "vitest";
-import { fileSetup } from "../../context";
+import { fileSetup, startPosition } from "../../context";
 import { searchClear, searchReveal } from "../../source/find/state";
 import { pageHeader } from "./page-header";
 import { preambleState, showPreamble } from "./visibility";
@@ -45,6 +45,26 @@ describe("the page header", () => {
     expect(view.dom.textContent).not.toContain("documentclass");
     expect(header(editor(DOC, "chapter.tex"))).toBeNull();
     expect(header(editor(BODY))).toBeNull();
+  });
+
+  it("starts a file at the body's first words, and goes to the preamble on the menu's chord", () => {
+    const view = editor();
+    expect(view.state.facet(startPosition)(view.state)).toBe(DOC.indexOf("First"));
+    field(view, "title")?.dispatchEvent(
+      new KeyboardEvent("keydown", { code: "KeyE", ctrlKey: true, altKey: true, bubbles: true }),
+    );
+    expect(view.state.field(preambleState).shown).toBe("chosen");
+    expect(view.state.selection.main.head).toBe(0);
+  });
+
+  it.each([
+    ["\\begin{document}\n\\maketitle\n\nFirst words.\n\\end{document}\n", "First"],
+    ["\\begin{document}\n\n\\end{document}\n", "\n\\end"],
+    ["\\begin{document}\n\\end{document}\n", "\n\\end"],
+  ])("puts the first cursor of %j before %j, never into the closing line", (body, before) => {
+    const doc = `${PREAMBLE}\n${body}`;
+    const view = editor(doc);
+    expect(view.state.facet(startPosition)(view.state)).toBe(doc.indexOf(before));
   });
 
   it("writes a field back as the smallest change, with its line breaks as blanks", () => {

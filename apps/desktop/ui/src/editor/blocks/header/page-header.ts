@@ -168,6 +168,30 @@ const searchFeatures = [
   }),
 ];
 
+/**
+ * Where the body's text begins: past `\begin{document}`, a `\maketitle` and blank lines, which
+ * the header stands for, so that the cursor does not bring their source back. An empty body
+ * keeps a blank line for the cursor, never the start of `\end{document}`.
+ */
+function bodyStart(state: EditorState): number {
+  const { end } = state.field(preambleState);
+  const rest = state.sliceDoc(end, end + 400);
+  const head = /^\\begin\{document\}[ \t]*\n/.exec(rest);
+  if (!head) return end;
+  let at = head[0].length;
+  let blank: number | null = null;
+  for (let line; (line = /^[ \t]*(\\maketitle(?![a-zA-Z])[ \t]*)?\n/.exec(rest.slice(at)));) {
+    if (!line[1]) blank = at;
+    at += line[0].length;
+  }
+  // A body of nothing but its reference list starts on the blank line before that.
+  const ends =
+    /^[ \t]*(?:\\end\{document\}|\\(?:bibliography(?:style)?|printbibliography)(?![a-zA-Z])|$)/.test(
+      rest.slice(at),
+    );
+  return end + (ends ? (blank ?? head[0].length - 1) : at);
+}
+
 /** The page header of the rich modes. Needs `preambleState`. */
 export function pageHeader(): Extension {
   return [
@@ -175,10 +199,10 @@ export function pageHeader(): Extension {
     protection,
     keymap.of([{ key: "ArrowUp", run: upIntoHeader }]),
     searchFeatures,
-    // A file opened for the first time starts below the header, between blocks of its body.
-    startPosition.of((state) => {
-      const end = showsHeader(state) ? state.field(preambleState).end : 0;
-      return bodyStartPosition(state, end) ?? end;
-    }),
+    // A file opened for the first time starts below the header at the body's first words, else
+    // between blocks of its body.
+    startPosition.of((state) =>
+      showsHeader(state) ? bodyStart(state) : (bodyStartPosition(state, 0) ?? 0),
+    ),
   ];
 }

@@ -1,0 +1,116 @@
+/**
+ * The keys that know the blocks: Enter, Tab, Shift-Tab and Backspace in the items of a list, Enter
+ * after "$$", and a guard that keeps single-character deletions out of the markup that a block hides.
+ */
+import { EditorState, Prec, type Extension, type Transaction } from "@codemirror/state";
+import { EditorView, keymap } from "@codemirror/view";
+import {
+  backspaceInItem,
+  enterInItem,
+  indentItem,
+  itemAt,
+  outdentItem,
+  type ListEdit,
+} from "@/latex/block-edits/list-keys";
+import { documentText } from "../source/syntax";
+import { positionContext } from "../source/context";
+import { renderingOf } from "./field";
+
+type ListKey = typeof enterInItem;
+
+/** Runs a list rule for a single cursor in a list that is drawn as a block. */
+function listKey(rule: ListKey) {
+  return (view: EditorView): boolean => {
+    const { state } = view;
+    const { main } = state.selection;
+    if (state.readOnly || state.selection.ranges.length > 1 || !main.empty) return false;
+    const { blocks, drawn } = renderingOf(state);
+    const text = documentText(state);
+    const item = itemAt(text, blocks, main.head);
+    if (!item || !drawn[blocks.indexOf(item.list)]) return false;
+    const edit: ListEdit | null = rule(text, blocks, main.head);
+    if (!edit) return false;
+    view.dispatch({
+      changes: { from: edit.from, to: edit.to, insert: edit.insert },
+      selection: { anchor: edit.cursor },
+      scrollIntoView: true,
+      userEvent: "input.list",
+    });
+    return true;
+  };
+}
+
+/** Enter at the end of a line of only "$$" opens a display formula around a new line. */
+function displayFromDollars(view: EditorView): boolean {
+  const { state } = view;
+  const { main } = state.selection;
+  if (state.selection.ranges.length > 1 || !main.empty) return false;
+  const line = state.doc.lineAt(main.head);
+  if (main.head !== line.to || line.text.trim() !== "$$") return false;
+  if (positionContext(state, line.from) !== "text") return false;
+  const indent = /^[ \t]*/.exec(line.text)?.[0] ?? "";
+  const open = `${indent}\\[\n${indent}  `;
+  view.dispatch({
+    changes: { from: line.from, to: line.to, insert: `${open}\n${indent}\\]` },
+    selection: { anchor: line.from + open.length },
+    scrollIntoView: true,
+    userEvent: "input.markdown",
+  });
+  return true;
+}
+
+const indent = listKey(indentItem);
+const outdent = listKey(outdentItem);
+
+/**
+ * Whether a deletion reaches a hidden range, or the character on either side of it (a marker
+ * only from its start), without taking its whole block.
+ */
+function breaksHidden(transaction: Transaction): boolean {
+  const { hidden, blocks } = renderingOf(transaction.startState);
+  let breaks = false;
+  transaction.changes.iterChangedRanges((from, to) => {
+    if (from === to) return;
+    for (const range of hidden) {
+      const start = range.kind === "marker" ? range.from : range.from - 1;
+      if (from >= range.to + 1 || to <= start) continue;
+      const block = blocks.at(range.block);
+      if (!block || from > block.from || to < block.to) breaks = true;
+    }
+  });
+  return breaks;
+}
+
+/**
+ * A Backspace or Delete of one character that would eat into a block's hidden markup is dropped:
+ * the text stays as it builds. Deletions that the blocks make themselves pass.
+ */
+const deletionGuard = EditorState.transactionFilter.of((transaction) => {
+  if (!transaction.docChanged || !transaction.isUserEvent("delete")) return transaction;
+  if (transaction.isUserEvent("delete.block")) return transaction;
+  if (!transaction.startState.selection.ranges.every((range) => range.empty)) return transaction;
+  return breaksHidden(transaction) ? [] : transaction;
+});
+
+/** WebKitGTK names Shift+Tab's key "Unidentified", so Tab is told by its code. */
+const tabKeys = EditorView.domEventHandlers({
+  keydown(event, view) {
+    if (event.code !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return false;
+    const handled = event.shiftKey ? outdent(view) : indent(view);
+    if (handled) event.preventDefault();
+    return handled;
+  },
+});
+
+export function blockKeys(): Extension {
+  return [
+    Prec.high(
+      keymap.of([
+        { key: "Enter", run: (view) => listKey(enterInItem)(view) || displayFromDollars(view) },
+        { key: "Backspace", run: listKey(backspaceInItem) },
+      ]),
+    ),
+    Prec.high(tabKeys),
+    deletionGuard,
+  ];
+}

@@ -1,0 +1,79 @@
+// @vitest-environment jsdom
+import type { EditorView } from "@codemirror/view";
+import { EditorView as View } from "@codemirror/view";
+import { openEditor } from "@test/editor";
+import { projectData } from "../context";
+import { describe, expect, it, vi } from "vitest";
+
+const BIB = "@book{knuth84, author = {Donald Knuth}, title = {The TeXbook}, year = {1984}}\n";
+
+async function open(body: string, mode: "blocks" | "visual" = "blocks") {
+  const text = `\\documentclass{article}\n\\begin{document}\n${body}\n\\bibliography{refs}\n\\end{document}\n`;
+  const opened = await openEditor({ "main.tex": text, "refs.bib": BIB }, mode);
+  const { view } = opened.editor;
+  view.focus();
+  return { ...opened, view };
+}
+
+/** Types one character as the web view would: through the input handlers first. */
+function typeCharacter(view: EditorView, character: string): void {
+  const at = view.state.selection.main.head;
+  const handled = view.state
+    .facet(View.inputHandler)
+    .some((handler) => handler(view, at, at, character, () => view.state.update({})));
+  if (!handled)
+    view.dispatch({ changes: { from: at, insert: character }, selection: { anchor: at + 1 } });
+}
+
+function key(target: Element, code: string, extra: KeyboardEventInit = {}): void {
+  target.dispatchEvent(new KeyboardEvent("keydown", { code, key: code, bubbles: true, ...extra }));
+}
+
+const popover = (view: EditorView) => view.dom.querySelector<HTMLElement>(".cm-visual-popover");
+
+describe("the citation popover", () => {
+  it("turns an @ into the chosen citation with its note", async () => {
+    const { view } = await open("As shown ");
+    view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("shown ") + 6 } });
+    await vi.waitFor(() => expect(view.state.facet(projectData).bibliography.size).toBe(1));
+    typeCharacter(view, "@");
+    await vi.waitFor(() => expect(popover(view)).not.toBeNull());
+    const search = popover(view)!.querySelector<HTMLInputElement>(".cm-visual-search")!;
+    expect(search.placeholder).toBe("Search by author, year or title");
+    search.value = "texbook";
+    search.dispatchEvent(new Event("input"));
+    expect(popover(view)!.querySelector(".cm-visual-result-key")?.textContent).toBe("knuth84");
+    key(search, "Enter");
+    popover(view)!.querySelector<HTMLInputElement>(".cm-visual-note")!.value = "p. 12";
+    key(search, "Enter");
+    expect(view.state.doc.toString()).toContain("As shown \\cite[p. 12]{knuth84}\n");
+    expect(popover(view)).toBeNull();
+  });
+
+  it("keeps the blanks of a listed label, and takes a typed key without them", async () => {
+    const { view } = await open("\\label{my fig} See ");
+    view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("See ") + 4 } });
+    await vi.waitFor(() => expect(view.state.facet(projectData).bibliography.size).toBe(1));
+    typeCharacter(view, "@");
+    await vi.waitFor(() => expect(popover(view)).not.toBeNull());
+    const search = popover(view)!.querySelector<HTMLInputElement>(".cm-visual-search")!;
+    key(search, "Tab");
+    expect(search.placeholder).toBe("Search labels");
+    search.value = "my";
+    search.dispatchEvent(new Event("input"));
+    key(search, "Enter", { ctrlKey: true });
+    expect(view.state.doc.toString()).toContain("See \\ref{my fig}");
+  });
+
+  it("restores the text on Escape", async () => {
+    const { view } = await open("Text ");
+    view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("Text ") + 5 } });
+    await vi.waitFor(() => expect(view.state.facet(projectData).bibliography.size).toBe(1));
+    const before = view.state.doc.toString();
+    typeCharacter(view, "@");
+    await vi.waitFor(() => expect(popover(view)).not.toBeNull());
+    key(popover(view)!.querySelector(".cm-visual-search")!, "Escape");
+    expect(popover(view)).toBeNull();
+    expect(view.state.doc.toString()).toBe(before.replace("Text ", "Text @"));
+  });
+});

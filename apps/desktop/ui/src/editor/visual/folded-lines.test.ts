@@ -1,0 +1,78 @@
+// @vitest-environment jsdom
+import { cursorCharLeft, cursorCharRight } from "@codemirror/commands";
+import { runScopeHandlers, type EditorView } from "@codemirror/view";
+import { openEditor } from "@test/editor";
+import { describe, expect, it } from "vitest";
+
+const BODY = ["First words.", "% a remark", "\\noindent", "Second words.", ""].join("\n");
+const wrap = (body: string) =>
+  `\\documentclass{article}\n\\begin{document}\n${body}\\end{document}\n`;
+
+async function open(body = BODY) {
+  const text = wrap(body);
+  const { editor } = await openEditor({ "main.tex": text }, "visual");
+  const { view } = editor;
+  view.focus();
+  const at = (needle: string) => view.state.doc.toString().indexOf(needle);
+  const put = (position: number) => view.dispatch({ selection: { anchor: position } });
+  return { view, at, put, text };
+}
+
+function press(view: EditorView, key: string): boolean {
+  return runScopeHandlers(view, new KeyboardEvent("keydown", { key }), "editor");
+}
+
+const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
+
+describe("the hidden lines of visual mode", () => {
+  it("hides a comment line and a markup line, and shows the comment as a remark", async () => {
+    const { view, put, at } = await open();
+    put(at("First"));
+    expect(shown(view)).not.toContain("noindent");
+    const remark = view.contentDOM.querySelector(".cm-visual-remark");
+    expect(remark?.querySelector(".cm-visual-hover-text")?.textContent).toBe("a remark");
+    expect(view.contentDOM.querySelector(".cm-line:has(.cm-visual-remark)")?.textContent).toContain(
+      "Second words.",
+    );
+  });
+
+  it("steps over the hidden lines in one arrow press each way", async () => {
+    const { view, put, at } = await open();
+    put(at("First words.") + "First words.".length);
+    cursorCharRight(view);
+    expect(view.state.selection.main.head).toBe(at("Second"));
+    cursorCharLeft(view);
+    expect(view.state.selection.main.head).toBe(at("First words.") + "First words.".length);
+  });
+
+  it("shows the hidden lines when the remark is pressed", async () => {
+    const { view, put, at } = await open();
+    put(at("First"));
+    const mark = view.contentDOM.querySelector(".cm-visual-remark");
+    mark?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    expect(view.state.selection.main.head).toBe(at("% a remark") + 1);
+    expect(shown(view)).toContain("a remark");
+  });
+
+  it("moves the hidden lines below when Backspace joins the lines around them", async () => {
+    const { view, put, at, text } = await open();
+    put(at("Second"));
+    expect(press(view, "Backspace")).toBe(true);
+    expect(view.state.doc.toString()).toBe(
+      text.replace(
+        "First words.\n% a remark\n\\noindent\nSecond words.",
+        "First words.Second words.\n% a remark\n\\noindent",
+      ),
+    );
+  });
+
+  it("selects a comment at the end of the line before instead of joining a line into it", async () => {
+    const { view, put, at, text } = await open(BODY.replace("First words.", "First words. % mine"));
+    put(at("Second"));
+    expect(press(view, "Backspace")).toBe(true);
+    expect(view.state.doc.toString()).toBe(text);
+    expect(view.state.sliceDoc(view.state.selection.main.from, view.state.selection.main.to)).toBe(
+      "% mine",
+    );
+  });
+});

@@ -1,0 +1,291 @@
+/**
+ * Visual mode's lines: those of bare markup or comments disappear, a run of blank lines keeps
+ * one, vertical space becomes a gap, and the comments of hidden lines show as a remark at the end
+ * of the next line. The cursor steps over hidden lines, and deleting at their edge moves them.
+ */
+import {
+  EditorSelection,
+  Prec,
+  StateEffect,
+  StateField,
+  type EditorState,
+  type Extension,
+  type Range as Placed,
+  type Transaction,
+} from "@codemirror/state";
+import { Decoration, EditorView, keymap, type DecorationSet } from "@codemirror/view";
+import { MessageSquare } from "lucide";
+import { iconElement } from "@/kit/icon";
+import { element } from "@/kit/element";
+import { commentStart } from "@/latex/scan/comments";
+import type { Range } from "@/latex/scan/ranges";
+import { layLines, type LineLayout, type Note } from "@/latex/visual/line-layout";
+import { widget } from "../inline/widget";
+import { visualItems, type VisualItems } from "./visual-items";
+
+/** Shows the hidden lines `from`..`to` until no cursor stands in them. */
+export const openLines = StateEffect.define<Range>({
+  map: ({ from, to }, changes) => ({ from: changes.mapPos(from, -1), to: changes.mapPos(to, 1) }),
+});
+
+interface Folded {
+  layout: LineLayout;
+  /** The layout as it would be without cursors. */
+  base: LineLayout;
+  /** What the layout was made from. */
+  items: VisualItems;
+  cursorLines: string;
+  opened: Range | null;
+  decorations: DecorationSet;
+  /** The folds, which the cursor crosses in one step. */
+  atomic: DecorationSet;
+}
+
+function cursorLines(state: EditorState): string {
+  return state.selection.ranges.map((range) => state.doc.lineAt(range.head).number).join(",");
+}
+
+function holdsCursor(state: EditorState, { from, to }: Range): boolean {
+  return state.selection.ranges.some((range) => range.head >= from && range.head <= to);
+}
+
+/** Hidden lines go with the line break before them, or after them at the start of the text. */
+const HIDDEN_LINES = Decoration.replace({});
+const FOLD = Decoration.mark({});
+
+function remark(note: Note): Decoration {
+  const texts = note.texts;
+  return Decoration.widget({
+    side: 1,
+    widget: widget(["remark", note.caret, note.open.from, note.open.to, ...texts], (view) => {
+      const root = element("span", "cm-visual-remark");
+      const mark = element("span", "cm-visual-remark-mark");
+      mark.append(iconElement(MessageSquare, 13));
+      mark.setAttribute("role", "button");
+      mark.setAttribute(
+        "aria-label",
+        `${texts.length > 1 ? "Comments" : "Comment"}: ${texts.join(" ")}`,
+      );
+      const card = element("span", "cm-visual-remark-card");
+      card.append(
+        element("span", "cm-visual-hover-label", texts.length > 1 ? "Comments" : "Comment"),
+      );
+      for (const text of texts)
+        card.append(element("span", "cm-visual-hover-text", text.replace(/^[%\s]+|[%\s]+$/g, "")));
+      card.append(element("span", "cm-visual-hover-hint", "Click to edit"));
+      root.append(mark, card);
+      root.addEventListener("mousedown", (event) => {
+        if (event.button !== 0) return;
+        event.preventDefault();
+        view.dispatch({
+          effects: [
+            openLines.of(note.open),
+            EditorView.scrollIntoView(note.open.from, { y: "center" }),
+          ],
+          selection: { anchor: note.caret },
+          userEvent: "select.pointer",
+        });
+        view.focus();
+      });
+      return root;
+    }),
+  });
+}
+
+function decorate(layout: LineLayout): DecorationSet {
+  const placed: Placed<Decoration>[] = [];
+  layout.runs.forEach((run, index) => {
+    const fold = layout.folds[index];
+    placed.push(
+      HIDDEN_LINES.range(run.from === 0 ? 0 : fold.from, run.from === 0 ? fold.to : run.to),
+    );
+  });
+  for (const gap of layout.gaps) {
+    const style = `height:${gap.height}em;line-height:${gap.height}em`;
+    const className = `cm-visual-gap-line${gap.page ? " cm-visual-gap-page" : ""}`;
+    placed.push(Decoration.line({ class: className, attributes: { style } }).range(gap.from));
+  }
+  for (const at of layout.headings)
+    placed.push(Decoration.line({ class: "cm-visual-heading-line" }).range(at));
+  for (const note of layout.notes) placed.push(remark(note).range(note.at));
+  return Decoration.set(placed, true);
+}
+
+/** Whether a cursor stands on a line that `layout` hides or shrinks. */
+function cursorHidden(state: EditorState, layout: LineLayout): boolean {
+  return state.selection.ranges.some(
+    ({ head }) =>
+      layout.runs.some((run) => run.from <= head && head <= run.to) ||
+      layout.gaps.some((gap) => gap.from === state.doc.lineAt(head).from),
+  );
+}
+
+function withLayout(value: Omit<Folded, "decorations" | "atomic">): Folded {
+  const { layout } = value;
+  return {
+    ...value,
+    decorations: decorate(layout),
+    atomic: Decoration.set(layout.folds.map((fold) => FOLD.range(fold.from, fold.to))),
+  };
+}
+
+/**
+ * A cursor shows the line it stands on. Only lines that would be hidden care, so the layout
+ * without cursors serves as long as no cursor stands on one of those.
+ */
+function lay(state: EditorState, opened: Range | null, known?: Folded): Folded {
+  const items = state.field(visualItems);
+  const openedHere = (from: number, to: number) =>
+    opened !== null && from <= opened.to && to >= opened.from;
+  const base =
+    known?.items === items && known.opened === opened
+      ? known.base
+      : layLines(state.doc, items.items, { spans: items.spans, opened: openedHere });
+  const lines = cursorLines(state);
+  if (!cursorHidden(state, base)) {
+    if (known && known.layout === known.base && known.base === base)
+      return { ...known, cursorLines: lines };
+    return withLayout({ layout: base, base, items, cursorLines: lines, opened });
+  }
+  const layout = layLines(state.doc, items.items, {
+    spans: items.spans,
+    opened: (from, to) =>
+      openedHere(from, to) ||
+      state.selection.ranges.some((range) => range.head >= from && range.head <= to),
+  });
+  return withLayout({ layout, base, items, cursorLines: lines, opened });
+}
+
+/** Moves the layout through typing that leaves the lines as they were. */
+function mapped(value: Folded, transaction: Transaction, items: VisualItems): Folded | null {
+  if (!items.mapped || cursorLines(transaction.state) !== value.cursorLines) return null;
+  let lineBreak = false;
+  transaction.changes.iterChanges((fromA, toA, _fromB, _toB, text) => {
+    if (text.lines > 1 || transaction.startState.doc.sliceString(fromA, toA).includes("\n"))
+      lineBreak = true;
+  });
+  if (lineBreak) return null;
+  const { changes } = transaction;
+  const range = ({ from, to }: Range) => ({
+    from: changes.mapPos(from, -1),
+    to: changes.mapPos(to, 1),
+  });
+  const moveLayout = (layout: LineLayout): LineLayout => ({
+    folds: layout.folds.map(range),
+    runs: layout.runs.map(range),
+    gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
+    headings: layout.headings.map((at) => changes.mapPos(at, -1)),
+    notes: layout.notes.map((note) => ({
+      ...note,
+      at: changes.mapPos(note.at, 1),
+      open: range(note.open),
+      caret: changes.mapPos(note.caret, 1),
+    })),
+  });
+  const layout = moveLayout(value.layout);
+  return {
+    ...value,
+    items,
+    layout,
+    base: value.base === value.layout ? layout : moveLayout(value.base),
+    decorations: value.decorations.map(changes),
+    atomic: value.atomic.map(changes),
+  };
+}
+
+const foldedLines = StateField.define<Folded>({
+  create: (state) => lay(state, null),
+  update(value, transaction) {
+    const { state } = transaction;
+    let opened = value.opened && {
+      from: transaction.changes.mapPos(value.opened.from, -1),
+      to: transaction.changes.mapPos(value.opened.to, 1),
+    };
+    for (const effect of transaction.effects) if (effect.is(openLines)) opened = effect.value;
+    if (opened && !holdsCursor(state, opened)) opened = null;
+    const items = state.field(visualItems);
+    const sameOpened = opened?.from === value.opened?.from && opened?.to === value.opened?.to;
+    if (items === value.items && sameOpened && cursorLines(state) === value.cursorLines)
+      return value;
+    if (transaction.docChanged && sameOpened) {
+      const moved = mapped(value, transaction, items);
+      if (moved) return moved;
+    }
+    return lay(state, opened, sameOpened ? value : undefined);
+  },
+  provide: (field) => [
+    EditorView.decorations.from(field, (value) => value.decorations),
+    EditorView.atomicRanges.of((view) => view.state.field(field).atomic),
+  ],
+});
+
+/**
+ * Whether the line `from`..`to` is one that the layout hides, shrinks to a gap or opens for the
+ * user; such a line shows its markup as it is once a cursor stands on it.
+ */
+export function shownAsSource(state: EditorState, from: number, to: number): boolean {
+  const folded = state.field(foldedLines, false);
+  if (!folded) return false;
+  const { base, opened } = folded;
+  return (
+    (opened !== null && from <= opened.to && to >= opened.from) ||
+    base.runs.some((run) => run.from <= from && to <= run.to) ||
+    base.gaps.some((gap) => gap.from === from)
+  );
+}
+
+function foldAt(state: EditorState, position: number, end: "from" | "to"): Range | null {
+  return state.field(foldedLines).layout.folds.find((fold) => fold[end] === position) ?? null;
+}
+
+/**
+ * Deleting at the edge of hidden lines joins the visible lines around them, and puts the hidden
+ * ones below. A line that ends in a comment would swallow the line joined onto it, so there the
+ * comment is selected instead.
+ */
+function deleteAtFold(view: EditorView, forward: boolean): boolean {
+  const { state } = view;
+  const { main } = state.selection;
+  if (state.selection.ranges.length > 1 || !main.empty) return false;
+  const fold = foldAt(state, main.head, forward ? "from" : "to");
+  if (!fold || fold.from >= fold.to) return false;
+  const { doc } = state;
+  if (fold.from === 0 || fold.to === doc.length) {
+    view.dispatch({ selection: { anchor: fold.from === 0 ? fold.to : fold.from } });
+    return true;
+  }
+  const before = doc.lineAt(fold.from);
+  const comment = commentStart(before.text);
+  if (comment >= 0) {
+    view.dispatch({
+      selection: EditorSelection.single(before.from + comment, before.to),
+      scrollIntoView: true,
+    });
+    return true;
+  }
+  const hidden = doc.sliceString(fold.from + 1, fold.to - 1);
+  const after = doc.lineAt(fold.to);
+  view.dispatch({
+    changes: [
+      { from: fold.from, to: fold.to },
+      { from: after.to, insert: `\n${hidden}` },
+    ],
+    selection: { anchor: fold.from },
+    scrollIntoView: true,
+    userEvent: forward ? "delete.forward" : "delete.backward",
+  });
+  return true;
+}
+
+/** The hidden lines of visual mode, and the keys at their edges. */
+export function foldedLinesOf(): Extension {
+  return [
+    foldedLines,
+    Prec.high(
+      keymap.of([
+        { key: "Backspace", run: (view) => deleteAtFold(view, false) },
+        { key: "Delete", run: (view) => deleteAtFold(view, true) },
+      ]),
+    ),
+  ];
+}

@@ -1,0 +1,48 @@
+// @vitest-environment jsdom
+import { openEditor } from "@test/editor";
+import { describe, expect, it, vi } from "vitest";
+import type { VisualItem } from "@/latex/visual/items";
+import { projectData } from "../context";
+import { cardOf } from "./hover-cards";
+import { itemsOf } from "./visual-items";
+
+const TEXT = String.raw`\documentclass{article}
+\newcommand{\me}{Ada}
+\begin{document}
+By \me{}, see \cite{knuth84,nobody}\footnote{After \emph{the} moon.} and \href{https://example.org}{a site}.
+\bibliography{refs}
+\end{document}
+`;
+const BIB = "@book{knuth84, author = {Donald Knuth}, title = {The TeXbook}, year = {1984}}\n";
+
+describe("the hover cards of visual mode", () => {
+  it("tell what a citation cites, where a macro is defined, and what a footnote and a link say", async () => {
+    const { editor } = await openEditor({ "main.tex": TEXT, "refs.bib": BIB }, "visual");
+    const { state } = editor.view;
+    await vi.waitFor(() => {
+      const data = editor.view.state.facet(projectData);
+      expect(data.bibliography.size + Number(data.definitions.has("me"))).toBe(2);
+    });
+    const cards = itemsOf(editor.view.state)
+      .map((item: VisualItem) => cardOf(editor.view.state, item))
+      .filter(Boolean);
+    expect(cards).toEqual([
+      {
+        label: "\\me",
+        texts: ["main.tex:2"],
+        hint: "Click to edit · Ctrl-click to open the definition",
+      },
+      {
+        label: "Citations",
+        texts: [
+          "knuth84, nobody",
+          "Donald Knuth 1984 · The TeXbook",
+          "nobody · not in the bibliography",
+        ],
+      },
+      { label: "Footnote 1", texts: ["After the moon."] },
+      { label: "Link", texts: ["a site", "https://example.org"] },
+    ]);
+    expect(state.doc.toString()).toBe(TEXT);
+  });
+});

@@ -1,0 +1,114 @@
+/**
+ * Visual mode's hover cards: what a citation cites, where a macro is defined, what an acronym
+ * or a link stands for, and what a footnote says. Blocks mode tells the same in a tooltip.
+ */
+import type { EditorState, Extension } from "@codemirror/state";
+import { hoverTooltip } from "@codemirror/view";
+import { element } from "@/kit/element";
+import { plainText } from "@/latex/scan/plain-text";
+import type { NodeOf, RenderNode, VisualItem } from "@/latex/visual/items";
+import { projectData } from "../context";
+import { acronymOf } from "../inline/chip-text";
+import { editsValue, opensDefinition } from "../inline/macro-popover";
+import { itemsOf } from "./visual-items";
+
+export interface Card {
+  label: string;
+  texts: string[];
+  hint?: string;
+}
+
+/** A citation's keys, each with its source, or a note that it has none. */
+export function citationCard(state: EditorState, keys: readonly string[]): Card {
+  const { bibliography } = state.facet(projectData);
+  const lines = keys.map((key) => {
+    const entry = bibliography.get(key);
+    if (!entry) return `${key} · not in the bibliography`;
+    const detail = [entry.authors.join(", "), entry.year].filter(Boolean).join(" ");
+    return [detail, entry.title].filter(Boolean).join(" · ") || key;
+  });
+  return { label: keys.length > 1 ? "Citations" : "Citation", texts: [keys.join(", "), ...lines] };
+}
+
+function textOf(nodes: readonly RenderNode[]): string {
+  return nodes
+    .map((node) => {
+      if (node.kind === "text") return node.text;
+      return "children" in node ? textOf(node.children) : "";
+    })
+    .join("");
+}
+
+function nodeCard(state: EditorState, nodes: readonly RenderNode[]): Card | null {
+  const acronym = nodes.find((node): node is NodeOf<"acronym"> => node.kind === "acronym");
+  if (acronym) {
+    const { definition } = acronymOf(state, acronym);
+    const texts = definition
+      ? [definition.short, definition.long]
+      : [acronym.key, "Not defined in this project"];
+    return { label: "Acronym", texts };
+  }
+  const link = nodes.find((node): node is NodeOf<"link"> => node.kind === "link");
+  return link ? { label: "Link", texts: [textOf(link.children), link.url] } : null;
+}
+
+/** The card of an item, or null for one that has none. */
+export function cardOf(state: EditorState, item: VisualItem): Card | null {
+  switch (item.kind) {
+    case "cite":
+      return citationCard(state, item.keys);
+    case "footnote": {
+      const text = plainText(state.sliceDoc(item.contentFrom, item.contentTo));
+      return { label: `Footnote ${item.number}`, texts: [text || "Empty"] };
+    }
+    case "macro":
+    case "render": {
+      const { definition } = item;
+      if (!definition) return item.kind === "render" ? nodeCard(state, item.nodes) : null;
+      const hint = editsValue(state, definition) ? "Click to edit" : "Click for details";
+      const opening = opensDefinition(state, definition)
+        ? " · Ctrl-click to open the definition"
+        : "";
+      return {
+        label: `\\${definition.name}`,
+        texts: [`${definition.path}:${definition.line}`],
+        hint: hint + opening,
+      };
+    }
+    default:
+      return null;
+  }
+}
+
+function drawCard({ label, texts, hint }: Card): HTMLElement {
+  const dom = element("div", "cm-visual-hover");
+  dom.append(element("div", "cm-visual-hover-label", label));
+  for (const text of texts) dom.append(element("div", "cm-visual-hover-text", text));
+  if (hint) dom.append(element("div", "cm-visual-hover-hint", hint));
+  return dom;
+}
+
+const HOVER_MS = 300;
+
+/** The cards, which give way while a popover is open. */
+export function hoverCards(): Extension {
+  return hoverTooltip(
+    (view, position) => {
+      if (view.dom.querySelector(".cm-visual-popover")) return null;
+      let found: VisualItem | null = null;
+      for (const item of itemsOf(view.state)) {
+        if (item.from > position) break;
+        if (item.to >= position && cardOf(view.state, item)) found = item;
+      }
+      const card = found && cardOf(view.state, found);
+      if (!found || !card) return null;
+      return {
+        pos: found.from,
+        end: found.to,
+        above: true,
+        create: () => ({ dom: drawCard(card) }),
+      };
+    },
+    { hoverTime: HOVER_MS, hideOnChange: true },
+  );
+}

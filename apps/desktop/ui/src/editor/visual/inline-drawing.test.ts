@@ -1,0 +1,256 @@
+// @vitest-environment jsdom
+import { cursorCharRight } from "@codemirror/commands";
+import type { EditorView } from "@codemirror/view";
+import { openEditor } from "@test/editor";
+import { describe, expect, it, vi } from "vitest";
+import { flushSync } from "svelte";
+import { loadTypesetter } from "@/kit/math/draw-math";
+import { settings } from "@/settings/store.svelte";
+
+const BODY = [
+  "\\section{Welcome}",
+  "Some \\emph{slanted} and \\textbf{strong} words, $x^2$ as well.",
+  "See \\cite{knuth} and \\ref{fig}.",
+  "",
+].join("\n");
+const PAPER = `\\documentclass{article}\n\\begin{document}\n${BODY}\\end{document}\n`;
+
+async function open(mode: "blocks" | "visual", text = PAPER) {
+  await loadTypesetter();
+  const opened = await openEditor({ "main.tex": text }, mode);
+  const { view } = opened.editor;
+  const at = (needle: string, offset = 0) => view.state.doc.toString().indexOf(needle) + offset;
+  view.focus();
+  const put = (position: number) => view.dispatch({ selection: { anchor: position } });
+  return { ...opened, view, at, put };
+}
+
+const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
+
+describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
+  it("draws headings, text styles, formulas and chips in place of their markup", async () => {
+    const { view, put } = await open(mode);
+    put(0);
+    const heading = view.contentDOM.querySelector(".cm-rendered-heading");
+    expect(heading?.textContent).toBe("Welcome");
+    expect(view.contentDOM.querySelector(".cm-rendered-heading-2, .cm-rendered-heading-1")).toBe(
+      heading,
+    );
+    expect(shown(view)).not.toMatch(/\\section|\\emph|\\textbf|\\cite|\\ref|\$/);
+    const styled = mode === "blocks" ? ["rendered"] : ["visual"];
+    expect(view.contentDOM.querySelector(`.cm-${styled[0]}-italic`)?.textContent).toBe("slanted");
+    expect(view.contentDOM.querySelector(`.cm-${styled[0]}-bold`)?.textContent).toBe("strong");
+    expect(view.contentDOM.querySelector(".cm-math .katex")).not.toBeNull();
+    const chips = [...view.contentDOM.querySelectorAll(".cm-chip")].map((chip) => chip.className);
+    expect(chips).toEqual([
+      expect.stringContaining("cm-chip-cite"),
+      expect.stringContaining("cm-chip-ref"),
+    ]);
+    expect(view.state.doc.toString()).toBe(PAPER);
+  });
+
+  it("steps the cursor through the line without sticking, and changes nothing", async () => {
+    const { view, at, put } = await open(mode);
+    const line = view.state.doc.lineAt(at("Some"));
+    put(line.from);
+    const seen = [line.from];
+    while (view.state.selection.main.head < line.to) {
+      cursorCharRight(view);
+      const head = view.state.selection.main.head;
+      expect(head).toBeGreaterThan(seen.at(-1) ?? 0);
+      seen.push(head);
+    }
+    expect(view.state.doc.toString()).toBe(PAPER);
+  });
+
+  it("keeps a chip and a formula on one line with the punctuation they touch", async () => {
+    const { view, put } = await open(
+      mode,
+      PAPER.replace("See \\cite{knuth}", "See (\\cite{knuth})"),
+    );
+    put(0);
+    const kept = [...view.contentDOM.querySelectorAll(".cm-nowrap")].map((mark) => [
+      mark.querySelector(".cm-chip, .cm-math") !== null,
+      mark.textContent?.at(-1),
+    ]);
+    expect(kept).toEqual([
+      [true, " "],
+      [true, "."],
+    ]);
+  });
+
+  it("shows the source of a piece written over two lines, which no drawing may stand for", async () => {
+    const text = PAPER.replace("\\cite{knuth}", "\\cite{knuth,\n  lamport}");
+    const { view, put } = await open(mode, text);
+    put(0);
+    expect(view.contentDOM.querySelector(".cm-chip-cite")).toBeNull();
+    expect(shown(view)).toContain("\\cite{knuth,");
+    expect(view.contentDOM.querySelector(".cm-chip-ref")).not.toBeNull();
+  });
+
+  it("reveals nothing while another view has the focus", async () => {
+    const { view, at, put } = await open(mode);
+    put(at("$x^2$", 1));
+    expect(view.contentDOM.querySelector(".cm-math .katex")).toBeNull();
+    view.contentDOM.blur();
+    await vi.waitFor(() => expect(view.contentDOM.querySelector(".cm-math .katex")).not.toBeNull());
+  });
+});
+
+describe("showing the source", () => {
+  it("brings back a heading's and a formula's source while the cursor touches them in blocks mode", async () => {
+    const { view, at, put } = await open("blocks");
+    put(at("Welcome", 2));
+    expect(shown(view)).toContain("\\section{Welcome}");
+    expect(view.contentDOM.querySelector(".cm-source-heading")).not.toBeNull();
+    put(at("$x^2$", 1));
+    expect(shown(view)).toContain("$x^2$");
+  });
+
+  it("keeps the markup hidden in visual mode and steps over it", async () => {
+    const { view, at, put } = await open("visual");
+    put(at("\\emph"));
+    cursorCharRight(view);
+    expect(view.state.selection.main.head).toBe(at("slanted"));
+    expect(shown(view)).not.toContain("\\emph");
+  });
+});
+
+describe("text of the document", () => {
+  const HOSTILE = [
+    "\\section{<img src=x onerror=alert(1)>}",
+    "\\textbf{<img src=x onerror=alert(1)>} % <img src=x onerror=alert(1)>",
+    "$\\href{javascript:alert(1)}{x}$ and \\url{javascript:alert(1)}",
+    "By \\hostile{} and \\footnote{<img src=x onerror=alert(1)>}.",
+    "\\begin{figure}",
+    "  \\includegraphics{plot}",
+    "  \\caption{<img src=x onerror=alert(1)>}",
+    "\\end{figure}",
+    "",
+  ].join("\n");
+
+  it.each(["blocks", "visual"] as const)("stays text in %s mode", async (mode) => {
+    const text = `\\documentclass{article}\n\\newcommand{\\hostile}{<img src=x onerror=alert(1)>}\n\\begin{document}\n${HOSTILE}\\end{document}\n`;
+    const { view } = await open(mode, text);
+    view.dispatch({ selection: { anchor: text.length } });
+    await vi.waitFor(() =>
+      expect(view.contentDOM.querySelector(`.cm-${mode}-macro`)?.textContent).toBe(
+        "<img src=x onerror=alert(1)>",
+      ),
+    );
+    expect(view.dom.querySelector("img:not(.cm-widgetBuffer), [onerror]")).toBeNull();
+    expect(view.contentDOM.querySelector(".cm-rendered-heading")?.textContent).toBe(
+      "<img src=x onerror=alert(1)>",
+    );
+    expect(view.dom.querySelector("a[href]")).toBeNull();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("quiet lines in blocks mode", () => {
+  const body = ["Text.", "\\noindent", "% -----", "% -----", "", "More % a note", "% a remark", ""];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
+
+  it("fades markup lines, turns rule comments into a rule and folds the second, and marks comment lines", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("Text."));
+    const classOf = (number: number) => {
+      const { node, offset } = view.domAtPos(view.state.doc.line(number).from);
+      const inside = node instanceof Element ? node : node.parentElement;
+      const element = inside === view.contentDOM ? view.contentDOM.children[offset] : inside;
+      return element?.closest(".cm-line")?.className ?? "";
+    };
+    const first = view.state.doc.lineAt(at("\\noindent")).number;
+    expect(classOf(first)).toContain("cm-blocks-quiet-line");
+    expect(classOf(first + 1)).toContain("cm-blocks-rule-line");
+    expect(classOf(first + 2)).toContain("cm-blocks-fold-line");
+    expect(classOf(first + 3)).toContain("cm-blocks-blank-line");
+    expect(classOf(first + 4)).not.toContain("cm-blocks-comment-line");
+    expect(classOf(first + 5)).toContain("cm-blocks-comment-line");
+    expect(view.contentDOM.querySelector(".cm-blocks-comment-sign")?.textContent).toBe("%");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("a change of mode", () => {
+  it("draws the pieces anew, so that they act as the new mode's", async () => {
+    const text = PAPER.replace(
+      "\\begin{document}",
+      "\\newcommand{\\me}{Ada}\n\\begin{document}",
+    ).replace("as well.", "as well, by \\me{}.");
+    const { view, put } = await open("blocks", text);
+    put(0);
+    await vi.waitFor(() =>
+      expect(view.contentDOM.querySelector(".cm-blocks-macro")).not.toBeNull(),
+    );
+    settings.update("editorMode", "visual");
+    flushSync();
+    await vi.waitFor(() =>
+      expect(view.contentDOM.querySelector(".cm-visual-macro")).not.toBeNull(),
+    );
+    expect(view.contentDOM.querySelector(".cm-blocks-macro")).toBeNull();
+  });
+});
+
+describe("the markup label in visual mode", () => {
+  it("names the hidden markup of the cursor's line, and of no other", async () => {
+    const text = PAPER.replace("See \\cite", "\\noindent\\vspace{1em} See \\cite");
+    const { view, at, put } = await open("visual", text);
+    const label = () => view.contentDOM.querySelector(".cm-visual-markup")?.textContent ?? null;
+    put(at("See", 2));
+    expect(label()).toBe("\\noindent\\vspace{1em}");
+    put(at("Some", 2));
+    expect(label()).toBeNull();
+    view.contentDOM.blur();
+    put(at("See", 2));
+    await vi.waitFor(() => expect(label()).toBeNull());
+  });
+});
+
+describe("the pieces of visual mode", () => {
+  it("draw a command by name and arguments, an empty formula, tight chips and the active style", async () => {
+    const text = PAPER.replace(
+      "See \\cite{knuth}",
+      "See \\frobnicate{fast} \\( \\) (\\cite{knuth})",
+    );
+    const { view, at, put } = await open("visual", text);
+    put(at("slanted", 2));
+    const command = view.contentDOM.querySelector(".cm-visual-command");
+    expect(command?.querySelector(".cm-visual-command-name")?.textContent).toBe("\\frobnicate");
+    expect(command?.querySelector(".cm-visual-command-detail")?.textContent).toBe("{fast}");
+    expect(command?.getAttribute("title")).toBe("\\frobnicate{fast}");
+    const empty = view.contentDOM.querySelector(".cm-math-empty");
+    expect(empty?.textContent).toBe("Equation");
+    expect(empty?.getAttribute("aria-label")).toBe("Empty equation");
+    const chip = view.contentDOM.querySelector(".cm-chip-cite");
+    expect(chip?.classList.contains("cm-chip-tight-start")).toBe(true);
+    expect(chip?.classList.contains("cm-chip-tight-end")).toBe(true);
+    expect(view.contentDOM.querySelector(".cm-visual-active")?.textContent).toBe("slanted");
+    put(at("See"));
+    expect(view.contentDOM.querySelector(".cm-visual-active")).toBeNull();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("a heading's label", () => {
+  const text = PAPER.replace("\\section{Welcome}", "\\section{Welcome}\\label{sec:w} % first");
+
+  it("is hidden in blocks mode while the cursor is away from the heading", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("Some"));
+    expect(shown(view)).not.toContain("\\label{sec:w}");
+    put(at("Welcome", 2));
+    expect(shown(view)).toContain("\\label{sec:w}");
+  });
+
+  it.each(["blocks", "visual"] as const)(
+    "takes a click after it in %s mode to the end of the title",
+    async (mode) => {
+      const { view, at } = await open(mode, text);
+      view.dispatch({ selection: { anchor: at(" % first") }, userEvent: "select.pointer" });
+      expect(view.state.selection.main.head).toBe(at("}\\label"));
+      view.dispatch({ selection: { anchor: at("Some", 2) }, userEvent: "select.pointer" });
+      expect(view.state.selection.main.head).toBe(at("Some", 2));
+    },
+  );
+});

@@ -1,0 +1,636 @@
+/**
+ * Draws the visual items of the text in view: styled headings and text, typeset formulas, chips
+ * for citations and references, macro values. In `blocks` mode the source of a piece comes back
+ * when the cursor touches it; in `visual` mode markup stays hidden and the cursor steps over it.
+ */
+import {
+  EditorSelection,
+  EditorState,
+  type Extension,
+  type Range as Placed,
+} from "@codemirror/state";
+import {
+  Decoration,
+  EditorView,
+  ViewPlugin,
+  type DecorationSet,
+  type ViewUpdate,
+} from "@codemirror/view";
+import { element, withAttributes } from "@/kit/element";
+import { drawMath } from "@/kit/math/draw-math";
+import type { Definition } from "@/latex/readers/definitions";
+import type { ItemOf, NodeOf, VisualItem } from "@/latex/visual/items";
+import { projectData } from "../context";
+import { acronymOf, citationText, referenceText } from "../inline/chip-text";
+import { chipElement, drawNodes } from "../inline/draw-nodes";
+import { widget } from "../inline/widget";
+import { commentStart } from "@/latex/scan/comments";
+import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
+import { markupLabel } from "@/latex/visual/markup-label";
+import { foldedLinesOf, shownAsSource } from "./folded-lines";
+import { cardOf, citationCard, hoverCards } from "./hover-cards";
+import { editFormulaAt, mathInput } from "./math-input";
+import { quietLines } from "./quiet-lines";
+import { wrapKeeping } from "./wrap-keeping";
+import { openFootnotePopover } from "../inline/footnote-popover";
+import { macroTitle, openDefinition, openMacroPopover } from "../inline/macro-popover";
+import { openReferencePopover } from "../inline/reference-popover";
+import { itemsOf, rereadItems, visualItems } from "./visual-items";
+import { declaredStyle, headingClasses, wrapClass } from "./looks";
+
+export type RichMode = "blocks" | "visual";
+
+const HIDDEN = Decoration.replace({});
+const NO_SELECTION = EditorSelection.single(-1);
+/** Opens before a widget at the same place, so that it holds the widget instead of breaking. */
+const NO_WRAP = Decoration.mark({ class: "cm-nowrap", inclusiveStart: true });
+
+/** The marks after which, or before which, a chip stands without room beside it. */
+const TIGHT_BEFORE = /^[([„“«'`"]$/;
+const TIGHT_AFTER = /^[.,;:!?)\]“”»'"]$/;
+
+/** A macro's value longer than this is drawn so that it may wrap. */
+const LONG_VALUE = 48;
+
+/** The length up to which a formula's source is kept on one row. */
+const SHORT_SOURCE = 40;
+
+/** How long the typing pauses before moved items are checked by a new walk. */
+const PAUSE_MS = 600;
+
+interface Drawn {
+  decorations: DecorationSet;
+  /** What the cursor steps over as one unit. */
+  atomic: DecorationSet;
+}
+
+/** Whether a selection range reaches `from`..`to`, its ends included. */
+function touches(selection: EditorSelection, from: number, to: number): boolean {
+  return selection.ranges.some((range) => range.from <= to && range.to >= from);
+}
+
+/**
+ * Whether a cursor stands strictly inside, or a selection covers part of the inside. A piece
+ * that is selected whole stays drawn.
+ */
+function inside(selection: EditorSelection, from: number, to: number): boolean {
+  return selection.ranges.some((range) =>
+    range.empty
+      ? from < range.head && range.head < to
+      : range.from < to && range.to > from && (range.from > from || range.to < to),
+  );
+}
+
+/** Whether the selection is exactly the piece. */
+function selected(selection: EditorSelection, from: number, to: number): boolean {
+  const { main } = selection;
+  return selection.ranges.length === 1 && main.from === from && main.to === to;
+}
+
+/** Puts the cursor at `position` when the drawn element is pressed. */
+function revealOnPress(
+  view: EditorView,
+  root: HTMLElement,
+  position: (view: EditorView) => number,
+) {
+  root.addEventListener("mousedown", (event) => {
+    if (event.button !== 0) return;
+    event.preventDefault();
+    view.dispatch({ selection: { anchor: position(view) }, userEvent: "select.pointer" });
+    view.focus();
+  });
+}
+
+/** Selects a chip's citation or reference and opens the popover that edits it. */
+function openChip(view: EditorView, kind: "cite" | "ref", from: number, to: number): void {
+  view.dispatch({
+    selection: { anchor: from, head: to },
+    effects: openReferencePopover.of({ kind, from, to }),
+    userEvent: "select.pointer",
+  });
+}
+
+/**
+ * A press on a macro drawn as its value opens its popover, with Ctrl its definition. `length` is
+ * that of the macro's source, since the element may have moved with the text.
+ */
+function pressMacro(view: EditorView, root: HTMLElement, definition: Definition, length: number) {
+  root.title = macroTitle(view.state, definition, root.textContent === "");
+  root.addEventListener("mousedown", (event) => {
+    if (event.button !== 0) return;
+    event.preventDefault();
+    if (event.ctrlKey || event.metaKey) return openDefinition(view.state, definition);
+    const from = view.posAtDOM(root);
+    view.dispatch({
+      selection: { anchor: from, head: from + length },
+      effects: openMacroPopover.of({ from, to: from + length, definition, selected: true }),
+      userEvent: "select.pointer",
+    });
+  });
+  // A double click would select a word of the value behind the popover.
+  root.addEventListener("dblclick", (event) => event.preventDefault());
+}
+
+/** Blocks mode names the command an acronym is written with, and where the acronym is defined. */
+function acronymTitle(state: EditorState, node: NodeOf<"acronym">, source: string): string {
+  const { definition } = acronymOf(state, node);
+  if (!definition) return `${source} · no acronym with this key`;
+  const place = definition.path ? ` · ${definition.path}:${definition.line}` : "";
+  return `${source} · ${definition.long}${place}`;
+}
+
+/** The hover text of a citation, as Blocks mode shows it in a tooltip. */
+function citationTitle(state: EditorState, keys: readonly string[]): string {
+  const { label, texts } = citationCard(state, keys);
+  return [label, ...texts].join("\n");
+}
+
+function noteText(view: EditorView, item: ItemOf<"cite">) {
+  const texts = item.notes.map(({ from, to }) => view.state.sliceDoc(from, to).trim());
+  const [prenote, postnote] = texts.length >= 2 ? texts : [null, texts.at(0) ?? null];
+  return { prenote: item.prenote ?? prenote, postnote };
+}
+
+class Drawing {
+  readonly decorations: Placed<Decoration>[] = [];
+  readonly atomic: Placed<Decoration>[] = [];
+  /** The end of the last piece drawn as a widget: nothing inside it is drawn again. */
+  private covered = -1;
+  /** The last heading drawn, whose label on the same line Blocks mode hides. */
+  private heading: ItemOf<"wrap"> | null = null;
+
+  constructor(
+    private readonly view: EditorView,
+    private readonly mode: RichMode,
+  ) {}
+
+  /** An editor without the focus, such as an included file shown in place, reveals nothing. */
+  private get selection(): EditorSelection {
+    return this.view.hasFocus ? this.view.state.selection : NO_SELECTION;
+  }
+
+  private hide(from: number, to: number): void {
+    if (from >= to) return;
+    this.decorations.push(HIDDEN.range(from, to));
+    if (this.mode === "visual") this.atomic.push(HIDDEN.range(from, to));
+  }
+
+  private mark(from: number, to: number, className: string, style?: string): void {
+    if (from >= to || !className) return;
+    const attributes = style ? { style } : undefined;
+    this.decorations.push(Decoration.mark({ class: className, attributes }).range(from, to));
+  }
+
+  /** A piece that is selected whole is drawn so. Visual mode tells with a card what a title would. */
+  private replace(item: VisualItem, looks: readonly unknown[], draw: () => HTMLElement): void {
+    // A drawing may not stand in for a line break; such a piece shows its source.
+    const { doc } = this.view.state;
+    if (doc.lineAt(item.from).number !== doc.lineAt(item.to).number) return this.source(item);
+    const chosen = selected(this.selection, item.from, item.to);
+    const drawChosen = () => {
+      const root = draw();
+      if (this.mode === "visual" && cardOf(this.view.state, item))
+        for (const titled of [root, ...root.querySelectorAll("[title]")])
+          titled.removeAttribute("title");
+      if (chosen)
+        root.classList.add(
+          "cm-visual-selected",
+          ...(item.kind === "math" ? ["cm-math-selected"] : []),
+        );
+      return root;
+    };
+    const decoration = Decoration.replace({
+      widget: widget([...looks, this.mode, chosen], drawChosen),
+    });
+    this.decorations.push(decoration.range(item.from, item.to));
+    this.atomic.push(decoration.range(item.from, item.to));
+    this.covered = item.to;
+  }
+
+  /**
+   * Keeps the punctuation that touches a chip or formula, and one blank after it, on its line.
+   */
+  private keepTogether(item: VisualItem): void {
+    const { doc } = this.view.state;
+    const before = /[([`‘“]*$/.exec(doc.sliceString(Math.max(0, item.from - 40), item.from));
+    const after = /^[.,;:!?)\]}'’”]+ ?/.exec(doc.sliceString(item.to, item.to + 40));
+    const from = item.from - (before?.[0].length ?? 0);
+    const to = item.to + (after?.[0].length ?? 0);
+    if (from < item.from || to > item.to) this.decorations.push(NO_WRAP.range(from, to));
+  }
+
+  private source(item: VisualItem, extra = ""): void {
+    this.mark(item.from, item.to, `cm-visual-source${extra}`);
+  }
+
+  draw(item: VisualItem): void {
+    if (item.from < this.covered) return;
+    switch (item.kind) {
+      case "wrap":
+        return this.wrap(item);
+      case "math":
+        return this.math(item);
+      case "cite":
+      case "ref":
+        return this.chip(item);
+      case "style":
+        return this.mark(item.from, item.to, `cm-${this.mode}-styled`, declaredStyle(item.style));
+      case "macro":
+        return this.macro(item);
+      case "render":
+        return this.render(item);
+      case "comment":
+        return this.mark(item.from, item.to, `cm-${this.mode}-comment`);
+      default:
+        if (this.mode === "visual") this.visualOnly(item);
+        else this.blocksOnly(item);
+    }
+  }
+
+  private wrap(item: ItemOf<"wrap">): void {
+    const { from, to, contentFrom, contentTo, level } = item;
+    if (level !== null) this.heading = item;
+    if (this.mode === "blocks" && touches(this.selection, from, to)) {
+      if (level !== null) this.mark(from, to, `cm-source-heading cm-rendered-heading-${level}`);
+      return;
+    }
+    this.hide(from, contentFrom);
+    this.hide(contentTo, to);
+    if (level !== null) this.mark(contentFrom, contentTo, headingClasses(level, this.mode));
+    else {
+      const active =
+        this.mode === "visual" &&
+        item.style !== "plain" &&
+        this.selection.ranges.some(({ head }) => head >= contentFrom && head <= contentTo);
+      const className = wrapClass(item.style, this.mode);
+      this.mark(contentFrom, contentTo, active ? `${className} cm-visual-active` : className);
+    }
+  }
+
+  private math(item: ItemOf<"math">): void {
+    const shown =
+      this.mode === "blocks"
+        ? touches(this.selection, item.from, item.to)
+        : inside(this.selection, item.from, item.to);
+    // A short formula's source stays on the row where it was drawn, so that the cursor that
+    // brought it back is seen to arrive there.
+    if (!item.display && (!shown || item.to - item.from <= SHORT_SOURCE)) this.keepTogether(item);
+    if (shown) return this.source(item, " cm-visual-math-source");
+    const { macros, labels } = this.view.state.facet(projectData);
+    const number = item.label === null ? null : (labels.get(item.label) ?? null);
+    this.replace(item, ["math", item.latex, item.display, number, macros], () => {
+      const kind = item.display ? "cm-math-display" : "cm-math-inline";
+      const root = element("span", `cm-math cm-math-editable ${kind}`);
+      const formula = element("span", "cm-math-formula");
+      if (item.latex.trim()) drawMath(formula, item.latex, { display: item.display, macros });
+      else {
+        root.classList.add("cm-math-empty");
+        formula.textContent = "Equation";
+      }
+      root.setAttribute("role", "img");
+      root.setAttribute("aria-label", item.latex.trim() || "Empty equation");
+      root.append(formula);
+      if (number !== null) root.append(element("span", "cm-math-number", `(${number})`));
+      // Visual mode edits a formula by a click; Blocks mode shows its source, and edits with Alt.
+      if (this.mode === "visual") root.title = "Click to edit";
+      root.addEventListener("mousedown", (event) => {
+        if (event.button !== 0) return;
+        event.preventDefault();
+        const from = this.view.posAtDOM(root);
+        const contentFrom = from + (item.contentFrom - item.from);
+        if (this.mode === "visual" || event.altKey) {
+          const to = from + (item.to - item.from);
+          this.view.dispatch({
+            selection: { anchor: from, head: to },
+            userEvent: "select.pointer",
+          });
+          return editFormulaAt(this.view, contentFrom);
+        }
+        this.view.dispatch({ selection: { anchor: contentFrom }, userEvent: "select.pointer" });
+        this.view.focus();
+      });
+      return root;
+    });
+  }
+
+  private chip(item: ItemOf<"cite"> | ItemOf<"ref">): void {
+    if (inside(this.selection, item.from, item.to)) return this.source(item);
+    const { state } = this.view;
+    const text =
+      item.kind === "cite"
+        ? citationText(
+            state,
+            { keys: item.keys, command: item.format ?? item.command, ...noteText(this.view, item) },
+            item.from,
+          )
+        : referenceText(state, item);
+    this.keepTogether(item);
+    const card = item.kind === "cite" ? citationTitle(state, item.keys) : text.title;
+    const { doc } = state;
+    const neighbours =
+      doc.sliceString(item.from - 1, item.from) + doc.sliceString(item.to, item.to + 1);
+    this.replace(item, [item.kind, text.text, card, text.resolved, neighbours], () => {
+      const chip = chipElement(item.kind, text);
+      chip.classList.toggle(
+        "cm-chip-tight-start",
+        TIGHT_BEFORE.test(doc.sliceString(item.from - 1, item.from)),
+      );
+      chip.classList.toggle(
+        "cm-chip-tight-end",
+        TIGHT_AFTER.test(doc.sliceString(item.to, item.to + 1)),
+      );
+      chip.title = `${card}\nDouble-click to edit the source`;
+      chip.tabIndex = -1;
+      chip.setAttribute("role", "button");
+      chip.addEventListener("mousedown", (event) => {
+        if (event.button !== 0 || event.shiftKey) return;
+        event.preventDefault();
+        const from = this.view.posAtDOM(chip);
+        const to = from + (item.to - item.from);
+        if (this.mode === "visual") return openChip(this.view, item.kind, from, to);
+        const box = chip.getBoundingClientRect();
+        const anchor = event.clientX < box.left + box.width / 2 ? from : to;
+        this.view.dispatch({ selection: { anchor }, userEvent: "select.pointer" });
+        this.view.focus();
+      });
+      chip.addEventListener("keydown", (event) => {
+        if (event.code !== "Enter" && event.code !== "Space") return;
+        event.preventDefault();
+        const from = this.view.posAtDOM(chip);
+        openChip(this.view, item.kind, from, from + (item.to - item.from));
+      });
+      chip.addEventListener("dblclick", (event) => {
+        event.preventDefault();
+        const at = this.view.posAtDOM(chip);
+        const end = at + (item.to - item.from) - 1;
+        this.view.dispatch({ selection: { anchor: end }, userEvent: "select.pointer" });
+        this.view.focus();
+      });
+      return chip;
+    });
+  }
+
+  private macro(item: ItemOf<"macro">): void {
+    if (inside(this.selection, item.from, item.to)) return;
+    const { definition } = item;
+    this.replace(item, ["macro", item.text, definition.path, definition.line], () => {
+      const value = element("span", `cm-${this.mode}-macro`, item.text || item.name);
+      value.classList.toggle(`cm-${this.mode}-macro-empty`, !item.text);
+      value.classList.toggle("cm-visual-macro-long", item.text.length > LONG_VALUE);
+      pressMacro(this.view, value, definition, item.to - item.from);
+      return value;
+    });
+  }
+
+  private render(item: ItemOf<"render">): void {
+    if (inside(this.selection, item.from, item.to)) return this.source(item);
+    const { state } = this.view;
+    this.replace(item, ["render", item.nodes, state.facet(projectData)], () => {
+      const root = element("span", `cm-visual-render cm-visual-render-${item.variant}`);
+      root.append(...drawNodes(state, item.nodes));
+      if (item.definition) {
+        root.classList.add("cm-visual-render-macro");
+        pressMacro(this.view, root, item.definition, item.to - item.from);
+      } else revealOnPress(this.view, root, () => item.from + 1);
+      const [node] = item.nodes;
+      if (this.mode === "blocks" && item.nodes.length === 1 && node.kind === "acronym") {
+        root.title = acronymTitle(state, node, state.sliceDoc(item.from, item.to));
+        root.firstElementChild?.removeAttribute("title");
+      }
+      return root;
+    });
+  }
+
+  private visualOnly(item: VisualItem): void {
+    const revealed = inside(this.selection, item.from, item.to);
+    switch (item.kind) {
+      case "glyph":
+        // A line break stays one, so that the lines of the source stay the lines on screen.
+        if (this.view.state.sliceDoc(item.from, item.to).includes("\n")) return;
+        if (item.word && revealed) return this.source(item);
+        if (!item.text) return this.hide(item.from, item.to);
+        return this.replace(item, ["glyph", item.text], () =>
+          element("span", "cm-visual-glyph", item.text),
+        );
+      case "layout":
+        if (item.effect === "hide" || item.effect === "space" || item.effect === "fill")
+          return this.hide(item.from, item.to);
+        if (item.effect === "page" || item.effect === "break") return this.hide(item.from, item.to);
+        return this.replace(item, ["layout", item.effect, item.label], () => {
+          const mark = element("span", `cm-visual-layout cm-visual-layout-${item.effect}`);
+          if (item.label) mark.title = item.label;
+          return mark;
+        });
+      case "footnote":
+        if (revealed) return this.source(item);
+        return this.replace(item, ["footnote", item.number], () => {
+          const number = element("sup", "cm-visual-footnote", String(item.number));
+          const text = this.view.state.sliceDoc(item.contentFrom, item.contentTo).trim();
+          number.title = `Footnote ${item.number}\n${text || "Empty"}`;
+          number.setAttribute("aria-label", `Footnote ${item.number}`);
+          number.addEventListener("mousedown", (event) => {
+            if (event.button !== 0) return;
+            event.preventDefault();
+            const from = this.view.posAtDOM(number);
+            const target = { from, to: from + (item.to - item.from) };
+            this.view.dispatch({
+              selection: { anchor: target.from, head: target.to },
+              effects: openFootnotePopover.of(target),
+              userEvent: "select.pointer",
+            });
+          });
+          return number;
+        });
+      case "command":
+      case "label":
+        if (revealed) return this.source(item);
+        return this.replace(item, [item.kind, this.view.state.sliceDoc(item.from, item.to)], () => {
+          const tag = this.tag(item);
+          revealOnPress(this.view, tag, () => item.from + 1);
+          return tag;
+        });
+      case "hint":
+        return void this.decorations.push(
+          Decoration.widget({
+            widget: widget(["hint", item.text], () =>
+              withAttributes(element("span", "cm-visual-placeholder cm-visual-hint", item.text), {
+                "aria-hidden": "true",
+              }),
+            ),
+            side: 1,
+          }).range(item.from),
+        );
+    }
+  }
+
+  /** A command shown by its name and what it was given; a label by its name. */
+  private tag(item: ItemOf<"command"> | ItemOf<"label">): HTMLElement {
+    const source = this.view.state.sliceDoc(item.from, item.to);
+    const root = element("span", `cm-visual-${item.kind}`);
+    root.title = source.length > 120 ? `${source.slice(0, 118)}...` : source;
+    if (item.kind === "label") {
+      root.append(element("span", "cm-visual-command-name", item.name));
+      return root;
+    }
+    const name = item.display.startsWith("\\") ? item.display : `\\${item.display}`;
+    root.append(element("span", "cm-visual-command-name", name));
+    if (item.detail) {
+      const braced = /^[[{]/.test(item.detail) ? item.detail : `{${item.detail}}`;
+      root.append(element("span", "cm-visual-command-detail", braced));
+    }
+    return root;
+  }
+
+  /** Whether `label` stands behind the last heading on its line, and nothing else. */
+  private labelsHeading(label: ItemOf<"label">): boolean {
+    const { heading } = this;
+    if (!heading) return false;
+    const line = this.view.state.doc.lineAt(label.from);
+    if (heading.from < line.from || label.to > line.to) return false;
+    const at = (position: number) => position - line.from;
+    return labelsHeading(line.text, at(heading.to), at(label.from), at(label.to));
+  }
+
+  private blocksOnly(item: VisualItem): void {
+    if (item.kind === "label" && this.heading && this.labelsHeading(item)) {
+      if (touches(this.selection, this.heading.from, item.to))
+        return this.mark(item.from, item.to, "cm-blocks-markup");
+      this.decorations.push(HIDDEN.range(item.from, item.to));
+      this.atomic.push(HIDDEN.range(item.from, item.to));
+      return;
+    }
+    if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
+      this.mark(item.from, item.to, "cm-blocks-markup");
+    if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
+    // Symbols that a command or a tilde spells; dashes and quotes are the text as typed.
+    const source = this.view.state.sliceDoc(item.from, item.to);
+    if (source.startsWith("\\") || source === "~")
+      this.replace(item, ["glyph", item.text], () => element("span", "cm-blocks-glyph", item.text));
+  }
+}
+
+/** Visual mode names the markup it hides on the lines that hold a cursor. */
+function markupLabels(state: EditorState, shown: readonly VisualItem[]): Placed<Decoration>[] {
+  const { doc } = state;
+  const lines = new Set(state.selection.ranges.map((range) => doc.lineAt(range.head).number));
+  const labels: Placed<Decoration>[] = [];
+  for (const number of [...lines].sort((a, b) => a - b)) {
+    const line = doc.line(number);
+    if (shownAsSource(state, line.from, line.to)) continue;
+    const layouts = shown.filter(
+      (item): item is ItemOf<"layout"> =>
+        item.kind === "layout" && item.from >= line.from && item.to <= line.to,
+    );
+    const label = markupLabel(doc, layouts);
+    if (label === null) continue;
+    const start = line.from + (/^\s*/.exec(line.text)?.[0].length ?? 0);
+    const drawn = widget(["markup", label], () => {
+      const root = element("span", "cm-visual-markup");
+      root.append(element("span", "cm-visual-markup-label", label));
+      return root;
+    });
+    labels.push(Decoration.widget({ widget: drawn, side: -1 }).range(start));
+  }
+  return labels;
+}
+
+function drawView(view: EditorView, mode: RichMode): Drawn {
+  const { from, to } = view.viewport;
+  const drawing = new Drawing(view, mode);
+  const shown: VisualItem[] = [];
+  for (const item of itemsOf(view.state)) {
+    if (item.to < from) continue;
+    if (item.from > to) break;
+    drawing.draw(item);
+    shown.push(item);
+  }
+  if (mode === "blocks") {
+    const selection = view.hasFocus ? view.state.selection : NO_SELECTION;
+    drawing.decorations.push(...quietLines(view.state.doc, selection, shown, view.viewport));
+  } else if (view.hasFocus) drawing.decorations.push(...markupLabels(view.state, shown));
+  return {
+    decorations: Decoration.set(drawing.decorations, true),
+    atomic: Decoration.set(drawing.atomic, true),
+  };
+}
+
+/**
+ * A click at the end of a heading's line, after its labels, lands at the end of its title, where
+ * the user means to go on writing.
+ */
+const clickAfterHeading = EditorState.transactionFilter.of((transaction) => {
+  const { selection } = transaction;
+  if (!transaction.isUserEvent("select.pointer") || transaction.docChanged || !selection)
+    return transaction;
+  if (selection.ranges.length > 1 || !selection.main.empty) return transaction;
+  const { startState: state } = transaction;
+  const { head } = selection.main;
+  const line = state.doc.lineAt(head);
+  const rest = state.sliceDoc(head, line.to);
+  const comment = commentStart(rest);
+  if ((comment < 0 ? rest : rest.slice(0, comment)).trim()) return transaction;
+  for (const item of itemsOf(state)) {
+    if (item.from > head) break;
+    if (item.kind !== "wrap" || item.level === null || item.from < line.from || item.to > head)
+      continue;
+    if (onlyLabels(state.sliceDoc(item.to, head)) && head !== item.contentTo)
+      return [transaction, { selection: { anchor: item.contentTo }, sequential: true }];
+  }
+  return transaction;
+});
+
+/** The inline layer of a rich mode. */
+export function inlineDrawing(mode: RichMode): Extension {
+  const plugin = ViewPlugin.fromClass(
+    class {
+      drawn: Drawn;
+      private pause: ReturnType<typeof setTimeout> | undefined;
+
+      constructor(view: EditorView) {
+        this.drawn = drawView(view, mode);
+      }
+
+      destroy(): void {
+        clearTimeout(this.pause);
+      }
+
+      update(update: ViewUpdate): void {
+        if (update.docChanged) clearTimeout(this.pause);
+        if (update.docChanged && update.state.field(visualItems).mapped) {
+          const { view } = update;
+          this.pause = setTimeout(() => view.dispatch({ effects: rereadItems.of(null) }), PAUSE_MS);
+        }
+        const itemsChanged =
+          update.state.field(visualItems) !== update.startState.field(visualItems);
+        const looksChanged =
+          update.state.facet(projectData) !== update.startState.facet(projectData);
+        if (
+          itemsChanged ||
+          looksChanged ||
+          update.docChanged ||
+          update.selectionSet ||
+          update.focusChanged ||
+          update.viewportChanged
+        )
+          this.drawn = drawView(update.view, mode);
+      }
+    },
+    {
+      decorations: (plugin) => plugin.drawn.decorations,
+      provide: (plugin) =>
+        EditorView.atomicRanges.of((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
+    },
+  );
+  const root =
+    mode === "visual"
+      ? [
+          EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
+          foldedLinesOf(),
+          wrapKeeping(),
+          mathInput(),
+          hoverCards(),
+          EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
+        ]
+      : [];
+  return [visualItems, plugin, clickAfterHeading, root];
+}

@@ -1,0 +1,46 @@
+import { EditorState } from "@codemirror/state";
+import { describe, expect, it } from "vitest";
+import { latexLanguage } from "../source/language";
+import { itemsOf, visualItems } from "./visual-items";
+import { walkDocument } from "./walk-document";
+
+const TEXT = String.raw`\section{Tides} The \emph{ocean tide} has $a = F$ as in \cite[p.~2]{munk}.
+{\bf Strong words} and \textbf{more}\footnote{A note} end~here.
+`;
+
+const stateOf = (doc: string) =>
+  EditorState.create({ doc, extensions: [latexLanguage(), visualItems] });
+
+describe("moving the visual items through a change", () => {
+  it.each([
+    ["a word inside a styled text", "ocean", 0, "deep "],
+    ["a word in plain text", "has", 0, "now "],
+    ["a word inside a group of a declaration", "words", 0, "big "],
+    ["a word inside a footnote", "note", 0, "short "],
+    ["a removed word", "ocean ", 6, ""],
+    ["a letter after a command", "{ocean", 0, "x"],
+    ["a letter typed into a command name", "mph{", 1, "e"],
+    ["a dollar", "has", 0, "$"],
+    ["a brace", "more", 0, "}"],
+    ["a line break", "end", 0, "\n"],
+    ["a letter inside a formula", "F$", 0, "G"],
+    ["a letter inside a citation key", "unk", 0, "m"],
+    ["a tilde", "here", 0, "~"],
+  ])("after %s they are those of a new walk", (_, needle, length, insert) => {
+    const state = stateOf(TEXT);
+    const from = TEXT.indexOf(needle);
+    const after = state.update({ changes: { from, to: from + length, insert } }).state;
+    expect(itemsOf(after)).toEqual(walkDocument(after));
+  });
+
+  it("walks again only when the change may touch markup", () => {
+    const state = stateOf(TEXT);
+    const at = TEXT.indexOf("has");
+    expect(
+      state.update({ changes: { from: at, insert: "now " } }).state.field(visualItems).mapped,
+    ).toBe(true);
+    expect(
+      state.update({ changes: { from: at, insert: "$" } }).state.field(visualItems).mapped,
+    ).toBe(false);
+  });
+});

@@ -1,0 +1,78 @@
+/**
+ * Blocks mode's quieter lines: a line of bare markup fades, a blank line gets less height, and a
+ * comment line of nothing but dashes or stars becomes a thin rule, or nothing when one is above.
+ */
+import type { EditorSelection, Range as Placed, Text } from "@codemirror/state";
+import { Decoration } from "@codemirror/view";
+import type { VisualItem } from "@/latex/visual/items";
+
+const QUIET = Decoration.line({ class: "cm-blocks-quiet-line" });
+const BLANK = Decoration.line({ class: "cm-blocks-blank-line" });
+const RULE = Decoration.line({ class: "cm-blocks-rule-line" });
+const FOLD = Decoration.line({ class: "cm-blocks-fold-line" });
+const COMMENT_LINE = Decoration.line({ class: "cm-blocks-comment-line" });
+const SIGN = Decoration.mark({ class: "cm-blocks-comment-sign" });
+const HIDDEN = Decoration.replace({});
+
+/** The items that quiet a line: markup that Blocks mode shows small. */
+function isMarkup(item: VisualItem): boolean {
+  return item.kind === "layout" || item.kind === "label" || item.kind === "command";
+}
+
+function touched(selection: EditorSelection, from: number, to: number): boolean {
+  return selection.ranges.some((range) => range.from <= to && range.to >= from);
+}
+
+/** Whether every non-blank character of `from`..`to` lies in one of `ranges`, sorted by start. */
+function covered(doc: Text, from: number, to: number, ranges: readonly VisualItem[]): boolean {
+  let at = from;
+  for (const range of ranges) {
+    const gap = doc.sliceString(at, Math.max(at, range.from));
+    if (/\S/.test(gap)) return false;
+    at = Math.max(at, range.to);
+    if (at >= to) return true;
+  }
+  return !/\S/.test(doc.sliceString(at, to));
+}
+
+/** The line decorations of the lines from `from` to `to`, whose items are `items`. */
+export function quietLines(
+  doc: Text,
+  selection: EditorSelection,
+  items: readonly VisualItem[],
+  { from, to }: { from: number; to: number },
+): Placed<Decoration>[] {
+  const placed: Placed<Decoration>[] = [];
+  let index = 0;
+  let ruleAbove = false;
+  for (let position = from; position <= to;) {
+    const line = doc.lineAt(position);
+    position = line.to + 1;
+    while (index < items.length && items[index].to < line.from) index++;
+    const own: VisualItem[] = [];
+    for (let at = index; at < items.length && items[at].from <= line.to; at++)
+      if (items[at].from >= line.from) own.push(items[at]);
+    const isTouched = touched(selection, line.from, line.to);
+    const rule = own.find((item) => item.kind === "comment" && item.line && !item.text);
+    const isRule = rule !== undefined && rule.to >= line.to;
+    if (!line.text.trim()) {
+      if (!isTouched) placed.push(BLANK.range(line.from));
+    } else if (isRule && !isTouched) {
+      placed.push((ruleAbove ? FOLD : RULE).range(line.from));
+      placed.push(HIDDEN.range(line.from, line.to));
+    } else {
+      const markup = own.filter(isMarkup);
+      if (markup.length > 0 && covered(doc, line.from, line.to, markup))
+        placed.push(QUIET.range(line.from));
+      if (own.some((item) => item.kind === "comment" && item.line))
+        placed.push(COMMENT_LINE.range(line.from));
+      for (const item of own)
+        if (item.kind === "comment") {
+          const signs = /^%+/.exec(doc.sliceString(item.from, item.to))?.[0].length ?? 0;
+          placed.push(SIGN.range(item.from, item.from + signs));
+        }
+    }
+    ruleAbove = isRule;
+  }
+  return placed;
+}

@@ -1,0 +1,46 @@
+// @vitest-environment jsdom
+import { runScopeHandlers, type EditorView } from "@codemirror/view";
+import { openEditor } from "@test/editor";
+import { describe, expect, it } from "vitest";
+
+const wrap = (body: string) =>
+  `\\documentclass{article}\n\\begin{document}\n${body}\n\\end{document}\n`;
+
+async function open(body: string) {
+  const { editor, type } = await openEditor({ "main.tex": wrap(body) }, "visual");
+  const { view } = editor;
+  view.focus();
+  const at = (needle: string) => view.state.doc.toString().indexOf(needle);
+  return { view, at, type, text: wrap(body) };
+}
+
+function press(view: EditorView, key: string): boolean {
+  return runScopeHandlers(view, new KeyboardEvent("keydown", { key }), "editor");
+}
+
+describe("editing around hidden markup", () => {
+  it("types a selection from inside a bold word over plain text into the bold run", async () => {
+    const { view, at, type, text } = await open("A \\textbf{bold} plain text.");
+    view.dispatch({ selection: { anchor: at("ld}"), head: at(" text") } });
+    type("X");
+    expect(view.state.doc.toString()).toBe(text.replace("\\textbf{bold} plain", "\\textbf{boX}"));
+    expect(view.state.selection.main.head).toBe(at("X}") + 1);
+  });
+
+  it("starts only a new line inside an argument that began on the line before", async () => {
+    const { view, at, text } = await open("Some \\textbf{strong\nwords here} end.");
+    view.dispatch({ selection: { anchor: at(" here") } });
+    expect(press(view, "Enter")).toBe(true);
+    expect(view.state.doc.toString()).toBe(text.replace("words here", "words\n here"));
+  });
+
+  it("starts a new paragraph in plain text, and splits a heading", async () => {
+    const { view, at, text } = await open("\\section{Intro words}\nPlain text.");
+    view.dispatch({ selection: { anchor: at(" text") } });
+    press(view, "Enter");
+    expect(view.state.doc.toString()).toBe(text.replace("Plain text", "Plain\n\n text"));
+    view.dispatch({ selection: { anchor: at(" words") } });
+    press(view, "Enter");
+    expect(view.state.doc.toString()).toContain("\\section{Intro}\n words\nPlain");
+  });
+});

@@ -1,0 +1,72 @@
+import { Text } from "@codemirror/state";
+import { describe, expect, it } from "vitest";
+import { layLines, type LayoutOptions } from "./line-layout";
+import { walkText } from "./walk";
+
+const tex = String.raw;
+
+function lay(source: string, options: Partial<LayoutOptions> = {}) {
+  const doc = Text.of(source.split("\n"));
+  const layout = layLines(doc, walkText(source, {}), {
+    spans: [],
+    opened: () => false,
+    ...options,
+  });
+  const lineOf = (position: number) => doc.lineAt(position).number;
+  return {
+    ...layout,
+    /** The numbers of the lines that disappear. */
+    hidden: layout.runs.flatMap(({ from, to }) => {
+      const numbers: number[] = [];
+      for (let at = lineOf(from); at <= lineOf(to); at++) numbers.push(at);
+      return numbers;
+    }),
+    lineOf,
+  };
+}
+
+describe("the lines of visual mode", () => {
+  it("hides lines of markup and comments, and keeps one blank line of a run", () => {
+    const layout = lay(
+      ["", "First words.", "\\noindent", "", "", "", "% a note", "Second words."].join("\n"),
+    );
+    expect(layout.hidden).toEqual([1, 3, 5, 6, 7]);
+    expect(layout.notes).toEqual([
+      expect.objectContaining({
+        texts: ["a note"],
+        at: layout.runs[2].to + 1 + "Second words.".length,
+      }),
+    ]);
+    expect(layout.notes[0].caret).toBe(layout.runs[2].from + "\n\n".length + 1);
+  });
+
+  it("turns vertical space into a gap and a new page into a taller one", () => {
+    const layout = lay(["Text.", tex`\vspace{24pt}`, "More.", tex`\newpage`, "End."].join("\n"));
+    expect(layout.hidden).toEqual([]);
+    expect(layout.gaps.map((gap) => [layout.lineOf(gap.from), gap.height, gap.page])).toEqual([
+      [2, 1, false],
+      [4, 1.6, true],
+    ]);
+  });
+
+  it("folds the blank line before a heading and gives the heading room", () => {
+    const layout = lay(["Intro.", "", tex`\section{Next}`, "Body."].join("\n"));
+    expect(layout.hidden).toEqual([2]);
+    expect(layout.headings.map(layout.lineOf)).toEqual([3]);
+  });
+
+  it("shows the lines that are worked on or that another layer draws", () => {
+    const source = ["Text.", "% kept", tex`\noindent`, "More."].join("\n");
+    const worked = lay(source, { opened: (from) => from === source.indexOf("%") });
+    expect(worked.hidden).toEqual([3]);
+    const drawn = lay(source, { spans: [{ from: source.indexOf("\\"), to: source.length }] });
+    expect(drawn.hidden).toEqual([2]);
+  });
+
+  it("keeps a fold's edges on the visible lines around it", () => {
+    const source = ["Text.", "% one", "% two", "More."].join("\n");
+    const layout = lay(source);
+    expect(layout.folds).toEqual([{ from: "Text.".length, to: source.indexOf("More.") }]);
+    expect(layout.notes[0].texts).toEqual(["one", "two"]);
+  });
+});

@@ -1,0 +1,378 @@
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+
+const HOSTILE = "<img src=x onerror=alert(1)>";
+
+const PAPER = {
+  "main.tex": String.raw`\documentclass{article}
+\usepackage{amsmath,amsthm}
+\newtheorem{theorem}{Theorem}
+\newcommand{\tool}{Orvu}
+\title{Tides on the Shelf}
+\author{Ada Lovelace}
+\begin{document}
+\maketitle
+\input{intro}
+\input{method}
+\bibliographystyle{plain}
+\bibliography{refs}
+\end{document}
+`,
+  "intro.tex": String.raw`\section{Introduction}\label{sec:intro}
+The shelf sea answers the \emph{ocean tide} with an amplitude $a = F / k$,
+as \textbf{Section}~\ref{sec:method} and \cite{munk} show, written with \tool.
+
+\begin{theorem}\label{thm:one}
+Every tide $\eta$ has a phase $\varphi \in [0, 2\pi)$.
+\end{theorem}
+A last line of the introduction. % ${HOSTILE}
+`,
+  "method.tex": String.raw`\section{Method}\label{sec:method}
+We solve
+\begin{equation}\label{eq:wave}
+  \eta(t) = a \cos(\omega t - \varphi)
+\end{equation}
+and compare \eqref{eq:wave} with Theorem~\ref{thm:one}.
+\subsection{${HOSTILE}}
+Some text, \textit{${HOSTILE}} and $\href{javascript:alert(1)}{x}$ too.
+`,
+  "refs.bib":
+    "@article{munk,\n  author = {Munk, Walter},\n  title = {Tides},\n  year = {1966}\n}\n",
+};
+
+/** The top of the cursor in the window, or null while none is drawn. */
+function cursorTop(orvu: Orvu): Promise<number | null> {
+  return orvu.browser.execute(() => {
+    const cursor = document.querySelector(".cm-editor.cm-focused .cm-cursor-primary");
+    return cursor ? cursor.getBoundingClientRect().top : null;
+  });
+}
+
+function lineBox(orvu: Orvu, which: "first" | "last"): Promise<{ top: number; bottom: number }> {
+  return orvu.browser.execute((which) => {
+    const lines = document.querySelectorAll(".cm-editor.cm-focused .cm-content > .cm-line");
+    const { top, bottom } = lines[which === "first" ? 0 : lines.length - 1].getBoundingClientRect();
+    return { top, bottom };
+  }, which);
+}
+
+async function openFile(orvu: Orvu, name: string): Promise<void> {
+  await orvu.press("Ctrl+K");
+  await orvu.type(name);
+  await orvu.press("Enter");
+  await orvu.waitForText(name, "h1");
+  await orvu.find(".cm-editor.cm-focused");
+}
+
+/** Arrows down to the file's end: every press before it must move the cursor down. */
+async function arrowThrough(orvu: Orvu, presses: number): Promise<void> {
+  await orvu.press("Ctrl+Home");
+  // The cursor is drawn a frame after it moved: wait until it stands on the first line.
+  let last = await waitFor("the cursor on the first line", async () => {
+    const [top, line] = [await cursorTop(orvu), await lineBox(orvu, "first")];
+    return top !== null && top >= line.top && top < line.bottom && top;
+  });
+  for (let press = 0; press < presses; press++) {
+    await orvu.press("ArrowDown");
+    const moved = await waitFor(`the cursor to leave ${last}`, async () => {
+      const top = (await cursorTop(orvu)) ?? last;
+      if (top !== last) return { top };
+      const line = await lineBox(orvu, "last");
+      return top >= line.top && top < line.bottom && { top: null };
+    });
+    if (moved.top === null) return;
+    expect(moved.top).toBeGreaterThan(last);
+    last = moved.top;
+  }
+}
+
+for (const mode of ["blocks", "visual"] as const) {
+  test(`a paper in ${mode} mode reads as printed, and is arrowed through without a change`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: PAPER });
+    await orvu.changeSettings({ editorMode: mode, dimParagraphs: false });
+    await openFile(orvu, "intro.tex");
+    // In Blocks mode the heading under the cursor shows its source.
+    await orvu.press("ArrowDown");
+    await orvu.waitForText("Introduction", ".cm-rendered-heading");
+    await orvu.find(".cm-math .katex");
+    await orvu.find(".cm-chip-cite");
+    await waitFor("no markup in the prose", async () => {
+      const shown = await orvu.text(".cm-content");
+      return !/\\(section|emph|textbf|cite|ref)\b/.test(shown) && shown.includes("Orvu");
+    });
+    await arrowThrough(orvu, 12);
+
+    await openFile(orvu, "method.tex");
+    await orvu.press("ArrowDown");
+    await orvu.waitForText(HOSTILE, ".cm-rendered-heading");
+    expect(await orvu.count(".cm-content img:not(.cm-widgetBuffer), .cm-content [onerror]")).toBe(
+      0,
+    );
+    expect(await orvu.count(".cm-content a[href]")).toBe(0);
+    await arrowThrough(orvu, 12);
+
+    for (const [name, text] of Object.entries(PAPER)) expect(orvu.read(name)).toBe(text);
+  });
+}
+
+test("marks typed as in plain text become LaTeX in Blocks mode", async ({ start }) => {
+  const body = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": body } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.type("Tides % named later");
+  await orvu.press("Home");
+  await orvu.type("## ");
+  await orvu.press("End", "Enter");
+  await orvu.type("Some **bold** and *slanted* words.");
+  await orvu.press("Ctrl+S");
+  const wanted =
+    "\\subsection{Tides} % named later\nSome \\textbf{bold} and \\emph{slanted} words.";
+  const whole = body.replace("\n\n", `\n${wanted}\n`);
+  await waitFor("the shortcuts in the saved file", () => orvu.read("main.tex") === whole);
+});
+
+function pdfText(orvu: Orvu): string {
+  const pdf = join(orvu.project, ".orvu/build/main.preview.pdf");
+  return existsSync(pdf) ? execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" }) : "";
+}
+
+test("a list, a heading and a citation typed in Blocks mode are clean LaTeX that builds", async ({
+  start,
+}) => {
+  const body =
+    "\\documentclass{article}\n\\begin{document}\n\n\\bibliographystyle{plain}\n\\bibliography{refs}\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": body, "refs.bib": PAPER["refs.bib"] } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.type("- one");
+  await orvu.press("Enter");
+  await orvu.type("two");
+  await orvu.press("Enter");
+  await orvu.type("three");
+  await orvu.press("Tab", "Shift+Tab", "Enter", "Enter");
+  await orvu.type("## Tides");
+  await orvu.press("End", "Enter");
+  await orvu.type("Some **bold** words, as ");
+  await orvu.type("@");
+  await orvu.find(".cm-visual-popover .cm-visual-search");
+  await orvu.type("munk");
+  await orvu.waitForText("munk", ".cm-visual-result-key");
+  await orvu.press("Enter", "Enter");
+  await orvu.type(" shows.");
+  await orvu.press("Ctrl+S");
+  const wanted = [
+    "\\begin{itemize}",
+    "  \\item one",
+    "  \\item two",
+    "  \\item three",
+    "\\end{itemize}",
+    "\\subsection{Tides}",
+    "Some \\textbf{bold} words, as \\cite{munk} shows.",
+  ].join("\n");
+  const whole = body.replace("\n\n", `\n${wanted}\n`);
+  await waitFor("the typed LaTeX in the saved file", () => orvu.read("main.tex") === whole).catch(
+    () => expect(orvu.read("main.tex")).toBe(whole),
+  );
+  const typeset = await waitFor(
+    "the citation in the PDF",
+    () => {
+      const text = pdfText(orvu);
+      return text.includes("Munk") && text.includes("shows") && text;
+    },
+    90_000,
+  );
+  expect(typeset).toMatch(/as \[1\] shows/);
+});
+
+test("typing over hidden markup in Visual mode keeps it whole, and Undo brings the text back", async ({
+  start,
+}) => {
+  const text =
+    "\\documentclass{article}\n\\begin{document}\n\\section{Tides and waves}\nSome \\textbf{bold} plain words.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.waitForText("bold", ".cm-visual-bold");
+  await orvu.press("ArrowDown", "Home");
+  // From after the "b" of "bold", over the hidden closing brace, to the end of " plain".
+  await orvu.press(...Array<string>(7).fill("ArrowRight"));
+  await orvu.press(...Array<string>(10).fill("Shift+ArrowRight"));
+  await orvu.type("X");
+  // In the heading, after "Tides".
+  await orvu.press("ArrowUp", "Home", ...Array<string>(5).fill("ArrowRight"));
+  await orvu.press("Enter");
+  await orvu.press("Ctrl+S");
+  const edited = text
+    .replace("\\textbf{bold} plain", "\\textbf{bX}")
+    .replace("\\section{Tides and waves}", "\\section{Tides}\n and waves");
+  await waitFor("the edits in the saved file", () => orvu.read("main.tex") === edited).catch(() =>
+    expect(orvu.read("main.tex")).toBe(edited),
+  );
+  await orvu.press("Ctrl+Z", "Ctrl+Z", "Ctrl+S");
+  await waitFor("the text as it was", () => orvu.read("main.tex") === text);
+});
+
+test("the page header edits the title, guards the preamble and opens it for a search", async ({
+  start,
+}) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{geometry}",
+    "\\title{Tides}",
+    "\\author{Ada Lovelace}",
+    "\\begin{document}",
+    "\\maketitle",
+    "Body text.",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+  expect(await orvu.count(".cm-preamble-line")).toBe(0);
+
+  await (await orvu.find(".cm-page-header .cm-header-title")).click();
+  await orvu.press("Ctrl+A");
+  await orvu.type("Tides and waves");
+  await orvu.press("Enter");
+  await orvu.find(".cm-editor.cm-focused");
+  // From the body's first character, Backspace has nothing of its own to take.
+  await orvu.press("Ctrl+Home", "Backspace", "Backspace", "Ctrl+S");
+  const titled = text.replace("\\title{Tides}", "\\title{Tides and waves}");
+  await waitFor("the new title in the saved file", () => orvu.read("main.tex") === titled).catch(
+    () => expect(orvu.read("main.tex")).toBe(titled),
+  );
+
+  await orvu.press("Ctrl+F");
+  await orvu.type("geometry");
+  await orvu.find(".cm-preamble-line");
+  await orvu.waitForText("\\usepackage{geometry}", ".cm-content");
+  await orvu.press("Escape");
+  await orvu.find(".cm-editor.cm-focused");
+  await waitFor("the header back", async () => (await orvu.count(".cm-preamble-line")) === 0);
+  await orvu.find(".cm-page-header");
+  expect(orvu.read("main.tex")).toBe(titled);
+});
+
+test("a figure's caption is edited in place in Blocks mode and builds", async ({ start }) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{graphicx}",
+    "\\begin{document}",
+    "See Figure~\\ref{fig:tide}.",
+    "\\begin{figure}",
+    "  \\centering",
+    "  \\includegraphics[width=0.5\\linewidth]{example-image}",
+    "  \\caption{Old words} % from the first draft",
+    "  \\label{fig:tide}",
+    "\\end{figure}",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.waitForText("Old words", ".cm-block-figure .cm-block-caption");
+  await (await orvu.find(".cm-block-figure .cm-block-caption")).click();
+  await orvu.press("Ctrl+A");
+  await orvu.type("The tide at the shelf % not a comment");
+  await orvu.press("Enter", "Ctrl+S");
+  await waitFor("the caption in the saved file", () =>
+    orvu.read("main.tex").includes("\\caption{The tide at the shelf \\% not a comment}"),
+  ).catch(() =>
+    expect(orvu.read("main.tex")).toContain("\\caption{The tide at the shelf \\% not a comment}"),
+  );
+  expect(orvu.read("main.tex")).toContain("% from the first draft");
+  const typeset = await waitFor(
+    "the caption in the PDF",
+    () => {
+      const printed = pdfText(orvu);
+      return printed.includes("shelf") && printed;
+    },
+    90_000,
+  );
+  expect(typeset).toMatch(/Figure 1: The tide at the shelf % not a comment/);
+  expect(typeset).toMatch(/See Figure 1\./);
+});
+
+test("a footnote and a macro's value are edited in their popovers in Visual mode", async ({
+  start,
+}) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\newcommand{\\tool}{Orvu}",
+    "\\begin{document}",
+    "Tides rise\\footnote{After the moon.} with \\tool{} in hand.",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await (await orvu.find(".cm-visual-footnote")).click();
+  await orvu.find(".cm-visual-popover-note textarea:focus");
+  await orvu.press("Ctrl+A");
+  await orvu.type("After the moon % and the sun");
+  await orvu.press("Enter");
+  await waitFor("the popover closed", async () => (await orvu.count(".cm-visual-popover")) === 0);
+
+  await orvu.waitForText("Orvu", ".cm-visual-macro");
+  await (await orvu.find(".cm-visual-macro")).click();
+  await orvu.find(".cm-visual-popover-macro input:focus");
+  await orvu.press("Ctrl+A");
+  await orvu.type("Orvu 2");
+  await orvu.press("Enter", "Ctrl+S");
+  const edited = text
+    .replace("After the moon.}", "After the moon % and the sun\n}")
+    .replace("{Orvu}", "{Orvu 2}");
+  await waitFor("the edits in the saved file", () => orvu.read("main.tex") === edited).catch(() =>
+    expect(orvu.read("main.tex")).toBe(edited),
+  );
+  const typeset = await waitFor(
+    "the edits in the PDF",
+    () => {
+      const printed = pdfText(orvu);
+      return printed.includes("Orvu 2") && printed;
+    },
+    90_000,
+  );
+  expect(typeset).toContain("in hand.");
+  expect(typeset).toContain("After the moon");
+});
+
+test("text copied across an emphasis edge in Visual mode keeps its markup whole and builds", async ({
+  start,
+}) => {
+  const text =
+    "\\documentclass{article}\n\\begin{document}\nThe \\emph{ocean tide} turns.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await orvu.waitForText("ocean tide", ".cm-visual-italic");
+  // From the middle of the emphasis to the end of the line, over the hidden closing brace.
+  await (await orvu.find(".cm-visual-italic")).click();
+  await orvu.press("Shift+End", "Ctrl+C", "End", "Space", "Ctrl+V", "Ctrl+S");
+  const line = await waitFor("the pasted text in the saved file", () => {
+    const body = orvu.read("main.tex").split("\n")[2];
+    return body !== "The \\emph{ocean tide} turns." && body;
+  });
+  expect(line).toMatch(/^The \\emph\{ocean tide\} turns\. \\emph\{[a-z ]*tide\} turns\.$/);
+  const typeset = await waitFor(
+    "the pasted text in the PDF",
+    () => {
+      const printed = pdfText(orvu);
+      return printed.split("turns.").length === 3 && printed;
+    },
+    90_000,
+  );
+  expect(typeset).toContain("The ocean tide turns.");
+  await orvu.press("Ctrl+Z", "Ctrl+Z", "Ctrl+S");
+  await waitFor("the text as it was", () => orvu.read("main.tex") === text).catch(() =>
+    expect(orvu.read("main.tex")).toBe(text),
+  );
+});
