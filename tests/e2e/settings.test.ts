@@ -1,3 +1,6 @@
+import { execFileSync } from "node:child_process";
+import { chmodSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
@@ -12,6 +15,15 @@ function fieldShows(orvu: Orvu, label: string, value: string): Promise<unknown> 
       value,
     ),
   );
+}
+
+/** The editor's text size and column width, as the page lays them out. */
+function editorLooks(orvu: Orvu): Promise<{ size: string; width: string }> {
+  return orvu.browser.execute(() => {
+    const content = document.querySelector(".cm-content");
+    const style = content ? getComputedStyle(content) : null;
+    return { size: style?.fontSize ?? "", width: style?.maxWidth ?? "" };
+  });
 }
 
 const PAPER = {
@@ -34,9 +46,16 @@ test("settings apply at once, find their rows, record chords and outlast a resta
   await orvu.fill("Text size", "16.27");
   await orvu.press("Tab");
   await fieldShows(orvu, "Text size", "16.5");
+  await orvu.click("Wide");
+  expect(await editorLooks(orvu)).toEqual({ size: "16.5px", width: "760px" });
   await orvu.click("Restore defaults");
   await fieldShows(orvu, "Text size", "15.5");
+  expect(await editorLooks(orvu)).toEqual({ size: "15.5px", width: "600px" });
   await orvu.find("[data-theme=dark]");
+  await orvu.fill("Text size", "18");
+  await orvu.press("Tab");
+  await orvu.click("Narrow");
+  expect(await editorLooks(orvu)).toEqual({ size: "18px", width: "540px" });
   // The editor modes go round with the arrows of either axis, and the focus goes along.
   await orvu.click("Visual");
   await orvu.press("ArrowDown");
@@ -58,6 +77,16 @@ test("settings apply at once, find their rows, record chords and outlast a resta
   await orvu.press("Ctrl+I");
   await orvu.waitForText("Moved from Italic (emphasis), which now has no shortcut.");
   await orvu.find('[aria-label="Bold: Ctrl+I. Press to change."]');
+  // The chord works in the editor as soon as it is recorded.
+  await orvu.press("Escape");
+  expect(await orvu.count('[aria-label="Search settings"]')).toBe(0);
+  await (await orvu.find(".cm-content[contenteditable=true]")).click();
+  await orvu.press("Ctrl+End", "Ctrl+I");
+  await orvu.type("bold");
+  await waitFor("the bold word in the file", () =>
+    orvu.read("main.tex").includes("\\textbf{bold}"),
+  );
+  await orvu.press("Ctrl+,");
 
   await orvu.click("About");
   await orvu.waitForText("Version ");
@@ -73,7 +102,65 @@ test("settings apply at once, find their rows, record chords and outlast a resta
 
   const again = await start();
   await again.find("[data-theme=dark] .cm-editor");
+  expect(await editorLooks(again)).toEqual({ size: "18px", width: "540px" });
   await again.press("Ctrl+,");
   await again.click("Keyboard shortcuts");
   await again.find('[aria-label="Bold: Ctrl+I. Press to change."]');
+});
+
+test("the TeX row tells what TeX there is, and without any installs it with apt", async ({
+  desktop,
+  start,
+}) => {
+  const bin = dirname(execFileSync("which", ["latexmk"], { encoding: "utf8" }).trim());
+  const orvu = await start({ project: PAPER });
+  await orvu.press("Ctrl+,");
+  await orvu.click("Building");
+  await orvu.waitForText(`TeX Live in ${bin}, with pdfLaTeX, XeLaTeX, LuaLaTeX.`, ".panel");
+  await orvu.waitForText("Biber works", ".panel");
+  // Nothing is left to install where TeX Live is.
+  expect(await orvu.text(".panel")).not.toContain("Install TeX Live");
+  expect(await orvu.quit()).toBe(0);
+
+  // A computer without TeX, where apt and the password prompt are stand-ins: the prompt prints a
+  // line, waits for the test, and then fails as apt does.
+  const tools = join(desktop.home.path, "tools");
+  const go = join(desktop.home.path, "go");
+  execFileSync("mkfifo", [go]);
+  desktop.home.write({ "apt-get": "#!/bin/sh\nexit 0\n" }, "tools");
+  desktop.home.write(
+    {
+      pkexec:
+        "#!/bin/sh\n" +
+        'echo "Reading package lists..."\n' +
+        `read line < '${go}'\n` +
+        'echo "E: Unable to locate package texlive-luatex"\n' +
+        "exit 100\n",
+    },
+    "tools",
+  );
+  for (const name of ["apt-get", "pkexec"]) chmodSync(join(tools, name), 0o755);
+
+  const bare = await start({ project: PAPER, env: { PATH: tools } });
+  await bare.press("Ctrl+,");
+  await bare.click("Building");
+  await bare.waitForText("No TeX distribution found.", ".panel");
+  await bare.waitForText("With TeX Live, Orvu builds with a full TeX distribution.", ".panel");
+  await bare.waitForText("sudo apt-get install latexmk texlive-latex-extra", ".panel");
+  await bare.waitForText(
+    "Installs TeX Live with apt. You'll be asked for your password.",
+    ".panel",
+  );
+  expect(await bare.text(".panel")).not.toContain("Biber");
+  await bare.click("Install TeX Live");
+  await bare.waitForText("Reading package lists...", ".panel");
+  writeFileSync(go, "\n");
+  await bare.waitForText(
+    "The installation stopped: E: Unable to locate package texlive-luatex",
+    ".panel",
+  );
+  await bare.click("Try again");
+  await bare.waitForText("Reading package lists...", ".panel");
+  writeFileSync(go, "\n");
+  await bare.waitForText("Try again", ".panel");
 });

@@ -116,6 +116,17 @@ test("the unpacked package finds, verifies and installs a newer version, and com
     const total = (statSync(next).size / 1e6).toFixed(1);
     await orvu.waitForText(` of ${total} MB`);
     expect(await orvu.count(`${CARD} [aria-label="Dismiss"]`)).toBe(0);
+    // No check may replace the download under way.
+    await chooseFromMenu(orvu, "Help");
+    await waitFor("the menu's check to be disabled", () =>
+      orvu.browser.execute(() =>
+        [...document.querySelectorAll("button:disabled")].some((button) =>
+          button.textContent?.includes("Check for Updates..."),
+        ),
+      ),
+    );
+    await orvu.press("Escape");
+    expect(await orvu.text(CARD)).toContain(`Downloading Orvu ${higher}...`);
     server.release();
     // The unsaved file is asked about before Orvu restarts.
     await orvu.waitForText("Save before closing?");
@@ -218,6 +229,8 @@ test("with the update server down, a check the user asked for says so", async ({
   await orvu.fill("Search settings", "software update");
   await orvu.waitForText("Check for updates automatically", ".panel");
   await orvu.press("Escape", "Escape");
+  // The check of the start found no server either, and kept that to itself.
+  expect(await orvu.count(CARD)).toBe(0);
 
   await checkFromMenu(orvu);
   await orvu.waitForText("Couldn't check for updates", CARD);
