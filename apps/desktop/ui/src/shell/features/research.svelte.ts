@@ -160,6 +160,16 @@ function toggleResearch(workspace: Workspace): void {
   show(workspace);
 }
 
+/** What the research action does now, which only a project that has research offers. */
+function researchEntry(workspace: Workspace): { label: string; detail: string } | null {
+  const research = researchOf(workspace);
+  if (!research.store.exists) return null;
+  const detail = `${research.store.cards.length} kept`;
+  if (research.poppedOut) return { label: "Show the research window", detail };
+  if (workspace.cover?.component === ResearchSpaces) return { label: "Back to the editor", detail };
+  return { label: "Show research", detail };
+}
+
 /** A citation asked for by the research window, answered there. */
 async function citeForOther(app: App, request: CiteRequest): Promise<void> {
   const workspace = app.projects.shown;
@@ -245,6 +255,7 @@ export default function research(app: App): void {
     research: {
       run: toggleResearch,
       checked: (workspace) => workspace.cover?.component === ResearchSpaces,
+      palette: researchEntry,
     },
   });
 }
