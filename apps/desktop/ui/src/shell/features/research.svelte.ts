@@ -160,11 +160,11 @@ function toggleResearch(workspace: Workspace): void {
   show(workspace);
 }
 
-/** What the research action does now, which only a project that has research offers. */
-function researchEntry(workspace: Workspace): { label: string; detail: string } | null {
+/** What the research action does now, and how many cards the project keeps once it has any. */
+function researchEntry(workspace: Workspace): { label: string; detail?: string } {
   const research = researchOf(workspace);
-  if (!research.store.exists) return null;
-  const detail = `${research.store.cards.length} kept`;
+  const { exists, cards } = research.store;
+  const detail = exists ? `${cards.length} kept` : undefined;
   if (research.poppedOut) return { label: "Show the research window", detail };
   if (workspace.cover?.component === ResearchSpaces) return { label: "Back to the editor", detail };
   return { label: "Show research", detail };
