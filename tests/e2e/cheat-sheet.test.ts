@@ -76,6 +76,31 @@ test("a build problem opens its note, whose example can be copied", async ({ sta
   expect(await desktop.clipboard()).toBe("Research \\& development");
 });
 
+test.for([
+  ["an unknown reference", paper("See \\ref{nowhere}."), "1 warning", "Reference undefined"],
+  [
+    "a missing package",
+    paper("Text.").replace("\\begin", "\\usepackage{nosuchpackage}\n\\begin"),
+    "2 errors",
+    "Package or class file not found",
+  ],
+])(
+  "%s offers its note, with causes, fixes and an example",
+  async ([, main, tally, title], { start }) => {
+    const orvu = await start({ project: { "main.tex": main } });
+    await orvu.click(tally);
+    await orvu.control("What does this mean?");
+    // The first problem's own explanation; a later one may explain only that the build stopped.
+    await orvu.browser.execute(() =>
+      document.querySelector<HTMLElement>("[aria-label=Problems] .link-button")?.click(),
+    );
+    await orvu.waitForText(title, "[role=dialog] h2");
+    for (const heading of ["Causes it", "Works"]) await orvu.waitForText(heading, "[role=dialog]");
+    const listed = () => orvu.count("[role=dialog] li");
+    expect(await listed()).toBeGreaterThanOrEqual(4);
+  },
+);
+
 test("symbols in a bare article add their packages, build, and lead Recent after a restart", async ({
   start,
 }) => {

@@ -73,7 +73,12 @@ test("tracking starts with an identity, and a commit takes only the checked file
   await orvu.waitForText("Switched to main.", PANEL);
   expect(git(orvu.project, "branch", "--show-current")).toBe("main");
 
-  // The palette offers the other branch too.
+  // The palette speaks the provider's words, and offers the other branch too.
+  await orvu.press("Ctrl+K");
+  await orvu.type("commit changes");
+  await orvu.waitForText("Commit changes", "[role=option][aria-selected=true]");
+  await orvu.waitForText("1 changed", "[role=option][aria-selected=true]");
+  await orvu.press("Escape");
   await orvu.press("Ctrl+K");
   await orvu.type("switch to branch review");
   await orvu.waitForText("Switch to branch review", "[role=listbox]");

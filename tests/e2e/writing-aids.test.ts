@@ -248,6 +248,12 @@ test("the palette builds, opens a heading of an included file and runs actions",
   await orvu.type("spell");
   await orvu.waitForText("Turn off spell check", "[role=option][aria-selected=true]");
   await orvu.press("Enter");
+  for (const label of ["Show bibliography", "Hide bibliography"]) {
+    await orvu.press("Ctrl+K");
+    await orvu.type("bibliography");
+    await orvu.waitForText(label, "[role=option][aria-selected=true]");
+    await orvu.press("Enter");
+  }
   await orvu.press("Ctrl+K");
   await orvu.type("nothing like this");
   await orvu.waitForText("Nothing matches “nothing like this”.");

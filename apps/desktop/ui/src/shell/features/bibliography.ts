@@ -30,6 +30,9 @@ export default function bibliography(app: App): void {
           },
         ),
       checked: ({ layout }) => layout.panel.id === "bibliography",
+      palette: ({ layout }) => ({
+        label: layout.panel.id === "bibliography" ? "Hide bibliography" : "Show bibliography",
+      }),
     },
   });
 }

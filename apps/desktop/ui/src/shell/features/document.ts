@@ -3,6 +3,7 @@ import { singleChange } from "@/latex/scan/changes";
 import { keysOf } from "@/settings/store.svelte";
 import type { App } from "../app.svelte";
 import type { Workspace } from "../workspace/workspace.svelte";
+import { presetName } from "./templates";
 
 function showDocument(app: App, workspace: Workspace): Promise<void> {
   const { session, layout, editor } = workspace;
@@ -48,6 +49,10 @@ export default function document(app: App): void {
       run: (workspace) => showDocument(app, workspace),
       enabled: ({ session }) => session.project.root !== null,
       checked: ({ layout }) => layout.panel.id === "document",
+      palette: ({ layout, session }) => ({
+        label: layout.panel.id === "document" ? "Hide document settings" : "Show document settings",
+        detail: presetName(session),
+      }),
     },
   });
 }

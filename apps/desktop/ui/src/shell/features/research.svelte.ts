@@ -160,6 +160,16 @@ function toggleResearch(workspace: Workspace): void {
   show(workspace);
 }
 
+/** What the research action does now, and how many cards the project keeps once it has any. */
+function researchEntry(workspace: Workspace): { label: string; detail?: string } {
+  const research = researchOf(workspace);
+  const { exists, cards } = research.store;
+  const detail = exists ? `${cards.length} kept` : undefined;
+  if (research.poppedOut) return { label: "Show the research window", detail };
+  if (workspace.cover?.component === ResearchSpaces) return { label: "Back to the editor", detail };
+  return { label: "Show research", detail };
+}
+
 /** A citation asked for by the research window, answered there. */
 async function citeForOther(app: App, request: CiteRequest): Promise<void> {
   const workspace = app.projects.shown;
@@ -245,6 +255,7 @@ export default function research(app: App): void {
     research: {
       run: toggleResearch,
       checked: (workspace) => workspace.cover?.component === ResearchSpaces,
+      palette: researchEntry,
     },
   });
 }

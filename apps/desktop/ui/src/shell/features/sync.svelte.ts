@@ -1,8 +1,10 @@
 import { historyService } from "@/bridge/history";
 import { projectService } from "@/bridge/project";
 import type { SyncHost } from "@/git/host";
+import type { SyncProvider } from "@/git/provider";
 import { menuCapabilities, syncSummary } from "@/git/summary";
 import { SyncStore, type SyncRequest } from "@/git/sync-store.svelte";
+import type { Vocabulary } from "@/git/terms";
 import type { Session } from "@/session/session.svelte";
 import type { App } from "../app.svelte";
 import type { PaletteEntry } from "../palette/ranking";
@@ -184,6 +186,23 @@ function isShared(workspace: Workspace): boolean {
   return store.state === "ready" && (store.status?.remotes.length ?? 0) > 0;
 }
 
+type PaletteLabel = { label?: string; detail?: string } | null;
+
+/** The palette offers the panel's own actions only once the panel knows the project's status. */
+function known(
+  workspace: Workspace,
+  entry: (
+    store: SyncStore,
+    terms: Vocabulary,
+    capabilities: SyncProvider["capabilities"],
+  ) => PaletteLabel,
+): PaletteLabel {
+  const store = syncOf(workspace);
+  const { provider } = store;
+  if (!provider || store.status === null) return null;
+  return entry(store, provider.terms, provider.capabilities);
+}
+
 function branchEntries(workspace: Workspace): PaletteEntry[] {
   const store = syncOf(workspace);
   if (store.state !== "ready" || store.busy || store.merging) return [];
@@ -215,15 +234,30 @@ export default function sync({ actions, palette, projects }: App): void {
   projects.onOpen((workspace) => void syncOf(workspace));
   const menu = (workspace: Workspace) => menuCapabilities(syncOf(workspace).provider);
   actions.addForProject({
-    sync: { run: togglePanel },
+    sync: {
+      run: togglePanel,
+      palette: (workspace) => ({
+        label: workspace.layout.panel.id === PANEL ? "Hide sync panel" : "Show sync panel",
+        detail: syncOf(workspace).provider?.name,
+      }),
+    },
     "sync-save": {
       run: (workspace) => showPanel(workspace, { kind: "changes" }),
       menuLabel: (workspace) => `${menu(workspace)?.save ?? "Save a version"}...`,
+      palette: (workspace) =>
+        known(workspace, (store, terms) => ({
+          label: `${terms.save} changes`,
+          detail: `${store.changes.length} changed`,
+        })),
     },
     "sync-pull": {
       run: (workspace) => syncOf(workspace).pull(),
       enabled: (workspace) => isShared(workspace) && !syncOf(workspace).merging,
       menuLabel: (workspace) => menu(workspace)?.pull ?? "Get Changes",
+      palette: (workspace) =>
+        known(workspace, (_, terms, { remote }) =>
+          remote ? { label: `${terms.pull} from the server` } : null,
+        ),
     },
     "sync-push": {
       run(workspace) {
@@ -232,16 +266,32 @@ export default function sync({ actions, palette, projects }: App): void {
       },
       enabled: (workspace) => isShared(workspace) && !syncOf(workspace).merging,
       menuLabel: (workspace) => menu(workspace)?.push ?? "Send Changes",
+      palette: (workspace) =>
+        known(workspace, (_, terms, { remote }) =>
+          remote ? { label: `${terms.push} to the server` } : null,
+        ),
     },
     "sync-file-history": {
       run: (workspace) => showPanel(workspace, { kind: "history", path: workspace.session.active }),
       enabled: (workspace) => workspace.session.active !== null,
       offered: (workspace) => menu(workspace)?.history !== false,
-      palette: ({ session }) => ({ detail: session.active ?? undefined }),
+      palette: (workspace) =>
+        known(workspace, (_, terms, { history }) =>
+          history
+            ? {
+                label: `Show ${terms.version} history of this file`,
+                detail: workspace.session.active ?? undefined,
+              }
+            : null,
+        ),
     },
     "sync-branch": {
       run: (workspace) => showPanel(workspace, { kind: "branches" }),
       offered: (workspace) => menu(workspace)?.branches !== false,
+      palette: (workspace) =>
+        known(workspace, (_, terms, { branches }) =>
+          branches ? { label: `Create a ${terms.branch}` } : null,
+        ),
     },
   });
   palette.push({ place: { after: "sync-branch" }, entries: branchEntries });

@@ -85,7 +85,8 @@ export default function templates(app: App): void {
   });
 }
 
-function presetName({ project, buffers }: Workspace["session"]): string | undefined {
+/** The name of the main file's layout preset, when it has one. */
+export function presetName({ project, buffers }: Workspace["session"]): string | undefined {
   const text = project.root === null ? undefined : buffers.text(project.root);
   return (text && readPresetRecord(text)?.preset.name) || undefined;
 }
