@@ -27,7 +27,7 @@ async function searchPalette(orvu: Orvu, text: string): Promise<void> {
 
 type Data = Record<string, unknown>;
 
-test("the board's Zotero control links the space, and changes travel both ways", async ({
+test("the board's Zotero control links the space, in either window, and changes travel both ways", async ({
   desktop,
   start,
 }) => {
@@ -74,6 +74,18 @@ test("the board's Zotero control links the space, and changes travel both ways",
     await orvu.waitForText("The Analytical Engine", '[aria-label="Research board"]');
     const file = readFileSync(join(orvu.project, "research/engine-link0001.md"), "utf8");
     expect(file).toContain("The Analytical Engine");
+
+    // The research window keeps the space linked, syncs it itself and sends the user to Settings.
+    await orvu.click("Open in its own window");
+    await orvu.switchTo("research");
+    await orvu.waitForText("The Analytical Engine", '[aria-label="Research board"]');
+    zotero.editItem(zotero.userLibrary, String(engine.key), { title: "Engine, in the window" });
+    await (await orvu.find("button[aria-label^='Zotero sync:']")).click();
+    await orvu.click("Sync now");
+    await orvu.waitForText("Engine, in the window", '[aria-label="Research board"]');
+    await orvu.click("Zotero settings");
+    await orvu.switchTo("main");
+    await orvu.waitForText("Connected as ada.", ".panel");
     expect(zotero.keyLeaks()).toEqual([]);
   } finally {
     await zotero.close();
