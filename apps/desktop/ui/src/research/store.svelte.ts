@@ -172,6 +172,11 @@ export class ResearchStore {
     }
   }
 
+  /** Tells the other window that this space's files changed, when something else wrote them. */
+  announce(what: ChangeKind): void {
+    this.options.report?.(what);
+  }
+
   scheduleReload(): void {
     clearTimeout(this.reloadTimer);
     this.reloadTimer = setTimeout(() => void this.load(), RELOAD_MS);

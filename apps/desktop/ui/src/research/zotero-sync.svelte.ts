@@ -1,3 +1,4 @@
+import { SvelteSet } from "svelte/reactivity";
 import { syncFailure, type SyncFailure } from "@/bridge/failure";
 import type { SyncReport, ZoteroLibraryRef, ZoteroLink } from "@/bridge/zotero-sync";
 import { syncNoticeText, type KnownLibrary, type SyncStatus } from "./zotero-sync-texts";
@@ -53,7 +54,7 @@ export interface SyncControllerOptions {
 
 /** The controllers of one window's shown spaces, for the action that syncs them all. */
 export class ZoteroSyncControllers {
-  readonly #members = new Set<ZoteroSyncController>();
+  readonly #members = new SvelteSet<ZoteroSyncController>();
 
   add(controller: ZoteroSyncController): void {
     this.#members.add(controller);
@@ -61,6 +62,11 @@ export class ZoteroSyncControllers {
 
   delete(controller: ZoteroSyncController): void {
     this.#members.delete(controller);
+  }
+
+  /** Whether a shown space is linked, which offers "Sync research with Zotero". */
+  get anyLinked(): boolean {
+    return [...this.#members].some((controller) => controller.link !== null);
   }
 
   /** "Sync research with Zotero": every linked space, now. */

@@ -200,6 +200,7 @@ describe("the Zotero sync controller", () => {
     const unlinked = setUp({ space: async () => null }, true, all);
     for (const space of [first, second, unlinked]) await space.controller.start();
     second.controller.fail({ kind: "other", message: "Broken.", retryAfter: null });
+    expect(all.anyLinked).toBe(true);
 
     await all.syncAllNow();
     expect(first.calls.sync).toHaveBeenCalledTimes(2);
@@ -212,6 +213,7 @@ describe("the Zotero sync controller", () => {
     expect(first.calls.sync).toHaveBeenCalledTimes(2);
     expect(second.calls.sync).toHaveBeenCalledTimes(3);
     second.controller.dispose();
+    expect(all.anyLinked).toBe(false);
     unlinked.controller.dispose();
   });
 });

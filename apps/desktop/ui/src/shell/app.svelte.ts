@@ -1,4 +1,5 @@
 import { modals } from "@/kit/modals.svelte";
+import type { SectionId } from "@/panels/settings/search";
 import { settings } from "@/settings/store.svelte";
 import { ActionRegistry } from "./actions/registry";
 import type { PaletteSource } from "./palette/entries";
@@ -49,6 +50,8 @@ export class App {
   importDropped?: (file: File) => void;
   /** Opens the note that explains a build problem. Without it the problem list offers none. */
   explainProblem?: (workspace: Workspace, note: string) => void;
+  /** Opens Settings at one of its sections. */
+  openSettings?: (section: SectionId) => void;
 }
 
 export type Feature = (app: App) => void;

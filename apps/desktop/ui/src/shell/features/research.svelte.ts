@@ -7,6 +7,8 @@ import CaptureDialog from "@/research/CaptureDialog.svelte";
 import { CaptureController } from "@/research/capture.svelte";
 import { onResearchChanged } from "@/research/outside-changes";
 import { ResearchStore } from "@/research/store.svelte";
+import type { ZoteroWindow } from "@/research/zotero-mount.svelte";
+import { ZoteroSyncControllers } from "@/research/zotero-sync.svelte";
 import { researchService } from "@/bridge/research";
 import ResearchSpaces from "@/research/ResearchSpaces.svelte";
 import { accelerator } from "@/settings/chords";
@@ -107,6 +109,7 @@ function researchOf(workspace: Workspace): Research {
 }
 
 let capture: CaptureController;
+let zotero: ZoteroWindow;
 
 function show(workspace: Workspace): void {
   const research = researchOf(workspace);
@@ -119,6 +122,7 @@ function show(workspace: Workspace): void {
     windowLabel: "Open in its own window",
     onWindow: () => void popOut(workspace),
     capture,
+    zotero,
     onCite: (card, store) =>
       void citeCard(workspace, store, card, (text, detail) => notices.show(text, { detail })),
   });
@@ -220,6 +224,10 @@ function followCaptureShortcut(app: App): void {
 }
 
 export default function research(app: App): void {
+  zotero = {
+    all: new ZoteroSyncControllers(),
+    openSettings: () => app.openSettings?.("zotero"),
+  };
   app.projects.onOpen((workspace) => void researchOf(workspace));
   capture = new CaptureController({
     store: () => (app.projects.shown ? researchOf(app.projects.shown).store : null),
@@ -250,6 +258,10 @@ export default function research(app: App): void {
   followCaptureShortcut(app);
   app.actions.add({
     capture: { run: () => void capture.openCapture(app.projects.shown !== null) },
+    "zotero-sync": {
+      run: () => void zotero.all.syncAllNow(),
+      offered: () => zotero.all.anyLinked,
+    },
   });
   app.actions.addForProject({
     research: {

@@ -26,6 +26,7 @@ export default function settings(app: App): void {
     });
   }
 
+  app.openSettings = (section) => void open(section);
   app.actions.add({
     settings: { run: () => open("general") },
     about: { run: () => open("about") },

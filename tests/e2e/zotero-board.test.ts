@@ -1,0 +1,93 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import { start as startZotero } from "../stand-ins/zotero-web";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+
+const MAIN = "\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n";
+const PROJECT = {
+  "main.tex": MAIN,
+  "research/engine-link0001.md":
+    "---\nid: link0001\nkind: link\ntitle: Analytical Engine\nurl: https://example.org/engine\n" +
+    "created: 2024-01-01T00:00:00Z\n---\n\nRead twice.\n",
+};
+const PALETTE = '[placeholder="Search actions, sections and files"]';
+const RESULTS = "[role=listbox][aria-label=Results]";
+
+/** Opens the palette and types `text`; keys pressed before the window has started are lost. */
+async function searchPalette(orvu: Orvu, text: string): Promise<void> {
+  await waitFor("the palette", async () => {
+    await orvu.press("Ctrl+K");
+    return waitFor("the palette to open", () => orvu.count(PALETTE), 3000).catch(() => false);
+  });
+  await orvu.type(text);
+}
+
+type Data = Record<string, unknown>;
+
+test("the board's Zotero control links the space, in either window, and changes travel both ways", async ({
+  desktop,
+  start,
+}) => {
+  const zotero = await startZotero();
+  try {
+    await desktop.startKeyring();
+    const orvu = await start({ project: PROJECT, env: zotero.environment });
+    await orvu.find(".cm-editor");
+    await orvu.press("Ctrl+,");
+    await orvu.click("Zotero");
+    await orvu.fill("Paste the key", zotero.key);
+    await orvu.click("Connect");
+    await orvu.waitForText("Connected as ada.", ".panel");
+    await orvu.press("Escape");
+
+    await searchPalette(orvu, "Show research");
+    await orvu.press("Enter");
+    await orvu.find('[aria-label="Research board"]');
+    // Nothing is linked yet, so the palette has no sync to offer.
+    await searchPalette(orvu, "Sync research with Zotero");
+    await orvu.waitForText("Nothing matches", RESULTS);
+    await orvu.press("Escape");
+
+    await orvu.click("Zotero sync");
+    await orvu.waitForText("Keeps these cards in Orvu /", "[aria-label='Zotero sync']");
+    await (await orvu.find("[role=switch][aria-label='Sync with Zotero']")).click();
+    await orvu.waitForText("Synced just now", "header");
+    const items = () =>
+      Object.values(zotero.dump(zotero.userLibrary).items as Record<string, { data: Data }>).map(
+        ({ data }) => data,
+      );
+    const link = JSON.parse(orvu.read("research/zotero.json")) as { collection: string };
+    const engine = await waitFor("the card in Zotero", () =>
+      items().find((data) => data.title === "Analytical Engine"),
+    );
+    expect(engine.collections).toContain(link.collection);
+    await orvu.press("Escape");
+
+    // A change made in Zotero comes onto the board when the palette's action syncs.
+    zotero.editItem(zotero.userLibrary, String(engine.key), { title: "The Analytical Engine" });
+    await searchPalette(orvu, "Sync research with Zotero");
+    await orvu.waitForText("Sync research with Zotero", RESULTS);
+    await orvu.press("Enter");
+    await orvu.waitForText("The Analytical Engine", '[aria-label="Research board"]');
+    const file = readFileSync(join(orvu.project, "research/engine-link0001.md"), "utf8");
+    expect(file).toContain("The Analytical Engine");
+
+    // The research window keeps the space linked, syncs it itself and sends the user to Settings.
+    await orvu.click("Open in its own window");
+    await orvu.switchTo("research");
+    await orvu.waitForText("The Analytical Engine", '[aria-label="Research board"]');
+    zotero.editItem(zotero.userLibrary, String(engine.key), { title: "Engine, in the window" });
+    await (await orvu.find("button[aria-label^='Zotero sync:']")).click();
+    await orvu.click("Sync now");
+    await orvu.waitForText("Engine, in the window", '[aria-label="Research board"]');
+    await orvu.click("Zotero settings");
+    await orvu.switchTo("main");
+    await orvu.waitForText("Connected as ada.", ".panel");
+    expect(zotero.keyLeaks()).toEqual([]);
+  } finally {
+    await zotero.close();
+  }
+});
