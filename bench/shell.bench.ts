@@ -1,4 +1,6 @@
-import { readFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { setTimeout as pause } from "node:timers/promises";
 import type { Orvu } from "../tests/e2e/harness/orvu";
 import { median, type Figure } from "./runner/figure";
@@ -36,7 +38,7 @@ function processorTime(pid: number): number {
 
 async function idleLoad(orvu: Orvu): Promise<number> {
   // A first start builds the guide and draws it; idle begins once its pages are on the screen
-  // and the editor's caret has stopped blinking.
+  // and the caret, the editor's and the page's below it, has stopped blinking.
   await orvu.find("section[aria-label=Preview] .pdf-page canvas");
   await orvu.find(".cm-editor.cm-caret-rests");
   const span = 5000;
@@ -82,4 +84,26 @@ async function* measure(orvu: Orvu): AsyncIterable<Figure> {
   };
 }
 
-export default () => withOrvu({}, measure);
+/** GTK reads the settings of the desktop from the system's configuration folders too. */
+async function* withoutBlinking(): AsyncIterable<Figure> {
+  const settings = mkdtempSync(join(tmpdir(), "orvu-bench-"));
+  mkdirSync(join(settings, "gtk-3.0"));
+  writeFileSync(join(settings, "gtk-3.0", "settings.ini"), "[Settings]\ngtk-cursor-blink=false\n");
+  try {
+    yield* withOrvu({ env: { XDG_CONFIG_DIRS: settings } }, async function* (orvu) {
+      yield {
+        name: "processor use when idle, the desktop's caret not blinking",
+        value: await idleLoad(orvu),
+        unit: "%",
+        target: 0.5,
+      };
+    });
+  } finally {
+    rmSync(settings, { recursive: true, force: true });
+  }
+}
+
+export default async function* (): AsyncIterable<Figure> {
+  yield* withOrvu({}, measure);
+  yield* withoutBlinking();
+}

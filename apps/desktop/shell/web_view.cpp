@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "shell/caret_rest.h"
 #include "shell/dialogs.h"
 #include "shell/gobject.h"
 #include "shell/origin.h"
@@ -108,6 +109,7 @@ WebKitWebView* create_web_view(WebKitWebContext* context, const std::string& sta
   on_signal(view, "decide-policy", guard_navigation);
   on_signal(view, "context-menu", trim_context_menu);
   on_signal(view, "script-dialog", show_script_dialog);
+  rest_caret_when_idle(GTK_WIDGET(view));
   webkit_web_view_load_uri(view, start_page);
   return view;
 }
