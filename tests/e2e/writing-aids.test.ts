@@ -105,12 +105,16 @@ test("misspelled prose is marked and corrected, and an added word stays", async 
 });
 
 test("the document's languages choose the dictionary", async ({ start }) => {
-  const orvu = await start({
-    project: { "main.tex": paper("\\usepackage[british]{babel}\n", "colour recieve") },
-  });
+  const orvu = await start({ project: { "main.tex": paper("", "colour recieve") } });
   await inSource(orvu);
   await orvu.press("Ctrl+End");
-  await expect.poll(() => orvu.text(".cm-misspelled"), { timeout: 20_000 }).toBe("recieve");
+  const marked = () => orvu.text(".cm-misspelled");
+  await expect.poll(marked, { timeout: 20_000 }).toBe("colour\nrecieve");
+  // The verdicts of the American dictionary go with it.
+  await orvu.press("Ctrl+Home", "ArrowDown");
+  await orvu.type("\\usepackage[british]{babel}\n");
+  await orvu.press("Ctrl+End");
+  await expect.poll(marked, { timeout: 20_000 }).toBe("recieve");
   // German, loaded after British, becomes the main language, which has no dictionary here.
   await orvu.press("Ctrl+Home", "ArrowDown", "ArrowDown");
   await orvu.type("\\usepackage[ngerman]{babel}\n");
