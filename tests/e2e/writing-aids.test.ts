@@ -3,6 +3,7 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { expect, onTestFinished } from "vitest";
+import { Key } from "webdriverio";
 import * as languageServer from "../stand-ins/language-server";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
@@ -156,6 +157,38 @@ async function pick(orvu: Orvu, label: string): Promise<void> {
   await (await orvu.find(".cm-tooltip-autocomplete [role=option]")).click();
 }
 
+/** Runs in the page: the middle of `part` in the editor line that reads `line`. */
+function placeOf(line: string, part: string): { x: number; y: number } | null {
+  const found = [...document.querySelectorAll(".cm-line")].find(
+    (element) => element.textContent === line,
+  );
+  const walker = found && document.createTreeWalker(found, NodeFilter.SHOW_TEXT);
+  for (let node = walker?.nextNode(); node; node = walker?.nextNode()) {
+    const at = node.textContent?.indexOf(part) ?? -1;
+    if (at === -1) continue;
+    const range = document.createRange();
+    range.setStart(node, at);
+    range.setEnd(node, at + part.length);
+    const box = range.getBoundingClientRect();
+    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+  }
+  return null;
+}
+
+/** Clicks the middle of `part` in the editor line `line` with Ctrl held. */
+async function ctrlClick(orvu: Orvu, line: string, part: string): Promise<void> {
+  const place = await orvu.browser.execute(placeOf, line, part);
+  expect(place).not.toBeNull();
+  await orvu.browser.actions([
+    orvu.browser.action("key").down(Key.Ctrl).pause(10).pause(10).up(Key.Ctrl),
+    orvu.browser
+      .action("pointer")
+      .move({ ...place!, origin: "viewport" })
+      .down()
+      .up(),
+  ]);
+}
+
 /** The processes whose command line names `part`, among those of this user. */
 function processesRunning(part: string): number[] {
   return readdirSync("/proc")
@@ -203,8 +236,7 @@ test("the language server completes a fresh label of another file and jumps to i
   await pick(orvu, "sec:fresh");
   await orvu.waitForText("See \\ref{sec:fresh}", EDITOR);
 
-  await orvu.press("ArrowLeft", "ArrowLeft");
-  await orvu.press("F12");
+  await ctrlClick(orvu, "See \\ref{sec:fresh}", "fresh");
   await orvu.waitForText("\\label{sec:fresh}", EDITOR);
 
   for (const id of processesRunning(languageServerScript)) process.kill(id, "SIGKILL");
@@ -350,4 +382,6 @@ test("after a switch to another project its language server still answers", asyn
   await orvu.press("Ctrl+Space");
   await pick(orvu, "sec:kept");
   await orvu.waitForText("See \\ref{sec:kept}", EDITOR);
+  await orvu.press("ArrowLeft", "ArrowLeft", "F12");
+  await expect.poll(() => orvu.browser.execute(cursorLine)).toBe("\\section{A}\\label{sec:kept}");
 });
