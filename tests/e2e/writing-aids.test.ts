@@ -100,8 +100,11 @@ test("misspelled prose is marked and corrected, and an added word stays", async 
 
   const again = await start({ project: orvu.project });
   await inSource(again);
-  await again.type("recieve ");
-  await expect.poll(() => again.text(".cm-misspelled"), { timeout: 20_000 }).toBe("recieve");
+  // The word being typed is left alone until the cursor leaves it.
+  await again.type("recieve recieve");
+  await expect.poll(() => again.count(".cm-misspelled"), { timeout: 20_000 }).toBe(1);
+  await again.type(" ");
+  await expect.poll(() => again.text(".cm-misspelled")).toBe("recieve\nrecieve");
   expect(await again.text(EDITOR)).toContain("colour");
 });
 
