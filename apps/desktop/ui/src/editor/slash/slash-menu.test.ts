@@ -56,6 +56,20 @@ describe("the slash menu", () => {
       ),
     );
     expect(ids.indexOf("snippet:subfigures")).toBeGreaterThan(ids.indexOf("pagebreak"));
+    const headings = () =>
+      [...view.dom.querySelectorAll(".cm-slash-section")].map((heading) => heading.textContent);
+    expect(headings()).toEqual(["Blocks", "Snippets"]);
+    // Ranked by a query, the two kinds mix, and no heading would be right.
+    typeIn(view, "f");
+    expect(
+      view.state
+        .field(slashState)!
+        .items.map(({ id }) => id)
+        .slice(0, 3),
+    ).toEqual(["figure", "mermaid", "snippet:subfigures"]);
+    expect(headings()).toEqual([]);
+    const { head } = view.state.selection.main;
+    view.dispatch({ changes: { from: head - 1, to: head }, userEvent: "delete.backward" });
     typeIn(view, "matrix");
     expect(press(view, "Enter")).toBe(true);
     expect(view.state.doc.toString()).toContain("\\begin{pmatrix}");
