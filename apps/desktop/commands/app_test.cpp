@@ -184,5 +184,48 @@ TEST_F(AllCommands, AreCalledByTheirExactNamesAndKeys) {
   }
 }
 
+TEST_F(AllCommands, RefuseArgumentsOfTheWrongKindBeforeTheyRun) {
+  const auto refusal = [](std::string_view command, std::string_view key, std::string_view reason) {
+    return fmt::format("invalid args `{}` for command `{}`: {}", key, command, reason);
+  };
+  const auto missing = [&](std::string_view command, std::string_view key) {
+    return refusal(command, key, fmt::format("command {} missing required key {}", command, key));
+  };
+  const std::tuple<std::string, Json, std::string> cases[] = {
+      {"git_log", {{"project", "/p"}}, missing("git_log", "skip")},
+      {"git_log",
+       {{"project", "/p"}, {"skip", -1}},
+       refusal("git_log", "skip",
+               "invalid value: integer `-1`, expected an integer from 0 to 18446744073709551615")},
+      {"git_log",
+       {{"project", "/p"}, {"skip", 1.5}},
+       refusal("git_log", "skip", "invalid type: floating point `1.5`, expected an integer")},
+      {"git_push", {{"project", "/p"}}, missing("git_push", "publish")},
+      {"diagram_create",
+       {{"project", "/p"}, {"source", "a.tex"}, {"contents", ""}},
+       missing("diagram_create", "unique")},
+      {"files_create",
+       {{"project", "/p"}, {"path", "a"}, {"folder", "true"}},
+       refusal("files_create", "folder", "invalid type: string \"true\", expected a boolean")},
+      {"language_server_send",
+       {{"generation", "3"}, {"message", "{}"}},
+       refusal("language_server_send", "generation",
+               "invalid type: string \"3\", expected an integer")},
+      {"zotero_export", {{"keys", Json::array()}}, missing("zotero_export", "biblatex")},
+      {"zotero_sync", {{"root", "/r"}}, missing("zotero_sync", "uploadFiles")},
+      {"export_pdf", {{"destination", "/tmp/x.pdf"}}, "The preview has no PDF to use."},
+  };
+  for (const auto& [command, arguments, message] : cases) {
+    EXPECT_EQ(failure(command, arguments), message) << command << " " << arguments;
+  }
+  // Raw bytes carry no keyed arguments, and a PDF must look like one.
+  EXPECT_EQ(answer(Call{.command = "git_status", .body = "x", .is_raw = true}).body,
+            dump_json(refusal("git_status", "project",
+                              "command git_status expected a value for key project but the IPC "
+                              "call used a bytes payload")));
+  EXPECT_EQ(answer(Call{.command = "export_pdf", .body = "\x89PNG\r\n", .is_raw = true}).body,
+            dump_json("The preview has no PDF to use."));
+}
+
 }  // namespace
 }  // namespace orvu
