@@ -107,6 +107,25 @@ test("a page holds back closing and quitting for as long as it lives", async ({
   expect(await orvu.process.exited).toBe(0);
 });
 
+test("the research window goes with the main one, and tells it when it closes", async ({
+  start,
+  desktop,
+}) => {
+  const orvu = await start({ project: {} });
+  await orvu.call("plugin:event|listen", { event: "research://returned" });
+  const popOut = () => orvu.call("research_pop_out", { project: orvu.project, title: "Paper" });
+  await popOut();
+  await desktop.window(/^Research/);
+  await orvu.call("research_close_window");
+  await expect.poll(() => orvu.events("research://returned")).toHaveLength(1);
+  expect(await desktop.windows()).toHaveLength(1);
+
+  await popOut();
+  await desktop.window(/^Research/);
+  // The research window would keep Orvu running if it outlived the main one.
+  expect(await orvu.quit()).toBe(0);
+});
+
 test("text, bytes, failures and events cross the bridge intact", async ({ start, desktop }) => {
   const figure = randomBytes(30_000_000);
   const project = desktop.home.write({ "plot.pdf": figure }, "é 100%");

@@ -22,6 +22,7 @@
 #include "commands/submission_commands.h"
 #include "commands/template_commands.h"
 #include "commands/toolchain_commands.h"
+#include "commands/topic_commands.h"
 #include "commands/update_commands.h"
 #include "commands/watch_commands.h"
 #include "commands/zotero_account_commands.h"
@@ -50,6 +51,7 @@ void add_all_commands(Commands& commands, App& app, Events& events) {
   add_research_fetch_commands(commands, app.research, app.watch);
   add_research_import_commands(commands, app.research, app.watch);
   add_research_material_commands(commands, app.research);
+  add_topic_commands(commands, app.research);
   add_snippet_commands(commands, app.snippets, app.tex);
   add_submission_commands(commands);
   add_template_commands(commands);
