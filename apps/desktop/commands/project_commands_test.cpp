@@ -17,9 +17,8 @@ class ProjectCommands : public CommandTest {
 };
 
 TEST_F(ProjectCommands, OpeningAnswersTheFolderItsFilesAndItsMainFile) {
-  const TempFolder project{{"ch/one.tex", "\\section{One}"},
-                           {"paper.tex", "\\documentclass{article}"},
-                           {"fig.png", ""}};
+  const TempFolder project{
+      {"ch/one.tex", "\\section{One}"}, {"paper.tex", "\\documentclass{article}"}, {"fig.png", ""}};
   const std::string dir = project.path().native();
   const Json info = open(project.path());
   EXPECT_EQ(dump_json(info),
@@ -70,10 +69,10 @@ TEST_F(ProjectCommands, TextIsSavedInPlaceWithoutATemporaryFileLeft) {
   EXPECT_THAT(project.files("ch"), testing::ElementsAre("intro.tex"));
   EXPECT_EQ(failure("read_text", {{"project", project.path().native()}, {"path", "../x.tex"}}),
             "the path points outside the project");
-  EXPECT_EQ(failure("write_text", {{"project", project.path().native()},
-                                   {"path", "/etc/x.tex"},
-                                   {"contents", ""}}),
-            "expected a path relative to the project");
+  EXPECT_EQ(
+      failure("write_text",
+              {{"project", project.path().native()}, {"path", "/etc/x.tex"}, {"contents", ""}}),
+      "expected a path relative to the project");
 }
 
 TEST_F(ProjectCommands, TheDocumentsFolderIsTheOverrideAsWritten) {
