@@ -88,6 +88,8 @@ TEST_F(ProjectCommands, TheDocumentsFolderIsTheOverrideAsWritten) {
     const ScopedVariable override_variable("ORVU_DOCUMENTS_DIR", unusable);
     EXPECT_EQ(call("documents_dir"), home.path().native()) << unusable;
   }
+  const ScopedVariable latin("ORVU_DOCUMENTS_DIR", home.folder("caf\xE9").native());
+  EXPECT_EQ(failure("documents_dir"), "JSON error: path contains invalid UTF-8 characters");
 }
 
 }  // namespace
