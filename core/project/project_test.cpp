@@ -1,6 +1,8 @@
 #include "project/project.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "testing/checks.h"
 #include "testing/scoped_variable.h"
@@ -17,7 +19,8 @@ TEST(OpenProject, ListsWhatMattersInWalkOrder) {
   const TempFolder project;
   for (const char* path :
        {"a.tex", "B.TEX", "ch/10.tex", "ch/2.ltx", "fig.PNG", "data.csv", ".git/x.tex",
-        "target/x.tex", "d/2/3/4/5/6/7/8/deep.bib", "d/2/3/4/5/6/7/8/9/deeper.bib", "z\xFF.sty"}) {
+        "target/x.tex", "Target/x.tex", "node_modules/x.tex", "d/2/3/4/5/6/7/8/deep.bib",
+        "d/2/3/4/5/6/7/8/9/deeper.bib", "z\xFF.sty"}) {
     project.write(path);
   }
   project.link("alias.tex", "a.tex");
@@ -26,9 +29,10 @@ TEST(OpenProject, ListsWhatMattersInWalkOrder) {
   for (const auto& [path, kind] : open_project(project.path()).files) {
     listed.push_back(fmt::format("{} {}", path, name_of(kind)));
   }
-  EXPECT_THAT(listed, testing::ElementsAre("B.TEX tex", "a.tex tex", "ch/10.tex tex",
-                                           "ch/2.ltx tex", "d/2/3/4/5/6/7/8/deep.bib bib",
-                                           "fig.PNG image", "z\uFFFD.sty style"));
+  EXPECT_THAT(listed,
+              testing::ElementsAre("B.TEX tex", "Target/x.tex tex", "a.tex tex", "ch/10.tex tex",
+                                   "ch/2.ltx tex", "d/2/3/4/5/6/7/8/deep.bib bib", "fig.PNG image",
+                                   "z\uFFFD.sty style"));
 }
 
 TEST(OpenProject, ListsTheFirst5000FilesAndStops) {
@@ -38,6 +42,19 @@ TEST(OpenProject, ListsTheFirst5000FilesAndStops) {
   ASSERT_EQ(files.size(), 5000);
   EXPECT_EQ(files[4998].path, "a/4998.tex");
   EXPECT_EQ(files.back().path, "b/c.tex");
+}
+
+TEST(OpenProjectDeathTest, FailsWithoutAPathWhenAFolderCantBeRead) {
+  const TempFolder project{{"main.tex", ""}, {"part/locked/a.tex", ""}};
+  chmod(project.path().c_str(), 0777);
+  chmod((project / "part/locked").c_str(), 0);
+  const auto list_as_nobody = [&] {
+    std::ignore = setuid(65534);
+    const auto failure = failure_of([&] { list_project_files(project.path()); });
+    _exit(failure == "Permission denied (os error 13)" ? 0 : 1);
+  };
+  EXPECT_EXIT(list_as_nobody(), testing::ExitedWithCode(0), "");
+  chmod((project / "part/locked").c_str(), 0755);
 }
 
 TEST(OpenProject, PicksTheLikeliestMainFile) {
@@ -59,6 +76,15 @@ TEST(OpenProject, FollowsARootDirectiveToAListedFile) {
   EXPECT_EQ(main_file_of({{"main.tex", "%!TEX root=gone.tex\n\\documentclass{article}"},
                           {"other.tex", document}}),
             "other.tex");
+  // Only the exact spelling is a directive; anything else leaves the file to its class line.
+  for (const char* line : {"%!TEX root=main.tex", "  %  !TEX  root  =  main.tex  "}) {
+    EXPECT_EQ(main_file_of({{"a.tex", line}, {"main.tex", ""}}), "main.tex") << line;
+  }
+  for (const char* line : {"% !TeX root = main.tex", "%% !TEX root = main.tex"}) {
+    EXPECT_EQ(main_file_of({{"a.tex", fmt::format("{}\n{}", line, document)}, {"main.tex", ""}}),
+              "a.tex")
+        << line;
+  }
 }
 
 TEST(ProjectText, IsSavedAndReadByteForByte) {

@@ -3,6 +3,7 @@ import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { expect, onTestFinished } from "vitest";
+import { Key } from "webdriverio";
 import * as languageServer from "../stand-ins/language-server";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
@@ -99,18 +100,25 @@ test("misspelled prose is marked and corrected, and an added word stays", async 
 
   const again = await start({ project: orvu.project });
   await inSource(again);
-  await again.type("recieve ");
-  await expect.poll(() => again.text(".cm-misspelled"), { timeout: 20_000 }).toBe("recieve");
+  // The word being typed is left alone until the cursor leaves it.
+  await again.type("recieve recieve");
+  await expect.poll(() => again.count(".cm-misspelled"), { timeout: 20_000 }).toBe(1);
+  await again.type(" ");
+  await expect.poll(() => again.text(".cm-misspelled")).toBe("recieve\nrecieve");
   expect(await again.text(EDITOR)).toContain("colour");
 });
 
 test("the document's languages choose the dictionary", async ({ start }) => {
-  const orvu = await start({
-    project: { "main.tex": paper("\\usepackage[british]{babel}\n", "colour recieve") },
-  });
+  const orvu = await start({ project: { "main.tex": paper("", "colour recieve") } });
   await inSource(orvu);
   await orvu.press("Ctrl+End");
-  await expect.poll(() => orvu.text(".cm-misspelled"), { timeout: 20_000 }).toBe("recieve");
+  const marked = () => orvu.text(".cm-misspelled");
+  await expect.poll(marked, { timeout: 20_000 }).toBe("colour\nrecieve");
+  // The verdicts of the American dictionary go with it.
+  await orvu.press("Ctrl+Home", "ArrowDown");
+  await orvu.type("\\usepackage[british]{babel}\n");
+  await orvu.press("Ctrl+End");
+  await expect.poll(marked, { timeout: 20_000 }).toBe("recieve");
   // German, loaded after British, becomes the main language, which has no dictionary here.
   await orvu.press("Ctrl+Home", "ArrowDown", "ArrowDown");
   await orvu.type("\\usepackage[ngerman]{babel}\n");
@@ -150,6 +158,38 @@ async function serverAnswered(orvu: Orvu, generation: number): Promise<void> {
 async function pick(orvu: Orvu, label: string): Promise<void> {
   await orvu.waitForText(label, ".cm-tooltip-autocomplete");
   await (await orvu.find(".cm-tooltip-autocomplete [role=option]")).click();
+}
+
+/** Runs in the page: the middle of `part` in the editor line that reads `line`. */
+function placeOf(line: string, part: string): { x: number; y: number } | null {
+  const found = [...document.querySelectorAll(".cm-line")].find(
+    (element) => element.textContent === line,
+  );
+  const walker = found && document.createTreeWalker(found, NodeFilter.SHOW_TEXT);
+  for (let node = walker?.nextNode(); node; node = walker?.nextNode()) {
+    const at = node.textContent?.indexOf(part) ?? -1;
+    if (at === -1) continue;
+    const range = document.createRange();
+    range.setStart(node, at);
+    range.setEnd(node, at + part.length);
+    const box = range.getBoundingClientRect();
+    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+  }
+  return null;
+}
+
+/** Clicks the middle of `part` in the editor line `line` with Ctrl held. */
+async function ctrlClick(orvu: Orvu, line: string, part: string): Promise<void> {
+  const place = await orvu.browser.execute(placeOf, line, part);
+  expect(place).not.toBeNull();
+  await orvu.browser.actions([
+    orvu.browser.action("key").down(Key.Ctrl).pause(10).pause(10).up(Key.Ctrl),
+    orvu.browser
+      .action("pointer")
+      .move({ ...place!, origin: "viewport" })
+      .down()
+      .up(),
+  ]);
 }
 
 /** The processes whose command line names `part`, among those of this user. */
@@ -199,8 +239,7 @@ test("the language server completes a fresh label of another file and jumps to i
   await pick(orvu, "sec:fresh");
   await orvu.waitForText("See \\ref{sec:fresh}", EDITOR);
 
-  await orvu.press("ArrowLeft", "ArrowLeft");
-  await orvu.press("F12");
+  await ctrlClick(orvu, "See \\ref{sec:fresh}", "fresh");
   await orvu.waitForText("\\label{sec:fresh}", EDITOR);
 
   for (const id of processesRunning(languageServerScript)) process.kill(id, "SIGKILL");
@@ -352,4 +391,6 @@ test("after a switch to another project its language server still answers", asyn
   await orvu.press("Ctrl+Space");
   await pick(orvu, "sec:kept");
   await orvu.waitForText("See \\ref{sec:kept}", EDITOR);
+  await orvu.press("ArrowLeft", "ArrowLeft", "F12");
+  await expect.poll(() => orvu.browser.execute(cursorLine)).toBe("\\section{A}\\label{sec:kept}");
 });

@@ -1,5 +1,9 @@
 #include "commands/language_server_commands.h"
 
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
 #include "commands/testing/command_test.h"
 #include "platform/environment.h"
 #include "testing/checks.h"
@@ -49,6 +53,29 @@ TEST_F(LanguageServerCommands, AStalledServerHoldsNothingUpAndIsReplaced) {
   EXPECT_EQ(failure("language_server_send", message(1, "")), "The language server isn't running.");
   ASSERT_TRUE(eventually([&] { return events.named("language-server://exit").size() == 2; }));
   EXPECT_EQ(failure("language_server_send", message(2, "")), "The language server isn't running.");
+}
+
+TEST_F(LanguageServerCommands, AFailedStartSaysWhyAndUsesNoGeneration) {
+  bin.write_script("texlab", "exec sleep 600");
+  EXPECT_EQ(start(), 1);
+  const Json missing = {{"project", (bin.path() / "missing").native()}};
+  EXPECT_EQ(failure("language_server_start", missing), "No such file or directory (os error 2)");
+  EXPECT_EQ(call("language_server_send", message(1, "")), nullptr);
+
+  const Json file = {{"project", bin.path().native() + "/texlab"}};
+  EXPECT_THAT(failure("language_server_start", file),
+              testing::StartsWith("Couldn't start texlab: "));
+  EXPECT_EQ(failure("language_server_send", message(1, "")), "The language server isn't running.");
+
+  std::filesystem::remove(bin.path() / "texlab");
+  const ScopedVariable no_path{"PATH", bin.path().native()};
+  EXPECT_EQ(failure("language_server_start", {{"project", bin.path().native()}}),
+            "The texlab language server isn't bundled with this build.");
+
+  bin.write_script("texlab", "exec sleep 600");
+  EXPECT_EQ(start(), 2);
+  EXPECT_EQ(call("language_server_stop", Json::object()), nullptr);
+  EXPECT_EQ(call("language_server_stop", Json::object()), nullptr);
 }
 
 }  // namespace

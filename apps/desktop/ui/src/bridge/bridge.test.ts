@@ -1,8 +1,10 @@
 // @vitest-environment jsdom
 import { afterEach, expect, test, vi } from "vitest";
+import { buildService, type CompileRequest } from "./build";
 import { call, callWithBytes } from "./call";
 import { listenDuring } from "./events";
 import { failureText, gitFailure, isNotFound, syncFailure } from "./failure";
+import { watchProject } from "./watch";
 
 afterEach(() => vi.unstubAllGlobals());
 
@@ -59,9 +61,41 @@ test.each([
   expect(syncFailure(failure)).toEqual({ kind, message: failureText(failure), retryAfter });
 });
 
+function deliver(event: string, payload: unknown) {
+  dispatchEvent(new CustomEvent("orvu:event", { detail: { event, payload } }));
+}
+
+test("a build hears only its own project's phases, and only while it runs", async () => {
+  const request: CompileRequest = {
+    project: "/a",
+    root: "main.tex",
+    engine: "pdflatex",
+    overlays: [],
+  };
+  vi.stubGlobal(
+    "fetch",
+    vi.fn(async () => {
+      deliver("compile://phase", { project: "/b", phase: "references" });
+      deliver("compile://phase", { project: "/a", phase: "references" });
+      return Response.json({ status: "success" });
+    }),
+  );
+  const phases = vi.fn();
+  await buildService.compile(request, false, phases);
+  deliver("compile://phase", { project: "/a", phase: "references" });
+  expect(phases.mock.calls).toEqual([["references"]]);
+});
+
+test("a watch that can't start reports why and leaves no listener behind", async () => {
+  answerWith("/p: Permission denied (os error 13)", 400);
+  const changes = vi.fn();
+  const failed = new Promise((resolve) => watchProject("/p", changes, resolve));
+  expect(await failed).toBe("/p: Permission denied (os error 13)");
+  deliver("project://changed", { project: "/p", changes: [], repository: false });
+  expect(changes).not.toHaveBeenCalled();
+});
+
 test("progress is heard from before the work starts until it has failed", async () => {
-  const deliver = (event: string, payload: number) =>
-    dispatchEvent(new CustomEvent("orvu:event", { detail: { event, payload } }));
   const heard = vi.fn();
   const work = listenDuring("progress", heard, async () => {
     deliver("progress", 1);

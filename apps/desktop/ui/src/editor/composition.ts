@@ -26,7 +26,7 @@ import { mountFindBar } from "./source/find/find-bar.svelte";
 import { findPanel } from "./source/find/panel";
 import { latexLanguage } from "./source/language";
 import { marginClick } from "./source/margin-click";
-import { slashMenu } from "./slash/slash-menu";
+import { slashHost, slashMenu } from "./slash/slash-menu";
 import { sourceMarking } from "./source/source-marks";
 import { documentTexts } from "./source/syntax";
 import { editorTheme } from "./source/theme";
@@ -68,6 +68,8 @@ export function commonFeatures(): Extension {
     findPanel(mountFindBar),
     // Ahead of completion, whose keys would otherwise take Escape and Enter from the open menu.
     slashMenu(),
+    // The snippets that completion offers are in the insert menu too, after the blocks.
+    slashHost.of({ snippets: () => snippets }),
     completion(snippets),
     definitionClick,
     spelling((state) =>

@@ -44,6 +44,38 @@ describe("the slash menu", () => {
     expect(session).toBeTruthy();
   });
 
+  it("offers the snippets that are no block after the blocks", async () => {
+    const { editor } = await openEditor({ "main.tex": MAIN });
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: MAIN.indexOf("\n\\end{document}") } });
+    typeSlash(view);
+    const ids = view.state.field(slashState)!.items.map(({ id }) => id);
+    expect(ids.filter((id) => id.startsWith("snippet:"))).toEqual(
+      ["subfigures", "cases", "matrix", "description", "frame", "fraction", "footnote"].map(
+        (id) => `snippet:${id}`,
+      ),
+    );
+    expect(ids.indexOf("snippet:subfigures")).toBeGreaterThan(ids.indexOf("pagebreak"));
+    const headings = () =>
+      [...view.dom.querySelectorAll(".cm-slash-section")].map((heading) => heading.textContent);
+    expect(headings()).toEqual(["Blocks", "Snippets"]);
+    // Ranked by a query, the two kinds mix, and no heading would be right.
+    typeIn(view, "f");
+    expect(
+      view.state
+        .field(slashState)!
+        .items.map(({ id }) => id)
+        .slice(0, 3),
+    ).toEqual(["figure", "mermaid", "snippet:subfigures"]);
+    expect(headings()).toEqual([]);
+    const { head } = view.state.selection.main;
+    view.dispatch({ changes: { from: head - 1, to: head }, userEvent: "delete.backward" });
+    typeIn(view, "matrix");
+    expect(press(view, "Enter")).toBe(true);
+    expect(view.state.doc.toString()).toContain("\\begin{pmatrix}");
+    await expect.poll(() => view.state.doc.toString()).toContain("\\usepackage{amsmath}");
+  });
+
   it("does not open inside text, and Escape or a brace close it", async () => {
     const { editor } = await openEditor({ "main.tex": MAIN.replace("\n\n\\end", "\nword\n\\end") });
     const { view } = editor;

@@ -240,14 +240,12 @@ function renderList(view: EditorView, list: HTMLElement, value: SlashState): voi
     return;
   }
   const children: HTMLElement[] = [];
-  const snippetFirst = value.query.trim() !== "" && isSnippetEntry(value.items[0]);
-  if (!snippetFirst) children.push(sectionHeading("Blocks"));
-  let snippetsShown = false;
+  // A ranked list may mix the two kinds; headings then would put blocks under "Snippets".
+  const firstSnippet = value.items.findIndex(isSnippetEntry);
+  const grouped = firstSnippet === -1 || value.items.slice(firstSnippet).every(isSnippetEntry);
   value.items.forEach((entry, index) => {
-    if (isSnippetEntry(entry) && !snippetsShown) {
-      children.push(sectionHeading("Snippets"));
-      snippetsShown = true;
-    }
+    if (grouped && index === 0 && firstSnippet !== 0) children.push(sectionHeading("Blocks"));
+    if (grouped && index === firstSnippet) children.push(sectionHeading("Snippets"));
     children.push(itemElement(view, entry, index, index === value.selected));
   });
   list.replaceChildren(...children);

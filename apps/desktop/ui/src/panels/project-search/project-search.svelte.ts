@@ -94,6 +94,8 @@ export class ProjectSearch {
 
   async search(): Promise<void> {
     clearTimeout(this.#timer);
+    // The replace searches again once every file had its turn.
+    if (this.replacingNow) return;
     const request = ++this.#request;
     const spec = this.spec;
     if (spec.search === "") {

@@ -67,4 +67,20 @@ describe("the project search panel", () => {
     expect(plan.map(({ path }) => path)).toEqual(["a.tex", "c.tex"]);
     search.dispose();
   });
+
+  it("starts no search while a replace goes from file to file", async () => {
+    const open = new Map([["a.tex", "x"]]);
+    const { search, onReplace } = panel({ "a.tex": "x", "b.tex": "x" }, open);
+    search.edit({ search: "x", replace: "z" });
+    await search.search();
+    onReplace.mockImplementation(async () => {
+      open.set("a.tex", "z");
+      await search.search();
+      expect(search.summary).toBe("2 matches in 2 files");
+      open.set("b.tex", "z");
+    });
+    await search.replaceAll();
+    expect(search.summary).toBe("No matches");
+    search.dispose();
+  });
 });

@@ -1,10 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
 import type { LanguageServerService } from "@/bridge/language-server";
+import type { Buffers } from "../buffers.svelte";
 import { fileAddress, pathOfAddress } from "./addresses";
 import { openChannel } from "./channel";
 import { LanguageClient, SERVER_SETTINGS } from "./client";
 import { completionItems } from "./completion-items";
 import { CLOSED, Connection } from "./connection";
+import { ProjectServer } from "./project-server";
 
 /** The core's side: generations, and what the page sent to each. */
 function fakeCore() {
@@ -81,6 +83,25 @@ describe("the connection", () => {
     core.exit(1);
     await expect(second).rejects.toThrow(CLOSED);
     await expect(connection.request("shutdown", null)).rejects.toThrow(CLOSED);
+  });
+});
+
+describe("the project's server", () => {
+  it("stops a server that was still starting when the project closed", async () => {
+    const core = fakeCore();
+    const buffers = { all: [], text: () => null, observe: () => () => undefined };
+    const server = new ProjectServer(buffers as unknown as Buffers);
+    const started = server.start(core.service, "/p", "p");
+    await vi.waitFor(() => expect(core.sent).toHaveLength(1));
+    await server.stop();
+    core.say(1, { jsonrpc: "2.0", id: 1, result: {} });
+    await vi.waitFor(() =>
+      expect(core.sent).toContainEqual(expect.objectContaining({ id: 2, method: "shutdown" })),
+    );
+    core.say(1, { jsonrpc: "2.0", id: 2, result: null });
+    await started;
+    expect(server.running).toBe(false);
+    expect(core.service.stop).toHaveBeenCalledOnce();
   });
 });
 

@@ -36,6 +36,8 @@ export class ProjectServer {
     try {
       if (this.#stopped) throw new Error("closed");
       await client.start(name);
+      // Closed while the server was starting: nobody would stop it later.
+      if (this.#stopped) throw new Error("closed");
       this.#running = { channel, client };
       this.#stopObserving = this.#observe();
       for (const buffer of this.#buffers.all) await client.open(buffer.path, buffer.current);

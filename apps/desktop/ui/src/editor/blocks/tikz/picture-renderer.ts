@@ -39,7 +39,8 @@ export interface RenderContext {
 export const NO_MAIN_FILE = "Choose a main file to preview TikZ pictures.";
 const STATES_KEPT = 300;
 const RENDER_DELAY_MS = 300;
-const RELEASE_DELAY_MS = 2000;
+/** How long a replaced picture's address stays, for the image that still shows it. */
+const RELEASE_DELAY_MS = { svg: 1000, raster: 2000 };
 const RASTER_WIDTH = 1400;
 
 class Slot {
@@ -52,6 +53,8 @@ class Slot {
   /** The identity of the request the core is working on. */
   #asked: string | null = null;
   #generation = 0;
+  /** The picture shown is an SVG rather than a raster of the PDF. */
+  #shownSvg = false;
   /** Counts the renders begun, so that only the newest goes on past reading the preamble. */
   #tickets = 0;
   #timer: ReturnType<typeof setTimeout> | null = null;
@@ -150,7 +153,8 @@ class Slot {
       this.state.picture = { address, marks: answer.marks, body, size, identity };
       if (address && size) storeSize(body, size);
       Object.assign(this.state, { errors: [], updating: false, unavailable: false });
-      setTimeout(() => release(previous), RELEASE_DELAY_MS);
+      setTimeout(() => release(previous), RELEASE_DELAY_MS[this.#shownSvg ? "svg" : "raster"]);
+      this.#shownSvg = Boolean(answer.svg);
       this.#notify();
     } catch (error) {
       if (generation === this.#generation) this.#fail([preambleError(String(error))]);
