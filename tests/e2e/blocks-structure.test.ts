@@ -348,13 +348,14 @@ test("arrowing through a paper of several files in both rich modes changes no by
       const at = node instanceof Element ? node : node?.parentElement;
       return at?.closest(".cm-line")?.textContent ?? null;
     });
-  /** Presses `key` until the cursor is on the line `text`; the lines it went through. */
+  /** Presses `key` until the cursor is on a line that holds `text`; the lines it went through.
+   * A heading's markup stays hidden in Blocks mode, also under the cursor. */
   async function arrowTo(key: string, text: string): Promise<string[]> {
     const passed: string[] = [];
     for (let press = 0; press < 60; press++) {
       const line = await cursorLine();
       if (line !== null) passed.push(line);
-      if (line === text) return passed;
+      if (line?.includes(text)) return passed;
       await orvu.press(key);
     }
     throw new Error(`${key} did not reach "${text}", but stopped at "${passed.at(-1)}"`);
@@ -363,7 +364,7 @@ test("arrowing through a paper of several files in both rich modes changes no by
     await orvu.changeSettings({ editorMode: mode, autosave: false });
     await orvu.find(".cm-block-gutter");
     await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Last line.']").click();
-    const up = await arrowTo("ArrowUp", "\\section{Intro}\\label{sec:intro}");
+    const up = await arrowTo("ArrowUp", "Intro");
     const down = await arrowTo("ArrowDown", "Last line.");
     for (const passed of [up, down]) {
       expect(passed).toContain("Chapter text one.");

@@ -102,7 +102,8 @@ test("settings apply at once, find their rows, record chords and outlast a resta
 
   const again = await start();
   await again.find("[data-theme=dark] .cm-editor");
-  expect(await editorLooks(again)).toEqual({ size: "18px", width: "540px" });
+  // The editor comes back in Visual mode, which reads at 1.06 times the text size.
+  expect(await editorLooks(again)).toEqual({ size: "19.08px", width: "540px" });
   await again.press("Ctrl+,");
   await again.click("Keyboard shortcuts");
   await again.find('[aria-label="Bold: Ctrl+I. Press to change."]');
