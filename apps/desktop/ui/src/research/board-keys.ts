@@ -1,4 +1,46 @@
 import type { BoardController } from "./board.svelte";
+import { nearestCard, type Direction } from "./geometry";
+
+const ARROWS: Record<string, Direction> = {
+  ArrowLeft: "left",
+  ArrowRight: "right",
+  ArrowUp: "up",
+  ArrowDown: "down",
+};
+
+const STEP: Record<Direction, { x: number; y: number }> = {
+  left: { x: -1, y: 0 },
+  right: { x: 1, y: 0 },
+  up: { x: 0, y: -1 },
+  down: { x: 0, y: 1 },
+};
+
+/**
+ * Keys on a focused card: arrows go to the nearest card that way (Shift adds both to the
+ * selection), Alt+arrows nudge the selection by 8 (48 with Shift), Space toggles the card.
+ * Answers the card to focus next, the card itself when the key was taken, or null.
+ */
+export function cardKey(board: BoardController, id: string, event: KeyboardEvent): string | null {
+  if (event.ctrlKey || event.metaKey) return null;
+  const direction = ARROWS[event.key];
+  if (direction && event.altKey) {
+    if (!board.selection.includes(id)) board.selection = [id];
+    const by = event.shiftKey ? 48 : 8;
+    board.nudge(STEP[direction].x * by, STEP[direction].y * by);
+    return id;
+  }
+  if (direction) {
+    const next = nearestCard(board.shown, id, direction, board.heights);
+    if (!next) return id;
+    if (event.shiftKey) board.selection = [...new Set([...board.selection, id, next])];
+    return next;
+  }
+  if (event.key === " " && !event.altKey && !event.shiftKey) {
+    board.select(id, true);
+    return id;
+  }
+  return null;
+}
 
 const inTextField = (target: EventTarget | null) =>
   target instanceof HTMLElement &&

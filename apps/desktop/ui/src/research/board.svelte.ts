@@ -7,6 +7,7 @@ import { connected, disconnected, withConnectionNote } from "./links";
 import { pairKey } from "./topics/suggestions";
 import {
   boardBounds,
+  cardRect,
   estimatedHeight,
   masonry,
   moveCards,
@@ -205,6 +206,26 @@ export class BoardController {
     this.store.setView({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
   }
 
+  /** Moves the camera just enough to show the card, 24 px clear of the edges. */
+  reveal(id: string): void {
+    const rect = cardRect(this.shown, id, this.heights);
+    if (!rect) return;
+    const view = this.visible;
+    const margin = 24 / this.camera.zoom;
+    const shift = (start: number, size: number, from: number, length: number) => {
+      if (start - margin < from) return start - margin - from;
+      if (start + size + margin > from + length) {
+        return Math.min(start - margin - from, start + size + margin - from - length);
+      }
+      return 0;
+    };
+    const dx = shift(rect.x, rect.width, view.x, view.width);
+    const dy = shift(rect.y, rect.height, view.y, view.height);
+    if (dx !== 0 || dy !== 0) {
+      this.store.setView({ ...this.camera, x: this.camera.x + dx, y: this.camera.y + dy });
+    }
+  }
+
   select(id: string, add: boolean): void {
     if (!add) this.selection = [id];
     else if (this.selection.includes(id)) this.selection = this.selection.filter((s) => s !== id);
@@ -220,6 +241,15 @@ export class BoardController {
     if (this.store.commit(layout, one ? "Move card" : "Move cards")) {
       announce(one ? "Moved the card" : `Moved ${ids.length} cards`);
     }
+  }
+
+  /** Alt+arrows: moves the selected cards a little; a burst of presses is one step. */
+  nudge(dx: number, dy: number): void {
+    const ids = this.selection.filter((id) => this.store.layout.cards[id]);
+    if (!this.writable || ids.length === 0) return;
+    const layout = moveCards(this.store.layout, ids, dx, dy, this.heights);
+    const one = ids.length === 1;
+    this.store.commit(layout, one ? "Move card" : "Move cards", `nudge:${ids.join(" ")}`);
   }
 
   /** Moves a group with its cards. */

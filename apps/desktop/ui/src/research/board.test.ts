@@ -1,8 +1,17 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Board, Card, CardEntry, Layout, ResearchService } from "@/bridge/research";
 import { notices } from "@/kit/notices.svelte";
+import { cardKey } from "./board-keys";
 import { BoardController } from "./board.svelte";
-import { CARD_WIDTH, groupRect, moveCards, overlaps, placeNewCards } from "./geometry";
+import {
+  CARD_WIDTH,
+  groupRect,
+  moveCards,
+  nearestCard,
+  overlaps,
+  placeNewCards,
+  type Direction,
+} from "./geometry";
 import { emptyLayout } from "./layout";
 import { ResearchStore } from "./store.svelte";
 
@@ -305,5 +314,103 @@ describe("groups and arranging", () => {
       expect(after.cards[id]!.y).toBeGreaterThan(rect.y + rect.height);
     }
     expect(after.cards.b!.y).toBe(after.cards.d!.y);
+  });
+});
+
+describe("keys on a card", () => {
+  const key = (name: string, fields: Partial<KeyboardEvent> = {}) =>
+    ({
+      key: name,
+      altKey: false,
+      shiftKey: false,
+      ctrlKey: false,
+      metaKey: false,
+      ...fields,
+    }) as KeyboardEvent;
+
+  // A plus of cards around "m"; "diagonal" is nearer to it than "right" but lies off the line,
+  // and "level" lies half a pixel below it.
+  const plus = emptyLayout();
+  plus.cards = {
+    m: { x: 500, y: 500 },
+    up: { x: 520, y: 200 },
+    down: { x: 480, y: 800 },
+    left: { x: 100, y: 540 },
+    right: { x: 840, y: 500 },
+    diagonal: { x: 650, y: 620 },
+    level: { x: 500, y: 500.5 },
+  };
+
+  it.each<[Direction, string, string | null]>([
+    ["up", "m", "up"],
+    ["down", "m", "down"],
+    ["left", "m", "left"],
+    ["right", "m", "right"],
+    // Nothing lies left of the leftmost card.
+    ["left", "left", null],
+  ])("goes %s from %s to %s", (direction, from, expected) => {
+    expect(nearestCard(plus, from, direction, heights)).toBe(expected);
+  });
+
+  async function boardOf(layout: Layout) {
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({
+        exists: true,
+        cards: Object.keys(layout.cards).map((id) => entry(id)),
+        layout,
+        problems: [],
+      }),
+    });
+    await store.load();
+    return new BoardController(store);
+  }
+
+  it("moves the focus with arrows, and extends the selection with Shift", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 300, y: 0 }, c: { x: 300, y: 300 } };
+    const board = await boardOf(layout);
+    board.selection = ["a"];
+    expect(cardKey(board, "a", key("ArrowRight"))).toBe("b");
+    expect(board.selection).toEqual(["a"]);
+    expect(cardKey(board, "b", key("ArrowDown", { shiftKey: true }))).toBe("c");
+    expect(board.selection).toEqual(["a", "b", "c"]);
+    expect(cardKey(board, "c", key(" "))).toBe("c");
+    expect(board.selection).toEqual(["a", "b"]);
+    expect(cardKey(board, "c", key("x"))).toBeNull();
+  });
+
+  it("nudges the selection by 8, or 48 with Shift, as one step per burst", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 300, y: 0 } };
+    const board = await boardOf(layout);
+    board.selection = ["a", "b"];
+    cardKey(board, "a", key("ArrowRight", { altKey: true }));
+    cardKey(board, "a", key("ArrowRight", { altKey: true }));
+    cardKey(board, "a", key("ArrowDown", { altKey: true, shiftKey: true }));
+    expect(board.store.layout.cards.a).toEqual({ x: 16, y: 48 });
+    expect(board.store.layout.cards.b).toEqual({ x: 316, y: 48 });
+    board.undo();
+    expect(board.store.layout.cards.a).toEqual({ x: 0, y: 0 });
+    expect(board.store.layout.cards.b).toEqual({ x: 300, y: 0 });
+    // A card that is not selected becomes the selection before it moves.
+    board.selection = ["a"];
+    cardKey(board, "b", key("ArrowLeft", { altKey: true }));
+    expect(board.selection).toEqual(["b"]);
+    expect(board.store.layout.cards.b).toEqual({ x: 292, y: 0 });
+    expect(board.store.layout.cards.a).toEqual({ x: 0, y: 0 });
+  });
+
+  it("brings a card into view with a 24 px margin, moving no further than needed", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 2000, y: 100 } };
+    const board = await boardOf(layout);
+    board.viewport = { width: 1000, height: 700 };
+    board.store.setView({ ...board.camera, x: 0, y: 0, zoom: 1 });
+    board.reveal("a");
+    expect(board.camera).toMatchObject({ x: -24, y: -64 - 24 });
+    board.reveal("b");
+    expect(board.camera.x).toBe(2000 + CARD_WIDTH + 24 - 1000);
+    expect(board.camera.y).toBe(-88);
   });
 });

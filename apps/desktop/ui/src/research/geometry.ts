@@ -280,3 +280,44 @@ export function boardBounds(layout: Layout, heights: Heights): Rect | null {
     height: Math.max(...rects.map((r) => r.y + r.height)) - y,
   };
 }
+
+export type Direction = "left" | "right" | "up" | "down";
+
+const AXES: Record<Direction, { along: "x" | "y"; sign: number }> = {
+  left: { along: "x", sign: -1 },
+  right: { along: "x", sign: 1 },
+  up: { along: "y", sign: -1 },
+  down: { along: "y", sign: 1 },
+};
+
+/**
+ * The card that an arrow key moves the focus to: of the cards ahead by more than a pixel, the one
+ * with the least distance along the arrow plus twice the distance across it, centre to centre.
+ */
+export function nearestCard(
+  layout: Layout,
+  from: string,
+  direction: Direction,
+  heights: Heights,
+): string | null {
+  const start = cardRect(layout, from, heights);
+  if (!start) return null;
+  const centre = (r: Rect) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
+  const origin = centre(start);
+  const { along, sign } = AXES[direction];
+  const across = along === "x" ? "y" : "x";
+  let best: string | null = null;
+  let bestScore = Infinity;
+  for (const id of Object.keys(layout.cards)) {
+    if (id === from) continue;
+    const point = centre(cardRect(layout, id, heights)!);
+    const ahead = (point[along] - origin[along]) * sign;
+    if (ahead <= 1) continue;
+    const score = ahead + 2 * Math.abs(point[across] - origin[across]);
+    if (score < bestScore) {
+      best = id;
+      bestScore = score;
+    }
+  }
+  return best;
+}
