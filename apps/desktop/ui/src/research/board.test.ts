@@ -7,9 +7,11 @@ import {
   CARD_WIDTH,
   groupRect,
   moveCards,
+  cardsInRect,
   nearestCard,
   overlaps,
   placeNewCards,
+  spanned,
   type Direction,
 } from "./geometry";
 import { emptyLayout } from "./layout";
@@ -350,6 +352,17 @@ describe("keys on a card", () => {
     ["left", "left", null],
   ])("goes %s from %s to %s", (direction, from, expected) => {
     expect(nearestCard(plus, from, direction, heights)).toBe(expected);
+  });
+
+  it("selects the cards that a rectangle drawn either way touches", () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 300, y: 0 }, c: { x: 0, y: 400 } };
+    // From below right to above left, just reaching into b and missing c's top by a pixel.
+    const rect = spanned({ x: 301, y: 399 }, { x: 100, y: 100 });
+    expect(cardsInRect(layout, rect, heights)).toEqual(["a", "b"]);
+    expect(cardsInRect(layout, spanned({ x: 230, y: 170 }, { x: 290, y: 380 }), heights)).toEqual(
+      [],
+    );
   });
 
   async function boardOf(layout: Layout) {

@@ -321,3 +321,16 @@ export function nearestCard(
   }
   return best;
 }
+
+/** The placed cards that overlap a rectangle, in the order of the layout. */
+export function cardsInRect(layout: Layout, rect: Rect, heights: Heights): string[] {
+  return Object.keys(layout.cards).filter((id) => overlaps(cardRect(layout, id, heights)!, rect));
+}
+
+/** The rectangle between two corners, in either order. */
+export const spanned = (a: { x: number; y: number }, b: { x: number; y: number }): Rect => ({
+  x: Math.min(a.x, b.x),
+  y: Math.min(a.y, b.y),
+  width: Math.abs(a.x - b.x),
+  height: Math.abs(a.y - b.y),
+});
