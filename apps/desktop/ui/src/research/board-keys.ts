@@ -53,7 +53,7 @@ export function boardKey(board: BoardController, event: KeyboardEvent): boolean 
   if (mod && ["=", "+"].includes(event.key)) board.zoomBy(1.25);
   else if (mod && event.key === "-") board.zoomBy(0.8);
   else if (mod && event.key === "0") board.showEverything();
-  else if (mod && event.key === "1") board.zoomBy(1 / board.camera.zoom);
+  else if (mod && event.key === "1") board.actualSize();
   else if (event.key === "Escape") {
     if (board.tidy) board.cancelTidy();
     else board.selection = [];

@@ -95,6 +95,9 @@ const INSET = 64;
 /** How long a chosen spot decides where new cards go. */
 const SPOT_KEPT_MS = 20_000;
 
+/** How long the camera takes to move for a command. */
+const CAMERA_MS = 360;
+
 export const ZOOM_MIN = 0.2;
 export const ZOOM_MAX = 2.5;
 
@@ -122,7 +125,10 @@ export class BoardController {
 
   /** The world rectangle that the screen shows between the header and the hints. */
   get visible(): Rect {
-    const { x, y, zoom } = this.camera;
+    return this.visibleFrom(this.camera);
+  }
+
+  private visibleFrom({ x, y, zoom }: BoardView): Rect {
     return {
       x,
       y: y + INSET / zoom,
@@ -163,7 +169,56 @@ export class BoardController {
     if (layout !== this.store.layout) this.store.adjust(layout);
   }
 
+  /** Where the camera is going: the end of a move in flight, else where it is. */
+  private aim: BoardView | null = null;
+  private frame: number | null = null;
+
+  /**
+   * Moves the camera for a command: over 360 ms, eased, unless the system asks for reduced
+   * motion. Moves the user makes directly (wheel, drags) set the camera at once instead.
+   */
+  moveCamera(target: BoardView): void {
+    const reduced =
+      typeof matchMedia !== "function" || matchMedia("(prefers-reduced-motion: reduce)").matches;
+    this.stopCamera();
+    const from = this.camera;
+    if (reduced || typeof requestAnimationFrame !== "function") {
+      this.store.setView(target);
+      return;
+    }
+    this.aim = target;
+    let start: number | null = null;
+    const step = (now: number) => {
+      start ??= now;
+      const t = Math.min(1, (now - start) / CAMERA_MS);
+      const eased = 1 - (1 - t) ** 3;
+      const between = (a: number, b: number) => a + (b - a) * eased;
+      if (t >= 1) {
+        this.frame = null;
+        this.aim = null;
+        this.store.setView(target);
+        return;
+      }
+      this.store.setView({
+        ...target,
+        x: between(from.x, target.x),
+        y: between(from.y, target.y),
+        zoom: between(from.zoom, target.zoom),
+      });
+      this.frame = requestAnimationFrame(step);
+    };
+    this.frame = requestAnimationFrame(step);
+  }
+
+  /** Ends a camera move in flight where it is. */
+  stopCamera(): void {
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
+    this.frame = null;
+    this.aim = null;
+  }
+
   pan(dx: number, dy: number): void {
+    this.stopCamera();
     const camera = this.camera;
     this.store.setView({
       ...camera,
@@ -172,27 +227,35 @@ export class BoardController {
     });
   }
 
-  zoomBy(
-    factor: number,
-    around = { x: this.viewport.width / 2, y: this.viewport.height / 2 },
-  ): void {
-    const camera = this.camera;
-    const zoom = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, camera.zoom * factor));
-    const worldX = camera.x + around.x / camera.zoom;
-    const worldY = camera.y + around.y / camera.zoom;
-    this.store.setView({
-      ...camera,
-      zoom,
-      x: worldX - around.x / zoom,
-      y: worldY - around.y / zoom,
-    });
+  /** Scales around a point of the view (its centre for buttons and keys, which animate). */
+  zoomBy(factor: number, around?: { x: number; y: number }): void {
+    const camera = this.aim ?? this.camera;
+    this.zoomTo(camera.zoom * factor, around);
+  }
+
+  /** "Actual size". */
+  actualSize(): void {
+    this.zoomTo(1);
+  }
+
+  private zoomTo(scale: number, around?: { x: number; y: number }): void {
+    const camera = this.aim ?? this.camera;
+    const point = around ?? { x: this.viewport.width / 2, y: this.viewport.height / 2 };
+    const zoom = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, scale));
+    const worldX = camera.x + point.x / camera.zoom;
+    const worldY = camera.y + point.y / camera.zoom;
+    const target = { ...camera, zoom, x: worldX - point.x / zoom, y: worldY - point.y / zoom };
+    if (around) {
+      this.stopCamera();
+      this.store.setView(target);
+    } else this.moveCamera(target);
     announce(`Zoom ${Math.round(zoom * 100)}%`);
   }
 
   showEverything(): void {
     const bounds = boardBounds(this.store.layout, this.heights);
     if (!bounds) {
-      this.store.setView({ ...this.camera, x: 0, y: 0, zoom: 1 });
+      this.moveCamera({ ...this.camera, x: 0, y: 0, zoom: 1 });
       return;
     }
     const pad = 32;
@@ -203,15 +266,16 @@ export class BoardController {
     );
     const x = bounds.x + bounds.width / 2 - this.viewport.width / zoom / 2;
     const y = bounds.y + bounds.height / 2 - this.viewport.height / zoom / 2;
-    this.store.setView({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
+    this.moveCamera({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
   }
 
   /** Moves the camera just enough to show the card, 24 px clear of the edges. */
   reveal(id: string): void {
     const rect = cardRect(this.shown, id, this.heights);
     if (!rect) return;
-    const view = this.visible;
-    const margin = 24 / this.camera.zoom;
+    const camera = this.aim ?? this.camera;
+    const view = this.visibleFrom(camera);
+    const margin = 24 / camera.zoom;
     const shift = (start: number, size: number, from: number, length: number) => {
       if (start - margin < from) return start - margin - from;
       if (start + size + margin > from + length) {
@@ -221,9 +285,7 @@ export class BoardController {
     };
     const dx = shift(rect.x, rect.width, view.x, view.width);
     const dy = shift(rect.y, rect.height, view.y, view.height);
-    if (dx !== 0 || dy !== 0) {
-      this.store.setView({ ...this.camera, x: this.camera.x + dx, y: this.camera.y + dy });
-    }
+    if (dx !== 0 || dy !== 0) this.moveCamera({ ...camera, x: camera.x + dx, y: camera.y + dy });
   }
 
   select(id: string, add: boolean): void {
@@ -650,6 +712,7 @@ export class BoardController {
   }
 
   dispose(): void {
+    this.stopCamera();
     this.grouper.dispose();
   }
 }

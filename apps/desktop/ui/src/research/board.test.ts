@@ -426,4 +426,33 @@ describe("keys on a card", () => {
     expect(board.camera.x).toBe(2000 + CARD_WIDTH + 24 - 1000);
     expect(board.camera.y).toBe(-88);
   });
+
+  it("moves the camera for a command over 360 ms, or at once for reduced motion", async () => {
+    const board = await boardOf(emptyLayout());
+    board.viewport = { width: 1000, height: 700 };
+    const frames: FrameRequestCallback[] = [];
+    let reduced = false;
+    vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) => frames.push(step));
+    vi.stubGlobal("cancelAnimationFrame", () => frames.splice(0));
+    vi.stubGlobal("matchMedia", () => ({ matches: reduced }));
+    try {
+      const run = (now: number) => frames.splice(0).forEach((step) => step(now));
+      board.zoomBy(2);
+      // Pressed again in flight, the zoom goes on from where the first one was going.
+      board.zoomBy(1.25);
+      run(1000);
+      expect(board.camera.zoom).toBe(1);
+      run(1180);
+      expect(board.camera.zoom).toBeGreaterThan(1.25);
+      expect(board.camera.zoom).toBeLessThan(2.5);
+      run(1360);
+      expect(board.camera).toMatchObject({ zoom: 2.5, x: 300, y: 210 });
+      expect(frames).toEqual([]);
+      reduced = true;
+      board.actualSize();
+      expect(board.camera).toMatchObject({ zoom: 1, x: 0, y: 0 });
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
 });
