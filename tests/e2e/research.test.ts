@@ -353,3 +353,29 @@ test("a rectangle drawn on the board selects the cards it touches, and keys move
   await orvu.press("Ctrl+Z");
   await expect.poll(() => boardFile(orvu).cards.cccc0003).toEqual({ x: 40, y: 420 });
 });
+
+test("cards stored on top of each other are pushed apart once drawn", async ({ start }) => {
+  const long = "A longer note that wraps over several lines of the card. ".repeat(4);
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa0001-note.md": card("aaaa0001", "note", "", long),
+      "research/bbbb0002-note.md": card("bbbb0002", "note", "", "Short."),
+      "research/layout.json": JSON.stringify({
+        version: 1,
+        cards: { aaaa0001: { x: 40, y: 120 }, bbbb0002: { x: 80, y: 160 } },
+        groups: [],
+        view: { mode: "canvas", x: 0, y: 0, zoom: 1 },
+      }),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("Short.");
+  const height = await orvu.browser.execute(
+    () => document.querySelector('[data-card="aaaa0001"]')!.getBoundingClientRect().height,
+  );
+  await expect
+    .poll(() => boardFile(orvu).cards.bbbb0002)
+    .toEqual({ x: 80, y: Math.round(120 + height + 24) });
+  expect(boardFile(orvu).cards.aaaa0001).toEqual({ x: 40, y: 120 });
+});

@@ -12,6 +12,7 @@ import {
   masonry,
   moveCards,
   placeNewCards,
+  tidyOverlaps,
   type Rect,
 } from "./geometry";
 import type { ResearchStore } from "./store.svelte";
@@ -300,7 +301,7 @@ export class BoardController {
     const ids = this.selection;
     const layout = moveCards(this.store.layout, ids, dx, dy, this.heights);
     const one = ids.length === 1;
-    if (this.store.commit(layout, one ? "Move card" : "Move cards")) {
+    if (this.commit(layout, one ? "Move card" : "Move cards")) {
       announce(one ? "Moved the card" : `Moved ${ids.length} cards`);
     }
   }
@@ -311,7 +312,7 @@ export class BoardController {
     if (!this.writable || ids.length === 0) return;
     const layout = moveCards(this.store.layout, ids, dx, dy, this.heights);
     const one = ids.length === 1;
-    this.store.commit(layout, one ? "Move card" : "Move cards", `nudge:${ids.join(" ")}`);
+    this.commit(layout, one ? "Move card" : "Move cards", `nudge:${ids.join(" ")}`);
   }
 
   /** Moves a group with its cards. */
@@ -332,7 +333,19 @@ export class BoardController {
       moved.y = Math.round(moved.y + dy);
     }
     const groups = layout.groups.map((g) => (g.id === id ? moved : g));
-    if (this.store.commit({ ...layout, cards, groups }, "Move group")) announce("Moved the group");
+    if (this.commit({ ...layout, cards, groups }, "Move group")) announce("Moved the group");
+  }
+
+  /** Records a change of the board as one step, with the overlaps it made cleared. */
+  private commit(layout: Layout, label: string, key?: string): boolean {
+    return this.store.commit(tidyOverlaps(layout, this.heights), label, key);
+  }
+
+  /** Clears overlaps that changed heights or outside changes made, without a step. */
+  tidyOverlaps(): void {
+    if (!this.writable) return;
+    const layout = tidyOverlaps(this.store.layout, this.heights);
+    if (layout !== this.store.layout) this.store.adjust(layout);
   }
 
   /** Loaded, readable and not previewing a tidy. */
@@ -510,7 +523,7 @@ export class BoardController {
     const known = this.store.layout.ignoredLinks ?? [];
     if (known.some(([a, b]) => a === pair[0] && b === pair[1])) return;
     const ignoredLinks = [...known, pair].sort((x, y) => x.join(" ").localeCompare(y.join(" ")));
-    if (this.store.commit({ ...this.store.layout, ignoredLinks }, "Ignore suggestion")) {
+    if (this.commit({ ...this.store.layout, ignoredLinks }, "Ignore suggestion")) {
       announce(`Ignored the suggestion to connect ${this.titled(to)}. Undo brings it back.`);
     }
   }
@@ -620,7 +633,7 @@ export class BoardController {
     this.tidy = null;
     if (proposals.length === 0) return;
     const layout = this.tidied(proposals);
-    this.store.commit(layout, "Tidy by topic");
+    this.commit(layout, "Tidy by topic");
     const count = proposals.reduce((sum, p) => sum + p.cards.length, 0);
     const text =
       proposals.length === 1
@@ -639,7 +652,7 @@ export class BoardController {
     if (!this.writable || ids.length === 0) return false;
     const layout = groupCards(this.store.layout, ids, this.heights);
     const one = ids.length === 1;
-    if (!this.store.commit(layout, one ? "Group card" : "Group cards")) return false;
+    if (!this.commit(layout, one ? "Group card" : "Group cards")) return false;
     announce(one ? "Made a group with 1 card" : `Made a group with ${ids.length} cards`);
     return true;
   }
@@ -649,7 +662,7 @@ export class BoardController {
     if (!this.writable) return;
     const { layout, removed } = ungroupCards(this.store.layout, this.selection);
     if (removed === 0) return;
-    if (this.store.commit(layout, removed === 1 ? "Ungroup" : "Ungroup groups")) {
+    if (this.commit(layout, removed === 1 ? "Ungroup" : "Ungroup groups")) {
       announce(
         removed === 1
           ? "Removed the group. The cards stay where they are."
@@ -667,7 +680,7 @@ export class BoardController {
       .filter((group) => group.cards.length > 0);
     const taken = this.selection.filter((id) => layout.groups.some((g) => g.cards.includes(id)));
     if (!this.writable || taken.length === 0) return;
-    if (this.store.commit({ ...layout, groups }, "Take out of the group")) {
+    if (this.commit({ ...layout, groups }, "Take out of the group")) {
       announce(
         taken.length === 1
           ? "Took the card out of its group"
@@ -682,7 +695,7 @@ export class BoardController {
     const groups = this.store.layout.groups.map((group) =>
       group.id === id ? { ...group, name: text, named: text !== "" } : group,
     );
-    this.store.commit({ ...this.store.layout, groups }, "Rename group");
+    this.commit({ ...this.store.layout, groups }, "Rename group");
   }
 
   /** Aligns or sorts the whole board, or one group. */
@@ -699,7 +712,7 @@ export class BoardController {
             ...layout,
             groups: layout.groups.map((g) => (g.id === group ? { ...g, arranged: true } : g)),
           };
-    if (layout === this.store.layout || !this.store.commit(marked, texts.step)) {
+    if (layout === this.store.layout || !this.commit(marked, texts.step)) {
       announce(texts.unchanged);
       return;
     }

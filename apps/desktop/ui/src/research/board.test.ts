@@ -12,6 +12,7 @@ import {
   overlaps,
   placeNewCards,
   spanned,
+  tidyOverlaps,
   type Direction,
 } from "./geometry";
 import { emptyLayout } from "./layout";
@@ -220,6 +221,51 @@ describe("the board", () => {
     const loose = { ...store.layout.cards.c3!, width: CARD_WIDTH, height: board.heights("c3") };
     expect(store.layout.cards.c3).toEqual(layout.cards.c3);
     expect(overlaps(rect, loose)).toBe(false);
+  });
+});
+
+describe("clearing overlaps", () => {
+  it("pushes cards down within a group, then groups and loose cards in reading order", () => {
+    const layout = emptyLayout();
+    layout.cards = {
+      a: { x: 0, y: 0 },
+      b: { x: 100, y: 50 },
+      c: { x: 0, y: 250 },
+      d: { x: 600, y: 0 },
+      e: { x: 600, y: 100 },
+      f: { x: 2000, y: 0 },
+    };
+    layout.groups = [
+      { id: "g", name: "", cards: ["a", "b"], named: false, arranged: true },
+      { id: "h", name: "", cards: ["e"], named: false, arranged: true },
+    ];
+    const tidied = tidyOverlaps(layout, heights);
+    // b goes 24 below a; the group then reaches down to 364, so c goes 24 below that.
+    expect(tidied.cards.b).toEqual({ x: 100, y: 184 });
+    expect(tidied.cards.c).toEqual({ x: 0, y: 388 });
+    // Group h's rectangle starts 36 above e, inside the loose d: the whole group moves.
+    expect(tidied.cards.e).toEqual({ x: 600, y: 220 });
+    expect(tidied.cards.a).toEqual(layout.cards.a);
+    expect(tidied.cards.d).toEqual(layout.cards.d);
+    expect(tidied.cards.f).toEqual(layout.cards.f);
+    expect(tidyOverlaps(tidied, heights)).toBe(tidied);
+  });
+
+  it("makes a move that lands on a card push it away in the same step", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 600, y: 0 } };
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards: [entry("a"), entry("b")], layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.selection = ["b"];
+    board.moveSelection(-590, 10);
+    // b lands below a's top, so a comes first in reading order and b goes 24 below its 96.
+    expect(store.layout.cards.b).toEqual({ x: 10, y: 120 });
+    board.undo();
+    expect(store.layout.cards).toEqual(layout.cards);
   });
 });
 

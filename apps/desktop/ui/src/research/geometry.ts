@@ -334,3 +334,70 @@ export const spanned = (a: { x: number; y: number }, b: { x: number; y: number }
   width: Math.abs(a.x - b.x),
   height: Math.abs(a.y - b.y),
 });
+
+const readingOrder = (a: Rect, b: Rect) => a.y - b.y || a.x - b.x;
+
+/**
+ * Pushes each rectangle, taken in reading order, down below any earlier one it overlaps, 24 under
+ * it, until it overlaps none; answers how far each one moved down.
+ */
+function pushedDown(rects: Rect[]): number[] {
+  const order = rects.map((_, index) => index).sort((a, b) => readingOrder(rects[a]!, rects[b]!));
+  const settled: Rect[] = [];
+  const moved = rects.map(() => 0);
+  for (const index of order) {
+    const rect = { ...rects[index]! };
+    for (let blocker = settled.find((r) => overlaps(r, rect)); blocker;) {
+      rect.y = blocker.y + blocker.height + GAP;
+      blocker = settled.find((r) => overlaps(r, rect));
+    }
+    moved[index] = rect.y - rects[index]!.y;
+    settled.push(rect);
+  }
+  return moved;
+}
+
+/**
+ * Clears overlaps: within each group, a card that overlaps another is pushed down below it; then
+ * groups and loose cards that overlap are pushed down the same way. The same layout when nothing
+ * overlaps.
+ */
+export function tidyOverlaps(layout: Layout, heights: Heights): Layout {
+  let cards = layout.cards;
+  const place = (id: string, dy: number) => {
+    if (dy === 0) return;
+    if (cards === layout.cards) cards = { ...cards };
+    cards[id] = { ...cards[id]!, y: cards[id]!.y + dy };
+  };
+  for (const group of layout.groups) {
+    const members = group.cards.filter((id) => cards[id]);
+    const moved = pushedDown(members.map((id) => cardRect(layout, id, heights)!));
+    members.forEach((id, index) => place(id, moved[index]!));
+  }
+  const grouped = new Set(layout.groups.flatMap((group) => group.cards));
+  const inGroups = { ...layout, cards };
+  const units = [
+    ...layout.groups.flatMap((group) => {
+      const rect = groupRect(inGroups, group, heights);
+      return rect ? [{ group, rect }] : [];
+    }),
+    ...Object.keys(cards)
+      .filter((id) => !grouped.has(id))
+      .map((id) => ({ card: id, rect: cardRect(inGroups, id, heights)! })),
+  ];
+  const moved = pushedDown(units.map((unit) => unit.rect));
+  let groups = layout.groups;
+  units.forEach((unit, index) => {
+    const dy = moved[index]!;
+    if (dy === 0) return;
+    if ("card" in unit) place(unit.card!, dy);
+    else {
+      const members = unit.group.cards.filter((id) => cards[id]);
+      members.forEach((id) => place(id, dy));
+      if (members.length === 0 && unit.group.y !== undefined) {
+        groups = groups.map((g) => (g === unit.group ? { ...g, y: g.y! + dy } : g));
+      }
+    }
+  });
+  return cards === layout.cards && groups === layout.groups ? layout : { ...layout, cards, groups };
+}
