@@ -379,3 +379,35 @@ test("cards stored on top of each other are pushed apart once drawn", async ({ s
     .toEqual({ x: 80, y: Math.round(120 + height + 24) });
   expect(boardFile(orvu).cards.aaaa0001).toEqual({ x: 40, y: 120 });
 });
+
+test("a new note is written on the board where it then stays", async ({ start }) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa0001-note.md": card("aaaa0001", "note", "", "Already here."),
+      "research/layout.json": JSON.stringify({
+        version: 1,
+        cards: { aaaa0001: { x: 24, y: 88 } },
+        groups: [],
+        view: { mode: "canvas", x: 0, y: 0, zoom: 1 },
+      }),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("Already here.");
+  await orvu.click("Add a note, link, quote or file");
+  await orvu.press("Enter");
+  const draft = await orvu.browser.execute(() => {
+    const box = document
+      .querySelector<HTMLElement>(".draft textarea[aria-label=Note]")!
+      .closest<HTMLElement>(".draft")!;
+    return { x: parseFloat(box.style.left), y: parseFloat(box.style.top) };
+  });
+  expect(draft).toEqual({ x: 24 + 248, y: 88 });
+  await orvu.fill("Note", "Written in place");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Written in place");
+  await expect
+    .poll(() => Object.entries(boardFile(orvu).cards).filter(([id]) => id !== "aaaa0001"))
+    .toEqual([[expect.any(String), draft]]);
+});

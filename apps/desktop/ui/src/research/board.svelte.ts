@@ -1,4 +1,4 @@
-import type { BoardView, Card, Layout } from "@/bridge/research";
+import type { BoardView, Card, CardEntry, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
@@ -7,8 +7,10 @@ import { connected, disconnected, withConnectionNote } from "./links";
 import { pairKey } from "./topics/suggestions";
 import {
   boardBounds,
+  CARD_WIDTH,
   cardRect,
   estimatedHeight,
+  GAP,
   masonry,
   moveCards,
   placeNewCards,
@@ -156,6 +158,19 @@ export class BoardController {
   /** New cards go next to this world point for the next 20 seconds. */
   chooseSpot(point: { x: number; y: number }, now = Date.now()): void {
     this.chosen = { ...point, at: now };
+  }
+
+  /** Where a new card being written goes: the spot a card added now would take. */
+  draftSpot(now = Date.now()): { x: number; y: number } {
+    const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
+    const draft = { id: "", kind: "note", created: "" } as CardEntry;
+    const layout = placeNewCards(this.store.layout, [draft], this.visible, this.heights, spot);
+    return layout.cards[""]!;
+  }
+
+  /** New cards go where the draft card was written, for as long as a chosen spot lasts. */
+  keepDraftSpot(place: { x: number; y: number }, now = Date.now()): void {
+    this.chooseSpot({ x: place.x + CARD_WIDTH / 2, y: place.y + GAP }, now);
   }
 
   placeNew(now = Date.now()): void {

@@ -224,6 +224,33 @@ describe("the board", () => {
   });
 });
 
+describe("writing a new card on the board", () => {
+  it("puts the note where its draft lay, also when a chosen spot decided that", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 24, y: 88 } };
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards: [entry("a")], layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.viewport = { width: 1000, height: 700 };
+    const first = board.draftSpot();
+    // Beside the card that is there, in reading order.
+    expect(first).toEqual({ x: 24 + 248, y: 88 });
+    board.keepDraftSpot(first);
+    await board.addNote("Beside a");
+    expect(store.layout.cards[board.selection[0]!]).toEqual(first);
+
+    board.chooseSpot({ x: 600, y: 500 });
+    const second = board.draftSpot();
+    board.keepDraftSpot(second);
+    await board.addNote("Near the spot");
+    expect(second).toEqual({ x: 600 - 112, y: 500 - 24 });
+    expect(store.layout.cards[board.selection[0]!]).toEqual(second);
+  });
+});
+
 describe("clearing overlaps", () => {
   it("pushes cards down within a group, then groups and loose cards in reading order", () => {
     const layout = emptyLayout();
