@@ -342,6 +342,7 @@ test("a rectangle drawn on the board selects the cards it touches, and keys move
   await expect.poll(pressed).toEqual(["aaaa0001", "bbbb0002"]);
 
   // Arrows move the focus; Alt+arrows move the selection, two presses being one step.
+  await orvu.press("Escape");
   await (await orvu.find('[data-card="aaaa0001"]')).click();
   await orvu.press("ArrowDown");
   await expect
@@ -350,8 +351,15 @@ test("a rectangle drawn on the board selects the cards it touches, and keys move
   await orvu.press("Space", "Alt+ArrowRight", "Alt+ArrowRight");
   await expect.poll(() => boardFile(orvu).cards.cccc0003).toEqual({ x: 56, y: 420 });
   expect(boardFile(orvu).cards.aaaa0001).toEqual({ x: 56, y: 120 });
+  expect(boardFile(orvu).cards.bbbb0002).toEqual({ x: 320, y: 120 });
   await orvu.press("Ctrl+Z");
   await expect.poll(() => boardFile(orvu).cards.cccc0003).toEqual({ x: 40, y: 420 });
+  // Delete takes the selection away and leaves the focus on the card that stays.
+  await orvu.press("Delete");
+  await orvu.waitForText("1 thing kept");
+  expect(
+    await orvu.browser.execute(() => (document.activeElement as HTMLElement).dataset.card),
+  ).toBe("bbbb0002");
 });
 
 test("cards stored on top of each other are pushed apart once drawn", async ({ start }) => {

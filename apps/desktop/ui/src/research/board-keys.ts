@@ -15,9 +15,14 @@ const STEP: Record<Direction, { x: number; y: number }> = {
   down: { x: 0, y: 1 },
 };
 
+/** Places that the layout still keeps for cards that are gone. */
+const absent = (board: BoardController) =>
+  new Set(Object.keys(board.shown.cards).filter((id) => !board.store.card(id)));
+
 /**
  * Keys on a focused card: arrows go to the nearest card that way (Shift adds both to the
- * selection), Alt+arrows nudge the selection by 8 (48 with Shift), Space toggles the card.
+ * selection), Alt+arrows nudge the selection by 8 (48 with Shift), Space toggles the card, and
+ * Delete removes the selection and goes on to the nearest card to the right, below, left or above.
  * Answers the card to focus next, the card itself when the key was taken, or null.
  */
 export function cardKey(board: BoardController, id: string, event: KeyboardEvent): string | null {
@@ -30,10 +35,20 @@ export function cardKey(board: BoardController, id: string, event: KeyboardEvent
     return id;
   }
   if (direction) {
-    const next = nearestCard(board.shown, id, direction, board.heights);
+    const next = nearestCard(board.shown, id, direction, board.heights, absent(board));
     if (!next) return id;
     if (event.shiftKey) board.selection = [...new Set([...board.selection, id, next])];
     return next;
+  }
+  if (event.key === "Delete" || event.key === "Backspace") {
+    // The card and the rest of the selection go; the focus goes on to the nearest card left.
+    if (!board.selection.includes(id)) board.selection = [id];
+    const gone = new Set([...board.selection, ...absent(board)]);
+    const next = (["right", "down", "left", "up"] as const)
+      .map((way) => nearestCard(board.shown, id, way, board.heights, gone))
+      .find((found) => found !== null);
+    void board.removeSelection();
+    return next ?? id;
   }
   if (event.key === " " && !event.altKey && !event.shiftKey) {
     board.select(id, true);

@@ -466,6 +466,26 @@ describe("keys on a card", () => {
     expect(cardKey(board, "c", key("x"))).toBeNull();
   });
 
+  it("removes the selection with Delete and goes on to the nearest card that stays", async () => {
+    const layout = emptyLayout();
+    layout.cards = {
+      a: { x: 0, y: 0 },
+      b: { x: 300, y: 0 },
+      c: { x: 0, y: 300 },
+      d: { x: 300, y: 300 },
+    };
+    const board = await boardOf(layout);
+    board.selection = ["a", "b"];
+    // b, to the right, goes too: d is the nearest to the right that stays.
+    expect(cardKey(board, "a", key("Delete"))).toBe("d");
+    await vi.waitFor(() => expect(board.store.cards.map((card) => card.id)).toEqual(["c", "d"]));
+    // The last card has nowhere to send the focus.
+    board.selection = [];
+    expect(cardKey(board, "c", key("Backspace"))).toBe("d");
+    await vi.waitFor(() => expect(board.store.cards.map((card) => card.id)).toEqual(["d"]));
+    expect(cardKey(board, "d", key("Delete"))).toBe("d");
+  });
+
   it("nudges the selection by 8, or 48 with Shift, as one step per burst", async () => {
     const layout = emptyLayout();
     layout.cards = { a: { x: 0, y: 0 }, b: { x: 300, y: 0 } };

@@ -299,6 +299,7 @@ export function nearestCard(
   from: string,
   direction: Direction,
   heights: Heights,
+  skip: ReadonlySet<string> = new Set(),
 ): string | null {
   const start = cardRect(layout, from, heights);
   if (!start) return null;
@@ -309,7 +310,7 @@ export function nearestCard(
   let best: string | null = null;
   let bestScore = Infinity;
   for (const id of Object.keys(layout.cards)) {
-    if (id === from) continue;
+    if (id === from || skip.has(id)) continue;
     const point = centre(cardRect(layout, id, heights)!);
     const ahead = (point[along] - origin[along]) * sign;
     if (ahead <= 1) continue;
