@@ -283,3 +283,139 @@ test("a card added to the library shows there, and both sides say where else it 
   await (await orvu.find(`[data-card="${copy}"]`)).click({ button: "right" });
   expect(await orvu.text("[role=menu]")).not.toContain("Add to this project");
 });
+
+test("a rectangle drawn on the board selects the cards it touches, and keys move between them", async ({
+  start,
+}) => {
+  const files: Record<string, string> = {
+    "main.tex": MAIN,
+    "research/layout.json": JSON.stringify({
+      version: 1,
+      cards: {
+        aaaa0001: { x: 40, y: 120 },
+        bbbb0002: { x: 320, y: 120 },
+        cccc0003: { x: 40, y: 420 },
+      },
+      groups: [],
+      view: { mode: "canvas", x: 0, y: 0, zoom: 1 },
+    }),
+  };
+  for (const [id, text] of [
+    ["aaaa0001", "First"],
+    ["bbbb0002", "Second"],
+    ["cccc0003", "Third"],
+  ]) {
+    files[`research/${id}-note.md`] = card(id, "note", `title: '${text}'\n`, `${text}.`);
+  }
+  const orvu = await start({ project: files });
+  await showResearch(orvu);
+  await orvu.waitForText("3 things kept");
+  const box = (id: string) =>
+    orvu.browser.execute((card: string) => {
+      const rect = document.querySelector(`[data-card="${card}"]`)!.getBoundingClientRect();
+      return { x: Math.round(rect.x), y: Math.round(rect.y), bottom: Math.round(rect.bottom) };
+    }, id);
+  const first = await box("aaaa0001");
+  const second = await box("bbbb0002");
+  const third = await box("cccc0003");
+  // From the empty board above the first card to inside the second, short of the third.
+  const end = { x: second.x + 20, y: Math.min(second.bottom, third.y) - 4 };
+  await orvu.browser.performActions([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", x: first.x - 12, y: first.y - 12, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerMove", x: end.x, y: end.y, duration: 100 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
+  const pressed = () =>
+    orvu.browser.execute(() =>
+      Array.from(document.querySelectorAll("[data-card][aria-pressed='true']")).map(
+        (tile) => (tile as HTMLElement).dataset.card,
+      ),
+    );
+  await expect.poll(pressed).toEqual(["aaaa0001", "bbbb0002"]);
+
+  // Arrows move the focus; Alt+arrows move the selection, two presses being one step.
+  await orvu.press("Escape");
+  await (await orvu.find('[data-card="aaaa0001"]')).click();
+  await orvu.press("ArrowDown");
+  await expect
+    .poll(() => orvu.browser.execute(() => (document.activeElement as HTMLElement).dataset.card))
+    .toBe("cccc0003");
+  await orvu.press("Space", "Alt+ArrowRight", "Alt+ArrowRight");
+  await expect.poll(() => boardFile(orvu).cards.cccc0003).toEqual({ x: 56, y: 420 });
+  expect(boardFile(orvu).cards.aaaa0001).toEqual({ x: 56, y: 120 });
+  expect(boardFile(orvu).cards.bbbb0002).toEqual({ x: 320, y: 120 });
+  await orvu.press("Ctrl+Z");
+  await expect.poll(() => boardFile(orvu).cards.cccc0003).toEqual({ x: 40, y: 420 });
+  // Delete takes the selection away and leaves the focus on the card that stays.
+  await orvu.press("Delete");
+  await orvu.waitForText("1 thing kept");
+  expect(
+    await orvu.browser.execute(() => (document.activeElement as HTMLElement).dataset.card),
+  ).toBe("bbbb0002");
+});
+
+test("cards stored on top of each other are pushed apart once drawn", async ({ start }) => {
+  const long = "A longer note that wraps over several lines of the card. ".repeat(4);
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa0001-note.md": card("aaaa0001", "note", "", long),
+      "research/bbbb0002-note.md": card("bbbb0002", "note", "", "Short."),
+      "research/layout.json": JSON.stringify({
+        version: 1,
+        cards: { aaaa0001: { x: 40, y: 120 }, bbbb0002: { x: 80, y: 160 } },
+        groups: [],
+        view: { mode: "canvas", x: 0, y: 0, zoom: 1 },
+      }),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("Short.");
+  const height = await orvu.browser.execute(
+    () => document.querySelector('[data-card="aaaa0001"]')!.getBoundingClientRect().height,
+  );
+  await expect
+    .poll(() => boardFile(orvu).cards.bbbb0002)
+    .toEqual({ x: 80, y: Math.round(120 + height + 24) });
+  expect(boardFile(orvu).cards.aaaa0001).toEqual({ x: 40, y: 120 });
+});
+
+test("a new note is written on the board where it then stays", async ({ start }) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa0001-note.md": card("aaaa0001", "note", "", "Already here."),
+      "research/layout.json": JSON.stringify({
+        version: 1,
+        cards: { aaaa0001: { x: 24, y: 88 } },
+        groups: [],
+        view: { mode: "canvas", x: 0, y: 0, zoom: 1 },
+      }),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("Already here.");
+  await orvu.click("Add a note, link, quote or file");
+  await orvu.press("Enter");
+  const draft = await orvu.browser.execute(() => {
+    const box = document
+      .querySelector<HTMLElement>(".draft textarea[aria-label=Note]")!
+      .closest<HTMLElement>(".draft")!;
+    return { x: parseFloat(box.style.left), y: parseFloat(box.style.top) };
+  });
+  expect(draft).toEqual({ x: 24 + 248, y: 88 });
+  await orvu.fill("Note", "Written in place");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Written in place");
+  await expect
+    .poll(() => Object.entries(boardFile(orvu).cards).filter(([id]) => id !== "aaaa0001"))
+    .toEqual([[expect.any(String), draft]]);
+});

@@ -1,4 +1,61 @@
 import type { BoardController } from "./board.svelte";
+import { nearestCard, type Direction } from "./geometry";
+
+const ARROWS: Record<string, Direction> = {
+  ArrowLeft: "left",
+  ArrowRight: "right",
+  ArrowUp: "up",
+  ArrowDown: "down",
+};
+
+const STEP: Record<Direction, { x: number; y: number }> = {
+  left: { x: -1, y: 0 },
+  right: { x: 1, y: 0 },
+  up: { x: 0, y: -1 },
+  down: { x: 0, y: 1 },
+};
+
+/** Places that the layout still keeps for cards that are gone. */
+const absent = (board: BoardController) =>
+  new Set(Object.keys(board.shown.cards).filter((id) => !board.store.card(id)));
+
+/**
+ * Keys on a focused card: arrows go to the nearest card that way (Shift adds both to the
+ * selection), Alt+arrows nudge the selection by 8 (48 with Shift), Space toggles the card, and
+ * Delete removes the selection and goes on to the nearest card to the right, below, left or above.
+ * Answers the card to focus next, the card itself when the key was taken, or null.
+ */
+export function cardKey(board: BoardController, id: string, event: KeyboardEvent): string | null {
+  if (event.ctrlKey || event.metaKey) return null;
+  const direction = ARROWS[event.key];
+  if (direction && event.altKey) {
+    if (!board.selection.includes(id)) board.selection = [id];
+    const by = event.shiftKey ? 48 : 8;
+    board.nudge(STEP[direction].x * by, STEP[direction].y * by);
+    return id;
+  }
+  if (direction) {
+    const next = nearestCard(board.shown, id, direction, board.heights, absent(board));
+    if (!next) return id;
+    if (event.shiftKey) board.selection = [...new Set([...board.selection, id, next])];
+    return next;
+  }
+  if (event.key === "Delete" || event.key === "Backspace") {
+    // The card and the rest of the selection go; the focus goes on to the nearest card left.
+    if (!board.selection.includes(id)) board.selection = [id];
+    const gone = new Set([...board.selection, ...absent(board)]);
+    const next = (["right", "down", "left", "up"] as const)
+      .map((way) => nearestCard(board.shown, id, way, board.heights, gone))
+      .find((found) => found !== null);
+    void board.removeSelection();
+    return next ?? id;
+  }
+  if (event.key === " " && !event.altKey && !event.shiftKey) {
+    board.select(id, true);
+    return id;
+  }
+  return null;
+}
 
 const inTextField = (target: EventTarget | null) =>
   target instanceof HTMLElement &&
@@ -11,7 +68,7 @@ export function boardKey(board: BoardController, event: KeyboardEvent): boolean 
   if (mod && ["=", "+"].includes(event.key)) board.zoomBy(1.25);
   else if (mod && event.key === "-") board.zoomBy(0.8);
   else if (mod && event.key === "0") board.showEverything();
-  else if (mod && event.key === "1") board.zoomBy(1 / board.camera.zoom);
+  else if (mod && event.key === "1") board.actualSize();
   else if (event.key === "Escape") {
     if (board.tidy) board.cancelTidy();
     else board.selection = [];

@@ -1,4 +1,4 @@
-import type { BoardView, Card, Layout } from "@/bridge/research";
+import type { BoardView, Card, CardEntry, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
@@ -7,10 +7,14 @@ import { connected, disconnected, withConnectionNote } from "./links";
 import { pairKey } from "./topics/suggestions";
 import {
   boardBounds,
+  CARD_WIDTH,
+  cardRect,
   estimatedHeight,
+  GAP,
   masonry,
   moveCards,
   placeNewCards,
+  tidyOverlaps,
   type Rect,
 } from "./geometry";
 import type { ResearchStore } from "./store.svelte";
@@ -94,6 +98,9 @@ const INSET = 64;
 /** How long a chosen spot decides where new cards go. */
 const SPOT_KEPT_MS = 20_000;
 
+/** How long the camera takes to move for a command. */
+const CAMERA_MS = 360;
+
 export const ZOOM_MIN = 0.2;
 export const ZOOM_MAX = 2.5;
 
@@ -121,7 +128,10 @@ export class BoardController {
 
   /** The world rectangle that the screen shows between the header and the hints. */
   get visible(): Rect {
-    const { x, y, zoom } = this.camera;
+    return this.visibleFrom(this.camera);
+  }
+
+  private visibleFrom({ x, y, zoom }: BoardView): Rect {
     return {
       x,
       y: y + INSET / zoom,
@@ -150,6 +160,19 @@ export class BoardController {
     this.chosen = { ...point, at: now };
   }
 
+  /** Where a new card being written goes: the spot a card added now would take. */
+  draftSpot(now = Date.now()): { x: number; y: number } {
+    const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
+    const draft = { id: "", kind: "note", created: "" } as CardEntry;
+    const layout = placeNewCards(this.store.layout, [draft], this.visible, this.heights, spot);
+    return layout.cards[""]!;
+  }
+
+  /** New cards go where the draft card was written, for as long as a chosen spot lasts. */
+  keepDraftSpot(place: { x: number; y: number }, now = Date.now()): void {
+    this.chooseSpot({ x: place.x + CARD_WIDTH / 2, y: place.y + GAP }, now);
+  }
+
   placeNew(now = Date.now()): void {
     const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
     const layout = placeNewCards(
@@ -162,7 +185,56 @@ export class BoardController {
     if (layout !== this.store.layout) this.store.adjust(layout);
   }
 
+  /** Where the camera is going: the end of a move in flight, else where it is. */
+  private aim: BoardView | null = null;
+  private frame: number | null = null;
+
+  /**
+   * Moves the camera for a command: over 360 ms, eased, unless the system asks for reduced
+   * motion. Moves the user makes directly (wheel, drags) set the camera at once instead.
+   */
+  moveCamera(target: BoardView): void {
+    const reduced =
+      typeof matchMedia !== "function" || matchMedia("(prefers-reduced-motion: reduce)").matches;
+    this.stopCamera();
+    const from = this.camera;
+    if (reduced || typeof requestAnimationFrame !== "function") {
+      this.store.setView(target);
+      return;
+    }
+    this.aim = target;
+    let start: number | null = null;
+    const step = (now: number) => {
+      start ??= now;
+      const t = Math.min(1, (now - start) / CAMERA_MS);
+      const eased = 1 - (1 - t) ** 3;
+      const between = (a: number, b: number) => a + (b - a) * eased;
+      if (t >= 1) {
+        this.frame = null;
+        this.aim = null;
+        this.store.setView(target);
+        return;
+      }
+      this.store.setView({
+        ...target,
+        x: between(from.x, target.x),
+        y: between(from.y, target.y),
+        zoom: between(from.zoom, target.zoom),
+      });
+      this.frame = requestAnimationFrame(step);
+    };
+    this.frame = requestAnimationFrame(step);
+  }
+
+  /** Ends a camera move in flight where it is. */
+  stopCamera(): void {
+    if (this.frame !== null) cancelAnimationFrame(this.frame);
+    this.frame = null;
+    this.aim = null;
+  }
+
   pan(dx: number, dy: number): void {
+    this.stopCamera();
     const camera = this.camera;
     this.store.setView({
       ...camera,
@@ -171,27 +243,35 @@ export class BoardController {
     });
   }
 
-  zoomBy(
-    factor: number,
-    around = { x: this.viewport.width / 2, y: this.viewport.height / 2 },
-  ): void {
-    const camera = this.camera;
-    const zoom = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, camera.zoom * factor));
-    const worldX = camera.x + around.x / camera.zoom;
-    const worldY = camera.y + around.y / camera.zoom;
-    this.store.setView({
-      ...camera,
-      zoom,
-      x: worldX - around.x / zoom,
-      y: worldY - around.y / zoom,
-    });
+  /** Scales around a point of the view (its centre for buttons and keys, which animate). */
+  zoomBy(factor: number, around?: { x: number; y: number }): void {
+    const camera = this.aim ?? this.camera;
+    this.zoomTo(camera.zoom * factor, around);
+  }
+
+  /** "Actual size". */
+  actualSize(): void {
+    this.zoomTo(1);
+  }
+
+  private zoomTo(scale: number, around?: { x: number; y: number }): void {
+    const camera = this.aim ?? this.camera;
+    const point = around ?? { x: this.viewport.width / 2, y: this.viewport.height / 2 };
+    const zoom = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, scale));
+    const worldX = camera.x + point.x / camera.zoom;
+    const worldY = camera.y + point.y / camera.zoom;
+    const target = { ...camera, zoom, x: worldX - point.x / zoom, y: worldY - point.y / zoom };
+    if (around) {
+      this.stopCamera();
+      this.store.setView(target);
+    } else this.moveCamera(target);
     announce(`Zoom ${Math.round(zoom * 100)}%`);
   }
 
   showEverything(): void {
     const bounds = boardBounds(this.store.layout, this.heights);
     if (!bounds) {
-      this.store.setView({ ...this.camera, x: 0, y: 0, zoom: 1 });
+      this.moveCamera({ ...this.camera, x: 0, y: 0, zoom: 1 });
       return;
     }
     const pad = 32;
@@ -202,7 +282,26 @@ export class BoardController {
     );
     const x = bounds.x + bounds.width / 2 - this.viewport.width / zoom / 2;
     const y = bounds.y + bounds.height / 2 - this.viewport.height / zoom / 2;
-    this.store.setView({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
+    this.moveCamera({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
+  }
+
+  /** Moves the camera just enough to show the card, 24 px clear of the edges. */
+  reveal(id: string): void {
+    const rect = cardRect(this.shown, id, this.heights);
+    if (!rect) return;
+    const camera = this.aim ?? this.camera;
+    const view = this.visibleFrom(camera);
+    const margin = 24 / camera.zoom;
+    const shift = (start: number, size: number, from: number, length: number) => {
+      if (start - margin < from) return start - margin - from;
+      if (start + size + margin > from + length) {
+        return Math.min(start - margin - from, start + size + margin - from - length);
+      }
+      return 0;
+    };
+    const dx = shift(rect.x, rect.width, view.x, view.width);
+    const dy = shift(rect.y, rect.height, view.y, view.height);
+    if (dx !== 0 || dy !== 0) this.moveCamera({ ...camera, x: camera.x + dx, y: camera.y + dy });
   }
 
   select(id: string, add: boolean): void {
@@ -217,9 +316,18 @@ export class BoardController {
     const ids = this.selection;
     const layout = moveCards(this.store.layout, ids, dx, dy, this.heights);
     const one = ids.length === 1;
-    if (this.store.commit(layout, one ? "Move card" : "Move cards")) {
+    if (this.commit(layout, one ? "Move card" : "Move cards")) {
       announce(one ? "Moved the card" : `Moved ${ids.length} cards`);
     }
+  }
+
+  /** Alt+arrows: moves the selected cards a little; a burst of presses is one step. */
+  nudge(dx: number, dy: number): void {
+    const ids = this.selection.filter((id) => this.store.layout.cards[id]);
+    if (!this.writable || ids.length === 0) return;
+    const layout = moveCards(this.store.layout, ids, dx, dy, this.heights);
+    const one = ids.length === 1;
+    this.commit(layout, one ? "Move card" : "Move cards", `nudge:${ids.join(" ")}`);
   }
 
   /** Moves a group with its cards. */
@@ -240,7 +348,19 @@ export class BoardController {
       moved.y = Math.round(moved.y + dy);
     }
     const groups = layout.groups.map((g) => (g.id === id ? moved : g));
-    if (this.store.commit({ ...layout, cards, groups }, "Move group")) announce("Moved the group");
+    if (this.commit({ ...layout, cards, groups }, "Move group")) announce("Moved the group");
+  }
+
+  /** Records a change of the board as one step, with the overlaps it made cleared. */
+  private commit(layout: Layout, label: string, key?: string): boolean {
+    return this.store.commit(tidyOverlaps(layout, this.heights), label, key);
+  }
+
+  /** Clears overlaps that changed heights or outside changes made, without a step. */
+  tidyOverlaps(): void {
+    if (!this.writable) return;
+    const layout = tidyOverlaps(this.store.layout, this.heights);
+    if (layout !== this.store.layout) this.store.adjust(layout);
   }
 
   /** Loaded, readable and not previewing a tidy. */
@@ -418,7 +538,7 @@ export class BoardController {
     const known = this.store.layout.ignoredLinks ?? [];
     if (known.some(([a, b]) => a === pair[0] && b === pair[1])) return;
     const ignoredLinks = [...known, pair].sort((x, y) => x.join(" ").localeCompare(y.join(" ")));
-    if (this.store.commit({ ...this.store.layout, ignoredLinks }, "Ignore suggestion")) {
+    if (this.commit({ ...this.store.layout, ignoredLinks }, "Ignore suggestion")) {
       announce(`Ignored the suggestion to connect ${this.titled(to)}. Undo brings it back.`);
     }
   }
@@ -528,7 +648,7 @@ export class BoardController {
     this.tidy = null;
     if (proposals.length === 0) return;
     const layout = this.tidied(proposals);
-    this.store.commit(layout, "Tidy by topic");
+    this.commit(layout, "Tidy by topic");
     const count = proposals.reduce((sum, p) => sum + p.cards.length, 0);
     const text =
       proposals.length === 1
@@ -547,7 +667,7 @@ export class BoardController {
     if (!this.writable || ids.length === 0) return false;
     const layout = groupCards(this.store.layout, ids, this.heights);
     const one = ids.length === 1;
-    if (!this.store.commit(layout, one ? "Group card" : "Group cards")) return false;
+    if (!this.commit(layout, one ? "Group card" : "Group cards")) return false;
     announce(one ? "Made a group with 1 card" : `Made a group with ${ids.length} cards`);
     return true;
   }
@@ -557,7 +677,7 @@ export class BoardController {
     if (!this.writable) return;
     const { layout, removed } = ungroupCards(this.store.layout, this.selection);
     if (removed === 0) return;
-    if (this.store.commit(layout, removed === 1 ? "Ungroup" : "Ungroup groups")) {
+    if (this.commit(layout, removed === 1 ? "Ungroup" : "Ungroup groups")) {
       announce(
         removed === 1
           ? "Removed the group. The cards stay where they are."
@@ -575,7 +695,7 @@ export class BoardController {
       .filter((group) => group.cards.length > 0);
     const taken = this.selection.filter((id) => layout.groups.some((g) => g.cards.includes(id)));
     if (!this.writable || taken.length === 0) return;
-    if (this.store.commit({ ...layout, groups }, "Take out of the group")) {
+    if (this.commit({ ...layout, groups }, "Take out of the group")) {
       announce(
         taken.length === 1
           ? "Took the card out of its group"
@@ -590,7 +710,7 @@ export class BoardController {
     const groups = this.store.layout.groups.map((group) =>
       group.id === id ? { ...group, name: text, named: text !== "" } : group,
     );
-    this.store.commit({ ...this.store.layout, groups }, "Rename group");
+    this.commit({ ...this.store.layout, groups }, "Rename group");
   }
 
   /** Aligns or sorts the whole board, or one group. */
@@ -607,7 +727,7 @@ export class BoardController {
             ...layout,
             groups: layout.groups.map((g) => (g.id === group ? { ...g, arranged: true } : g)),
           };
-    if (layout === this.store.layout || !this.store.commit(marked, texts.step)) {
+    if (layout === this.store.layout || !this.commit(marked, texts.step)) {
       announce(texts.unchanged);
       return;
     }
@@ -620,6 +740,7 @@ export class BoardController {
   }
 
   dispose(): void {
+    this.stopCamera();
     this.grouper.dispose();
   }
 }

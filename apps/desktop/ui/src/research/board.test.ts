@@ -1,8 +1,20 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Board, Card, CardEntry, Layout, ResearchService } from "@/bridge/research";
 import { notices } from "@/kit/notices.svelte";
+import { cardKey } from "./board-keys";
 import { BoardController } from "./board.svelte";
-import { CARD_WIDTH, groupRect, moveCards, overlaps, placeNewCards } from "./geometry";
+import {
+  CARD_WIDTH,
+  groupRect,
+  moveCards,
+  cardsInRect,
+  nearestCard,
+  overlaps,
+  placeNewCards,
+  spanned,
+  tidyOverlaps,
+  type Direction,
+} from "./geometry";
 import { emptyLayout } from "./layout";
 import { ResearchStore } from "./store.svelte";
 
@@ -212,6 +224,78 @@ describe("the board", () => {
   });
 });
 
+describe("writing a new card on the board", () => {
+  it("puts the note where its draft lay, also when a chosen spot decided that", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 24, y: 88 } };
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards: [entry("a")], layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.viewport = { width: 1000, height: 700 };
+    const first = board.draftSpot();
+    // Beside the card that is there, in reading order.
+    expect(first).toEqual({ x: 24 + 248, y: 88 });
+    board.keepDraftSpot(first);
+    await board.addNote("Beside a");
+    expect(store.layout.cards[board.selection[0]!]).toEqual(first);
+
+    board.chooseSpot({ x: 600, y: 500 });
+    const second = board.draftSpot();
+    board.keepDraftSpot(second);
+    await board.addNote("Near the spot");
+    expect(second).toEqual({ x: 600 - 112, y: 500 - 24 });
+    expect(store.layout.cards[board.selection[0]!]).toEqual(second);
+  });
+});
+
+describe("clearing overlaps", () => {
+  it("pushes cards down within a group, then groups and loose cards in reading order", () => {
+    const layout = emptyLayout();
+    layout.cards = {
+      a: { x: 0, y: 0 },
+      b: { x: 100, y: 50 },
+      c: { x: 0, y: 250 },
+      d: { x: 600, y: 0 },
+      e: { x: 600, y: 100 },
+      f: { x: 2000, y: 0 },
+    };
+    layout.groups = [
+      { id: "g", name: "", cards: ["a", "b"], named: false, arranged: true },
+      { id: "h", name: "", cards: ["e"], named: false, arranged: true },
+    ];
+    const tidied = tidyOverlaps(layout, heights);
+    // b goes 24 below a; the group then reaches down to 364, so c goes 24 below that.
+    expect(tidied.cards.b).toEqual({ x: 100, y: 184 });
+    expect(tidied.cards.c).toEqual({ x: 0, y: 388 });
+    // Group h's rectangle starts 36 above e, inside the loose d: the whole group moves.
+    expect(tidied.cards.e).toEqual({ x: 600, y: 220 });
+    expect(tidied.cards.a).toEqual(layout.cards.a);
+    expect(tidied.cards.d).toEqual(layout.cards.d);
+    expect(tidied.cards.f).toEqual(layout.cards.f);
+    expect(tidyOverlaps(tidied, heights)).toBe(tidied);
+  });
+
+  it("makes a move that lands on a card push it away in the same step", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 600, y: 0 } };
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards: [entry("a"), entry("b")], layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.selection = ["b"];
+    board.moveSelection(-590, 10);
+    // b lands below a's top, so a comes first in reading order and b goes 24 below its 96.
+    expect(store.layout.cards.b).toEqual({ x: 10, y: 120 });
+    board.undo();
+    expect(store.layout.cards).toEqual(layout.cards);
+  });
+});
+
 describe("groups and arranging", () => {
   async function boardOf(cards: CardEntry[], layout: Layout) {
     const store = new ResearchStore({
@@ -305,5 +389,163 @@ describe("groups and arranging", () => {
       expect(after.cards[id]!.y).toBeGreaterThan(rect.y + rect.height);
     }
     expect(after.cards.b!.y).toBe(after.cards.d!.y);
+  });
+});
+
+describe("keys on a card", () => {
+  const key = (name: string, fields: Partial<KeyboardEvent> = {}) =>
+    ({
+      key: name,
+      altKey: false,
+      shiftKey: false,
+      ctrlKey: false,
+      metaKey: false,
+      ...fields,
+    }) as KeyboardEvent;
+
+  // A plus of cards around "m"; "diagonal" is nearer to it than "right" but lies off the line,
+  // and "level" lies half a pixel below it.
+  const plus = emptyLayout();
+  plus.cards = {
+    m: { x: 500, y: 500 },
+    up: { x: 520, y: 200 },
+    down: { x: 480, y: 800 },
+    left: { x: 100, y: 540 },
+    right: { x: 840, y: 500 },
+    diagonal: { x: 650, y: 620 },
+    level: { x: 500, y: 500.5 },
+  };
+
+  it.each<[Direction, string, string | null]>([
+    ["up", "m", "up"],
+    ["down", "m", "down"],
+    ["left", "m", "left"],
+    ["right", "m", "right"],
+    // Nothing lies left of the leftmost card.
+    ["left", "left", null],
+  ])("goes %s from %s to %s", (direction, from, expected) => {
+    expect(nearestCard(plus, from, direction, heights)).toBe(expected);
+  });
+
+  it("selects the cards that a rectangle drawn either way touches", () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 300, y: 0 }, c: { x: 0, y: 400 } };
+    // From below right to above left, just reaching into b and missing c's top by a pixel.
+    const rect = spanned({ x: 301, y: 399 }, { x: 100, y: 100 });
+    expect(cardsInRect(layout, rect, heights)).toEqual(["a", "b"]);
+    expect(cardsInRect(layout, spanned({ x: 230, y: 170 }, { x: 290, y: 380 }), heights)).toEqual(
+      [],
+    );
+  });
+
+  async function boardOf(layout: Layout) {
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({
+        exists: true,
+        cards: Object.keys(layout.cards).map((id) => entry(id)),
+        layout,
+        problems: [],
+      }),
+    });
+    await store.load();
+    return new BoardController(store);
+  }
+
+  it("moves the focus with arrows, and extends the selection with Shift", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 300, y: 0 }, c: { x: 300, y: 300 } };
+    const board = await boardOf(layout);
+    board.selection = ["a"];
+    expect(cardKey(board, "a", key("ArrowRight"))).toBe("b");
+    expect(board.selection).toEqual(["a"]);
+    expect(cardKey(board, "b", key("ArrowDown", { shiftKey: true }))).toBe("c");
+    expect(board.selection).toEqual(["a", "b", "c"]);
+    expect(cardKey(board, "c", key(" "))).toBe("c");
+    expect(board.selection).toEqual(["a", "b"]);
+    expect(cardKey(board, "c", key("x"))).toBeNull();
+  });
+
+  it("removes the selection with Delete and goes on to the nearest card that stays", async () => {
+    const layout = emptyLayout();
+    layout.cards = {
+      a: { x: 0, y: 0 },
+      b: { x: 300, y: 0 },
+      c: { x: 0, y: 300 },
+      d: { x: 300, y: 300 },
+    };
+    const board = await boardOf(layout);
+    board.selection = ["a", "b"];
+    // b, to the right, goes too: d is the nearest to the right that stays.
+    expect(cardKey(board, "a", key("Delete"))).toBe("d");
+    await vi.waitFor(() => expect(board.store.cards.map((card) => card.id)).toEqual(["c", "d"]));
+    // The last card has nowhere to send the focus.
+    board.selection = [];
+    expect(cardKey(board, "c", key("Backspace"))).toBe("d");
+    await vi.waitFor(() => expect(board.store.cards.map((card) => card.id)).toEqual(["d"]));
+    expect(cardKey(board, "d", key("Delete"))).toBe("d");
+  });
+
+  it("nudges the selection by 8, or 48 with Shift, as one step per burst", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 300, y: 0 } };
+    const board = await boardOf(layout);
+    board.selection = ["a", "b"];
+    cardKey(board, "a", key("ArrowRight", { altKey: true }));
+    cardKey(board, "a", key("ArrowRight", { altKey: true }));
+    cardKey(board, "a", key("ArrowDown", { altKey: true, shiftKey: true }));
+    expect(board.store.layout.cards.a).toEqual({ x: 16, y: 48 });
+    expect(board.store.layout.cards.b).toEqual({ x: 316, y: 48 });
+    board.undo();
+    expect(board.store.layout.cards.a).toEqual({ x: 0, y: 0 });
+    expect(board.store.layout.cards.b).toEqual({ x: 300, y: 0 });
+    // A card that is not selected becomes the selection before it moves.
+    board.selection = ["a"];
+    cardKey(board, "b", key("ArrowLeft", { altKey: true }));
+    expect(board.selection).toEqual(["b"]);
+    expect(board.store.layout.cards.b).toEqual({ x: 292, y: 0 });
+    expect(board.store.layout.cards.a).toEqual({ x: 0, y: 0 });
+  });
+
+  it("brings a card into view with a 24 px margin, moving no further than needed", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 2000, y: 100 } };
+    const board = await boardOf(layout);
+    board.viewport = { width: 1000, height: 700 };
+    board.store.setView({ ...board.camera, x: 0, y: 0, zoom: 1 });
+    board.reveal("a");
+    expect(board.camera).toMatchObject({ x: -24, y: -64 - 24 });
+    board.reveal("b");
+    expect(board.camera.x).toBe(2000 + CARD_WIDTH + 24 - 1000);
+    expect(board.camera.y).toBe(-88);
+  });
+
+  it("moves the camera for a command over 360 ms, or at once for reduced motion", async () => {
+    const board = await boardOf(emptyLayout());
+    board.viewport = { width: 1000, height: 700 };
+    const frames: FrameRequestCallback[] = [];
+    let reduced = false;
+    vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) => frames.push(step));
+    vi.stubGlobal("cancelAnimationFrame", () => frames.splice(0));
+    vi.stubGlobal("matchMedia", () => ({ matches: reduced }));
+    try {
+      const run = (now: number) => frames.splice(0).forEach((step) => step(now));
+      board.zoomBy(2);
+      // Pressed again in flight, the zoom goes on from where the first one was going.
+      board.zoomBy(1.25);
+      run(1000);
+      expect(board.camera.zoom).toBe(1);
+      run(1180);
+      expect(board.camera.zoom).toBeGreaterThan(1.25);
+      expect(board.camera.zoom).toBeLessThan(2.5);
+      run(1360);
+      expect(board.camera).toMatchObject({ zoom: 2.5, x: 300, y: 210 });
+      expect(frames).toEqual([]);
+      reduced = true;
+      board.actualSize();
+      expect(board.camera).toMatchObject({ zoom: 1, x: 0, y: 0 });
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });

@@ -280,3 +280,125 @@ export function boardBounds(layout: Layout, heights: Heights): Rect | null {
     height: Math.max(...rects.map((r) => r.y + r.height)) - y,
   };
 }
+
+export type Direction = "left" | "right" | "up" | "down";
+
+const AXES: Record<Direction, { along: "x" | "y"; sign: number }> = {
+  left: { along: "x", sign: -1 },
+  right: { along: "x", sign: 1 },
+  up: { along: "y", sign: -1 },
+  down: { along: "y", sign: 1 },
+};
+
+/**
+ * The card that an arrow key moves the focus to: of the cards ahead by more than a pixel, the one
+ * with the least distance along the arrow plus twice the distance across it, centre to centre.
+ */
+export function nearestCard(
+  layout: Layout,
+  from: string,
+  direction: Direction,
+  heights: Heights,
+  skip: ReadonlySet<string> = new Set(),
+): string | null {
+  const start = cardRect(layout, from, heights);
+  if (!start) return null;
+  const centre = (r: Rect) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
+  const origin = centre(start);
+  const { along, sign } = AXES[direction];
+  const across = along === "x" ? "y" : "x";
+  let best: string | null = null;
+  let bestScore = Infinity;
+  for (const id of Object.keys(layout.cards)) {
+    if (id === from || skip.has(id)) continue;
+    const point = centre(cardRect(layout, id, heights)!);
+    const ahead = (point[along] - origin[along]) * sign;
+    if (ahead <= 1) continue;
+    const score = ahead + 2 * Math.abs(point[across] - origin[across]);
+    if (score < bestScore) {
+      best = id;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+/** The placed cards that overlap a rectangle, in the order of the layout. */
+export function cardsInRect(layout: Layout, rect: Rect, heights: Heights): string[] {
+  return Object.keys(layout.cards).filter((id) => overlaps(cardRect(layout, id, heights)!, rect));
+}
+
+/** The rectangle between two corners, in either order. */
+export const spanned = (a: { x: number; y: number }, b: { x: number; y: number }): Rect => ({
+  x: Math.min(a.x, b.x),
+  y: Math.min(a.y, b.y),
+  width: Math.abs(a.x - b.x),
+  height: Math.abs(a.y - b.y),
+});
+
+const readingOrder = (a: Rect, b: Rect) => a.y - b.y || a.x - b.x;
+
+/**
+ * Pushes each rectangle, taken in reading order, down below any earlier one it overlaps, 24 under
+ * it, until it overlaps none; answers how far each one moved down.
+ */
+function pushedDown(rects: Rect[]): number[] {
+  const order = rects.map((_, index) => index).sort((a, b) => readingOrder(rects[a]!, rects[b]!));
+  const settled: Rect[] = [];
+  const moved = rects.map(() => 0);
+  for (const index of order) {
+    const rect = { ...rects[index]! };
+    for (let blocker = settled.find((r) => overlaps(r, rect)); blocker;) {
+      rect.y = blocker.y + blocker.height + GAP;
+      blocker = settled.find((r) => overlaps(r, rect));
+    }
+    moved[index] = rect.y - rects[index]!.y;
+    settled.push(rect);
+  }
+  return moved;
+}
+
+/**
+ * Clears overlaps: within each group, a card that overlaps another is pushed down below it; then
+ * groups and loose cards that overlap are pushed down the same way. The same layout when nothing
+ * overlaps.
+ */
+export function tidyOverlaps(layout: Layout, heights: Heights): Layout {
+  let cards = layout.cards;
+  const place = (id: string, dy: number) => {
+    if (dy === 0) return;
+    if (cards === layout.cards) cards = { ...cards };
+    cards[id] = { ...cards[id]!, y: cards[id]!.y + dy };
+  };
+  for (const group of layout.groups) {
+    const members = group.cards.filter((id) => cards[id]);
+    const moved = pushedDown(members.map((id) => cardRect(layout, id, heights)!));
+    members.forEach((id, index) => place(id, moved[index]!));
+  }
+  const grouped = new Set(layout.groups.flatMap((group) => group.cards));
+  const inGroups = { ...layout, cards };
+  const units = [
+    ...layout.groups.flatMap((group) => {
+      const rect = groupRect(inGroups, group, heights);
+      return rect ? [{ group, rect }] : [];
+    }),
+    ...Object.keys(cards)
+      .filter((id) => !grouped.has(id))
+      .map((id) => ({ card: id, rect: cardRect(inGroups, id, heights)! })),
+  ];
+  const moved = pushedDown(units.map((unit) => unit.rect));
+  let groups = layout.groups;
+  units.forEach((unit, index) => {
+    const dy = moved[index]!;
+    if (dy === 0) return;
+    if ("card" in unit) place(unit.card!, dy);
+    else {
+      const members = unit.group.cards.filter((id) => cards[id]);
+      members.forEach((id) => place(id, dy));
+      if (members.length === 0 && unit.group.y !== undefined) {
+        groups = groups.map((g) => (g === unit.group ? { ...g, y: g.y! + dy } : g));
+      }
+    }
+  });
+  return cards === layout.cards && groups === layout.groups ? layout : { ...layout, cards, groups };
+}
