@@ -141,7 +141,7 @@ test("a note typed in the research window's card panel is saved when the board g
   await orvu.switchTo("research");
   await (await orvu.find('[data-card="aaaa1111"]')).click();
   await orvu.fill("Note", "Herons wait by the water");
-  await orvu.click("Put back in the main window");
+  await orvu.clickClosing("Put back in the main window");
   await orvu.switchTo("main");
   await orvu.waitForText("Herons wait by the water");
   expect(cardFiles(orvu).join("")).toContain("Herons wait by the water");

@@ -85,7 +85,7 @@ test("a note written in the research window is on disk and in the main window af
   await orvu.fill("Note", "Tides follow the moon");
   await orvu.press("Ctrl+Enter");
   await orvu.waitForText("Tides follow the moon");
-  await orvu.click("Put back in the main window");
+  await orvu.clickClosing("Put back in the main window");
   await orvu.switchTo("main");
   await orvu.waitForText("Tides follow the moon");
   await expect

@@ -113,6 +113,20 @@ export class Orvu {
     await (await this.control(label)).click();
   }
 
+  /**
+   * Clicks a control that closes the window it is in. The click comes once the call has answered,
+   * or the driver would lose the window while it waits for the answer.
+   */
+  async clickClosing(label: string): Promise<void> {
+    const control = await this.control(label);
+    await this.browser.execute(
+      (target: HTMLElement) => {
+        setTimeout(() => target.click(), 0);
+      },
+      control as unknown as HTMLElement,
+    );
+  }
+
   /** Replaces the text of the field with this label. */
   async fill(label: string, text: string): Promise<void> {
     await this.click(label);
