@@ -1,9 +1,9 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
-import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
+import { searchPalette } from "./research-steps";
 import { connectInSettings, openWith, withZotero } from "./zotero-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n";
@@ -13,17 +13,7 @@ const PROJECT = {
     "---\nid: link0001\nkind: link\ntitle: Analytical Engine\nurl: https://example.org/engine\n" +
     "created: 2024-01-01T00:00:00Z\n---\n\nRead twice.\n",
 };
-const PALETTE = '[placeholder="Search actions, sections and files"]';
 const RESULTS = "[role=listbox][aria-label=Results]";
-
-/** Opens the palette and types `text`; keys pressed before the window has started are lost. */
-async function searchPalette(orvu: Orvu, text: string): Promise<void> {
-  await waitFor("the palette", async () => {
-    await orvu.press("Ctrl+K");
-    return waitFor("the palette to open", () => orvu.count(PALETTE), 3000).catch(() => false);
-  });
-  await orvu.type(text);
-}
 
 type Data = Record<string, unknown>;
 
