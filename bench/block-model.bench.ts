@@ -1,20 +1,13 @@
 import { readBlocks } from "@/latex/blocks/read-blocks";
 import { shiftBlocks } from "@/latex/blocks/shift-blocks";
 import { lineAt } from "@/latex/scan/lines";
-import paper from "@test/papers/field-notes.tex?raw";
 import { type Figure, medianTime } from "./runner/figure";
+import { longDocument } from "./runner/long-document";
 
 const LINES = 5000;
-const SENTENCE = "A sentence of prose with a formula $a^2 + b^2$ and a reference \\ref{eq:a}.\n";
-
-function longDocument(): string {
-  const preamble = paper.slice(0, paper.indexOf("\\section"));
-  const section = `${SENTENCE.repeat(12)}\n${paper.slice(preamble.length, paper.indexOf("\\newpage"))}`;
-  return preamble + section.repeat(LINES / section.split("\n").length);
-}
 
 export default async function* (): AsyncIterable<Figure> {
-  const text = longDocument();
+  const text = longDocument(LINES);
   const blocks = readBlocks(text);
   const from = text.indexOf("of prose");
   const bounds = lineAt(text, from);

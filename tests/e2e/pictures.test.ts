@@ -9,7 +9,8 @@ import {
 } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
-import type { Orvu } from "./harness/orvu";
+import type { Desktop } from "./harness/desktop";
+import type { Orvu, StartOptions } from "./harness/orvu";
 import { runsOf } from "./harness/processes";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
@@ -97,18 +98,29 @@ const WITH_DIAGRAM = String.raw`\documentclass{article}
 \end{document}
 `;
 
-test("a Mermaid figure is drawn from its file, and its PDF follows the text", async ({
-  start,
-  desktop,
-}) => {
-  const project = desktop.home.write(
-    { "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW },
-    "paper",
-  );
+/** A paper whose figure is drawn from diagrams/flow.mmd. */
+function writeDiagram(desktop: Desktop): string {
+  return desktop.home.write({ "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW }, "paper");
+}
+
+/** Opens the paper with the diagram in the visual editor, once its figure shows. */
+async function openDiagram(
+  start: (options?: StartOptions) => Promise<Orvu>,
+  desktop: Desktop,
+): Promise<{ project: string; orvu: Orvu }> {
+  const project = writeDiagram(desktop);
   const orvu = await start({ project });
   await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+Alt+2");
   await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]');
+  return { project, orvu };
+}
+
+test("a Mermaid figure is drawn from its file, and its PDF follows the text", async ({
+  start,
+  desktop,
+}) => {
+  const { project, orvu } = await openDiagram(start, desktop);
   // A source newer than its PDF, or without one, gets its PDF when the figure is shown.
   const pdf = join(project, "diagrams/flow.pdf");
   await waitFor("the diagram's PDF", () => existsSync(pdf) && statSync(pdf).size > 0);
@@ -264,10 +276,7 @@ test("a diagram changed while the project was closed gets its PDF again on openi
   start,
   desktop,
 }) => {
-  const project = desktop.home.write(
-    { "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW },
-    "paper",
-  );
+  const project = writeDiagram(desktop);
   const pdf = join(project, "diagrams/flow.pdf");
   writeFileSync(pdf, "%PDF-1.4 old\n");
   utimesSync(pdf, new Date(2000, 0, 1), new Date(2000, 0, 1));
@@ -284,14 +293,7 @@ test("a Mermaid file changed outside is taken in, and the next edit keeps that c
   start,
   desktop,
 }) => {
-  const project = desktop.home.write(
-    { "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW },
-    "paper",
-  );
-  const orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+2");
-  await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]');
+  const { project, orvu } = await openDiagram(start, desktop);
   const pdf = join(project, "diagrams/flow.pdf");
   await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));
 
@@ -315,14 +317,7 @@ test("a sequence diagram's PDF follows its text, and a syntax error keeps the ol
   start,
   desktop,
 }) => {
-  const project = desktop.home.write(
-    { "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW },
-    "paper",
-  );
-  const orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+2");
-  await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]');
+  const { project, orvu } = await openDiagram(start, desktop);
   const pdf = join(project, "diagrams/flow.pdf");
   // The figure is drawn anew once its first PDF is there.
   await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));

@@ -5,6 +5,7 @@ import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
+import { showResearch } from "./research-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
 // A small red picture, as a screenshot tool puts it on the clipboard.
@@ -12,18 +13,6 @@ const PNG = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAQAAAADCAYAAAC09K7GAAAAEklEQVR4nGM4YaPxHxkzEBQAAJRRGgXZ7pF4AAAAAElFTkSuQmCC",
   "base64",
 );
-
-async function showResearch(orvu: Orvu): Promise<void> {
-  // Keys pressed before the window has started are lost: wait for the palette to open.
-  const palette = () => orvu.count('[placeholder="Search actions, sections and files"]');
-  await waitFor("the palette", async () => {
-    await orvu.press("Ctrl+K");
-    return waitFor("the palette to open", palette, 3000).catch(() => false);
-  });
-  await orvu.type("Show research");
-  await orvu.press("Enter");
-  await orvu.find('[aria-label="Research board"]');
-}
 
 const cardFiles = (orvu: Orvu) =>
   readdirSync(join(orvu.project, "research"))

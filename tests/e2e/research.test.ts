@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
-import { waitFor } from "./harness/wait";
+import { showResearch } from "./research-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
 
@@ -20,16 +20,12 @@ const boardFile = (orvu: Orvu) =>
     groups: { name: string; cards: string[] }[];
   };
 
-async function showResearch(orvu: Orvu): Promise<void> {
-  // Keys pressed before the window has started are lost: wait for the palette to open.
-  const palette = () => orvu.count('[placeholder="Search actions, sections and files"]');
-  await waitFor("the palette", async () => {
-    await orvu.press("Ctrl+K");
-    return waitFor("the palette to open", palette, 3000).catch(() => false);
-  });
-  await orvu.type("Show research");
-  await orvu.press("Enter");
-  await orvu.find('[aria-label="Research board"]');
+/** The text of every card of the project, run together. */
+function cardTexts(orvu: Orvu): string {
+  return readdirSync(join(orvu.project, "research"))
+    .filter((name) => name.endsWith(".md"))
+    .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"))
+    .join("");
 }
 
 test("cards from outside show as text, and a layout in conflict is left alone", async ({
@@ -88,14 +84,7 @@ test("a note written in the research window is on disk and in the main window af
   await orvu.clickClosing("Put back in the main window");
   await orvu.switchTo("main");
   await orvu.waitForText("Tides follow the moon");
-  await expect
-    .poll(() =>
-      readdirSync(join(orvu.project, "research"))
-        .filter((name) => name.endsWith(".md"))
-        .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"))
-        .join(""),
-    )
-    .toContain("Tides follow the moon");
+  await expect.poll(() => cardTexts(orvu)).toContain("Tides follow the moon");
 });
 
 test("tidying twelve cards on three subjects is one step, and the graph gives its reasons", async ({
@@ -245,14 +234,7 @@ test("a group moves by its name, and a double-click writes a note again", async 
   await (await orvu.find('[data-card="aaaa1111"]')).doubleClick();
   await orvu.fill("Write a note", "Spring tides at full moon");
   await orvu.press("Ctrl+Enter");
-  await expect
-    .poll(() =>
-      readdirSync(join(orvu.project, "research"))
-        .filter((name) => name.endsWith(".md"))
-        .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"))
-        .join(""),
-    )
-    .toContain("Spring tides at full moon");
+  await expect.poll(() => cardTexts(orvu)).toContain("Spring tides at full moon");
 });
 
 test("a card added to the library shows there, and both sides say where else it is", async ({

@@ -1,30 +1,18 @@
-import { readdirSync, readFileSync, statSync } from "node:fs";
-import { join } from "node:path";
 import { expect } from "vitest";
-import { start as startZotero } from "../stand-ins/zotero-web";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
+import { filesHolding, openWith, withZotero } from "./zotero-steps";
 
 const PAPER = {
   "main.tex": "\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n",
 };
 
-/** The files below `folder` whose bytes hold `text`. */
-function filesHolding(folder: string, text: string): string[] {
-  return readdirSync(folder, { recursive: true, encoding: "utf8" })
-    .map((name) => join(folder, name))
-    .filter((path) => statSync(path).isFile() && readFileSync(path).includes(text));
-}
-
 test("a Zotero account is connected in Settings, and its key stays in the keychain", async ({
   desktop,
   start,
 }) => {
-  const zotero = await startZotero();
-  try {
-    await desktop.startKeyring();
-    let orvu = await start({ project: PAPER, env: zotero.environment });
-    await orvu.find(".cm-editor");
+  await withZotero(desktop, async (zotero) => {
+    let orvu = await openWith(start, zotero, PAPER);
     await orvu.press("Ctrl+,");
     await orvu.click("Zotero");
     await orvu.waitForText("Orvu connects with an API key from zotero.org.", ".panel");
@@ -49,8 +37,7 @@ test("a Zotero account is connected in Settings, and its key stays in the keycha
     expect(libraries).toEqual(["My Library", "Lab"]);
 
     await orvu.quit();
-    orvu = await start({ project: PAPER, env: zotero.environment });
-    await orvu.find(".cm-editor");
+    orvu = await openWith(start, zotero, PAPER);
     await orvu.press("Ctrl+,");
     await orvu.click("Zotero");
     await orvu.waitForText("Connected as ada.", ".panel");
@@ -60,9 +47,7 @@ test("a Zotero account is connected in Settings, and its key stays in the keycha
     await orvu.waitForText("Orvu connects with an API key from zotero.org.", ".panel");
     await orvu.find("#zotero-key:focus");
     expect(zotero.keyLeaks()).toEqual([]);
-  } finally {
-    await zotero.close();
-  }
+  });
 });
 
 test("another window can send the user to Zotero's settings", async ({ start }) => {

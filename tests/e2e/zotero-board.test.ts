@@ -1,10 +1,10 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
-import { start as startZotero } from "../stand-ins/zotero-web";
-import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
+import { searchPalette } from "./research-steps";
+import { connectInSettings, openWith, withZotero } from "./zotero-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n";
 const PROJECT = {
@@ -13,17 +13,7 @@ const PROJECT = {
     "---\nid: link0001\nkind: link\ntitle: Analytical Engine\nurl: https://example.org/engine\n" +
     "created: 2024-01-01T00:00:00Z\n---\n\nRead twice.\n",
 };
-const PALETTE = '[placeholder="Search actions, sections and files"]';
 const RESULTS = "[role=listbox][aria-label=Results]";
-
-/** Opens the palette and types `text`; keys pressed before the window has started are lost. */
-async function searchPalette(orvu: Orvu, text: string): Promise<void> {
-  await waitFor("the palette", async () => {
-    await orvu.press("Ctrl+K");
-    return waitFor("the palette to open", () => orvu.count(PALETTE), 3000).catch(() => false);
-  });
-  await orvu.type(text);
-}
 
 type Data = Record<string, unknown>;
 
@@ -31,16 +21,9 @@ test("the board's Zotero control links the space, in either window, and changes 
   desktop,
   start,
 }) => {
-  const zotero = await startZotero();
-  try {
-    await desktop.startKeyring();
-    const orvu = await start({ project: PROJECT, env: zotero.environment });
-    await orvu.find(".cm-editor");
-    await orvu.press("Ctrl+,");
-    await orvu.click("Zotero");
-    await orvu.fill("Paste the key", zotero.key);
-    await orvu.click("Connect");
-    await orvu.waitForText("Connected as ada.", ".panel");
+  await withZotero(desktop, async (zotero) => {
+    const orvu = await openWith(start, zotero, PROJECT);
+    await connectInSettings(orvu, zotero);
     await orvu.press("Escape");
 
     await searchPalette(orvu, "Show research");
@@ -87,7 +70,5 @@ test("the board's Zotero control links the space, in either window, and changes 
     await orvu.switchTo("main");
     await orvu.waitForText("Connected as ada.", ".panel");
     expect(zotero.keyLeaks()).toEqual([]);
-  } finally {
-    await zotero.close();
-  }
+  });
 });

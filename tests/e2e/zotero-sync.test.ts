@@ -1,21 +1,12 @@
-import {
-  cpSync,
-  mkdirSync,
-  mkdtempSync,
-  readdirSync,
-  readFileSync,
-  statSync,
-  writeFileSync,
-} from "node:fs";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect } from "vitest";
-import { start as startZotero } from "../stand-ins/zotero-web";
 import type { Files } from "./harness/home";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { filesHolding, openWith, snapshot, withZotero, type Zotero } from "./zotero-steps";
 
-type Zotero = Awaited<ReturnType<typeof startZotero>>;
 type Data = Record<string, unknown>;
 interface Report {
   pulled: number;
@@ -63,31 +54,10 @@ const RESEARCH: Files = {
   }),
 };
 
-/** Every file of a folder with its bytes, as text; one that a build removes meanwhile is left out. */
-function snapshot(folder: string): Record<string, string> {
-  const files: Record<string, string> = {};
-  for (const name of readdirSync(folder, { recursive: true, encoding: "utf8" })) {
-    try {
-      if (statSync(join(folder, name)).isFile()) {
-        files[name] = readFileSync(join(folder, name), "latin1");
-      }
-    } catch (error) {
-      if ((error as NodeJS.ErrnoException).code !== "ENOENT") throw error;
-    }
-  }
-  return files;
-}
-
 /** The research files a person sees; the sync's state file is left out. */
 function cardFiles(root: string): Record<string, string> {
   const all = snapshot(join(root, "research"));
   return Object.fromEntries(Object.entries(all).filter(([name]) => !name.startsWith(".orvu")));
-}
-
-function filesHolding(folder: string, text: string): string[] {
-  return Object.entries(snapshot(folder))
-    .filter(([, bytes]) => bytes.includes(text))
-    .map(([name]) => name);
 }
 
 class Space {
@@ -180,11 +150,8 @@ test("a link with a note, a quote, a PDF, a group and a connection reach Zotero 
   desktop,
   start,
 }) => {
-  const zotero = await startZotero();
-  try {
-    await desktop.startKeyring();
-    const orvu = await start({ project: RESEARCH, env: zotero.environment });
-    await orvu.find(".cm-editor");
+  await withZotero(desktop, async (zotero) => {
+    const orvu = await openWith(start, zotero, RESEARCH);
     const here = await linkedSpace(zotero, orvu);
     await here.syncUntilQuiet();
 
@@ -234,20 +201,15 @@ test("a link with a note, a quote, a PDF, a group and a connection reach Zotero 
     expect(filesHolding(desktop.home.path, zotero.key)).toEqual([]);
     expect(filesHolding(join(here.root, "research"), zotero.key)).toEqual([]);
     expect(zotero.keyLeaks()).toEqual([]);
-  } finally {
-    await zotero.close();
-  }
+  });
 });
 
 test("edits on both sides survive, conflict markers trash nothing, and removals follow Undo", async ({
   desktop,
   start,
 }) => {
-  const zotero = await startZotero();
-  try {
-    await desktop.startKeyring();
-    const orvu = await start({ project: RESEARCH, env: zotero.environment });
-    await orvu.find(".cm-editor");
+  await withZotero(desktop, async (zotero) => {
+    const orvu = await openWith(start, zotero, RESEARCH);
     const space = await linkedSpace(zotero, orvu);
     await space.syncUntilQuiet();
     const lib = zotero.userLibrary;
@@ -325,9 +287,7 @@ test("edits on both sides survive, conflict markers trash nothing, and removals 
       "Edited before the deletion arrived.",
     );
     expect(zotero.keyLeaks()).toEqual([]);
-  } finally {
-    await zotero.close();
-  }
+  });
 });
 
 function linkedCollection(root: string): string {
@@ -341,11 +301,8 @@ test("a rich item stays as it is in Zotero through repeated syncs and sync off a
   desktop,
   start,
 }) => {
-  const zotero = await startZotero();
-  try {
-    await desktop.startKeyring();
-    const orvu = await start({ project: { "main.tex": MAIN }, env: zotero.environment });
-    await orvu.find(".cm-editor");
+  await withZotero(desktop, async (zotero) => {
+    const orvu = await openWith(start, zotero, { "main.tex": MAIN });
     const space = await linkedSpace(zotero, orvu);
     const lib = zotero.userLibrary;
     const collection = linkedCollection(space.root);
@@ -384,25 +341,20 @@ test("a rich item stays as it is in Zotero through repeated syncs and sync off a
     expect(untouched()[0].abstractNote).toBe("First paragraph.\n\nSecond paragraph.");
     expect(untouched()[1].note).toBe(html);
     expect(await space.cards()).toHaveLength(1);
-  } finally {
-    await zotero.close();
-  }
+  });
 });
 
 test("many items converge through a conflict, a rate limit, a broken connection and an edit between pages", async ({
   desktop,
   start,
 }) => {
-  const zotero = await startZotero();
-  try {
-    await desktop.startKeyring();
+  await withZotero(desktop, async (zotero) => {
     const cards: Files = { "main.tex": MAIN };
     for (let n = 0; n < 20; n++) {
       const id = `card${String(n).padStart(4, "0")}`;
       cards[`research/${id}.md`] = card(`id: ${id}\nkind: link\ntitle: Card ${n}`);
     }
-    const orvu = await start({ project: cards, env: zotero.environment });
-    await orvu.find(".cm-editor");
+    const orvu = await openWith(start, zotero, cards);
     const space = await linkedSpace(zotero, orvu);
     const lib = zotero.userLibrary;
     const collection = linkedCollection(space.root);
@@ -439,7 +391,5 @@ test("many items converge through a conflict, a rate limit, a broken connection 
     const parents = items(zotero).filter((data) => !data.parentItem);
     expect(parents.map((data) => data.key).toSorted()).toEqual(keys.toSorted());
     expect(zotero.keyLeaks()).toEqual([]);
-  } finally {
-    await zotero.close();
-  }
+  });
 });

@@ -56,3 +56,12 @@ export function anchoredPopover<Target extends Range>(options: {
     target: (state) => state.field(field, false)?.target ?? null,
   };
 }
+
+/** Calls `leave` when the focus goes from `dom` to something outside it. */
+export function onFocusLeaving(dom: HTMLElement, leave: () => void): void {
+  dom.addEventListener("focusout", (event) => {
+    const next = event.relatedTarget;
+    if (next instanceof Node && dom.contains(next)) return;
+    leave();
+  });
+}

@@ -5,7 +5,7 @@ import { element } from "@/kit/element";
 import type { ItemOf } from "@/latex/visual/items";
 import { setFootnoteText } from "@/latex/visual/note-edits";
 import { itemsOf } from "../visual/visual-items";
-import { anchoredPopover } from "./anchored-popover";
+import { anchoredPopover, onFocusLeaving } from "./anchored-popover";
 
 export interface FootnoteTarget {
   from: number;
@@ -80,11 +80,7 @@ function popover(view: EditorView, opened: FootnoteTarget): TooltipView {
       if (!finished) close(true);
     }
   });
-  dom.addEventListener("focusout", (event) => {
-    const next = event.relatedTarget;
-    if (next instanceof Node && dom.contains(next)) return;
-    commit(false);
-  });
+  onFocusLeaving(dom, () => commit(false));
   dom.addEventListener("mousedown", (event) => event.stopPropagation());
   return {
     dom,

@@ -11,7 +11,7 @@ import { macroBody } from "@/latex/visual/note-edits";
 import { setMacroValue } from "../blocks/definitions";
 import { editorHost, fileSetup } from "../context";
 import { itemsOf } from "../visual/visual-items";
-import { anchoredPopover } from "./anchored-popover";
+import { anchoredPopover, onFocusLeaving } from "./anchored-popover";
 
 export interface MacroTarget {
   from: number;
@@ -168,11 +168,7 @@ function popover(view: EditorView, target: MacroTarget): TooltipView {
       cancel();
     }
   });
-  dom.addEventListener("focusout", (event) => {
-    const next = event.relatedTarget;
-    if (next instanceof Node && dom.contains(next)) return;
-    commit();
-  });
+  onFocusLeaving(dom, commit);
   return {
     dom,
     // The editor's own update is still running when the popover is mounted.

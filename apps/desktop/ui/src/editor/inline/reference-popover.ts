@@ -14,7 +14,7 @@ import {
 import type { ItemOf } from "@/latex/visual/items";
 import { projectData } from "../context";
 import { positionContext } from "../source/context";
-import { anchoredPopover } from "./anchored-popover";
+import { anchoredPopover, onFocusLeaving } from "./anchored-popover";
 import { itemsOf } from "../visual/visual-items";
 
 export interface PopoverTarget {
@@ -376,11 +376,7 @@ function popover(view: EditorView, opened: PopoverTarget): TooltipView {
       cancel();
     }
   });
-  dom.addEventListener("focusout", (event) => {
-    const next = event.relatedTarget;
-    if (next instanceof Node && dom.contains(next)) return;
-    commit();
-  });
+  onFocusLeaving(dom, commit);
   dom.addEventListener("mousedown", (event) => event.stopPropagation());
 
   refresh();

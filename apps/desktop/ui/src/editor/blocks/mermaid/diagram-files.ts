@@ -1,18 +1,9 @@
 /** Diagram sources and their PDFs: exports one after another, new diagrams, stale ones. */
 import { projectService } from "@/bridge/project";
 import { diagramService } from "@/bridge/snippets";
+import { NEW_DIAGRAM } from "@/latex/slash/entries";
 import { diagramReference } from "./diagram-path";
 import { drawDiagram } from "./draw";
-
-/** What a new diagram starts with. */
-export const DEFAULT_DIAGRAM = [
-  "flowchart LR",
-  "  A[Question] --> B{Measured?}",
-  "  B -->|yes| C[Analyse]",
-  "  B -->|no| D[Collect data]",
-  "  D --> B",
-  "",
-].join("\n");
 
 const PENDING_KEPT_MS = 2000;
 
@@ -83,9 +74,9 @@ export async function createMermaid(
   const path = diagramReference(reference);
   if (!path) return null;
   const requested = `${rootDir}${path}.mmd`;
-  const made = diagramService.create(project, requested, DEFAULT_DIAGRAM, true);
+  const made = diagramService.create(project, requested, NEW_DIAGRAM, true);
   const creation = made.then(async ({ source }) => {
-    await exportDiagram(project, source, DEFAULT_DIAGRAM).catch(() => false);
+    await exportDiagram(project, source, NEW_DIAGRAM).catch(() => false);
     return source;
   });
   creations.set(requested, creation);
