@@ -5,6 +5,7 @@ import { expect } from "vitest";
 import type { Files } from "./harness/home";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
 import { filesHolding, openWith, snapshot, withZotero, type Zotero } from "./zotero-steps";
 
 type Data = Record<string, unknown>;
@@ -322,6 +323,11 @@ test("a rich item stays as it is in Zotero through repeated syncs and sync off a
 
     await space.syncUntilQuiet();
     const card = await space.card("Rich item");
+    // The card's first preview fetch fails offline, and notes that on the card; only then is the
+    // card as it stays.
+    await waitFor("the card's preview fetch", () =>
+      Object.values(cardFiles(space.root)).some((text) => text.includes("fetch-failed:")),
+    );
     // A card keeps its fields on one line each; Zotero keeps its paragraphs.
     expect(card.description).toBe("First paragraph. Second paragraph.");
     expect(card.note).toContain("**bold**");
