@@ -169,8 +169,10 @@ TEST_F(AllCommands, AreCalledByTheirExactNamesAndKeys) {
     auto future = promise->get_future();
     commands.dispatch({.command = name, .body = "{}", .window = "main"},
                       [=](Answer given) { promise->set_value(std::move(given)); });
-    EXPECT_EQ(future.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
-              mode == Mode::Sync);
+    // A sync command has answered when dispatch returns; an async one may or may not have yet.
+    if (mode == Mode::Sync) {
+      EXPECT_EQ(future.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    }
     const Answer given = future.get();
     EXPECT_EQ(given.kind, Answer::Kind::Failure);
     EXPECT_EQ(
