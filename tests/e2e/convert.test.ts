@@ -228,8 +228,9 @@ test("without Pandoc the export offers the download, and Cancel closes both", as
   await orvu.waitForText("Engines");
   await openFromPalette(orvu, "Export as HTML");
   await orvu.waitForText("Download Pandoc", DIALOG);
+  // The size comes with the release's details, a moment after the dialog.
+  await orvu.waitForText("Orvu downloads Pandoc 3.12.1 from GitHub (about 35 MB)", DIALOG);
   const offer = await orvu.text(DIALOG);
-  expect(offer).toContain("Orvu downloads Pandoc 3.12.1 from GitHub (about 35 MB)");
   expect(offer).toContain("Verified against its published SHA-256 checksum before install");
   await shoot(orvu, "convert-pandoc");
   await orvu.click("Cancel");

@@ -5,7 +5,6 @@ import { expect } from "vitest";
 import type { Files } from "./harness/home";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
-import { waitFor } from "./harness/wait";
 import { filesHolding, openWith, snapshot, withZotero, type Zotero } from "./zotero-steps";
 
 type Data = Record<string, unknown>;
@@ -61,6 +60,15 @@ function cardFiles(root: string): Record<string, string> {
   return Object.fromEntries(Object.entries(all).filter(([name]) => !name.startsWith(".orvu")));
 }
 
+/** The card files as a sync leaves them. A link's first preview fetch fails offline, whenever it
+ * comes, and notes that on the card; that line is the fetch's, not the sync's. */
+function syncedFiles(root: string): Record<string, string> {
+  const files = Object.entries(cardFiles(root));
+  return Object.fromEntries(
+    files.map(([name, text]) => [name, text.replace(/^fetch-failed: .*\n/m, "")]),
+  );
+}
+
 class Space {
   constructor(
     readonly orvu: Orvu,
@@ -85,11 +93,11 @@ class Space {
       }
     }
     const writes = this.writes();
-    const files = cardFiles(this.root);
+    const files = syncedFiles(this.root);
     const quiet = await this.sync();
     expect(quiet.result).toMatchObject({ pushed: 0, changedFiles: false });
     expect(this.writes()).toBe(writes);
-    expect(cardFiles(this.root)).toEqual(files);
+    expect(syncedFiles(this.root)).toEqual(files);
   }
 
   writes(): number {
@@ -323,11 +331,6 @@ test("a rich item stays as it is in Zotero through repeated syncs and sync off a
 
     await space.syncUntilQuiet();
     const card = await space.card("Rich item");
-    // The card's first preview fetch fails offline, and notes that on the card; only then is the
-    // card as it stays.
-    await waitFor("the card's preview fetch", () =>
-      Object.values(cardFiles(space.root)).some((text) => text.includes("fetch-failed:")),
-    );
     // A card keeps its fields on one line each; Zotero keeps its paragraphs.
     expect(card.description).toBe("First paragraph. Second paragraph.");
     expect(card.note).toContain("**bold**");
