@@ -5,6 +5,7 @@ import { dirname, join } from "node:path";
 import type { Desktop } from "./harness/desktop";
 import type { Files } from "./harness/home";
 import type { Orvu } from "./harness/orvu";
+import { waitFor } from "./harness/wait";
 
 export const PANEL = 'aside[aria-label^="Sync"]';
 export const DIALOG = "[role=dialog]";
@@ -65,9 +66,13 @@ export function commitFiles(folder: string, files: Files, message: string): stri
   return git(folder, "rev-parse", "HEAD");
 }
 
+/** Opens the sync panel; a chord pressed before the window has started is lost, so it is pressed
+ * again until the panel shows. */
 export async function openPanel(orvu: Orvu): Promise<void> {
-  await orvu.press("Ctrl+Alt+G");
-  await orvu.find(PANEL);
+  await waitFor("the sync panel", async () => {
+    await orvu.press("Ctrl+Alt+G");
+    return waitFor("the panel to open", () => orvu.count(PANEL), 3000).catch(() => false);
+  });
 }
 
 export async function publish(orvu: Orvu, server: string): Promise<void> {
