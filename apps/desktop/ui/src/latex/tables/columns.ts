@@ -5,7 +5,7 @@ export type Alignment = "left" | "center" | "right" | "paragraph" | "fill" | "nu
 export type TextAlignment = "left" | "center" | "right";
 
 export interface Column {
-  /** Its text in the specification, with the `>{…}` before and the `<{…}` after it. */
+  /** Its text in the column specification, with the `>{…}` before and the `<{…}` after it. */
   raw: string;
   letter: string;
   align: Alignment;
@@ -174,7 +174,7 @@ function read(spec: string, depth: number): Reading | null {
   return prefix ? null : { columns, separators };
 }
 
-/** The specification model, or null when it is unreadable. */
+/** The model of a column specification, or null when it is unreadable. */
 export function parseColumns(spec: string): ColumnSpec | null {
   const reading = read(spec, 0);
   return reading && reading.columns.length > 0 ? reading : null;
