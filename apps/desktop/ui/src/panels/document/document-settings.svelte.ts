@@ -182,19 +182,14 @@ export class DocumentSettings {
     this.#schedule(OPTION_DELAY_MS);
   }
 
-  /** Call after any edit of `meta` or `keywords`. */
-  edited(): void {
+  editMeta(meta: DocumentMeta): void {
+    this.meta = meta;
     this.#schedule(META_DELAY_MS);
   }
 
-  addAuthor(): void {
-    this.meta.authors.push({ name: "", affiliation: "", email: "" });
-    this.edited();
-  }
-
-  removeAuthor(index: number): void {
-    this.meta.authors.splice(index, 1);
-    this.edited();
+  editKeywords(text: string): void {
+    this.keywords = text;
+    this.#schedule(META_DELAY_MS);
   }
 
   /** Writes a waiting change at once. */
