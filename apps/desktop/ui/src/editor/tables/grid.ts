@@ -118,6 +118,18 @@ const RULE_STYLES: [RuleStyle, string, string, string][] = [
 ];
 const LOOKS_LIKE_LATEX = /\\[a-zA-Z]|\$[^$]+\$/;
 
+type Track = "row" | "column";
+
+/** `table` with row or column `from` moved to `to`, or null where merged cells are in the way. */
+function moveTrack(table: Table, kind: Track, from: number, to: number): Table | null {
+  return kind === "row" ? moveRow(table, from, to) : moveColumn(table, from, to);
+}
+
+const MOVE_REFUSED: Record<Track, string> = {
+  row: "Rows with merged cells can't move",
+  column: "Columns with merged cells can't move",
+};
+
 /** The nearest element above `node` that scrolls vertically. */
 function scrollingParent(node: HTMLElement): HTMLElement | null {
   for (let parent = node.parentElement; parent; parent = parent.parentElement) {
@@ -207,7 +219,7 @@ class Grid {
   readonly #mirror = element("span", "cm-table-mirror");
   readonly #editBox = element("div", "cm-table-edit", this.#mirror, this.#field);
   readonly #rangeField = element("textarea", "cm-table-range-field");
-  #menu: { kind: "row" | "column"; index: number; element: HTMLElement } | null = null;
+  #menu: { kind: Track; index: number; element: HTMLElement } | null = null;
   #block: TableBlock;
   #table: Table;
   #focus: Position | null = null;
@@ -473,6 +485,10 @@ class Grid {
     announce(done);
   }
 
+  #moveTrack(kind: Track, from: number, to: number, focus: Position, done: string): void {
+    this.#change(moveTrack(this.#table, kind, from, to), focus, done, MOVE_REFUSED[kind]);
+  }
+
   // ---- Modes ----
 
   #edit(position: Position, caret: "start" | "end" | "all", text?: string): void {
@@ -608,7 +624,7 @@ class Grid {
       else kept.set(look, [node]);
       return node;
     };
-    const grip = (kind: "row" | "column", index: number, label: string, mark: string) => {
+    const grip = (kind: Track, index: number, label: string, mark: string) => {
       const open = this.#menu?.kind === kind && this.#menu.index === index;
       return reuse(`grip ${kind} ${index} ${mark} ${open}`, () =>
         this.#grip(kind, index, label, mark),
@@ -791,7 +807,7 @@ class Grid {
     this.#mirror.textContent = this.#editText + (wraps ? "\u200b" : FIELD_SPARE);
   }
 
-  #grip(kind: "row" | "column", index: number, label: string, mark: string): HTMLElement {
+  #grip(kind: Track, index: number, label: string, mark: string): HTMLElement {
     const open = this.#menu?.kind === kind && this.#menu.index === index;
     const grip = withAttributes(
       element(
@@ -1398,12 +1414,7 @@ class Grid {
         const to = acted.top + (up ? -1 : 1);
         if (to < 0 || to >= rows) return;
         const sentence = up ? "Moved the row up" : "Moved the row down";
-        return this.#change(
-          moveRow(table, acted.top, to),
-          { row: to, column: focus.column },
-          sentence,
-          "Rows with merged cells can't move",
-        );
+        return this.#moveTrack("row", acted.top, to, { row: to, column: focus.column }, sentence);
       }
       case "move-column-left":
       case "move-column-right": {
@@ -1411,12 +1422,7 @@ class Grid {
         const to = acted.left + (left ? -1 : 1);
         if (to < 0 || to >= columns) return;
         const sentence = left ? "Moved the column left" : "Moved the column right";
-        return this.#change(
-          moveColumn(table, acted.left, to),
-          { row: focus.row, column: to },
-          sentence,
-          "Columns with merged cells can't move",
-        );
+        return this.#moveTrack("column", acted.left, to, { row: focus.row, column: to }, sentence);
       }
       case "merge": {
         const several = acted.bottom > acted.top || acted.right > acted.left;
@@ -1530,12 +1536,12 @@ class Grid {
 
   // ---- Grips and menus ----
 
-  #gripElement(kind: "row" | "column", index: number): HTMLElement | null {
+  #gripElement(kind: Track, index: number): HTMLElement | null {
     const label = kind === "row" ? `Row ${index + 1} options` : `Column ${index + 1} options`;
     return this.#grid.querySelector<HTMLElement>(`[aria-label="${label}"]`);
   }
 
-  #gripPress(event: MouseEvent, kind: "row" | "column", index: number, grip: HTMLElement): void {
+  #gripPress(event: MouseEvent, kind: Track, index: number, grip: HTMLElement): void {
     if (event.button !== 0) return;
     event.preventDefault();
     event.stopPropagation();
@@ -1564,11 +1570,7 @@ class Grid {
       );
       const boundary = next ? next.index : (drawn.at(-1)?.index ?? index) + 1;
       target = boundary > index ? boundary - 1 : boundary;
-      const allowed =
-        target === index ||
-        !!(kind === "row"
-          ? moveRow(this.#table, index, target)
-          : moveColumn(this.#table, index, target));
+      const allowed = target === index || !!moveTrack(this.#table, kind, index, target);
       line.classList.toggle("cm-table-drop-blocked", !allowed);
       const rootBox = this.root.getBoundingClientRect();
       const last = drawn.at(-1)?.box;
@@ -1593,23 +1595,20 @@ class Grid {
       }
       if (target === index) return;
       this.#writeThrough();
-      const result =
-        kind === "row"
-          ? moveRow(this.#table, index, target)
-          : moveColumn(this.#table, index, target);
       const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
-      const noun = kind === "row" ? "row" : "column";
-      const refused =
-        kind === "row"
-          ? "Rows with merged cells can't move"
-          : "Columns with merged cells can't move";
-      this.#change(result, focus, `Moved ${noun} ${index + 1} to position ${target + 1}`, refused);
+      this.#moveTrack(
+        kind,
+        index,
+        target,
+        focus,
+        `Moved ${kind} ${index + 1} to position ${target + 1}`,
+      );
     };
     window.addEventListener("mousemove", move);
     window.addEventListener("mouseup", up);
   }
 
-  #openMenu(kind: "row" | "column", index: number, at: HTMLElement | null): void {
+  #openMenu(kind: Track, index: number, at: HTMLElement | null): void {
     this.#closeMenu(false);
     this.#writeThrough();
     const table = this.#table;
