@@ -1657,6 +1657,17 @@ class Grid {
         kind === "row" ? { row: index, column: columns - 1 } : { row: rows - 1, column: index };
       this.#run(action);
     };
+    /** An entry that runs a table action and shows its keys. */
+    const command = (
+      label: string,
+      action: TableAction,
+      options: { disabled?: boolean; danger?: boolean } = {},
+    ) => entry(label, act(action), { keys: action, ...options });
+    const count = kind === "row" ? rows : columns;
+    const move = (label: string, action: TableAction, to: number) =>
+      command(label, action, {
+        disabled: to < 0 || to >= count || !moveTrack(table, kind, index, to),
+      });
     const afterRule = (change: () => void) => () => {
       this.#closeMenu(false);
       change();
@@ -1665,17 +1676,11 @@ class Grid {
     if (kind === "row") {
       const style = ruleStyle(table);
       menu.append(
-        entry("Insert row above", act("insert-row-above"), { keys: "insert-row-above" }),
-        entry("Insert row below", act("insert-row-below"), { keys: "insert-row-below" }),
+        command("Insert row above", "insert-row-above"),
+        command("Insert row below", "insert-row-below"),
         separator(),
-        entry("Move row up", act("move-row-up"), {
-          keys: "move-row-up",
-          disabled: index === 0 || !moveRow(table, index, index - 1),
-        }),
-        entry("Move row down", act("move-row-down"), {
-          keys: "move-row-down",
-          disabled: index === rows - 1 || !moveRow(table, index, index + 1),
-        }),
+        move("Move row up", "move-row-up", index - 1),
+        move("Move row down", "move-row-down", index + 1),
         separator(),
         entry(
           "Rule under the first row",
@@ -1693,11 +1698,7 @@ class Grid {
           { role: "menuitemradio", checked: style === "lines" },
         ),
         separator(),
-        entry("Delete row", act("delete-row"), {
-          keys: "delete-row",
-          disabled: rows === 1,
-          danger: true,
-        }),
+        command("Delete row", "delete-row", { disabled: rows === 1, danger: true }),
       );
     } else {
       const column = table.spec.columns[index];
@@ -1748,23 +1749,13 @@ class Grid {
       }
       menu.append(
         separator(),
-        entry("Insert column left", act("insert-column-left"), { keys: "insert-column-left" }),
-        entry("Insert column right", act("insert-column-right"), { keys: "insert-column-right" }),
+        command("Insert column left", "insert-column-left"),
+        command("Insert column right", "insert-column-right"),
         separator(),
-        entry("Move column left", act("move-column-left"), {
-          keys: "move-column-left",
-          disabled: index === 0 || !moveColumn(table, index, index - 1),
-        }),
-        entry("Move column right", act("move-column-right"), {
-          keys: "move-column-right",
-          disabled: index === columns - 1 || !moveColumn(table, index, index + 1),
-        }),
+        move("Move column left", "move-column-left", index - 1),
+        move("Move column right", "move-column-right", index + 1),
         separator(),
-        entry("Delete column", act("delete-column"), {
-          keys: "delete-column",
-          disabled: columns === 1,
-          danger: true,
-        }),
+        command("Delete column", "delete-column", { disabled: columns === 1, danger: true }),
       );
     }
     menu.addEventListener("keydown", (event) => this.#menuKey(event, menu));
