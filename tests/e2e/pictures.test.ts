@@ -114,24 +114,24 @@ function writeDiagram(desktop: Desktop): string {
   return desktop.home.write({ "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW }, "paper");
 }
 
-/** Opens the paper with the diagram in the visual editor, once its figure shows. */
+/** Opens the paper with the diagram in the blocks mode, once its figure shows; `pdf` is the
+ * diagram's PDF. */
 async function openDiagram(
   start: (options?: StartOptions) => Promise<Orvu>,
   desktop: Desktop,
-): Promise<{ project: string; orvu: Orvu }> {
+): Promise<{ project: string; orvu: Orvu; pdf: string }> {
   const project = writeDiagram(desktop);
   const orvu = await openIn(start, project, "blocks");
   await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]');
-  return { project, orvu };
+  return { project, orvu, pdf: join(project, "diagrams/flow.pdf") };
 }
 
 test("a Mermaid figure is drawn from its file, and its PDF follows the text", async ({
   start,
   desktop,
 }) => {
-  const { project, orvu } = await openDiagram(start, desktop);
+  const { orvu, pdf } = await openDiagram(start, desktop);
   // A source newer than its PDF, or without one, gets its PDF when the figure is shown.
-  const pdf = join(project, "diagrams/flow.pdf");
   await waitFor("the diagram's PDF", () => existsSync(pdf) && statSync(pdf).size > 0);
   const first = readFileSync(pdf);
   expect(first.subarray(0, 5).toString()).toBe("%PDF-");
@@ -294,8 +294,7 @@ test("a Mermaid file changed outside is taken in, and the next edit keeps that c
   start,
   desktop,
 }) => {
-  const { project, orvu } = await openDiagram(start, desktop);
-  const pdf = join(project, "diagrams/flow.pdf");
+  const { project, orvu, pdf } = await openDiagram(start, desktop);
   await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));
 
   // As a pull would: the text changes and the PDF falls behind it.
@@ -318,8 +317,7 @@ test("a sequence diagram's PDF follows its text, and a syntax error keeps the ol
   start,
   desktop,
 }) => {
-  const { project, orvu } = await openDiagram(start, desktop);
-  const pdf = join(project, "diagrams/flow.pdf");
+  const { orvu, pdf } = await openDiagram(start, desktop);
   // The figure is drawn anew once its first PDF is there.
   await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));
   // The key opens the editor of the selected figure, whose widget the selection drew anew.
