@@ -182,14 +182,19 @@ export class DocumentSettings {
     this.#schedule(OPTION_DELAY_MS);
   }
 
-  editMeta(meta: DocumentMeta): void {
-    this.meta = meta;
+  /** Call after any edit of `meta` or `keywords`. */
+  edited(): void {
     this.#schedule(META_DELAY_MS);
   }
 
-  editKeywords(text: string): void {
-    this.keywords = text;
-    this.#schedule(META_DELAY_MS);
+  addAuthor(): void {
+    this.meta.authors.push({ name: "", affiliation: "", email: "" });
+    this.edited();
+  }
+
+  removeAuthor(index: number): void {
+    this.meta.authors.splice(index, 1);
+    this.edited();
   }
 
   /** Writes a waiting change at once. */

@@ -82,7 +82,8 @@ it("follows the file after an undo, but not after its own writes", () => {
   file.text = written;
   panel.sync();
   expect(panel.values.size).toBe("12");
-  panel.editMeta({ ...panel.meta, title: "Changed by hand? No: by the panel" });
+  panel.meta.title = "Changed by hand? No: by the panel";
+  panel.edited();
   panel.flush();
   expect(file.text).toContain("Changed by hand? No: by the panel");
 });
