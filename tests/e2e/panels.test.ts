@@ -145,6 +145,8 @@ test("the Document panel changes the layout and keeps an abstract edited by hand
   const edited = `${text.slice(0, at)}Abstract by hand.${text.slice(at + "Old abstract.".length)}`;
   const orvu = await start({ project: { "main.tex": edited, "refs.bib": REFS } });
   await orvu.changeSettings({ editorMode: "source" });
+  // The chord does nothing until the project is shown.
+  await orvu.find(".cm-editor");
   await orvu.press("Ctrl+Shift+D");
   await orvu.click("Narrow");
   // The layout, applied again, builds; the typefaces below need fonts the tests don't install.
@@ -195,6 +197,8 @@ Body \tides.
 `;
   const orvu = await start({ project: { "main.tex": main } });
   await orvu.changeSettings({ editorMode: "source" });
+  // The chord does nothing until the project is shown.
+  await orvu.find(".cm-editor");
   await orvu.press("Ctrl+Shift+D");
   await orvu.waitForText("No layout preset yet");
   await orvu.click("Add package");
