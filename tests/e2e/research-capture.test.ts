@@ -52,7 +52,9 @@ test("the capture shortcut brings Orvu forward from another program, with Num Lo
     await desktop.xdotool("key", "ctrl+shift+k");
     return (await orvu.text()).includes("Tides are slow waves of the sea");
   });
-  expect(await desktop.xdotool("getactivewindow")).toContain(String(Number(await orvu.windowId())));
+  // The window manager activates the window in its own time, which may follow the dialog.
+  const main = String(Number(await orvu.windowId()));
+  await expect.poll(() => desktop.xdotool("getactivewindow")).toContain(main);
   await orvu.click("Keep");
   await expect.poll(() => cardFiles(orvu).join("")).toContain("Tides are slow waves of the sea");
   expect(cardFiles(orvu).join("")).toContain("kind: quote");
