@@ -56,7 +56,8 @@ test("one instance runs; its window and storage survive a restart", async ({ sta
 
   const second = await start();
   expect(await second.call("startup_project")).toBeNull();
-  expect(await desktop.bounds(await second.windowId())).toEqual(bounds);
+  const restored = await second.windowId();
+  await expect.poll(() => desktop.bounds(restored)).toEqual(bounds);
   expect(await second.browser.execute(() => localStorage.getItem("kept"))).toBe("yes");
 });
 
