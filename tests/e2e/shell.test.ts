@@ -119,7 +119,8 @@ test("the research window goes with the main one, and tells it when it closes", 
   await desktop.window(/^Research/);
   await orvu.call("research_close_window");
   await expect.poll(() => orvu.events("research://returned")).toHaveLength(1);
-  expect(await desktop.windows()).toHaveLength(1);
+  // The window manager forgets the closed window a moment after the page hears of it.
+  await expect.poll(() => desktop.windows()).toHaveLength(1);
 
   await popOut();
   await desktop.window(/^Research/);
