@@ -3,6 +3,7 @@ import { EditorState, type StateEffect, type TransactionSpec } from "@codemirror
 import { EditorView, type Command, type ViewUpdate } from "@codemirror/view";
 import { failureText } from "@/bridge/failure";
 import type { Change } from "@/latex/scan/changes";
+import { refocusWith } from "@/kit/focus-trap";
 import { notices } from "@/kit/notices.svelte";
 import type { Buffer } from "@/session/buffer.svelte";
 import type { BuildProblem } from "@/session/build/problem";
@@ -37,6 +38,7 @@ export class Editor {
   constructor(session: Session, shell: EditorShell) {
     this.#session = session;
     this.#shell = shell;
+    refocusWith(this.view.contentDOM, () => this.view.focus());
     this.#includes = new IncludedFiles(session, (buffer, view) =>
       this.#files.show(buffer, view, true),
     );

@@ -21,6 +21,17 @@ export function isComposing(event: KeyboardEvent): boolean {
 
 const traps: HTMLElement[] = [];
 
+const refocusers = new WeakMap<Element, () => void>();
+
+/**
+ * Has `focus` give `element` the focus back when a trap that took it from there ends. A bare
+ * `focus()` of an editable element puts its caret at the start, and an editor that undoes that
+ * only for a short while after the focus would, on a busy computer, keep the caret there.
+ */
+export function refocusWith(element: Element, focus: () => void): void {
+  refocusers.set(element, focus);
+}
+
 /**
  * Keeps the focus inside `root` until the returned function is called, which hands it back.
  * The focus starts on the element marked `data-autofocus`, else on `root`. Only the newest trap
@@ -58,7 +69,10 @@ export function trapFocus(root: HTMLElement): () => void {
     document.removeEventListener("focusin", recall);
     const active = document.activeElement;
     const focusIsFree = active === document.body || root.contains(active);
-    if (focusIsFree && before instanceof HTMLElement) before.focus({ preventScroll: true });
+    if (!focusIsFree || !(before instanceof HTMLElement)) return;
+    const refocus = refocusers.get(before);
+    if (refocus) refocus();
+    else before.focus({ preventScroll: true });
   };
 }
 

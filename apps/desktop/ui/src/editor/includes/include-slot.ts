@@ -1,4 +1,5 @@
 import { EditorView } from "@codemirror/view";
+import { refocusWith } from "@/kit/focus-trap";
 import type { Buffer } from "@/session/buffer.svelte";
 
 /** "refused" means that the file is shown elsewhere, as it is when includes form a cycle. */
@@ -82,7 +83,9 @@ export class IncludeSlot {
       return "unreadable";
     }
     if (isShown(buffer)) return "refused";
-    this.#file = show(buffer, new EditorView({ parent: container }));
+    const view = new EditorView({ parent: container });
+    refocusWith(view.contentDOM, () => view.focus());
+    this.#file = show(buffer, view);
     return "mounted";
   }
 }
