@@ -22,6 +22,27 @@ async function runFromPalette(orvu: Orvu, query: string): Promise<void> {
   await orvu.runFromPalette(query);
 }
 
+test("a dialog closed on a busy page leaves the cursor where it was", async ({ start }) => {
+  const orvu = await start({ project: PAPER });
+  await orvu.changeSettings({ editorMode: "source" });
+  await runFromPalette(orvu, "intro.tex");
+  await orvu.waitForText("intro.tex", "h1");
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+Home", "End");
+  // The page is busy right after every change of focus, as it may be on a loaded computer.
+  await orvu.browser.execute(() =>
+    addEventListener("focusin", () => {
+      const until = Date.now() + 400;
+      while (Date.now() < until);
+    }),
+  );
+  await orvu.searchPalette("");
+  await orvu.press("Escape");
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.type(" More.");
+  await orvu.waitForText("Some words. More.", ".cm-content");
+});
+
 test("the window is worked from the keyboard and comes back as it was left", async ({
   start,
   desktop,
