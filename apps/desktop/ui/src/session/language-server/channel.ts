@@ -43,8 +43,15 @@ export async function openChannel(
     throw failure;
   }
   const own = generation;
+  // Each message is a call of its own, and nothing orders calls that are in flight together; the
+  // server must read an edit before the request that follows it.
+  let previous: Promise<unknown> = Promise.resolve();
   return {
-    send: (text) => service.send(own, text),
+    send(text) {
+      const sent = previous.then(() => service.send(own, text));
+      previous = sent.catch(() => undefined);
+      return sent;
+    },
     subscribe(handler) {
       subscribers.add(handler);
       return () => subscribers.delete(handler);

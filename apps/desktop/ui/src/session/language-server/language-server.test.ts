@@ -54,6 +54,25 @@ describe("the channel", () => {
     await fresh.stop();
     expect(core.service.stop).toHaveBeenCalledOnce();
   });
+
+  it("hands the core one message at a time, in the order they were sent", async () => {
+    const core = fakeCore();
+    const channel = await openChannel(core.service, "/p");
+    let answer = () => {};
+    core.service.send.mockImplementationOnce(
+      (_, text) =>
+        new Promise((resolve) => {
+          core.sent.push(JSON.parse(text));
+          answer = () => resolve(null);
+        }),
+    );
+    const edit = channel.send('"edit"');
+    const request = channel.send('"request"');
+    await vi.waitFor(() => expect(core.sent).toEqual(["edit"]));
+    answer();
+    await Promise.all([edit, request]);
+    expect(core.sent).toEqual(["edit", "request"]);
+  });
 });
 
 describe("the connection", () => {
@@ -128,8 +147,10 @@ describe("the client", () => {
       result: [SERVER_SETTINGS, { texlab: SERVER_SETTINGS }, null],
     });
 
-    const jump = (uri: string) => {
+    const jump = async (uri: string) => {
+      const before = core.sent.length;
       const answer = client.definition("main.tex", { line: 0, character: 5 });
+      await vi.waitFor(() => expect(core.sent).toHaveLength(before + 1));
       const { id } = core.sent.at(-1) as { id: number };
       core.say(1, {
         jsonrpc: "2.0",
