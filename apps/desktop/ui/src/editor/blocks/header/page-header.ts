@@ -11,7 +11,8 @@ import { fileSetup, projectData, startPosition } from "../../context";
 import { searchClear, searchReveal } from "../../source/find/state";
 import { documentText } from "../../source/syntax";
 import { bodyStartPosition } from "../start-position";
-import { enterRing } from "../widgets/ring";
+import { bodyStart } from "./body-start";
+import { enterHeader } from "./header-arrows";
 import { HeaderWidget, PreambleBar } from "./header-widget";
 import { headerProvider, opensDocumentSettings } from "./host";
 import { hasPreamble, preambleState, showPreamble, showsHeader } from "./visibility";
@@ -148,7 +149,7 @@ function upIntoHeader(view: EditorView): boolean {
   const above = view.moveVertically(main, false);
   if (above.head >= end && above.head !== main.head) return false;
   const header = view.dom.querySelector<HTMLElement>(".cm-page-header");
-  return header !== null && enterRing(header);
+  return header !== null && enterHeader(header);
 }
 
 /** A search that finds something in the preamble shows it; clearing the search hides it again. */
@@ -167,30 +168,6 @@ const searchFeatures = [
     });
   }),
 ];
-
-/**
- * Where the body's text begins: past `\begin{document}`, a `\maketitle` and blank lines, which
- * the header stands for, so that the cursor does not bring their source back. An empty body
- * keeps a blank line for the cursor, never the start of `\end{document}`.
- */
-function bodyStart(state: EditorState): number {
-  const { end } = state.field(preambleState);
-  const rest = state.sliceDoc(end, end + 400);
-  const head = /^\\begin\{document\}[ \t]*\n/.exec(rest);
-  if (!head) return end;
-  let at = head[0].length;
-  let blank: number | null = null;
-  for (let line; (line = /^[ \t]*(\\maketitle(?![a-zA-Z])[ \t]*)?\n/.exec(rest.slice(at)));) {
-    if (!line[1]) blank = at;
-    at += line[0].length;
-  }
-  // A body of nothing but its reference list starts on the blank line before that.
-  const ends =
-    /^[ \t]*(?:\\end\{document\}|\\(?:bibliography(?:style)?|printbibliography)(?![a-zA-Z])|$)/.test(
-      rest.slice(at),
-    );
-  return end + (ends ? (blank ?? head[0].length - 1) : at);
-}
 
 /** The page header of the rich modes. Needs `preambleState`. */
 export function pageHeader(): Extension {
