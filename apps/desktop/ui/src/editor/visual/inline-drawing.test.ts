@@ -172,6 +172,53 @@ describe("quiet lines in blocks mode", () => {
   });
 });
 
+describe("comments in blocks mode", () => {
+  const body = ["Tides rise. %%%%----", "%%   The next part   ====", "Words % said %%", ""];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
+
+  it("lose a trailing frame of signs, and their own frame, until the cursor is on their line", async () => {
+    const { view, at, put } = await open("blocks", text);
+    const lineText = (needle: string) => {
+      const { node } = view.domAtPos(at(needle));
+      const element = node instanceof Element ? node : node.parentElement;
+      return element?.closest(".cm-line")?.textContent ?? "";
+    };
+    put(at("\\end{document}"));
+    expect(lineText("Tides")).toBe("Tides rise.");
+    expect(lineText("The next")).toBe("%% The next part");
+    expect(lineText("Words")).toBe("Words % said");
+    put(at("Tides"));
+    expect(lineText("Tides")).toBe("Tides rise. %%%%----");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("setup commands in blocks mode", () => {
+  const body = [
+    "\\markboth{Tides~and waves}{Tides~and waves} Text.",
+    "\\hypersetup{",
+    "  colorlinks}",
+    "",
+  ];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
+
+  it("are named with what they set when they have their line, and show their source at the cursor", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("\\end{document}"));
+    const label = view.contentDOM.querySelector<HTMLElement>(".cm-blocks-setup");
+    expect(label?.textContent).toBe("∙ markboth Tides and waves");
+    expect(label?.querySelector(".cm-blocks-setup-detail")?.textContent).toBe("Tides and waves");
+    expect(label?.title).toBe("\\markboth{Tides~and waves}{Tides~and waves}");
+    expect(view.contentDOM.querySelectorAll(".cm-blocks-setup")).toHaveLength(1);
+    expect(view.contentDOM.textContent).toContain("\\hypersetup{");
+    label?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    expect(view.state.selection.main.head).toBe(at("\\markboth"));
+    expect(view.contentDOM.querySelector(".cm-blocks-setup")).toBeNull();
+    expect(view.contentDOM.querySelector(".cm-blocks-markup")?.textContent).toContain("\\markboth");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
 describe("a change of mode", () => {
   it("draws the pieces anew, so that they act as the new mode's", async () => {
     const text = PAPER.replace(

@@ -472,6 +472,18 @@ class Drawing {
     return labelsHeading(line.text, at(heading.to), at(label.from), at(label.to));
   }
 
+  /** A configuration command, named small with what it sets, such as `∙ hypersetup colorlinks`. */
+  private setupLabel(item: VisualItem, { name, detail }: { name: string; detail: string }): void {
+    const source = this.view.state.sliceDoc(item.from, item.to).trim();
+    this.replace(item, ["setup", name, detail, source], () => {
+      const root = element("span", "cm-blocks-setup", `∙ ${name}`);
+      if (detail) root.append(" ", element("span", "cm-blocks-setup-detail", detail));
+      root.title = source;
+      revealOnPress(this.view, root, (view) => view.posAtDOM(root));
+      return root;
+    });
+  }
+
   private blocksOnly(item: VisualItem): void {
     if (item.kind === "label" && this.heading && this.labelsHeading(item)) {
       if (touches(this.selection, this.heading.from, item.to))
@@ -480,6 +492,8 @@ class Drawing {
       this.atomic.push(HIDDEN.range(item.from, item.to));
       return;
     }
+    if (item.kind === "layout" && item.setup && !touches(this.selection, item.from, item.to))
+      return this.setupLabel(item, item.setup);
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
       this.mark(item.from, item.to, "cm-blocks-markup");
     if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
