@@ -219,6 +219,26 @@ describe("setup commands in blocks mode", () => {
   });
 });
 
+describe("a line with one \\hfill in visual mode", () => {
+  const body = [
+    "\\textbf{Engineer} \\hfill \\emph{2019 -- 2024}",
+    "Left \\hfill middle \\hfill right",
+    "Nothing after \\hfill % a note",
+    "",
+  ];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
+
+  it("sets the rest of the line, as one piece, against the right margin", async () => {
+    const { view, at, put } = await open("visual", text);
+    put(at("\\end{document}"));
+    const pushed = [...view.contentDOM.querySelectorAll(".cm-visual-hfill-push")];
+    expect(pushed.map((rest) => rest.textContent)).toEqual(["2019 – 2024"]);
+    expect(pushed[0].closest(".cm-line")?.classList).toContain("cm-visual-hfill-line");
+    expect(view.contentDOM.querySelectorAll(".cm-visual-hfill-line")).toHaveLength(1);
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
 describe("a change of mode", () => {
   it("draws the pieces anew, so that they act as the new mode's", async () => {
     const text = PAPER.replace(

@@ -31,6 +31,7 @@ import { foldedLinesOf, shownAsSource } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
+import { pushRight } from "./right-aligned";
 import { wrapKeeping } from "./wrap-keeping";
 import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
@@ -543,8 +544,10 @@ function drawView(view: EditorView, mode: RichMode): Drawn {
     const selection = view.hasFocus ? view.state.selection : NO_SELECTION;
     drawing.decorations.push(...quietLines(view.state.doc, selection, shown, view.viewport));
   } else if (view.hasFocus) drawing.decorations.push(...markupLabels(view.state, shown));
+  const decorations =
+    mode === "visual" ? pushRight(view.state.doc, shown, drawing.decorations) : drawing.decorations;
   return {
-    decorations: Decoration.set(drawing.decorations, true),
+    decorations: Decoration.set(decorations, true),
     atomic: Decoration.set(drawing.atomic, true),
   };
 }
