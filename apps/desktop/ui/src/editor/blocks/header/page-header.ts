@@ -2,7 +2,7 @@
  * In the rich modes the main file starts with its page header in the place of the preamble. The
  * preamble comes back when the user asks for it or a search finds something in it.
  */
-import { EditorState, RangeSetBuilder, StateEffect, StateField } from "@codemirror/state";
+import { EditorState, Prec, RangeSetBuilder, StateEffect, StateField } from "@codemirror/state";
 import type { EditorSelection, Extension, Text, Transaction } from "@codemirror/state";
 import { Decoration, EditorView, keymap, type DecorationSet } from "@codemirror/view";
 import { findMarkedBlock } from "@/latex/generated-regions";
@@ -141,13 +141,15 @@ const protection = EditorState.transactionFilter.of((transaction) => {
   return touches ? [] : transaction;
 });
 
-/** ArrowUp from the first line below the header goes into its first field. */
+/**
+ * ArrowUp from the first line below the header goes into its first field, also over the hidden
+ * lines of `\begin{document}` and `\maketitle` between them.
+ */
 function upIntoHeader(view: EditorView): boolean {
   if (!showsHeader(view.state)) return false;
-  const { end } = view.state.field(preambleState);
   const { main } = view.state.selection;
   const above = view.moveVertically(main, false);
-  if (above.head >= end && above.head !== main.head) return false;
+  if (above.head >= bodyStart(view.state) && above.head !== main.head) return false;
   const header = view.dom.querySelector<HTMLElement>(".cm-page-header");
   return header !== null && enterHeader(header);
 }
@@ -174,7 +176,8 @@ export function pageHeader(): Extension {
   return [
     headerField,
     protection,
-    keymap.of([{ key: "ArrowUp", run: upIntoHeader }]),
+    // Ahead of the default motion, which would step into the hidden lines below the header.
+    Prec.high(keymap.of([{ key: "ArrowUp", run: upIntoHeader }])),
     searchFeatures,
     // A file opened for the first time starts below the header at the body's first words, else
     // between blocks of its body.
