@@ -2,7 +2,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
-import type { Orvu } from "./harness/orvu";
+import type { Orvu, StartOptions } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
 
@@ -220,23 +220,32 @@ test("typing over hidden markup in Visual mode keeps it whole, and Undo brings t
   await waitFor("the text as it was", () => orvu.read("main.tex") === text);
 });
 
+/** A main file whose preamble the page header stands for. */
+const HEADED = [
+  "\\documentclass{article}",
+  "\\usepackage{geometry}",
+  "\\title{Tides}",
+  "\\author{Ada Lovelace}",
+  "\\begin{document}",
+  "\\maketitle",
+  "Body text.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+/** Starts on `HEADED` in Blocks mode, once its header shows. */
+async function withHeader(start: (options: StartOptions) => Promise<Orvu>): Promise<Orvu> {
+  const orvu = await start({ project: { "main.tex": HEADED } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+  return orvu;
+}
+
 test("the page header edits the title, guards the preamble and opens it for a search", async ({
   start,
 }) => {
-  const text = [
-    "\\documentclass{article}",
-    "\\usepackage{geometry}",
-    "\\title{Tides}",
-    "\\author{Ada Lovelace}",
-    "\\begin{document}",
-    "\\maketitle",
-    "Body text.",
-    "\\end{document}",
-    "",
-  ].join("\n");
-  const orvu = await start({ project: { "main.tex": text } });
-  await orvu.changeSettings({ editorMode: "blocks" });
-  await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+  const text = HEADED;
+  const orvu = await withHeader(start);
   expect(await orvu.count(".cm-preamble-line")).toBe(0);
 
   await (await orvu.find(".cm-page-header .cm-header-title")).click();
@@ -270,20 +279,8 @@ function focused(orvu: Orvu): Promise<string> {
 test("ArrowUp and ArrowDown go between the page header's rows and the body, and never stick", async ({
   start,
 }) => {
-  const text = [
-    "\\documentclass{article}",
-    "\\title{Tides}",
-    "\\author{Ada Lovelace}",
-    "\\date{2024}",
-    "\\begin{document}",
-    "\\maketitle",
-    "Body text.",
-    "\\end{document}",
-    "",
-  ].join("\n");
-  const orvu = await start({ project: { "main.tex": text } });
-  await orvu.changeSettings({ editorMode: "blocks" });
-  await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+  const text = HEADED;
+  const orvu = await withHeader(start);
   await orvu.find(".cm-editor.cm-focused");
   await orvu.press("ArrowUp");
   await waitFor("the title field", async () => (await focused(orvu)).includes("cm-header-title"));

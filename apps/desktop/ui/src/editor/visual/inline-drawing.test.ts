@@ -27,6 +27,10 @@ async function open(mode: "blocks" | "visual", text = PAPER) {
 
 const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
 
+/** An article whose body is `lines`, each ending in a line break. */
+const paperOf = (lines: readonly string[]) =>
+  `\\documentclass{article}\n\\begin{document}\n${lines.join("\n")}\\end{document}\n`;
+
 describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
   it("draws headings, text styles, formulas and chips in place of their markup", async () => {
     const { view, put } = await open(mode);
@@ -149,7 +153,7 @@ describe("text of the document", () => {
 
 describe("quiet lines in blocks mode", () => {
   const body = ["Text.", "\\noindent", "% -----", "% -----", "", "More % a note", "% a remark", ""];
-  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
+  const text = paperOf(body);
 
   it("fades markup lines, turns rule comments into a rule and folds the second, and marks comment lines", async () => {
     const { view, at, put } = await open("blocks", text);
@@ -174,7 +178,7 @@ describe("quiet lines in blocks mode", () => {
 
 describe("comments in blocks mode", () => {
   const body = ["Tides rise. %%%%----", "%%   The next part   ====", "Words % said %%", ""];
-  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
+  const text = paperOf(body);
 
   it("lose a trailing frame of signs, and their own frame, until the cursor is on their line", async () => {
     const { view, at, put } = await open("blocks", text);
@@ -200,7 +204,7 @@ describe("setup commands in blocks mode", () => {
     "  colorlinks}",
     "",
   ];
-  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
+  const text = paperOf(body);
 
   it("are named with what they set when they have their line, and show their source at the cursor", async () => {
     const { view, at, put } = await open("blocks", text);
@@ -226,7 +230,7 @@ describe("a line with one \\hfill in visual mode", () => {
     "Nothing after \\hfill % a note",
     "",
   ];
-  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
+  const text = paperOf(body);
 
   it("sets the rest of the line, as one piece, against the right margin", async () => {
     const { view, at, put } = await open("visual", text);

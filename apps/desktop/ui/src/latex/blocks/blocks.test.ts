@@ -200,7 +200,10 @@ describe("what makes a block", () => {
       tex`\begin{figure}[h] | \centering\includegraphics{a.png} | \caption{A}\label{f} % here | \end{figure}`,
       { simple: true, caption: { text: "A" }, label: { text: "f" } },
     ],
-    [tex`\begin{figure} | \includegraphics{a.png} | \caption{A} text | \end{figure}`, { simple: false }],
+    [
+      tex`\begin{figure} | \includegraphics{a.png} | \caption{A} text | \end{figure}`,
+      { simple: false },
+    ],
   ])("reads %j", (text, expected) => {
     expect(blocksOf(text)[0]).toMatchObject(expected);
   });
