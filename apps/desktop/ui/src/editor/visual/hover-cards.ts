@@ -10,6 +10,7 @@ import type { NodeOf, RenderNode, VisualItem } from "@/latex/visual/items";
 import { projectData } from "../context";
 import { acronymOf } from "../inline/chip-text";
 import { editsValue, opensDefinition } from "../inline/macro-popover";
+import { inside } from "./selection-reach";
 import { itemsOf } from "./visual-items";
 
 export interface Card {
@@ -96,13 +97,7 @@ const HOVER_MS = 300;
  */
 function blocksCard(state: EditorState, item: VisualItem): Card | null {
   if (item.kind === "footnote") return null;
-  const within = state.selection.ranges.some(
-    (range) =>
-      range.from < item.to &&
-      range.to > item.from &&
-      (range.from > item.from || range.to < item.to),
-  );
-  const card = within ? null : cardOf(state, item);
+  const card = inside(state.selection, item.from, item.to) ? null : cardOf(state, item);
   return card && item.kind === "cite" ? { ...card, hint: "Double-click to edit the source" } : card;
 }
 

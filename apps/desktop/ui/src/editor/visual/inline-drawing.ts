@@ -31,6 +31,7 @@ import { foldedLinesOf, shownAsSource } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
+import { inside, touches } from "./selection-reach";
 import { pushRight } from "./right-aligned";
 import { wrapKeeping } from "./wrap-keeping";
 import { openFootnotePopover } from "../inline/footnote-popover";
@@ -63,23 +64,6 @@ interface Drawn {
   decorations: DecorationSet;
   /** What the cursor steps over as one unit. */
   atomic: DecorationSet;
-}
-
-/** Whether a selection range reaches `from`..`to`, its ends included. */
-function touches(selection: EditorSelection, from: number, to: number): boolean {
-  return selection.ranges.some((range) => range.from <= to && range.to >= from);
-}
-
-/**
- * Whether a cursor stands strictly inside, or a selection covers part of the inside. A piece
- * that is selected whole stays drawn.
- */
-function inside(selection: EditorSelection, from: number, to: number): boolean {
-  return selection.ranges.some((range) =>
-    range.empty
-      ? from < range.head && range.head < to
-      : range.from < to && range.to > from && (range.from > from || range.to < to),
-  );
 }
 
 /** Whether the selection is exactly the piece. */

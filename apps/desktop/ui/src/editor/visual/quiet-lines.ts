@@ -9,6 +9,7 @@ import { element } from "@/kit/element";
 import { commentCore } from "@/latex/scan/comments";
 import type { VisualItem } from "@/latex/visual/items";
 import { widget } from "../inline/widget";
+import { touches } from "./selection-reach";
 
 const QUIET = Decoration.line({ class: "cm-blocks-quiet-line" });
 const BLANK = Decoration.line({ class: "cm-blocks-blank-line" });
@@ -24,10 +25,6 @@ const ONE_BLANK = Decoration.replace({
 /** The items that quiet a line: markup that Blocks mode shows small. */
 function isMarkup(item: VisualItem): boolean {
   return item.kind === "layout" || item.kind === "label" || item.kind === "command";
-}
-
-function touched(selection: EditorSelection, from: number, to: number): boolean {
-  return selection.ranges.some((range) => range.from <= to && range.to >= from);
 }
 
 /** Whether every non-blank character of `from`..`to` lies in one of `ranges`, sorted by start. */
@@ -85,7 +82,7 @@ export function quietLines(
     const own: VisualItem[] = [];
     for (let at = index; at < items.length && items[at].from <= line.to; at++)
       if (items[at].from >= line.from) own.push(items[at]);
-    const isTouched = touched(selection, line.from, line.to);
+    const isTouched = touches(selection, line.from, line.to);
     const rule = own.find((item) => item.kind === "comment" && item.line && !item.text);
     const isRule = rule !== undefined && rule.to >= line.to;
     if (!line.text.trim()) {
