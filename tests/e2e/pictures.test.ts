@@ -255,9 +255,7 @@ test("Insert Flowchart makes a diagram whose PDF holds its labels, and keeps it 
   const orvu = await start({ project });
   await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+End", "ArrowUp");
-  await orvu.press("Ctrl+K");
-  await orvu.type("Insert flowchart");
-  await orvu.press("Enter");
+  await orvu.runFromPalette("Insert flowchart");
   const pdf = join(project, "diagrams/flowchart-2.pdf");
   await waitFor("the new diagram's PDF", () => existsSync(pdf) && statSync(pdf).size > 1000);
   expect(orvu.read("diagrams/flowchart.pdf")).toBe("%PDF-1.4 the user's own\n");
