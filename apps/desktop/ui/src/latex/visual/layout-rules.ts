@@ -110,5 +110,11 @@ const RULES = new Map([
   ...forEach("rule", rule),
 ]);
 
+/** The commands that `layoutCommand` may draw. */
+export const LAYOUT_COMMANDS: ReadonlySet<string> = new Set([
+  ...RULES.keys(),
+  ...HIDDEN_COMMANDS.keys(),
+]);
+
 export const layoutCommand: Rule = (walker, command, scope) =>
   (RULES.get(command.name) ?? hidden)(walker, command, scope);
