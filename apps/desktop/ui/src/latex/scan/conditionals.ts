@@ -55,8 +55,14 @@ export interface Condition {
  */
 const CONDITIONAL_WORD = /\\(?:(if[a-zA-Z@]*|or|else|fi)(?![a-zA-Z@])|\\)/g;
 
-/** Every closed condition of the text, by the position of its `\if…`. */
-export function matchConditions(scanner: Scanner): Map<number, Condition> {
+/**
+ * Every closed condition of the text, by the position of its `\if…`. `leftOpen` learns how many
+ * are still waiting for their `\fi` at the end of the text.
+ */
+export function matchConditions(
+  scanner: Scanner,
+  leftOpen?: (count: number) => void,
+): Map<number, Condition> {
   const { code } = scanner;
   const conditions = new Map<number, Condition>();
   const open: { from: number; separators: ControlSequence[] }[] = [];
@@ -72,6 +78,7 @@ export function matchConditions(scanner: Scanner): Map<number, Condition> {
       if (closed) conditions.set(closed.from, { separators: closed.separators, fi: next });
     }
   }
+  leftOpen?.(open.length);
   return conditions;
 }
 

@@ -75,7 +75,7 @@ function usePattern(names: ReadonlySet<string>): RegExp {
 export class Scanner {
   readonly code: string;
   /** Held apart so that a scanner of the same code with another gap matches the groups once. */
-  private groups: { partners?: Int32Array } = {};
+  private groups: { partners?: Int32Array; leftOpen?: number } = {};
 
   constructor(
     readonly text: string,
@@ -93,8 +93,18 @@ export class Scanner {
 
   /** The position that closes the `{` or `[` at `open`, or -1. */
   close(open: number): number {
-    this.groups.partners ??= matchGroups(this.code, !this.settings.withinParagraphs);
+    this.groups.partners ??= matchGroups(
+      this.code,
+      !this.settings.withinParagraphs,
+      (count) => (this.groups.leftOpen = count),
+    );
     return this.groups.partners[open] || -1;
+  }
+
+  /** Whether a `{` or `[` is still waiting to be closed at the end of the text. */
+  leavesGroupsOpen(): boolean {
+    this.close(0);
+    return (this.groups.leftOpen ?? 0) > 0;
   }
 
   /** The closed `{…}` that comes next at `position`. */
