@@ -30,7 +30,7 @@ const LONGEST_DETAIL = 48;
 /** The item of a command that has no rendering: its name, and its arguments in short. */
 function unknownCommand(walker: Walker, { name, from, to }: ControlSequence): number {
   const nameEnd = walker.afterStar(to);
-  const end = walker.attached(nameEnd, 2, 4).at(-1)?.to ?? nameEnd;
+  const end = walker.attachedEnd(nameEnd, 2, 4);
   const detail = end > nameEnd ? collapseSpace(walker.text.slice(nameEnd, end)) : "";
   const shown = detail.length > LONGEST_DETAIL ? "{...}" : detail;
   return walker.add({

@@ -178,6 +178,23 @@ export class Walker {
     return this.text[position] === "*" ? position + 1 : position;
   }
 
+  /** Where the arguments of `attached` end, found without reading them. */
+  attachedEnd(position: number, options: number, groups: number): number {
+    const { code } = this.far;
+    let at = position;
+    for (let left = options; left > 0 && code[at] === "["; left--) {
+      const close = this.far.close(at);
+      if (close < 0) break;
+      at = close + 1;
+    }
+    for (let left = groups; left > 0 && code[at] === "{"; left--) {
+      const close = this.far.close(at);
+      if (close < 0) break;
+      at = close + 1;
+    }
+    return at;
+  }
+
   /** The arguments that follow `position` without a gap: at most so many `[…]`, then so many `{…}`. */
   attached(position: number, options: number, groups: number): Argument[] {
     const found: Argument[] = [];
