@@ -28,7 +28,10 @@ describe("reading the blocks again after an edit", () => {
     ["a generated region", edited("\\newpage", "%% BEGIN ORVU PREAMBLE\n\\newpage")],
     ["comment runs joined", edited("% kept in case\n", "% kept in case\n%\n\n% x\n")],
     ["a blank line removed", edited("\n\n\\begin{table}", "\n\\begin{table}")],
-    ["a second document", edited("\\section{Method}", tex`\begin{document}` + "\n\\section{Method}")],
+    [
+      "a second document",
+      edited("\\section{Method}", tex`\begin{document}` + "\n\\section{Method}"),
+    ],
     ["everything", () => ""],
   ])("%s", (_name, edit) => {
     for (const least of [1, 200, 4096]) {
