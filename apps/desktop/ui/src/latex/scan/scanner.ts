@@ -130,7 +130,9 @@ export class Scanner {
   /** The arguments at `position`; null when a required one is missing or unclosed. */
   arguments(position: number, shape: Shape): Arguments | null {
     const read: Arguments = { options: [], args: [], to: position };
-    for (const kind of shape) {
+    // By index: a string's iterator would be made anew for each of a text's many commands.
+    for (let index = 0; index < shape.length; index++) {
+      const kind = shape[index];
       if (kind === "o") {
         const option = this.option(read.to);
         read.options.push(option);
