@@ -1,6 +1,6 @@
 // Definitions, and the uses of the macros that they define.
 import type { Definition } from "../readers/definitions";
-import { readDefinitionAt, type DefinitionSite } from "../scan/definitions";
+import { DEFINITION_COMMANDS, readDefinitionAt, type DefinitionSite } from "../scan/definitions";
 import { applyArguments, expandMacros, shapeOf, substitute } from "../scan/expansion";
 import { skipBlanks } from "../scan/characters";
 import { startsLine } from "../scan/lines";
@@ -31,6 +31,12 @@ function definitionRow(walker: Walker, site: DefinitionSite): number {
   const isText = site.headEnd === site.nameRange.to && !body.text.includes("#");
   return isText ? walker.enter(body) : body.to;
 }
+
+/** The commands that `setupCommand` may hide. */
+export const SETUP_NAMES: ReadonlySet<string> = new Set([
+  ...DEFINITION_COMMANDS.keys(),
+  ...SETUP_COMMANDS.keys(),
+]);
 
 export const setupCommand: Rule = (walker, command) => {
   const site = readDefinitionAt(walker.far, command);
