@@ -2,6 +2,7 @@ import { buildService, type CompileOutcome, type Engine, type Overlay } from "@/
 import { failureText } from "@/bridge/failure";
 import { projectService } from "@/bridge/project";
 import type { Toolchain } from "@/bridge/toolchain";
+import { nextTurn } from "@/kit/time-slice";
 import { folderOf } from "@/latex/scan/paths";
 import { definedNames } from "./did-you-mean";
 import { chooseEngine } from "./engine";
@@ -174,6 +175,9 @@ export class BuildLoop {
   }
 
   async #run(turn: number): Promise<FinishedBuild> {
+    // A build that an edit starts would otherwise gather and send every unsaved file within the
+    // keystroke's task, before the typed character can be drawn.
+    await nextTurn();
     const { dir } = this.#source;
     const root = this.#source.root();
     if (root === null) {

@@ -136,6 +136,17 @@ test("an edit of a main file that is gone from disk still builds; an outside cha
   expect(compile).toHaveBeenCalledOnce();
 });
 
+test("a build that an edit starts gathers the files once the keystroke's task has ended", async () => {
+  const overlays = vi.fn(() => []);
+  const { loop, answerWith, settled } = openLoop("main.tex", { overlays });
+  answerWith({ pdf: "typed" });
+  loop.edited();
+  for (let microtask = 0; microtask < 20; microtask++) await Promise.resolve();
+  expect(overlays).not.toHaveBeenCalled();
+  await settled();
+  expect(overlays).toHaveBeenCalledOnce();
+});
+
 test("the position map waits until its PDF is shown, or a while when nobody shows it", async () => {
   const { syncTex } = await compileTex({
     "main.tex": "\\synctex=1 \\documentclass{article}\\begin{document}Text.\\end{document}",
