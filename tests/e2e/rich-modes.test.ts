@@ -62,9 +62,7 @@ function lineBox(orvu: Orvu, which: "first" | "last"): Promise<{ top: number; bo
 }
 
 async function openFile(orvu: Orvu, name: string): Promise<void> {
-  await orvu.press("Ctrl+K");
-  await orvu.type(name);
-  await orvu.press("Enter");
+  await orvu.runFromPalette(name);
   await orvu.waitForText(name, "h1");
   await orvu.find(".cm-editor.cm-focused");
 }
