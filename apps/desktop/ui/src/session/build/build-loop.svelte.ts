@@ -79,6 +79,7 @@ export class BuildLoop {
   /** The position map of the newest PDF, until that PDF is shown. */
   #waitingSync: { pdf: BuiltPdf; read(): void } | null = null;
   #syncPatience: ReturnType<typeof setTimeout> | undefined;
+  #disposed = false;
 
   constructor(source: BuildSource) {
     this.#source = source;
@@ -167,6 +168,7 @@ export class BuildLoop {
   }
 
   dispose(): void {
+    this.#disposed = true;
     this.#scheduler.dispose();
     this.#toolchain.dispose();
     this.#syncReading.abort();
@@ -178,6 +180,8 @@ export class BuildLoop {
     // A build that an edit starts would otherwise gather and send every unsaved file within the
     // keystroke's task, before the typed character can be drawn.
     await nextTurn();
+    // The scheduler hears no failure after disposal; this one only keeps a closed project unbuilt.
+    if (this.#disposed) throw new Error("The project was closed before its build started.");
     const { dir } = this.#source;
     const root = this.#source.root();
     if (root === null) {

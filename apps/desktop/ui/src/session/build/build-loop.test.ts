@@ -3,6 +3,7 @@ import { MemoryCore } from "@test/memory-core";
 import { compileTex } from "@test/tex";
 import { expect, onTestFinished, test, vi } from "vitest";
 import type { CompileOutcome } from "@/bridge/build";
+import { nextTurn } from "@/kit/time-slice";
 import { BuildLoop, SYNC_PATIENCE_MS, type BuildSource } from "./build-loop.svelte";
 
 const FAILED = { status: "failure", pdf: null } as const;
@@ -145,6 +146,19 @@ test("a build that an edit starts gathers the files once the keystroke's task ha
   expect(overlays).not.toHaveBeenCalled();
   await settled();
   expect(overlays).toHaveBeenCalledOnce();
+});
+
+test("a project closed before its edit's build starts is not built", async () => {
+  const { core, loop, answerWith } = openLoop();
+  const compile = vi.fn();
+  answerWith({ pdf: "typed" });
+  const answer = core.commands.compile;
+  core.commands.compile = (args) => (compile(), answer(args));
+  loop.edited();
+  loop.dispose();
+  await nextTurn();
+  await nextTurn();
+  expect(compile).not.toHaveBeenCalled();
 });
 
 test("the position map waits until its PDF is shown, or a while when nobody shows it", async () => {
