@@ -149,16 +149,13 @@ test("a build that an edit starts gathers the files once the keystroke's task ha
 });
 
 test("a project closed before its edit's build starts is not built", async () => {
-  const { core, loop, answerWith } = openLoop();
-  const compile = vi.fn();
+  const { loop, answerWith, refreshes } = openLoop();
   answerWith({ pdf: "typed" });
-  const answer = core.commands.compile;
-  core.commands.compile = (args) => (compile(), answer(args));
   loop.edited();
   loop.dispose();
   await nextTurn();
   await nextTurn();
-  expect(compile).not.toHaveBeenCalled();
+  expect(refreshes).toEqual([]);
 });
 
 test("the position map waits until its PDF is shown, or a while when nobody shows it", async () => {
