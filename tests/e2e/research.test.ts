@@ -342,6 +342,9 @@ test("a rectangle drawn on the board selects the cards it touches, and keys move
   expect(
     await orvu.browser.execute(() => (document.activeElement as HTMLElement).dataset.card),
   ).toBe("bbbb0002");
+  // Enter opens the focused card in the detail panel.
+  await orvu.press("Enter");
+  await orvu.waitForText("Second", '[aria-label^="Card: "]');
 });
 
 test("cards stored on top of each other are pushed apart once drawn", async ({ start }) => {
@@ -400,4 +403,37 @@ test("a new note is written on the board where it then stays", async ({ start })
   await expect
     .poll(() => Object.entries(boardFile(orvu).cards).filter(([id]) => id !== "aaaa0001"))
     .toEqual([[expect.any(String), draft]]);
+});
+
+test("on an empty board a note and a link are written as draft cards where they then stay", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": MAIN } });
+  await showResearch(orvu);
+  await orvu.waitForText("Nothing kept yet");
+  const draftAt = (field: string) =>
+    orvu.browser.execute((selector: string) => {
+      const box = document.querySelector(selector)!.closest<HTMLElement>(".draft")!;
+      return { x: parseFloat(box.style.left), y: parseFloat(box.style.top) };
+    }, `.draft [aria-label="${field}"]`);
+
+  await orvu.click("Add a note, link, quote or file");
+  await orvu.press("Enter");
+  await orvu.find('.draft [aria-label="Note"]');
+  const note = await draftAt("Note");
+  await orvu.fill("Note", "First thought");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("1 thing kept");
+  await expect.poll(() => Object.values(boardFile(orvu).cards)).toEqual([note]);
+
+  await orvu.click("Add a note, link, quote or file");
+  // "Link..." follows "Note".
+  await orvu.press("ArrowDown", "Enter");
+  await orvu.find('.draft [aria-label="Web address"]');
+  const link = await draftAt("Web address");
+  await orvu.type("http://127.0.0.1:9/tides");
+  await orvu.press("Enter");
+  await orvu.waitForText("2 things kept");
+  await expect.poll(() => Object.values(boardFile(orvu).cards)).toContainEqual(link);
+  expect(link).not.toEqual(note);
 });

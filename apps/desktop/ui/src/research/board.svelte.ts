@@ -2,18 +2,19 @@ import type { BoardView, Card, CardEntry, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
+import { CameraMotion } from "./camera-motion";
 import { cardTitle } from "./card-labels";
 import { connected, disconnected, withConnectionNote } from "./links";
 import { pairKey } from "./topics/suggestions";
 import {
   boardBounds,
   CARD_WIDTH,
-  cardRect,
   estimatedHeight,
   GAP,
   masonry,
   moveCards,
   placeNewCards,
+  revealedRect,
   tidyOverlaps,
   type Rect,
 } from "./geometry";
@@ -98,9 +99,6 @@ const INSET = 64;
 /** How long a chosen spot decides where new cards go. */
 const SPOT_KEPT_MS = 20_000;
 
-/** How long the camera takes to move for a command. */
-const CAMERA_MS = 360;
-
 export const ZOOM_MIN = 0.2;
 export const ZOOM_MAX = 2.5;
 
@@ -160,12 +158,19 @@ export class BoardController {
     this.chosen = { ...point, at: now };
   }
 
-  /** Where a new card being written goes: the spot a card added now would take. */
-  draftSpot(now = Date.now()): { x: number; y: number } {
+  /**
+   * Where a card being written goes: the spot a card added now would take, for a draft as high as
+   * its form (190 for a quote, 150 else).
+   */
+  draftSpot(kind: "note" | "quote" | "link", now = Date.now()): { x: number; y: number } {
     const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
     const draft = { id: "", kind: "note", created: "" } as CardEntry;
-    const layout = placeNewCards(this.store.layout, [draft], this.visible, this.heights, spot);
-    return layout.cards[""]!;
+    const height = kind === "quote" ? 190 : 150;
+    const heights = (id: string) => (id === "" ? height : this.heights(id));
+    const layout = placeNewCards(this.store.layout, [draft], this.visible, heights, spot);
+    const place = layout.cards[""]!;
+    this.revealArea({ ...place, width: CARD_WIDTH, height });
+    return place;
   }
 
   /** New cards go where the draft card was written, for as long as a chosen spot lasts. */
@@ -185,52 +190,23 @@ export class BoardController {
     if (layout !== this.store.layout) this.store.adjust(layout);
   }
 
-  /** Where the camera is going: the end of a move in flight, else where it is. */
-  private aim: BoardView | null = null;
-  private frame: number | null = null;
+  /** Camera moves for commands, which animate. */
+  private readonly motion = new CameraMotion(
+    () => this.camera,
+    (camera: BoardView) => this.store.setView(camera),
+  );
 
-  /**
-   * Moves the camera for a command: over 360 ms, eased, unless the system asks for reduced
-   * motion. Moves the user makes directly (wheel, drags) set the camera at once instead.
-   */
   moveCamera(target: BoardView): void {
-    const reduced =
-      typeof matchMedia !== "function" || matchMedia("(prefers-reduced-motion: reduce)").matches;
-    this.stopCamera();
-    const from = this.camera;
-    if (reduced || typeof requestAnimationFrame !== "function") {
-      this.store.setView(target);
-      return;
-    }
-    this.aim = target;
-    let start: number | null = null;
-    const step = (now: number) => {
-      start ??= now;
-      const t = Math.min(1, (now - start) / CAMERA_MS);
-      const eased = 1 - (1 - t) ** 3;
-      const between = (a: number, b: number) => a + (b - a) * eased;
-      if (t >= 1) {
-        this.frame = null;
-        this.aim = null;
-        this.store.setView(target);
-        return;
-      }
-      this.store.setView({
-        ...target,
-        x: between(from.x, target.x),
-        y: between(from.y, target.y),
-        zoom: between(from.zoom, target.zoom),
-      });
-      this.frame = requestAnimationFrame(step);
-    };
-    this.frame = requestAnimationFrame(step);
+    this.motion.move(target);
   }
 
-  /** Ends a camera move in flight where it is. */
   stopCamera(): void {
-    if (this.frame !== null) cancelAnimationFrame(this.frame);
-    this.frame = null;
-    this.aim = null;
+    this.motion.stop();
+  }
+
+  /** Where the camera is going: the end of a move in flight, else where it is. */
+  private get aim(): BoardView | null {
+    return this.motion.aim;
   }
 
   pan(dx: number, dy: number): void {
@@ -285,10 +261,14 @@ export class BoardController {
     this.moveCamera({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
   }
 
-  /** Moves the camera just enough to show the card, 24 px clear of the edges. */
+  /** Moves the camera just enough to show the card (and its group's name), 24 px clear. */
   reveal(id: string): void {
-    const rect = cardRect(this.shown, id, this.heights);
-    if (!rect) return;
+    const rect = revealedRect(this.shown, id, this.heights);
+    if (rect) this.revealArea(rect);
+  }
+
+  /** Moves the camera just enough to show a world rectangle, 24 px clear of the edges. */
+  revealArea(rect: Rect): void {
     const camera = this.aim ?? this.camera;
     const view = this.visibleFrom(camera);
     const margin = 24 / camera.zoom;

@@ -2,7 +2,9 @@ import { describe, expect, it, vi } from "vitest";
 import type { Board, Card, CardEntry, Layout, ResearchService } from "@/bridge/research";
 import { notices } from "@/kit/notices.svelte";
 import { cardKey } from "./board-keys";
+import { groupCards } from "./arrange";
 import { BoardController } from "./board.svelte";
+import { GraphController } from "./graph.svelte";
 import {
   CARD_WIDTH,
   groupRect,
@@ -17,6 +19,7 @@ import {
 } from "./geometry";
 import { emptyLayout } from "./layout";
 import { ResearchStore } from "./store.svelte";
+import type { SuggestionIndex } from "./suggestion-index.svelte";
 
 vi.mock("@/kit/announce", () => ({ announce: vi.fn() }));
 
@@ -93,6 +96,54 @@ describe("placing and moving", () => {
     const moved = moveCards(layout, ["c"], -680, 0, heights);
     expect(moved.groups.find((g) => g.id === "g2")!.cards).toEqual(["b", "c"]);
     expect(moved.groups.find((g) => g.id === "g2")!.arranged).toBe(true);
+  });
+
+  // A group of a and b with room between them; a dropped card covering a by 12 px or more goes
+  // to the nearest free place in the group (here above it: no half column fits between them).
+  it.each([
+    ["covers a by 10 px and stays", 234, { x: 234, y: 36 }],
+    ["covers a by 14 px and moves", 230, { x: 230, y: 36 - 192 }],
+  ])("lets a card that joins a group and %s", (_, x, expected) => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 20, y: 36 }, b: { x: 516, y: 36 }, c: { x: 1200, y: 600 } };
+    layout.groups = [{ id: "g", name: "", cards: ["a", "b"], named: false, arranged: false }];
+    const moved = moveCards(layout, ["c"], x - 1200, 36 - 600, heights);
+    expect(moved.groups[0]!.cards).toEqual(["a", "b", "c"]);
+    expect(moved.cards.c).toEqual(expected);
+  });
+
+  it("pushes loose cards out of a group that a card joined, and out of a group just made", () => {
+    const layout = emptyLayout();
+    // The group spans x 0 to 760; the stray lies left of it, and c far off.
+    layout.cards = {
+      a: { x: 20, y: 36 },
+      b: { x: 516, y: 36 },
+      stray: { x: -300, y: 60 },
+      c: { x: 900, y: 900 },
+    };
+    layout.groups = [{ id: "g", name: "", cards: ["a", "b"], named: false, arranged: false }];
+    // Dropped on a, c goes to the nearest free place, left of a, and the group grows over the stray.
+    const dropped = moveCards(layout, ["c"], 20 - 900, 36 - 900, heights);
+    expect(dropped.groups[0]!.cards).toEqual(["a", "b", "c"]);
+    expect(dropped.cards.c).toEqual({ x: -228, y: 36 });
+    const area = groupRect(dropped, dropped.groups[0]!, heights)!;
+    const strayRect = (made: Layout) => ({ ...made.cards.stray!, width: CARD_WIDTH, height: 160 });
+    expect(overlaps(strayRect(dropped), area)).toBe(false);
+    expect(dropped.cards.a).toEqual(layout.cards.a);
+
+    // Grouping a and a loose card next to it covers a stray 12 px: it goes; one 6 px in stays.
+    for (const [x, pushed] of [
+      [500, true],
+      [506, false],
+    ] as const) {
+      const loose = { ...layout, groups: [], cards: { a: { x: 20, y: 36 }, d: { x: 272, y: 36 } } };
+      loose.cards = { ...loose.cards, stray: { x, y: 60 } } as typeof loose.cards;
+      const made = groupCards(loose, ["a", "d"], heights);
+      const rect = groupRect(made, made.groups.at(-1)!, heights)!;
+      expect(made.groups.at(-1)!.cards).toEqual(["a", "d"]);
+      expect(overlaps(strayRect(made), rect)).toBe(!pushed);
+      if (!pushed) expect(made.cards.stray).toEqual({ x, y: 60 });
+    }
   });
 });
 
@@ -235,7 +286,7 @@ describe("writing a new card on the board", () => {
     await store.load();
     const board = new BoardController(store);
     board.viewport = { width: 1000, height: 700 };
-    const first = board.draftSpot();
+    const first = board.draftSpot("note");
     // Beside the card that is there, in reading order.
     expect(first).toEqual({ x: 24 + 248, y: 88 });
     board.keepDraftSpot(first);
@@ -243,7 +294,7 @@ describe("writing a new card on the board", () => {
     expect(store.layout.cards[board.selection[0]!]).toEqual(first);
 
     board.chooseSpot({ x: 600, y: 500 });
-    const second = board.draftSpot();
+    const second = board.draftSpot("note");
     board.keepDraftSpot(second);
     await board.addNote("Near the spot");
     expect(second).toEqual({ x: 600 - 112, y: 500 - 24 });
@@ -464,6 +515,9 @@ describe("keys on a card", () => {
     expect(cardKey(board, "c", key(" "))).toBe("c");
     expect(board.selection).toEqual(["a", "b"]);
     expect(cardKey(board, "c", key("x"))).toBeNull();
+    // Enter opens the card alone in the detail panel.
+    expect(cardKey(board, "c", key("Enter"))).toBe("c");
+    expect(board.selection).toEqual(["c"]);
   });
 
   it("removes the selection with Delete and goes on to the nearest card that stays", async () => {
@@ -520,6 +574,22 @@ describe("keys on a card", () => {
     expect(board.camera.y).toBe(-88);
   });
 
+  it("brings a group's name along with a card in the group's top row, not with one below", async () => {
+    const layout = emptyLayout();
+    layout.cards = { top: { x: 0, y: 1000 }, below: { x: 0, y: 1184 }, far: { x: 0, y: 3000 } };
+    layout.groups = [{ id: "g", name: "N", cards: ["top", "below"], named: true, arranged: true }];
+    const board = await boardOf(layout);
+    board.viewport = { width: 1000, height: 700 };
+    // The view shows world y from camera y + 64 to camera y + 636.
+    board.store.setView({ ...board.camera, x: 0, y: 2000, zoom: 1 });
+    board.reveal("top");
+    // The group's rectangle starts 36 above the card, its name 16 above that.
+    expect(board.camera.y).toBe(1000 - 36 - 16 - 24 - 64);
+    board.store.setView({ ...board.camera, y: 2000 });
+    board.reveal("below");
+    expect(board.camera.y).toBe(1184 - 24 - 64);
+  });
+
   it("moves the camera for a command over 360 ms, or at once for reduced motion", async () => {
     const board = await boardOf(emptyLayout());
     board.viewport = { width: 1000, height: 700 };
@@ -544,6 +614,37 @@ describe("keys on a card", () => {
       reduced = true;
       board.actualSize();
       expect(board.camera).toMatchObject({ zoom: 1, x: 0, y: 0 });
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("moves the graph's camera for a command over 360 ms too, and at once for the wheel", async () => {
+    const board = await boardOf(emptyLayout());
+    board.store.setView({ ...board.store.layout.view, graph: { x: 0, y: 0, zoom: 1 } });
+    const graph = new GraphController(board.store, {} as SuggestionIndex);
+    graph.viewport = { width: 1000, height: 700 };
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) => frames.push(step));
+    vi.stubGlobal("cancelAnimationFrame", () => frames.splice(0));
+    vi.stubGlobal("matchMedia", () => ({ matches: false }));
+    try {
+      const run = (now: number) => frames.splice(0).forEach((step) => step(now));
+      graph.zoomBy(2);
+      run(1000);
+      run(1180);
+      expect(graph.camera.zoom).toBeGreaterThan(1);
+      expect(graph.camera.zoom).toBeLessThan(2);
+      run(1360);
+      expect(graph.camera).toEqual({ zoom: 2, x: 250, y: 175 });
+      graph.actualSize();
+      run(2000);
+      run(2360);
+      expect(graph.camera).toEqual({ zoom: 1, x: 0, y: 0 });
+      // The wheel zooms around the pointer at once.
+      graph.zoomBy(2, { x: 100, y: 100 });
+      expect(graph.camera).toEqual({ zoom: 2, x: 50, y: 50 });
+      expect(frames).toEqual([]);
     } finally {
       vi.unstubAllGlobals();
     }

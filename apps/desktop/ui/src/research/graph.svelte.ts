@@ -1,5 +1,6 @@
 import type { Camera, CardEntry } from "@/bridge/research";
 import { announce } from "@/kit/announce";
+import { CameraMotion } from "./camera-motion";
 import { cardKind, cardTitle, hostOf } from "./card-labels";
 import type { FetchState } from "./fetches.svelte";
 import { layoutGraph, nodeHeight, type GraphEdge, type GraphLayout } from "./graph-layout";
@@ -81,25 +82,48 @@ export class GraphController {
     this.store.setView({ ...this.store.layout.view, graph: camera });
   }
 
+  /** Camera moves for commands (buttons, keys, showing everything), which animate. */
+  private readonly motion = new CameraMotion(
+    () => this.camera,
+    (camera: Camera) => this.setCamera(camera),
+  );
+
   pan(dx: number, dy: number): void {
+    this.motion.stop();
     const camera = this.camera;
     this.setCamera({ ...camera, x: camera.x - dx / camera.zoom, y: camera.y - dy / camera.zoom });
   }
 
-  zoomBy(
-    factor: number,
-    around = { x: this.viewport.width / 2, y: this.viewport.height / 2 },
-  ): void {
-    const camera = this.camera;
-    const zoom = Math.min(GRAPH_ZOOM_MAX, Math.max(GRAPH_ZOOM_MIN, camera.zoom * factor));
-    const worldX = camera.x + around.x / camera.zoom;
-    const worldY = camera.y + around.y / camera.zoom;
-    this.setCamera({ zoom, x: worldX - around.x / zoom, y: worldY - around.y / zoom });
+  /** Scales around a point of the view: the pointer's at once, else the centre, animated. */
+  zoomBy(factor: number, around?: { x: number; y: number }): void {
+    this.zoomTo((this.motion.aim ?? this.camera).zoom * factor, around);
+  }
+
+  /** "Actual size". */
+  actualSize(): void {
+    this.zoomTo(1);
+  }
+
+  private zoomTo(scale: number, around?: { x: number; y: number }): void {
+    const camera = this.motion.aim ?? this.camera;
+    const point = around ?? { x: this.viewport.width / 2, y: this.viewport.height / 2 };
+    const zoom = Math.min(GRAPH_ZOOM_MAX, Math.max(GRAPH_ZOOM_MIN, scale));
+    const worldX = camera.x + point.x / camera.zoom;
+    const worldY = camera.y + point.y / camera.zoom;
+    const target = { zoom, x: worldX - point.x / zoom, y: worldY - point.y / zoom };
+    if (around) {
+      this.motion.stop();
+      this.setCamera(target);
+    } else this.motion.move(target);
     announce(`Zoom ${Math.round(zoom * 100)}%`);
   }
 
   showEverything(): void {
-    this.setCamera(this.fitted());
+    this.motion.move(this.fitted());
+  }
+
+  dispose(): void {
+    this.motion.stop();
   }
 }
 
