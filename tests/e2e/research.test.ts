@@ -212,7 +212,11 @@ test("a group moves by its name, and a double-click writes a note again", async 
   await expect.poll(() => Object.keys(boardFile(orvu).cards).length).toBe(2);
   await (await orvu.find('[aria-label="Research board"]')).click();
   await orvu.press("Ctrl+A", "Ctrl+G");
-  await expect.poll(() => boardFile(orvu).groups.length).toBe(1);
+  // The new group's name field opens at once.
+  await orvu.find('[aria-label="Name of the group"]:focus');
+  await orvu.type("Tides");
+  await orvu.press("Enter");
+  await expect.poll(() => boardFile(orvu).groups.map((group) => group.name)).toEqual(["Tides"]);
   const before = boardFile(orvu).cards;
 
   const pill = await orvu.find("[data-group]");

@@ -2,7 +2,7 @@ import type { BoardView, Card, CardEntry, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
-import { CameraMotion } from "./camera-motion";
+import { CameraMotion, fittingCamera, insetCentre, insetView, PANEL_INSET } from "./camera-motion";
 import { cardTitle } from "./card-labels";
 import { connected, disconnected, withConnectionNote } from "./links";
 import { pairKey } from "./topics/suggestions";
@@ -93,9 +93,6 @@ const GROUP_ARRANGED: Record<Arrangement, ArrangedTexts> = {
   },
 };
 
-/** The board's own bars cover this much at the top and the bottom. */
-const INSET = 64;
-
 /** How long a chosen spot decides where new cards go. */
 const SPOT_KEPT_MS = 20_000;
 
@@ -106,6 +103,8 @@ export const ZOOM_MAX = 2.5;
 export class BoardController {
   readonly store: ResearchStore;
   selection = $state.raw<string[]>([]);
+  /** The group whose name field is open. */
+  renaming = $state<string | null>(null);
   tidy = $state.raw<TidyState | null>(null);
   readonly measured = new Map<string, number>();
   private readonly grouper = new TopicGrouper();
@@ -130,12 +129,22 @@ export class BoardController {
   }
 
   private visibleFrom({ x, y, zoom }: BoardView): Rect {
+    const view = this.insetView;
     return {
-      x,
-      y: y + INSET / zoom,
-      width: this.viewport.width / zoom,
-      height: Math.max(0, this.viewport.height - 2 * INSET) / zoom,
+      x: x + view.left / zoom,
+      y: y + view.top / zoom,
+      width: view.width / zoom,
+      height: view.height / zoom,
     };
+  }
+
+  /** The right side is covered while the detail panel (a selection) or the tidy panel shows. */
+  get rightInset(): number {
+    return this.tidy || this.selection.length > 0 ? PANEL_INSET : 0;
+  }
+
+  private get insetView() {
+    return insetView(this.viewport, this.rightInset);
   }
 
   get countText(): string {
@@ -232,7 +241,7 @@ export class BoardController {
 
   private zoomTo(scale: number, around?: { x: number; y: number }): void {
     const camera = this.aim ?? this.camera;
-    const point = around ?? { x: this.viewport.width / 2, y: this.viewport.height / 2 };
+    const point = around ?? insetCentre(this.insetView);
     const zoom = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, scale));
     const worldX = camera.x + point.x / camera.zoom;
     const worldY = camera.y + point.y / camera.zoom;
@@ -246,19 +255,13 @@ export class BoardController {
 
   showEverything(): void {
     const bounds = boardBounds(this.store.layout, this.heights);
+    const view = this.insetView;
     if (!bounds) {
-      this.moveCamera({ ...this.camera, x: 0, y: 0, zoom: 1 });
+      // The world's origin at the top left of the inset view.
+      this.moveCamera({ ...this.camera, x: -view.left, y: -view.top, zoom: 1 });
       return;
     }
-    const pad = 32;
-    const zoom = Math.min(
-      1,
-      this.viewport.width / (bounds.width + 2 * pad),
-      this.viewport.height / (bounds.height + 2 * pad),
-    );
-    const x = bounds.x + bounds.width / 2 - this.viewport.width / zoom / 2;
-    const y = bounds.y + bounds.height / 2 - this.viewport.height / zoom / 2;
-    this.moveCamera({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
+    this.moveCamera({ ...this.camera, ...fittingCamera(bounds, view, 32, ZOOM_MIN) });
   }
 
   /** Moves the camera just enough to show the card (and its group's name), 24 px clear. */
@@ -649,6 +652,7 @@ export class BoardController {
     const one = ids.length === 1;
     if (!this.commit(layout, one ? "Group card" : "Group cards")) return false;
     announce(one ? "Made a group with 1 card" : `Made a group with ${ids.length} cards`);
+    this.renaming = this.store.layout.groups.at(-1)?.id ?? null;
     return true;
   }
 

@@ -374,6 +374,8 @@ describe("groups and arranging", () => {
     expect(board.store.layout.cards.a).toEqual({ x: 40 + 248, y: 40 });
     expect(board.store.layout.groups[0]!.cards).toEqual(["c"]);
     expect(board.store.undoLabel).toBe("Group cards");
+    // The new group's name field opens.
+    expect(board.renaming).toBe(made.id);
 
     board.selection = ["a"];
     board.ungroupSelection();
@@ -572,6 +574,23 @@ describe("keys on a card", () => {
     board.reveal("b");
     expect(board.camera.x).toBe(2000 + CARD_WIDTH + 24 - 1000);
     expect(board.camera.y).toBe(-88);
+  });
+
+  it("shows everything centred in the part of the view that the panel leaves", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 } };
+    const board = await boardOf(layout);
+    board.viewport = { width: 1000, height: 700 };
+    // The card is 224 by 96; the bars take 64 above and below, the open panel 412 on the right.
+    board.showEverything();
+    expect(board.camera).toMatchObject({ zoom: 1, x: 112 - 500, y: 48 - 350 });
+    board.selection = ["a"];
+    board.showEverything();
+    expect(board.camera).toMatchObject({ zoom: 1, x: 112 - 294, y: 48 - 350 });
+    // A card that the panel would cover is brought out from under it.
+    board.store.setView({ ...board.camera, x: -700, y: -302 });
+    board.reveal("a");
+    expect(board.camera.x).toBe(224 + 24 - 588);
   });
 
   it("brings a group's name along with a card in the group's top row, not with one below", async () => {

@@ -1,3 +1,5 @@
+import { prefersReducedMotion } from "@/kit/motion";
+
 /** How long the camera takes to move for a command. */
 export const CAMERA_MS = 360;
 
@@ -22,8 +24,7 @@ export class CameraMotion<C extends Camera> {
   ) {}
 
   move(target: C): void {
-    const reduced =
-      typeof matchMedia !== "function" || matchMedia("(prefers-reduced-motion: reduce)").matches;
+    const reduced = typeof matchMedia !== "function" || prefersReducedMotion();
     this.stop();
     const from = this.current();
     if (reduced || typeof requestAnimationFrame !== "function") {
@@ -60,4 +61,54 @@ export class CameraMotion<C extends Camera> {
     this.frame = null;
     this.aim = null;
   }
+}
+
+/** The board's own bars cover this much of the view at the top and the bottom. */
+export const VIEW_INSET = 64;
+/** The detail or tidy panel covers this much of the view on the right while it is open. */
+export const PANEL_INSET = 412;
+
+/** The part of the view, in screen points from its top left, that nothing covers. */
+export interface InsetView {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+}
+
+export function insetView(viewport: { width: number; height: number }, right: number): InsetView {
+  return {
+    left: 0,
+    top: VIEW_INSET,
+    width: Math.max(1, viewport.width - right),
+    height: Math.max(1, viewport.height - 2 * VIEW_INSET),
+  };
+}
+
+/** The centre of the inset view, around which the zoom buttons and keys scale. */
+export const insetCentre = (view: InsetView) => ({
+  x: view.left + view.width / 2,
+  y: view.top + view.height / 2,
+});
+
+/**
+ * The camera that shows `bounds` whole, padded by `pad`, centred in the inset view, at a zoom of
+ * at most 1 and at least `minZoom`.
+ */
+export function fittingCamera(
+  bounds: { x: number; y: number; width: number; height: number },
+  view: InsetView,
+  pad: number,
+  minZoom: number,
+): Camera {
+  const zoom = Math.max(
+    minZoom,
+    Math.min(1, view.width / (bounds.width + 2 * pad), view.height / (bounds.height + 2 * pad)),
+  );
+  const centre = insetCentre(view);
+  return {
+    zoom,
+    x: bounds.x + bounds.width / 2 - centre.x / zoom,
+    y: bounds.y + bounds.height / 2 - centre.y / zoom,
+  };
 }

@@ -260,7 +260,12 @@ export function moveCards(
             : group,
       );
       joined.add(target.id);
-      settleInGroup(moved, groups.find((group) => group.id === target.id)!, id, heights);
+      settleInGroup(
+        moved,
+        groups.find((group) => group.id === target.id)!,
+        id,
+        heights,
+      );
     } else if (current && !target && !current.cards.every((member) => moving.has(member))) {
       groups = groups.map((group) =>
         group.id === current.id

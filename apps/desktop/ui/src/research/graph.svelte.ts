@@ -1,6 +1,6 @@
 import type { Camera, CardEntry } from "@/bridge/research";
 import { announce } from "@/kit/announce";
-import { CameraMotion } from "./camera-motion";
+import { CameraMotion, fittingCamera, insetCentre, insetView } from "./camera-motion";
 import { cardKind, cardTitle, hostOf } from "./card-labels";
 import type { FetchState } from "./fetches.svelte";
 import { layoutGraph, nodeHeight, type GraphEdge, type GraphLayout } from "./graph-layout";
@@ -17,9 +17,17 @@ export class GraphController {
   readonly index: SuggestionIndex;
   viewport = $state.raw({ width: 1000, height: 700 });
 
-  constructor(store: ResearchStore, index: SuggestionIndex) {
+  /** How much of the view's right side a panel covers. */
+  private readonly rightInset: () => number;
+
+  constructor(store: ResearchStore, index: SuggestionIndex, rightInset: () => number = () => 0) {
     this.store = store;
     this.index = index;
+    this.rightInset = rightInset;
+  }
+
+  private get insetView() {
+    return insetView(this.viewport, this.rightInset());
   }
 
   readonly suggestions = $derived.by((): Suggestion[] => {
@@ -61,21 +69,7 @@ export class GraphController {
   }
 
   private fitted(): Camera {
-    const { bounds } = this.layout;
-    const pad = 40;
-    const zoom = Math.max(
-      GRAPH_ZOOM_MIN,
-      Math.min(
-        1,
-        this.viewport.width / (bounds.width + 2 * pad),
-        this.viewport.height / (bounds.height + 2 * pad),
-      ),
-    );
-    return {
-      zoom,
-      x: bounds.x + bounds.width / 2 - this.viewport.width / zoom / 2,
-      y: bounds.y + bounds.height / 2 - this.viewport.height / zoom / 2,
-    };
+    return fittingCamera(this.layout.bounds, this.insetView, 40, GRAPH_ZOOM_MIN);
   }
 
   private setCamera(camera: Camera): void {
@@ -106,7 +100,7 @@ export class GraphController {
 
   private zoomTo(scale: number, around?: { x: number; y: number }): void {
     const camera = this.motion.aim ?? this.camera;
-    const point = around ?? { x: this.viewport.width / 2, y: this.viewport.height / 2 };
+    const point = around ?? insetCentre(this.insetView);
     const zoom = Math.min(GRAPH_ZOOM_MAX, Math.max(GRAPH_ZOOM_MIN, scale));
     const worldX = camera.x + point.x / camera.zoom;
     const worldY = camera.y + point.y / camera.zoom;
