@@ -140,6 +140,28 @@ test("tidying twelve cards on three subjects is one step, and the graph gives it
   await orvu.click("Graph");
   await (await orvu.find('[data-node="c0000009"]')).click();
   await orvu.waitForText("Both mention violin bow", '[aria-label^="Card: "]');
+  // A node has the card menu, and a double-click beside the nodes opens the add menu.
+  await (await orvu.find('[data-node="c0000009"]')).click({ button: "right" });
+  await orvu.waitForText("Connect to...", "[role=menu]");
+  await orvu.press("Escape");
+  await expect.poll(() => orvu.count("[role=menu]")).toBe(0);
+  const graph = await orvu.find('[aria-label="Graph of the cards"]');
+  const box = await orvu.browser.getElementRect(graph.elementId);
+  await orvu.browser.performActions([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", x: Math.round(box.x + 6), y: Math.round(box.y + box.height / 2) },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
+  await orvu.waitForText("Write something down", "[role=menu]");
 });
 
 test("the card menu writes a quote again with one undo, connects two cards and reads a saved page as text", async ({

@@ -2,7 +2,14 @@ import type { BoardView, Card, CardEntry, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
-import { CameraMotion, fittingCamera, insetCentre, insetView, PANEL_INSET } from "./camera-motion";
+import {
+  CameraMotion,
+  fittingCamera,
+  insetCentre,
+  insetView,
+  PANEL_INSET,
+  revealingCamera,
+} from "./camera-motion";
 import { cardTitle } from "./card-labels";
 import { connected, disconnected, withConnectionNote } from "./links";
 import { pairKey } from "./topics/suggestions";
@@ -272,19 +279,8 @@ export class BoardController {
 
   /** Moves the camera just enough to show a world rectangle, 24 px clear of the edges. */
   revealArea(rect: Rect): void {
-    const camera = this.aim ?? this.camera;
-    const view = this.visibleFrom(camera);
-    const margin = 24 / camera.zoom;
-    const shift = (start: number, size: number, from: number, length: number) => {
-      if (start - margin < from) return start - margin - from;
-      if (start + size + margin > from + length) {
-        return Math.min(start - margin - from, start + size + margin - from - length);
-      }
-      return 0;
-    };
-    const dx = shift(rect.x, rect.width, view.x, view.width);
-    const dy = shift(rect.y, rect.height, view.y, view.height);
-    if (dx !== 0 || dy !== 0) this.moveCamera({ ...camera, x: camera.x + dx, y: camera.y + dy });
+    const moved = revealingCamera(this.aim ?? this.camera, this.insetView, rect, 24);
+    if (moved) this.moveCamera(moved);
   }
 
   select(id: string, add: boolean): void {

@@ -112,3 +112,36 @@ export function fittingCamera(
     y: bounds.y + bounds.height / 2 - centre.y / zoom,
   };
 }
+
+/**
+ * The camera moved just enough to show the world rectangle `rect` in the inset view, `margin`
+ * screen points clear of its edges, at the same zoom; null when it is shown already.
+ */
+export function revealingCamera<C extends Camera>(
+  camera: C,
+  view: InsetView,
+  rect: { x: number; y: number; width: number; height: number },
+  margin: number,
+): C | null {
+  const clear = margin / camera.zoom;
+  const shift = (start: number, size: number, from: number, length: number) => {
+    if (start - clear < from) return start - clear - from;
+    if (start + size + clear > from + length) {
+      return Math.min(start - clear - from, start + size + clear - from - length);
+    }
+    return 0;
+  };
+  const dx = shift(
+    rect.x,
+    rect.width,
+    camera.x + view.left / camera.zoom,
+    view.width / camera.zoom,
+  );
+  const dy = shift(
+    rect.y,
+    rect.height,
+    camera.y + view.top / camera.zoom,
+    view.height / camera.zoom,
+  );
+  return dx === 0 && dy === 0 ? null : { ...camera, x: camera.x + dx, y: camera.y + dy };
+}

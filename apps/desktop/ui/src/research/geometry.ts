@@ -375,9 +375,31 @@ const AXES: Record<Direction, { along: "x" | "y"; sign: number }> = {
 };
 
 /**
- * The card that an arrow key moves the focus to: of the cards ahead by more than a pixel, the one
- * with the least distance along the arrow plus twice the distance across it, centre to centre.
+ * The point that an arrow key goes to from `origin`: of the points ahead by more than a pixel, the
+ * one with the least distance along the arrow plus twice the distance across it.
  */
+export function nearestPoint(
+  points: Iterable<[string, { x: number; y: number }]>,
+  origin: { x: number; y: number },
+  direction: Direction,
+): string | null {
+  const { along, sign } = AXES[direction];
+  const across = along === "x" ? "y" : "x";
+  let best: string | null = null;
+  let bestScore = Infinity;
+  for (const [id, point] of points) {
+    const ahead = (point[along] - origin[along]) * sign;
+    if (ahead <= 1) continue;
+    const score = ahead + 2 * Math.abs(point[across] - origin[across]);
+    if (score < bestScore) {
+      best = id;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+/** The card that an arrow key moves the focus to, centre to centre (`nearestPoint`). */
 export function nearestCard(
   layout: Layout,
   from: string,
@@ -388,23 +410,10 @@ export function nearestCard(
   const start = cardRect(layout, from, heights);
   if (!start) return null;
   const centre = (r: Rect) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
-  const origin = centre(start);
-  const { along, sign } = AXES[direction];
-  const across = along === "x" ? "y" : "x";
-  let best: string | null = null;
-  let bestScore = Infinity;
-  for (const id of Object.keys(layout.cards)) {
-    if (id === from || skip.has(id)) continue;
-    const point = centre(cardRect(layout, id, heights)!);
-    const ahead = (point[along] - origin[along]) * sign;
-    if (ahead <= 1) continue;
-    const score = ahead + 2 * Math.abs(point[across] - origin[across]);
-    if (score < bestScore) {
-      best = id;
-      bestScore = score;
-    }
-  }
-  return best;
+  const others = Object.keys(layout.cards)
+    .filter((id) => id !== from && !skip.has(id))
+    .map((id): [string, { x: number; y: number }] => [id, centre(cardRect(layout, id, heights)!)]);
+  return nearestPoint(others, centre(start), direction);
 }
 
 /** The placed cards that overlap a rectangle, in the order of the layout. */

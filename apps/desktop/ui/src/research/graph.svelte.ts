@@ -1,9 +1,22 @@
 import type { Camera, CardEntry } from "@/bridge/research";
 import { announce } from "@/kit/announce";
-import { CameraMotion, fittingCamera, insetCentre, insetView } from "./camera-motion";
+import { nearestPoint, type Direction } from "./geometry";
+import {
+  CameraMotion,
+  fittingCamera,
+  insetCentre,
+  insetView,
+  revealingCamera,
+} from "./camera-motion";
 import { cardKind, cardTitle, hostOf } from "./card-labels";
 import type { FetchState } from "./fetches.svelte";
-import { layoutGraph, nodeHeight, type GraphEdge, type GraphLayout } from "./graph-layout";
+import {
+  layoutGraph,
+  NODE_WIDTH,
+  nodeHeight,
+  type GraphEdge,
+  type GraphLayout,
+} from "./graph-layout";
 import type { SuggestionIndex } from "./suggestion-index.svelte";
 import type { ResearchStore } from "./store.svelte";
 import type { Suggestion } from "./topics/suggestions";
@@ -116,9 +129,53 @@ export class GraphController {
     this.motion.move(this.fitted());
   }
 
+  /** Moves the camera just enough to show a node, 40 px clear of the edges. */
+  reveal(id: string): void {
+    const node = this.layout.nodes.get(id);
+    if (!node) return;
+    const rect = {
+      x: node.x - NODE_WIDTH / 2,
+      y: node.y - node.height / 2,
+      width: NODE_WIDTH,
+      height: node.height,
+    };
+    const moved = revealingCamera(this.motion.aim ?? this.camera, this.insetView, rect, 40);
+    if (moved) this.motion.move(moved);
+  }
+
   dispose(): void {
     this.motion.stop();
   }
+}
+
+/**
+ * The node that an arrow key goes to from `from`: the nearest linked node that way, else the
+ * nearest node; and how it is linked to `from`.
+ */
+export function nodeToward(
+  layout: GraphLayout,
+  edges: readonly GraphEdge[],
+  from: string,
+  direction: Direction,
+): { id: string; link: "connected" | "suggested" | null } | null {
+  const origin = layout.nodes.get(from);
+  if (!origin) return null;
+  const links = new Map<string, "connected" | "suggested">();
+  for (const { a, b, weight } of edges) {
+    const other = a === from ? b : b === from ? a : null;
+    // A connection outweighs a suggestion for the same pair.
+    if (other && links.get(other) !== "connected") {
+      links.set(other, weight >= 2 ? "connected" : "suggested");
+    }
+  }
+  const others = [...layout.nodes].filter(([id]) => id !== from);
+  const id =
+    nearestPoint(
+      others.filter(([other]) => links.has(other)),
+      origin,
+      direction,
+    ) ?? nearestPoint(others, origin, direction);
+  return id ? { id, link: links.get(id) ?? null } : null;
 }
 
 /** The second line of a node. */
