@@ -16,7 +16,7 @@ const LAYOUT_IN_CONFLICT =
 
 const boardFile = (orvu: Orvu) =>
   JSON.parse(readFileSync(join(orvu.project, "research/layout.json"), "utf8")) as {
-    cards: Record<string, { x: number; y: number }>;
+    cards: Record<string, { x: number; y: number; graph?: { x: number; y: number } }>;
     groups: { name: string; cards: string[] }[];
   };
 
@@ -162,6 +162,22 @@ test("tidying twelve cards on three subjects is one step, and the graph gives it
     },
   ]);
   await orvu.waitForText("Write something down", "[role=menu]");
+  // A note written there is drawn in the graph and gets a place on the canvas and in the graph.
+  await orvu.press("Enter");
+  await orvu.find('[aria-label="Graph of the cards"] .draft [aria-label="Note"]:focus');
+  await orvu.type("Tide gauges");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("13 things kept");
+  const placed = () =>
+    Object.entries(boardFile(orvu).cards).filter(([id]) => !id.startsWith("c0000"));
+  await expect
+    .poll(placed)
+    .toEqual([
+      [
+        expect.any(String),
+        { x: expect.any(Number), y: expect.any(Number), graph: expect.any(Object) },
+      ],
+    ]);
 });
 
 test("the card menu writes a quote again with one undo, connects two cards and reads a saved page as text", async ({

@@ -2,6 +2,7 @@ import type { BoardView, Card, CardEntry, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
+import { graphRows } from "./graph-layout";
 import {
   CameraMotion,
   fittingCamera,
@@ -22,6 +23,7 @@ import {
   moveCards,
   placeNewCards,
   revealedRect,
+  SPOT_KEPT_MS,
   tidyOverlaps,
   type Rect,
 } from "./geometry";
@@ -99,9 +101,6 @@ const GROUP_ARRANGED: Record<Arrangement, ArrangedTexts> = {
     unchanged: "The group is already in that order.",
   },
 };
-
-/** How long a chosen spot decides where new cards go. */
-const SPOT_KEPT_MS = 20_000;
 
 export const ZOOM_MIN = 0.2;
 export const ZOOM_MAX = 2.5;
@@ -194,16 +193,31 @@ export class BoardController {
     this.chooseSpot({ x: place.x + CARD_WIDTH / 2, y: place.y + GAP }, now);
   }
 
+  /** In the graph view, where new cards go there too; the graph view sets it. */
+  graphSpot: (() => { x: number; y: number }) | null = null;
+
   placeNew(now = Date.now()): void {
     const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
-    const layout = placeNewCards(
+    let layout = placeNewCards(
       this.store.layout,
       this.store.cards,
       this.visible,
       this.heights,
       spot,
     );
-    if (layout !== this.store.layout) this.store.adjust(layout);
+    if (layout === this.store.layout) return;
+    if (this.store.layout.view.mode === "graph" && this.graphSpot) {
+      const fresh = this.store.cards
+        .filter((card) => layout.cards[card.id] && !this.store.layout.cards[card.id])
+        // Newest first, as on the canvas.
+        .sort((a, b) => (a.created < b.created ? 1 : a.created > b.created ? -1 : 0))
+        .map((card) => card.id);
+      layout = {
+        ...layout,
+        cards: { ...layout.cards, ...graphRows(fresh, this.graphSpot(), layout) },
+      };
+    }
+    this.store.adjust(layout);
   }
 
   /** Camera moves for commands, which animate. */

@@ -184,6 +184,33 @@ describe("a chosen spot", () => {
   });
 });
 
+describe("new cards in the graph view", () => {
+  it("get a canvas place and graph places in rows of 3 from the graph's spot", async () => {
+    const layout = emptyLayout();
+    layout.view = { ...layout.view, mode: "graph" };
+    layout.cards.old = { x: 24, y: 88, graph: { x: 5, y: 5 } };
+    const cards = ["old", "1", "2", "3", "4"].map((id) => entry(id));
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.graphSpot = () => ({ x: 100.4, y: -50 });
+    board.placeNew();
+    const graphOf = (id: string) => store.layout.cards[id]!.graph;
+    // Newest first, as on the canvas.
+    expect(["4", "3", "2", "1"].map(graphOf)).toEqual([
+      { x: 100, y: -50 },
+      { x: 316, y: -50 },
+      { x: 532, y: -50 },
+      { x: 100, y: 42 },
+    ]);
+    expect(graphOf("old")).toEqual({ x: 5, y: 5 });
+    expect(store.layout.cards["1"]).toMatchObject({ x: expect.any(Number), y: expect.any(Number) });
+  });
+});
+
 describe("the board", () => {
   it("removes 40 cards and brings all back to their places and groups with one Undo", async () => {
     const ids = Array.from({ length: 40 }, (_, i) => `c${i}`);

@@ -4,6 +4,9 @@ export const CARD_WIDTH = 224;
 export const GAP = 24;
 export const COLUMN = CARD_WIDTH + GAP;
 
+/** How long a spot the user chose decides where new cards go. */
+export const SPOT_KEPT_MS = 20_000;
+
 export interface Rect {
   x: number;
   y: number;

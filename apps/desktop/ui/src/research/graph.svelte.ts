@@ -1,6 +1,6 @@
 import type { Camera, CardEntry } from "@/bridge/research";
 import { announce } from "@/kit/announce";
-import { nearestPoint, type Direction } from "./geometry";
+import { nearestPoint, SPOT_KEPT_MS, type Direction } from "./geometry";
 import {
   CameraMotion,
   fittingCamera,
@@ -127,6 +127,26 @@ export class GraphController {
 
   showEverything(): void {
     this.motion.move(this.fitted());
+  }
+
+  /** A point the user chose for the next cards: where they double-clicked. */
+  private chosen: { x: number; y: number; at: number } | null = null;
+
+  /** The graph point under a point of the view. */
+  worldPoint(point: { x: number; y: number }): { x: number; y: number } {
+    const camera = this.camera;
+    return { x: camera.x + point.x / camera.zoom, y: camera.y + point.y / camera.zoom };
+  }
+
+  /** New cards go to this graph point for the next 20 seconds. */
+  chooseSpot(point: { x: number; y: number }, now = Date.now()): void {
+    this.chosen = { ...point, at: now };
+  }
+
+  /** Where new cards go: the chosen point while it lasts, else the centre of the view. */
+  spot(now = Date.now()): { x: number; y: number } {
+    if (this.chosen && now - this.chosen.at < SPOT_KEPT_MS) return this.chosen;
+    return this.worldPoint(insetCentre(this.insetView));
   }
 
   /** Moves the camera just enough to show a node, 40 px clear of the edges. */
