@@ -68,6 +68,15 @@ function memoryCore(board: Board) {
 
 const heights = () => 160;
 
+/** Animation frames that the test runs itself, at the times it gives; undone by unstubAllGlobals. */
+function framesByHand(reduced: () => boolean) {
+  const frames: FrameRequestCallback[] = [];
+  vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) => frames.push(step));
+  vi.stubGlobal("cancelAnimationFrame", () => frames.splice(0));
+  vi.stubGlobal("matchMedia", () => ({ matches: reduced() }));
+  return { frames, run: (now: number) => frames.splice(0).forEach((step) => step(now)) };
+}
+
 describe("placing and moving", () => {
   it("places new cards newest first without overlaps, and keeps old places", () => {
     const layout = emptyLayout();
@@ -639,13 +648,9 @@ describe("keys on a card", () => {
   it("moves the camera for a command over 360 ms, or at once for reduced motion", async () => {
     const board = await boardOf(emptyLayout());
     board.viewport = { width: 1000, height: 700 };
-    const frames: FrameRequestCallback[] = [];
     let reduced = false;
-    vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) => frames.push(step));
-    vi.stubGlobal("cancelAnimationFrame", () => frames.splice(0));
-    vi.stubGlobal("matchMedia", () => ({ matches: reduced }));
+    const { frames, run } = framesByHand(() => reduced);
     try {
-      const run = (now: number) => frames.splice(0).forEach((step) => step(now));
       board.zoomBy(2);
       // Pressed again in flight, the zoom goes on from where the first one was going.
       board.zoomBy(1.25);
@@ -670,12 +675,8 @@ describe("keys on a card", () => {
     board.store.setView({ ...board.store.layout.view, graph: { x: 0, y: 0, zoom: 1 } });
     const graph = new GraphController(board.store, {} as SuggestionIndex);
     graph.viewport = { width: 1000, height: 700 };
-    const frames: FrameRequestCallback[] = [];
-    vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) => frames.push(step));
-    vi.stubGlobal("cancelAnimationFrame", () => frames.splice(0));
-    vi.stubGlobal("matchMedia", () => ({ matches: false }));
+    const { frames, run } = framesByHand(() => false);
     try {
-      const run = (now: number) => frames.splice(0).forEach((step) => step(now));
       graph.zoomBy(2);
       run(1000);
       run(1180);
