@@ -117,6 +117,10 @@ export class BoardController {
   /** The size of the board on the screen. */
   viewport = $state.raw({ width: 1000, height: 700 });
 
+  /** What relative times ("5 minutes ago") count from; it moves on every 30 seconds. */
+  now = $state.raw(new Date());
+  private readonly clock = setInterval(() => (this.now = new Date()), 30_000);
+
   constructor(store: ResearchStore) {
     this.store = store;
   }
@@ -734,6 +738,7 @@ export class BoardController {
   }
 
   dispose(): void {
+    clearInterval(this.clock);
     this.stopCamera();
     this.grouper.dispose();
   }
