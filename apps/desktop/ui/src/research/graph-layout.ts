@@ -139,7 +139,7 @@ function groupCluster(
  */
 export function layoutGraph(
   cards: readonly CardEntry[],
-  layout: Layout,
+  layout: Pick<Layout, "cards" | "groups">,
   edges: GraphEdge[],
   height: (id: string) => number,
 ): GraphLayout {

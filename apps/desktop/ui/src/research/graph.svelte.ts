@@ -1,4 +1,5 @@
 import type { Camera, CardEntry } from "@/bridge/research";
+import { untrack } from "svelte";
 import { announce } from "@/kit/announce";
 import { nearestPoint, SPOT_KEPT_MS, type Direction } from "./geometry";
 import {
@@ -43,10 +44,18 @@ export class GraphController {
     return insetView(this.viewport, this.rightInset());
   }
 
+  // The parts of the layout that the graph's shape depends on. A camera move changes none of them,
+  // so it neither lays the graph out again nor looks for suggestions again.
+  private readonly groups = $derived.by(() => this.store.layout.groups);
+  private readonly places = $derived.by(() => this.store.layout.cards);
+  private readonly ignoredLinks = $derived.by(() => this.store.layout.ignoredLinks);
+
   readonly suggestions = $derived.by((): Suggestion[] => {
     void this.index.model;
-    void this.store.layout.ignoredLinks;
-    return this.index.board();
+    void this.ignoredLinks;
+    void this.store.cards;
+    // What else the index reads of the layout is no input here.
+    return untrack(() => this.index.board());
   });
 
   /** Connections once a pair, whichever card holds them. */
@@ -69,7 +78,7 @@ export class GraphController {
   ]);
 
   readonly layout = $derived.by((): GraphLayout =>
-    layoutGraph(this.store.cards, this.store.layout, this.edges, (id) => {
+    layoutGraph(this.store.cards, { cards: this.places, groups: this.groups }, this.edges, (id) => {
       const card = this.store.card(id);
       return nodeHeight(card ? cardTitle(card) : "");
     }),
