@@ -1,3 +1,4 @@
+import { BlockReader } from "@/latex/blocks/block-reader";
 import { readBlocks } from "@/latex/blocks/read-blocks";
 import { shiftBlocks } from "@/latex/blocks/shift-blocks";
 import { lineAt } from "@/latex/scan/lines";
@@ -18,9 +19,14 @@ export default async function* (): AsyncIterable<Figure> {
     unit: "ms",
     target: 1,
   };
+  // Typed into a formula, then taken back, so that each reading follows a keystroke.
+  const at = text.indexOf("\\omega t") + "\\omega ".length;
+  const typed = `${text.slice(0, at)}x${text.slice(at)}`;
+  const reader = new BlockReader();
+  let next = text;
   yield {
     name: "blocks after a keystroke in markup, 5,000 lines",
-    value: await medianTime(() => readBlocks(text), 201),
+    value: await medianTime(() => reader.read((next = next === text ? typed : text)), 201),
     unit: "ms",
     target: 8,
   };

@@ -16,7 +16,7 @@ const LAYOUT_IN_CONFLICT =
 
 const boardFile = (orvu: Orvu) =>
   JSON.parse(readFileSync(join(orvu.project, "research/layout.json"), "utf8")) as {
-    cards: Record<string, { x: number; y: number }>;
+    cards: Record<string, { x: number; y: number; graph?: { x: number; y: number } }>;
     groups: { name: string; cards: string[] }[];
   };
 
@@ -140,6 +140,44 @@ test("tidying twelve cards on three subjects is one step, and the graph gives it
   await orvu.click("Graph");
   await (await orvu.find('[data-node="c0000009"]')).click();
   await orvu.waitForText("Both mention violin bow", '[aria-label^="Card: "]');
+  // A node has the card menu, and a double-click beside the nodes opens the add menu.
+  await (await orvu.find('[data-node="c0000009"]')).click({ button: "right" });
+  await orvu.waitForText("Connect to...", "[role=menu]");
+  await orvu.press("Escape");
+  await expect.poll(() => orvu.count("[role=menu]")).toBe(0);
+  const graph = await orvu.find('[aria-label="Graph of the cards"]');
+  const box = await orvu.browser.getElementRect(graph.elementId);
+  await orvu.browser.performActions([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", x: Math.round(box.x + 6), y: Math.round(box.y + box.height / 2) },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
+  await orvu.waitForText("Write something down", "[role=menu]");
+  // A note written there is drawn in the graph and gets a place on the canvas and in the graph.
+  await orvu.press("Enter");
+  await orvu.find('[aria-label="Graph of the cards"] .draft [aria-label="Note"]:focus');
+  await orvu.type("Tide gauges");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("13 things kept");
+  const placed = () =>
+    Object.entries(boardFile(orvu).cards).filter(([id]) => !id.startsWith("c0000"));
+  await expect
+    .poll(placed)
+    .toEqual([
+      [
+        expect.any(String),
+        { x: expect.any(Number), y: expect.any(Number), graph: expect.any(Object) },
+      ],
+    ]);
 });
 
 test("the card menu writes a quote again with one undo, connects two cards and reads a saved page as text", async ({
@@ -212,7 +250,11 @@ test("a group moves by its name, and a double-click writes a note again", async 
   await expect.poll(() => Object.keys(boardFile(orvu).cards).length).toBe(2);
   await (await orvu.find('[aria-label="Research board"]')).click();
   await orvu.press("Ctrl+A", "Ctrl+G");
-  await expect.poll(() => boardFile(orvu).groups.length).toBe(1);
+  // The new group's name field opens at once.
+  await orvu.find('[aria-label="Name of the group"]:focus');
+  await orvu.type("Tides");
+  await orvu.press("Enter");
+  await expect.poll(() => boardFile(orvu).groups.map((group) => group.name)).toEqual(["Tides"]);
   const before = boardFile(orvu).cards;
 
   const pill = await orvu.find("[data-group]");
@@ -342,6 +384,9 @@ test("a rectangle drawn on the board selects the cards it touches, and keys move
   expect(
     await orvu.browser.execute(() => (document.activeElement as HTMLElement).dataset.card),
   ).toBe("bbbb0002");
+  // Enter opens the focused card in the detail panel.
+  await orvu.press("Enter");
+  await orvu.waitForText("Second", '[aria-label^="Card: "]');
 });
 
 test("cards stored on top of each other are pushed apart once drawn", async ({ start }) => {
@@ -400,4 +445,37 @@ test("a new note is written on the board where it then stays", async ({ start })
   await expect
     .poll(() => Object.entries(boardFile(orvu).cards).filter(([id]) => id !== "aaaa0001"))
     .toEqual([[expect.any(String), draft]]);
+});
+
+test("on an empty board a note and a link are written as draft cards where they then stay", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": MAIN } });
+  await showResearch(orvu);
+  await orvu.waitForText("Nothing kept yet");
+  const draftAt = (field: string) =>
+    orvu.browser.execute((selector: string) => {
+      const box = document.querySelector(selector)!.closest<HTMLElement>(".draft")!;
+      return { x: parseFloat(box.style.left), y: parseFloat(box.style.top) };
+    }, `.draft [aria-label="${field}"]`);
+
+  await orvu.click("Add a note, link, quote or file");
+  await orvu.press("Enter");
+  await orvu.find('.draft [aria-label="Note"]');
+  const note = await draftAt("Note");
+  await orvu.fill("Note", "First thought");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("1 thing kept");
+  await expect.poll(() => Object.values(boardFile(orvu).cards)).toEqual([note]);
+
+  await orvu.click("Add a note, link, quote or file");
+  // "Link..." follows "Note".
+  await orvu.press("ArrowDown", "Enter");
+  await orvu.find('.draft [aria-label="Web address"]');
+  const link = await draftAt("Web address");
+  await orvu.type("http://127.0.0.1:9/tides");
+  await orvu.press("Enter");
+  await orvu.waitForText("2 things kept");
+  await expect.poll(() => Object.values(boardFile(orvu).cards)).toContainEqual(link);
+  expect(link).not.toEqual(note);
 });

@@ -168,6 +168,8 @@ export class Editor {
 
   #configure(setup: Setup): void {
     const anchor = setup.mode === this.#files.setup.mode ? null : this.#readersPlace(setup);
+    // The place held since an earlier switch gives way to this one before the new drawing starts.
+    if (anchor) this.#scroll.release();
     this.#files.reconfigure(setup);
     if (anchor) this.#scroll.restore(anchor, setup.mode !== "source");
   }

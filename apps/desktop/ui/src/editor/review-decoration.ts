@@ -1,6 +1,12 @@
-import { StateField, type EditorState, type Extension, type Range } from "@codemirror/state";
+import {
+  StateField,
+  type EditorState,
+  type Extension,
+  type Range,
+  type Transaction,
+} from "@codemirror/state";
 import { Decoration, EditorView, WidgetType, type DecorationSet } from "@codemirror/view";
-import { reviewMarks, type ReviewMark } from "@/latex/review-marks";
+import { mayHoldReviewMarks, reviewMarks, type ReviewMark } from "@/latex/review-marks";
 import { documentText } from "./source/syntax";
 
 const LONGEST_COMMENT = 48;
@@ -65,11 +71,14 @@ function decorationsOf(mark: ReviewMark, state: EditorState): Range<Decoration>[
 interface Review {
   marks: ReviewMark[];
   decorations: DecorationSet;
+  /** False while the document names no track-changes command at all. */
+  commands: boolean;
 }
 
-function decorate(marks: ReviewMark[], state: EditorState): Review {
+function decorate(marks: ReviewMark[], state: EditorState, commands: boolean): Review {
   return {
     marks,
+    commands,
     decorations: Decoration.set(
       marks.flatMap((mark) => decorationsOf(mark, state)),
       true,
@@ -77,14 +86,34 @@ function decorate(marks: ReviewMark[], state: EditorState): Review {
   };
 }
 
+function read(state: EditorState): Review {
+  const text = documentText(state);
+  return decorate(reviewMarks(text), state, mayHoldReviewMarks(text));
+}
+
+/**
+ * Whether an edit of a document that named no command may have written one. A command name holds
+ * no line break, so a new one stands on a line that the edit touched.
+ */
+function namesCommand({ changes, state }: Transaction): boolean {
+  let found = false;
+  changes.iterChangedRanges((_fromA, _toA, fromB, toB) => {
+    if (found) return;
+    const from = state.doc.lineAt(fromB).from;
+    found = mayHoldReviewMarks(state.sliceDoc(from, state.doc.lineAt(toB).to));
+  });
+  return found;
+}
+
 /** Shows track-changes commands as marked text, and as their source while the selection touches them. */
 export const reviewDecoration: Extension = StateField.define<Review>({
-  create: (state) => decorate(reviewMarks(documentText(state)), state),
+  create: read,
   update(value, transaction) {
-    const { docChanged, selection } = transaction;
+    const { docChanged, selection, state } = transaction;
     if (!docChanged && !selection) return value;
-    const { state } = transaction;
-    return decorate(docChanged ? reviewMarks(documentText(state)) : value.marks, state);
+    if (!docChanged) return value.marks.length > 0 ? decorate(value.marks, state, true) : value;
+    // Most documents name no command, and a keystroke there should not read the whole file.
+    return value.commands || namesCommand(transaction) ? read(state) : value;
   },
   provide: (field) => EditorView.decorations.from(field, (value) => value.decorations),
 });

@@ -60,7 +60,15 @@ export class ScrollKeeper {
     );
     if (update.view === this.#anchor.view && (update.docChanged || userActed)) this.release();
     else if (update.view === this.#main && (update.geometryChanged || update.heightChanged)) {
-      this.#correct();
+      // With the editor's own reads: reading right after the update would lay the new content
+      // out an extra time. An anchor out of the drawn lines waits for the next frame's turn.
+      this.#main.requestMeasure({
+        key: this,
+        read: () => this.#drift(),
+        write: (drift) => {
+          if (drift !== null) this.#scrollBy(drift);
+        },
+      });
     }
   }
 
@@ -70,13 +78,22 @@ export class ScrollKeeper {
   }
 
   #correct(): void {
-    if (!this.#anchor?.view.dom.isConnected) return;
+    const drift = this.#drift();
+    if (drift !== null) this.#scrollBy(drift);
+    else if (this.#anchor) scrollToOffset(this.#anchor);
+  }
+
+  /** How far the anchor is from its place; null when it is out of the drawn lines. */
+  #drift(): number | null {
+    if (!this.#anchor?.view.dom.isConnected) return 0;
     const { view, position, offset } = this.#anchor;
     const spot = view.coordsAtPos(position);
-    if (!spot) return scrollToOffset(this.#anchor);
-    const scroller = this.#main.scrollDOM;
-    const drift = spot.top - scroller.getBoundingClientRect().top - offset;
-    if (Math.abs(drift) > 1) scroller.scrollTop += drift;
+    if (!spot) return null;
+    return spot.top - this.#main.scrollDOM.getBoundingClientRect().top - offset;
+  }
+
+  #scrollBy(drift: number): void {
+    if (Math.abs(drift) > 1) this.#main.scrollDOM.scrollTop += drift;
   }
 }
 

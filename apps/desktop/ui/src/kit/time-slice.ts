@@ -1,3 +1,8 @@
+/** Resolves in a later turn of the event loop, once the task that asked has ended. */
+export function nextTurn(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve));
+}
+
 /** Lets long work on the page's one thread step aside, so that input and painting go on. */
 export class TimeSlice {
   readonly #lengthMs: number;
@@ -9,7 +14,7 @@ export class TimeSlice {
 
   /** Waits for one turn of the event loop and begins a new slice. */
   async pause(): Promise<void> {
-    await new Promise((resolve) => setTimeout(resolve));
+    await nextTurn();
     this.#start = performance.now();
   }
 

@@ -37,12 +37,17 @@ function markOf({ name, from, options }: Command, bodies: Argument[]): ReviewMar
   };
 }
 
+/** False when `text` names no track-changes command, and so holds no mark. */
+export function mayHoldReviewMarks(text: string): boolean {
+  return ANY_MARK.test(text);
+}
+
 /**
  * The marks in order, nested ones too. Comments, verbatim text and definitions hold none. A caller
  * that has a scanner of the text with its inert parts blanked may hand it over.
  */
 export function reviewMarks(text: string, inert?: Scanner): ReviewMark[] {
-  if (!ANY_MARK.test(text)) return [];
+  if (!mayHoldReviewMarks(text)) return [];
   const scanner = inert ?? new Scanner(text, { code: blankInert(text) });
   const commands = [...scanner.commands(KINDS, "om")];
   // Half-typed marks are common while writing; the definitions matter only once one is whole.

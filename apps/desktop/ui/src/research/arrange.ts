@@ -6,6 +6,7 @@ import {
   cardRect,
   groupRect,
   masonry,
+  pushOutOf,
   type Heights,
   type Rect,
 } from "./geometry";
@@ -161,11 +162,12 @@ export function groupCards(layout: Layout, ids: string[], heights: Heights): Lay
     .map((group) => ({ ...group, cards: group.cards.filter((id) => !chosen.has(id)) }))
     .filter((group) => group.cards.length > 0);
   const group = { id: groupId(), name: "", cards: placed, named: false, arranged: true };
-  return {
+  const grouped = {
     ...layout,
     cards: { ...layout.cards, ...masonry(placed, origin, heights) },
     groups: [...groups, group],
   };
+  return pushOutOf(grouped, new Set([group.id]), heights);
 }
 
 /** The groups that hold any of `ids`, removed; the cards stay where they are. */

@@ -21,8 +21,9 @@ const absent = (board: BoardController) =>
 
 /**
  * Keys on a focused card: arrows go to the nearest card that way (Shift adds both to the
- * selection), Alt+arrows nudge the selection by 8 (48 with Shift), Space toggles the card, and
- * Delete removes the selection and goes on to the nearest card to the right, below, left or above.
+ * selection), Alt+arrows nudge the selection by 8 (48 with Shift), Space toggles the card, Enter
+ * opens it in the detail panel, and Delete removes the selection and goes on to the nearest card
+ * to the right, below, left or above.
  * Answers the card to focus next, the card itself when the key was taken, or null.
  */
 export function cardKey(board: BoardController, id: string, event: KeyboardEvent): string | null {
@@ -49,6 +50,10 @@ export function cardKey(board: BoardController, id: string, event: KeyboardEvent
       .find((found) => found !== null);
     void board.removeSelection();
     return next ?? id;
+  }
+  if (event.key === "Enter" && !event.altKey && !event.shiftKey) {
+    board.selection = [id];
+    return id;
   }
   if (event.key === " " && !event.altKey && !event.shiftKey) {
     board.select(id, true);

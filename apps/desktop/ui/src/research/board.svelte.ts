@@ -2,18 +2,28 @@ import type { BoardView, Card, CardEntry, Layout } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
+import { graphRows } from "./graph-layout";
+import {
+  CameraMotion,
+  fittingCamera,
+  insetCentre,
+  insetView,
+  PANEL_INSET,
+  revealingCamera,
+} from "./camera-motion";
 import { cardTitle } from "./card-labels";
 import { connected, disconnected, withConnectionNote } from "./links";
 import { pairKey } from "./topics/suggestions";
 import {
   boardBounds,
   CARD_WIDTH,
-  cardRect,
   estimatedHeight,
   GAP,
   masonry,
   moveCards,
   placeNewCards,
+  revealedRect,
+  SPOT_KEPT_MS,
   tidyOverlaps,
   type Rect,
 } from "./geometry";
@@ -92,15 +102,6 @@ const GROUP_ARRANGED: Record<Arrangement, ArrangedTexts> = {
   },
 };
 
-/** The board's own bars cover this much at the top and the bottom. */
-const INSET = 64;
-
-/** How long a chosen spot decides where new cards go. */
-const SPOT_KEPT_MS = 20_000;
-
-/** How long the camera takes to move for a command. */
-const CAMERA_MS = 360;
-
 export const ZOOM_MIN = 0.2;
 export const ZOOM_MAX = 2.5;
 
@@ -108,11 +109,17 @@ export const ZOOM_MAX = 2.5;
 export class BoardController {
   readonly store: ResearchStore;
   selection = $state.raw<string[]>([]);
+  /** The group whose name field is open. */
+  renaming = $state<string | null>(null);
   tidy = $state.raw<TidyState | null>(null);
   readonly measured = new Map<string, number>();
   private readonly grouper = new TopicGrouper();
   /** The size of the board on the screen. */
   viewport = $state.raw({ width: 1000, height: 700 });
+
+  /** What relative times ("5 minutes ago") count from; it moves on every 30 seconds. */
+  now = $state.raw(new Date());
+  private readonly clock = setInterval(() => (this.now = new Date()), 30_000);
 
   constructor(store: ResearchStore) {
     this.store = store;
@@ -132,12 +139,22 @@ export class BoardController {
   }
 
   private visibleFrom({ x, y, zoom }: BoardView): Rect {
+    const view = this.insetView;
     return {
-      x,
-      y: y + INSET / zoom,
-      width: this.viewport.width / zoom,
-      height: Math.max(0, this.viewport.height - 2 * INSET) / zoom,
+      x: x + view.left / zoom,
+      y: y + view.top / zoom,
+      width: view.width / zoom,
+      height: view.height / zoom,
     };
+  }
+
+  /** The right side is covered while the detail panel (a selection) or the tidy panel shows. */
+  get rightInset(): number {
+    return this.tidy || this.selection.length > 0 ? PANEL_INSET : 0;
+  }
+
+  private get insetView() {
+    return insetView(this.viewport, this.rightInset);
   }
 
   get countText(): string {
@@ -160,12 +177,19 @@ export class BoardController {
     this.chosen = { ...point, at: now };
   }
 
-  /** Where a new card being written goes: the spot a card added now would take. */
-  draftSpot(now = Date.now()): { x: number; y: number } {
+  /**
+   * Where a card being written goes: the spot a card added now would take, for a draft as high as
+   * its form (190 for a quote, 150 else).
+   */
+  draftSpot(kind: "note" | "quote" | "link", now = Date.now()): { x: number; y: number } {
     const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
     const draft = { id: "", kind: "note", created: "" } as CardEntry;
-    const layout = placeNewCards(this.store.layout, [draft], this.visible, this.heights, spot);
-    return layout.cards[""]!;
+    const height = kind === "quote" ? 190 : 150;
+    const heights = (id: string) => (id === "" ? height : this.heights(id));
+    const layout = placeNewCards(this.store.layout, [draft], this.visible, heights, spot);
+    const place = layout.cards[""]!;
+    this.revealArea({ ...place, width: CARD_WIDTH, height });
+    return place;
   }
 
   /** New cards go where the draft card was written, for as long as a chosen spot lasts. */
@@ -173,64 +197,50 @@ export class BoardController {
     this.chooseSpot({ x: place.x + CARD_WIDTH / 2, y: place.y + GAP }, now);
   }
 
+  /** In the graph view, where new cards go there too; the graph view sets it. */
+  graphSpot: (() => { x: number; y: number }) | null = null;
+
   placeNew(now = Date.now()): void {
     const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
-    const layout = placeNewCards(
+    let layout = placeNewCards(
       this.store.layout,
       this.store.cards,
       this.visible,
       this.heights,
       spot,
     );
-    if (layout !== this.store.layout) this.store.adjust(layout);
+    if (layout === this.store.layout) return;
+    if (this.store.layout.view.mode === "graph" && this.graphSpot) {
+      const fresh = this.store.cards
+        .filter((card) => layout.cards[card.id] && !this.store.layout.cards[card.id])
+        // Newest first, as on the canvas.
+        .sort((a, b) => (a.created < b.created ? 1 : a.created > b.created ? -1 : 0))
+        .map((card) => card.id);
+      layout = {
+        ...layout,
+        cards: { ...layout.cards, ...graphRows(fresh, this.graphSpot(), layout) },
+      };
+    }
+    this.store.adjust(layout);
+  }
+
+  /** Camera moves for commands, which animate. */
+  private readonly motion = new CameraMotion(
+    () => this.camera,
+    (camera: BoardView) => this.store.setView(camera),
+  );
+
+  moveCamera(target: BoardView): void {
+    this.motion.move(target);
+  }
+
+  stopCamera(): void {
+    this.motion.stop();
   }
 
   /** Where the camera is going: the end of a move in flight, else where it is. */
-  private aim: BoardView | null = null;
-  private frame: number | null = null;
-
-  /**
-   * Moves the camera for a command: over 360 ms, eased, unless the system asks for reduced
-   * motion. Moves the user makes directly (wheel, drags) set the camera at once instead.
-   */
-  moveCamera(target: BoardView): void {
-    const reduced =
-      typeof matchMedia !== "function" || matchMedia("(prefers-reduced-motion: reduce)").matches;
-    this.stopCamera();
-    const from = this.camera;
-    if (reduced || typeof requestAnimationFrame !== "function") {
-      this.store.setView(target);
-      return;
-    }
-    this.aim = target;
-    let start: number | null = null;
-    const step = (now: number) => {
-      start ??= now;
-      const t = Math.min(1, (now - start) / CAMERA_MS);
-      const eased = 1 - (1 - t) ** 3;
-      const between = (a: number, b: number) => a + (b - a) * eased;
-      if (t >= 1) {
-        this.frame = null;
-        this.aim = null;
-        this.store.setView(target);
-        return;
-      }
-      this.store.setView({
-        ...target,
-        x: between(from.x, target.x),
-        y: between(from.y, target.y),
-        zoom: between(from.zoom, target.zoom),
-      });
-      this.frame = requestAnimationFrame(step);
-    };
-    this.frame = requestAnimationFrame(step);
-  }
-
-  /** Ends a camera move in flight where it is. */
-  stopCamera(): void {
-    if (this.frame !== null) cancelAnimationFrame(this.frame);
-    this.frame = null;
-    this.aim = null;
+  private get aim(): BoardView | null {
+    return this.motion.aim;
   }
 
   pan(dx: number, dy: number): void {
@@ -256,7 +266,7 @@ export class BoardController {
 
   private zoomTo(scale: number, around?: { x: number; y: number }): void {
     const camera = this.aim ?? this.camera;
-    const point = around ?? { x: this.viewport.width / 2, y: this.viewport.height / 2 };
+    const point = around ?? insetCentre(this.insetView);
     const zoom = Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, scale));
     const worldX = camera.x + point.x / camera.zoom;
     const worldY = camera.y + point.y / camera.zoom;
@@ -270,38 +280,25 @@ export class BoardController {
 
   showEverything(): void {
     const bounds = boardBounds(this.store.layout, this.heights);
+    const view = this.insetView;
     if (!bounds) {
-      this.moveCamera({ ...this.camera, x: 0, y: 0, zoom: 1 });
+      // The world's origin at the top left of the inset view.
+      this.moveCamera({ ...this.camera, x: -view.left, y: -view.top, zoom: 1 });
       return;
     }
-    const pad = 32;
-    const zoom = Math.min(
-      1,
-      this.viewport.width / (bounds.width + 2 * pad),
-      this.viewport.height / (bounds.height + 2 * pad),
-    );
-    const x = bounds.x + bounds.width / 2 - this.viewport.width / zoom / 2;
-    const y = bounds.y + bounds.height / 2 - this.viewport.height / zoom / 2;
-    this.moveCamera({ ...this.camera, x, y, zoom: Math.max(ZOOM_MIN, zoom) });
+    this.moveCamera({ ...this.camera, ...fittingCamera(bounds, view, 32, ZOOM_MIN) });
   }
 
-  /** Moves the camera just enough to show the card, 24 px clear of the edges. */
+  /** Moves the camera just enough to show the card (and its group's name), 24 px clear. */
   reveal(id: string): void {
-    const rect = cardRect(this.shown, id, this.heights);
-    if (!rect) return;
-    const camera = this.aim ?? this.camera;
-    const view = this.visibleFrom(camera);
-    const margin = 24 / camera.zoom;
-    const shift = (start: number, size: number, from: number, length: number) => {
-      if (start - margin < from) return start - margin - from;
-      if (start + size + margin > from + length) {
-        return Math.min(start - margin - from, start + size + margin - from - length);
-      }
-      return 0;
-    };
-    const dx = shift(rect.x, rect.width, view.x, view.width);
-    const dy = shift(rect.y, rect.height, view.y, view.height);
-    if (dx !== 0 || dy !== 0) this.moveCamera({ ...camera, x: camera.x + dx, y: camera.y + dy });
+    const rect = revealedRect(this.shown, id, this.heights);
+    if (rect) this.revealArea(rect);
+  }
+
+  /** Moves the camera just enough to show a world rectangle, 24 px clear of the edges. */
+  revealArea(rect: Rect): void {
+    const moved = revealingCamera(this.aim ?? this.camera, this.insetView, rect, 24);
+    if (moved) this.moveCamera(moved);
   }
 
   select(id: string, add: boolean): void {
@@ -669,6 +666,7 @@ export class BoardController {
     const one = ids.length === 1;
     if (!this.commit(layout, one ? "Group card" : "Group cards")) return false;
     announce(one ? "Made a group with 1 card" : `Made a group with ${ids.length} cards`);
+    this.renaming = this.store.layout.groups.at(-1)?.id ?? null;
     return true;
   }
 
@@ -740,6 +738,7 @@ export class BoardController {
   }
 
   dispose(): void {
+    clearInterval(this.clock);
     this.stopCamera();
     this.grouper.dispose();
   }

@@ -2,7 +2,9 @@ import { describe, expect, it, vi } from "vitest";
 import type { Board, Card, CardEntry, Layout, ResearchService } from "@/bridge/research";
 import { notices } from "@/kit/notices.svelte";
 import { cardKey } from "./board-keys";
+import { groupCards } from "./arrange";
 import { BoardController } from "./board.svelte";
+import { GraphController } from "./graph.svelte";
 import {
   CARD_WIDTH,
   groupRect,
@@ -17,6 +19,7 @@ import {
 } from "./geometry";
 import { emptyLayout } from "./layout";
 import { ResearchStore } from "./store.svelte";
+import type { SuggestionIndex } from "./suggestion-index.svelte";
 
 vi.mock("@/kit/announce", () => ({ announce: vi.fn() }));
 
@@ -78,6 +81,15 @@ async function boardOf(
 
 const heights = () => 160;
 
+/** Animation frames that the test runs itself, at the times it gives; undone by unstubAllGlobals. */
+function framesByHand(reduced: () => boolean) {
+  const frames: FrameRequestCallback[] = [];
+  vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) => frames.push(step));
+  vi.stubGlobal("cancelAnimationFrame", () => frames.splice(0));
+  vi.stubGlobal("matchMedia", () => ({ matches: reduced() }));
+  return { frames, run: (now: number) => frames.splice(0).forEach((step) => step(now)) };
+}
+
 describe("placing and moving", () => {
   it("places new cards newest first without overlaps, and keeps old places", () => {
     const layout = emptyLayout();
@@ -106,6 +118,54 @@ describe("placing and moving", () => {
     const moved = moveCards(layout, ["c"], -680, 0, heights);
     expect(moved.groups.find((g) => g.id === "g2")!.cards).toEqual(["b", "c"]);
     expect(moved.groups.find((g) => g.id === "g2")!.arranged).toBe(true);
+  });
+
+  // A group of a and b with room between them; a dropped card covering a by 12 px or more goes
+  // to the nearest free place in the group (here above it: no half column fits between them).
+  it.each([
+    ["covers a by 10 px and stays", 234, { x: 234, y: 36 }],
+    ["covers a by 14 px and moves", 230, { x: 230, y: 36 - 192 }],
+  ])("lets a card that joins a group and %s", (_, x, expected) => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 20, y: 36 }, b: { x: 516, y: 36 }, c: { x: 1200, y: 600 } };
+    layout.groups = [{ id: "g", name: "", cards: ["a", "b"], named: false, arranged: false }];
+    const moved = moveCards(layout, ["c"], x - 1200, 36 - 600, heights);
+    expect(moved.groups[0]!.cards).toEqual(["a", "b", "c"]);
+    expect(moved.cards.c).toEqual(expected);
+  });
+
+  it("pushes loose cards out of a group that a card joined, and out of a group just made", () => {
+    const layout = emptyLayout();
+    // The group spans x 0 to 760; the stray lies left of it, and c far off.
+    layout.cards = {
+      a: { x: 20, y: 36 },
+      b: { x: 516, y: 36 },
+      stray: { x: -300, y: 60 },
+      c: { x: 900, y: 900 },
+    };
+    layout.groups = [{ id: "g", name: "", cards: ["a", "b"], named: false, arranged: false }];
+    // Dropped on a, c goes to the nearest free place, left of a, and the group grows over the stray.
+    const dropped = moveCards(layout, ["c"], 20 - 900, 36 - 900, heights);
+    expect(dropped.groups[0]!.cards).toEqual(["a", "b", "c"]);
+    expect(dropped.cards.c).toEqual({ x: -228, y: 36 });
+    const area = groupRect(dropped, dropped.groups[0]!, heights)!;
+    const strayRect = (made: Layout) => ({ ...made.cards.stray!, width: CARD_WIDTH, height: 160 });
+    expect(overlaps(strayRect(dropped), area)).toBe(false);
+    expect(dropped.cards.a).toEqual(layout.cards.a);
+
+    // Grouping a and a loose card next to it covers a stray 12 px: it goes; one 6 px in stays.
+    for (const [x, pushed] of [
+      [500, true],
+      [506, false],
+    ] as const) {
+      const loose = { ...layout, groups: [], cards: { a: { x: 20, y: 36 }, d: { x: 272, y: 36 } } };
+      loose.cards = { ...loose.cards, stray: { x, y: 60 } } as typeof loose.cards;
+      const made = groupCards(loose, ["a", "d"], heights);
+      const rect = groupRect(made, made.groups.at(-1)!, heights)!;
+      expect(made.groups.at(-1)!.cards).toEqual(["a", "d"]);
+      expect(overlaps(strayRect(made), rect)).toBe(!pushed);
+      if (!pushed) expect(made.cards.stray).toEqual({ x, y: 60 });
+    }
   });
 });
 
@@ -139,6 +199,33 @@ describe("a chosen spot", () => {
     const late = store.cards.find((card) => card.note === "late")!;
     // In reading order from the top left of the view.
     expect(store.layout.cards[late.id]).toEqual({ x: 24, y: 64 + 24 });
+  });
+});
+
+describe("new cards in the graph view", () => {
+  it("get a canvas place and graph places in rows of 3 from the graph's spot", async () => {
+    const layout = emptyLayout();
+    layout.view = { ...layout.view, mode: "graph" };
+    layout.cards.old = { x: 24, y: 88, graph: { x: 5, y: 5 } };
+    const cards = ["old", "1", "2", "3", "4"].map((id) => entry(id));
+    const store = new ResearchStore({
+      project: "/p",
+      service: memoryCore({ exists: true, cards, layout, problems: [] }),
+    });
+    await store.load();
+    const board = new BoardController(store);
+    board.graphSpot = () => ({ x: 100.4, y: -50 });
+    board.placeNew();
+    const graphOf = (id: string) => store.layout.cards[id]!.graph;
+    // Newest first, as on the canvas.
+    expect(["4", "3", "2", "1"].map(graphOf)).toEqual([
+      { x: 100, y: -50 },
+      { x: 316, y: -50 },
+      { x: 532, y: -50 },
+      { x: 100, y: 42 },
+    ]);
+    expect(graphOf("old")).toEqual({ x: 5, y: 5 });
+    expect(store.layout.cards["1"]).toMatchObject({ x: expect.any(Number), y: expect.any(Number) });
   });
 });
 
@@ -223,7 +310,7 @@ describe("writing a new card on the board", () => {
     const board = await boardOf(layout);
     const { store } = board;
     board.viewport = { width: 1000, height: 700 };
-    const first = board.draftSpot();
+    const first = board.draftSpot("note");
     // Beside the card that is there, in reading order.
     expect(first).toEqual({ x: 24 + 248, y: 88 });
     board.keepDraftSpot(first);
@@ -231,7 +318,7 @@ describe("writing a new card on the board", () => {
     expect(store.layout.cards[board.selection[0]!]).toEqual(first);
 
     board.chooseSpot({ x: 600, y: 500 });
-    const second = board.draftSpot();
+    const second = board.draftSpot("note");
     board.keepDraftSpot(second);
     await board.addNote("Near the spot");
     expect(second).toEqual({ x: 600 - 112, y: 500 - 24 });
@@ -295,6 +382,8 @@ describe("groups and arranging", () => {
     expect(board.store.layout.cards.a).toEqual({ x: 40 + 248, y: 40 });
     expect(board.store.layout.groups[0]!.cards).toEqual(["c"]);
     expect(board.store.undoLabel).toBe("Group cards");
+    // The new group's name field opens.
+    expect(board.renaming).toBe(made.id);
 
     board.selection = ["a"];
     board.ungroupSelection();
@@ -416,6 +505,9 @@ describe("keys on a card", () => {
     expect(cardKey(board, "c", key(" "))).toBe("c");
     expect(board.selection).toEqual(["a", "b"]);
     expect(cardKey(board, "c", key("x"))).toBeNull();
+    // Enter opens the card alone in the detail panel.
+    expect(cardKey(board, "c", key("Enter"))).toBe("c");
+    expect(board.selection).toEqual(["c"]);
   });
 
   it("removes the selection with Delete and goes on to the nearest card that stays", async () => {
@@ -472,16 +564,45 @@ describe("keys on a card", () => {
     expect(board.camera.y).toBe(-88);
   });
 
+  it("shows everything centred in the part of the view that the panel leaves", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 } };
+    const board = await boardOf(layout);
+    board.viewport = { width: 1000, height: 700 };
+    // The card is 224 by 96; the bars take 64 above and below, the open panel 412 on the right.
+    board.showEverything();
+    expect(board.camera).toMatchObject({ zoom: 1, x: 112 - 500, y: 48 - 350 });
+    board.selection = ["a"];
+    board.showEverything();
+    expect(board.camera).toMatchObject({ zoom: 1, x: 112 - 294, y: 48 - 350 });
+    // A card that the panel would cover is brought out from under it.
+    board.store.setView({ ...board.camera, x: -700, y: -302 });
+    board.reveal("a");
+    expect(board.camera.x).toBe(224 + 24 - 588);
+  });
+
+  it("brings a group's name along with a card in the group's top row, not with one below", async () => {
+    const layout = emptyLayout();
+    layout.cards = { top: { x: 0, y: 1000 }, below: { x: 0, y: 1184 }, far: { x: 0, y: 3000 } };
+    layout.groups = [{ id: "g", name: "N", cards: ["top", "below"], named: true, arranged: true }];
+    const board = await boardOf(layout);
+    board.viewport = { width: 1000, height: 700 };
+    // The view shows world y from camera y + 64 to camera y + 636.
+    board.store.setView({ ...board.camera, x: 0, y: 2000, zoom: 1 });
+    board.reveal("top");
+    // The group's rectangle starts 36 above the card, its name 16 above that.
+    expect(board.camera.y).toBe(1000 - 36 - 16 - 24 - 64);
+    board.store.setView({ ...board.camera, y: 2000 });
+    board.reveal("below");
+    expect(board.camera.y).toBe(1184 - 24 - 64);
+  });
+
   it("moves the camera for a command over 360 ms, or at once for reduced motion", async () => {
     const board = await boardOf(emptyLayout());
     board.viewport = { width: 1000, height: 700 };
-    const frames: FrameRequestCallback[] = [];
     let reduced = false;
-    vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) => frames.push(step));
-    vi.stubGlobal("cancelAnimationFrame", () => frames.splice(0));
-    vi.stubGlobal("matchMedia", () => ({ matches: reduced }));
+    const { frames, run } = framesByHand(() => reduced);
     try {
-      const run = (now: number) => frames.splice(0).forEach((step) => step(now));
       board.zoomBy(2);
       // Pressed again in flight, the zoom goes on from where the first one was going.
       board.zoomBy(1.25);
@@ -496,6 +617,33 @@ describe("keys on a card", () => {
       reduced = true;
       board.actualSize();
       expect(board.camera).toMatchObject({ zoom: 1, x: 0, y: 0 });
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("moves the graph's camera for a command over 360 ms too, and at once for the wheel", async () => {
+    const board = await boardOf(emptyLayout());
+    board.store.setView({ ...board.store.layout.view, graph: { x: 0, y: 0, zoom: 1 } });
+    const graph = new GraphController(board.store, {} as SuggestionIndex);
+    graph.viewport = { width: 1000, height: 700 };
+    const { frames, run } = framesByHand(() => false);
+    try {
+      graph.zoomBy(2);
+      run(1000);
+      run(1180);
+      expect(graph.camera.zoom).toBeGreaterThan(1);
+      expect(graph.camera.zoom).toBeLessThan(2);
+      run(1360);
+      expect(graph.camera).toEqual({ zoom: 2, x: 250, y: 175 });
+      graph.actualSize();
+      run(2000);
+      run(2360);
+      expect(graph.camera).toEqual({ zoom: 1, x: 0, y: 0 });
+      // The wheel zooms around the pointer at once.
+      graph.zoomBy(2, { x: 100, y: 100 });
+      expect(graph.camera).toEqual({ zoom: 2, x: 50, y: 50 });
+      expect(frames).toEqual([]);
     } finally {
       vi.unstubAllGlobals();
     }

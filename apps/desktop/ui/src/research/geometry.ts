@@ -4,6 +4,9 @@ export const CARD_WIDTH = 224;
 export const GAP = 24;
 export const COLUMN = CARD_WIDTH + GAP;
 
+/** How long a spot the user chose decides where new cards go. */
+export const SPOT_KEPT_MS = 20_000;
+
 export interface Rect {
   x: number;
   y: number;
@@ -57,12 +60,16 @@ const grown = (rect: Rect, by: number): Rect => ({
   height: rect.height + 2 * by,
 });
 
-/** The rectangles that a new card must keep clear of: loose cards and groups. */
-export function obstacles(layout: Layout, heights: Heights): Rect[] {
+/** The rectangles that a new card must keep clear of: groups, and loose cards but `skip`. */
+export function obstacles(
+  layout: Layout,
+  heights: Heights,
+  skip: ReadonlySet<string> = new Set(),
+): Rect[] {
   const grouped = new Set(layout.groups.flatMap((group) => group.cards));
   const rects: Rect[] = layout.groups.flatMap((group) => groupRect(layout, group, heights) ?? []);
   for (const id of Object.keys(layout.cards)) {
-    if (!grouped.has(id)) rects.push(cardRect(layout, id, heights)!);
+    if (!grouped.has(id) && !skip.has(id)) rects.push(cardRect(layout, id, heights)!);
   }
   return rects;
 }
@@ -194,7 +201,28 @@ export function placeNewCards(
   return { ...layout, cards: placed };
 }
 
-/** Moves cards by a distance; a card whose centre lands in a group joins it. */
+/** How far two rectangles overlap: the lesser of the overlap across and down, 0 or less apart. */
+const overlapOf = (a: Rect, b: Rect) =>
+  Math.min(
+    Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x),
+    Math.min(a.y + a.height, b.y + b.height) - Math.max(a.y, b.y),
+  );
+
+/** A card that joins a group goes elsewhere in it when it covers a member by this much. */
+const JOIN_OVERLAP = 12;
+/** A card that is no member is pushed out of a group that it covers by this much. */
+const STRAY_OVERLAP = 8;
+
+/** The nearest spot to a card's own where it keeps clear of `taken`. */
+const nearestFree = (place: { x: number; y: number }, height: number, taken: Obstacles) =>
+  nearestSpot({ x: place.x + CARD_WIDTH / 2, y: place.y + GAP }, height, taken);
+
+/**
+ * Moves cards by a distance. A card whose centre lands in a group (the last drawn of those the
+ * move does not carry) joins it and leaves its old one; one that then covers a member by 12 px
+ * goes to the nearest free place in the group, and loose cards that cover a group joined by 8 px
+ * are pushed out of it.
+ */
 export function moveCards(
   layout: Layout,
   ids: string[],
@@ -213,6 +241,7 @@ export function moveCards(
     .map((group) => ({ group, rect: groupRect(layout, group, heights) }))
     .filter(({ group, rect }) => rect && !group.cards.every((id) => moving.has(id)));
   let groups = layout.groups.map((group) => ({ ...group }));
+  const joined = new Set<string>();
   for (const id of ids) {
     const rect = cardRect(moved, id, heights);
     if (!rect) continue;
@@ -233,6 +262,13 @@ export function moveCards(
             ? { ...group, cards: group.cards.filter((member) => member !== id), arranged: true }
             : group,
       );
+      joined.add(target.id);
+      settleInGroup(
+        moved,
+        groups.find((group) => group.id === target.id)!,
+        id,
+        heights,
+      );
     } else if (current && !target && !current.cards.every((member) => moving.has(member))) {
       groups = groups.map((group) =>
         group.id === current.id
@@ -241,7 +277,42 @@ export function moveCards(
       );
     }
   }
-  return { ...moved, groups: groups.filter((group) => group.cards.length > 0) };
+  const result = { ...moved, groups: groups.filter((group) => group.cards.length > 0) };
+  return joined.size > 0 ? pushOutOf(result, joined, heights) : result;
+}
+
+/** Moves a card that joined `group` off the members it covers, to the nearest free place. */
+function settleInGroup(layout: Layout, group: Group, id: string, heights: Heights): void {
+  const rect = cardRect(layout, id, heights)!;
+  const others = group.cards.flatMap((member) =>
+    member === id ? [] : (cardRect(layout, member, heights) ?? []),
+  );
+  if (!others.some((other) => overlapOf(rect, other) >= JOIN_OVERLAP)) return;
+  const place = nearestFree(rect, rect.height, new Obstacles(others));
+  layout.cards[id] = { x: Math.round(place.x), y: Math.round(place.y) };
+}
+
+/** Pushes the loose cards that cover one of `groups` by 8 px out, each to the nearest free spot. */
+export function pushOutOf(layout: Layout, groups: ReadonlySet<string>, heights: Heights): Layout {
+  const grouped = new Set(layout.groups.flatMap((group) => group.cards));
+  const areas = layout.groups.flatMap((group) =>
+    groups.has(group.id) ? (groupRect(layout, group, heights) ?? []) : [],
+  );
+  const strays = Object.keys(layout.cards).filter((id) => {
+    if (grouped.has(id)) return false;
+    const rect = cardRect(layout, id, heights)!;
+    return areas.some((area) => overlapOf(rect, area) >= STRAY_OVERLAP);
+  });
+  if (strays.length === 0) return layout;
+  const taken = new Obstacles(obstacles(layout, heights, new Set(strays)));
+  const cards = { ...layout.cards };
+  for (const id of strays) {
+    const height = heights(id);
+    const place = nearestFree(cards[id]!, height, taken);
+    cards[id] = { x: Math.round(place.x), y: Math.round(place.y) };
+    taken.add({ ...cards[id], width: CARD_WIDTH, height });
+  }
+  return { ...layout, cards };
 }
 
 /** Lays `ids` out as a masonry of up to four columns from `origin`. */
@@ -261,13 +332,29 @@ export function masonry(
   return places;
 }
 
+/** How far a group's name stands above its rectangle. */
+export const PILL_ABOVE = 16;
+
+/**
+ * What bringing a card into view shows: the card, and for a card in the top row of its group
+ * the group's name above it too.
+ */
+export function revealedRect(layout: Layout, id: string, heights: Heights): Rect | null {
+  const rect = cardRect(layout, id, heights);
+  const group = layout.groups.find((g) => g.cards.includes(id));
+  const area = group && groupRect(layout, group, heights);
+  if (!rect || !area || rect.y - (area.y + 36) >= GAP) return rect;
+  const top = area.y - PILL_ABOVE;
+  return { ...rect, y: top, height: rect.y + rect.height - top };
+}
+
 /** The bounds of every placed card and group, or null on an empty board. */
 export function boardBounds(layout: Layout, heights: Heights): Rect | null {
   const rects = [
     ...Object.keys(layout.cards).map((id) => cardRect(layout, id, heights)!),
     ...layout.groups.flatMap((group) => {
       const rect = groupRect(layout, group, heights);
-      return rect ? [{ ...rect, y: rect.y - 16, height: rect.height + 16 }] : [];
+      return rect ? [{ ...rect, y: rect.y - PILL_ABOVE, height: rect.height + PILL_ABOVE }] : [];
     }),
   ];
   if (rects.length === 0) return null;
@@ -291,9 +378,31 @@ const AXES: Record<Direction, { along: "x" | "y"; sign: number }> = {
 };
 
 /**
- * The card that an arrow key moves the focus to: of the cards ahead by more than a pixel, the one
- * with the least distance along the arrow plus twice the distance across it, centre to centre.
+ * The point that an arrow key goes to from `origin`: of the points ahead by more than a pixel, the
+ * one with the least distance along the arrow plus twice the distance across it.
  */
+export function nearestPoint(
+  points: Iterable<[string, { x: number; y: number }]>,
+  origin: { x: number; y: number },
+  direction: Direction,
+): string | null {
+  const { along, sign } = AXES[direction];
+  const across = along === "x" ? "y" : "x";
+  let best: string | null = null;
+  let bestScore = Infinity;
+  for (const [id, point] of points) {
+    const ahead = (point[along] - origin[along]) * sign;
+    if (ahead <= 1) continue;
+    const score = ahead + 2 * Math.abs(point[across] - origin[across]);
+    if (score < bestScore) {
+      best = id;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+/** The card that an arrow key moves the focus to, centre to centre (`nearestPoint`). */
 export function nearestCard(
   layout: Layout,
   from: string,
@@ -304,23 +413,10 @@ export function nearestCard(
   const start = cardRect(layout, from, heights);
   if (!start) return null;
   const centre = (r: Rect) => ({ x: r.x + r.width / 2, y: r.y + r.height / 2 });
-  const origin = centre(start);
-  const { along, sign } = AXES[direction];
-  const across = along === "x" ? "y" : "x";
-  let best: string | null = null;
-  let bestScore = Infinity;
-  for (const id of Object.keys(layout.cards)) {
-    if (id === from || skip.has(id)) continue;
-    const point = centre(cardRect(layout, id, heights)!);
-    const ahead = (point[along] - origin[along]) * sign;
-    if (ahead <= 1) continue;
-    const score = ahead + 2 * Math.abs(point[across] - origin[across]);
-    if (score < bestScore) {
-      best = id;
-      bestScore = score;
-    }
-  }
-  return best;
+  const others = Object.keys(layout.cards)
+    .filter((id) => id !== from && !skip.has(id))
+    .map((id): [string, { x: number; y: number }] => [id, centre(cardRect(layout, id, heights)!)]);
+  return nearestPoint(others, centre(start), direction);
 }
 
 /** The placed cards that overlap a rectangle, in the order of the layout. */

@@ -1,4 +1,4 @@
-import type { CardEntry, Layout } from "@/bridge/research";
+import type { CardEntry, Layout, Place } from "@/bridge/research";
 
 /** Where a card's node lies in the graph, by its centre. */
 export interface GraphNode {
@@ -139,7 +139,7 @@ function groupCluster(
  */
 export function layoutGraph(
   cards: readonly CardEntry[],
-  layout: Layout,
+  layout: Pick<Layout, "cards" | "groups">,
   edges: GraphEdge[],
   height: (id: string) => number,
 ): GraphLayout {
@@ -310,4 +310,27 @@ function separate(clusters: Cluster[], strength: number): boolean {
     }
   }
   return moved;
+}
+
+/**
+ * Graph places for new cards, added to their canvas places: rows of 3 from `origin`, 216 across
+ * and 92 down, rounded.
+ */
+export function graphRows(
+  ids: string[],
+  origin: { x: number; y: number },
+  layout: Layout,
+): Record<string, Place> {
+  return Object.fromEntries(
+    ids.map((id, index) => [
+      id,
+      {
+        ...layout.cards[id]!,
+        graph: {
+          x: Math.round(origin.x + (index % 3) * 216),
+          y: Math.round(origin.y + Math.floor(index / 3) * 92),
+        },
+      },
+    ]),
+  );
 }

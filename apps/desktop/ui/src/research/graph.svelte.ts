@@ -1,8 +1,23 @@
 import type { Camera, CardEntry } from "@/bridge/research";
+import { untrack } from "svelte";
 import { announce } from "@/kit/announce";
+import { nearestPoint, SPOT_KEPT_MS, type Direction } from "./geometry";
+import {
+  CameraMotion,
+  fittingCamera,
+  insetCentre,
+  insetView,
+  revealingCamera,
+} from "./camera-motion";
 import { cardKind, cardTitle, hostOf } from "./card-labels";
 import type { FetchState } from "./fetches.svelte";
-import { layoutGraph, nodeHeight, type GraphEdge, type GraphLayout } from "./graph-layout";
+import {
+  layoutGraph,
+  NODE_WIDTH,
+  nodeHeight,
+  type GraphEdge,
+  type GraphLayout,
+} from "./graph-layout";
 import type { SuggestionIndex } from "./suggestion-index.svelte";
 import type { ResearchStore } from "./store.svelte";
 import type { Suggestion } from "./topics/suggestions";
@@ -16,15 +31,31 @@ export class GraphController {
   readonly index: SuggestionIndex;
   viewport = $state.raw({ width: 1000, height: 700 });
 
-  constructor(store: ResearchStore, index: SuggestionIndex) {
+  /** How much of the view's right side a panel covers. */
+  private readonly rightInset: () => number;
+
+  constructor(store: ResearchStore, index: SuggestionIndex, rightInset: () => number = () => 0) {
     this.store = store;
     this.index = index;
+    this.rightInset = rightInset;
   }
+
+  private get insetView() {
+    return insetView(this.viewport, this.rightInset());
+  }
+
+  // The parts of the layout that the graph's shape depends on. A camera move changes none of them,
+  // so it neither lays the graph out again nor looks for suggestions again.
+  private readonly groups = $derived.by(() => this.store.layout.groups);
+  private readonly places = $derived.by(() => this.store.layout.cards);
+  private readonly ignoredLinks = $derived.by(() => this.store.layout.ignoredLinks);
 
   readonly suggestions = $derived.by((): Suggestion[] => {
     void this.index.model;
-    void this.store.layout.ignoredLinks;
-    return this.index.board();
+    void this.ignoredLinks;
+    void this.store.cards;
+    // What else the index reads of the layout is no input here.
+    return untrack(() => this.index.board());
   });
 
   /** Connections once a pair, whichever card holds them. */
@@ -47,7 +78,7 @@ export class GraphController {
   ]);
 
   readonly layout = $derived.by((): GraphLayout =>
-    layoutGraph(this.store.cards, this.store.layout, this.edges, (id) => {
+    layoutGraph(this.store.cards, { cards: this.places, groups: this.groups }, this.edges, (id) => {
       const card = this.store.card(id);
       return nodeHeight(card ? cardTitle(card) : "");
     }),
@@ -60,47 +91,120 @@ export class GraphController {
   }
 
   private fitted(): Camera {
-    const { bounds } = this.layout;
-    const pad = 40;
-    const zoom = Math.max(
-      GRAPH_ZOOM_MIN,
-      Math.min(
-        1,
-        this.viewport.width / (bounds.width + 2 * pad),
-        this.viewport.height / (bounds.height + 2 * pad),
-      ),
-    );
-    return {
-      zoom,
-      x: bounds.x + bounds.width / 2 - this.viewport.width / zoom / 2,
-      y: bounds.y + bounds.height / 2 - this.viewport.height / zoom / 2,
-    };
+    return fittingCamera(this.layout.bounds, this.insetView, 40, GRAPH_ZOOM_MIN);
   }
 
   private setCamera(camera: Camera): void {
     this.store.setView({ ...this.store.layout.view, graph: camera });
   }
 
+  /** Camera moves for commands (buttons, keys, showing everything), which animate. */
+  private readonly motion = new CameraMotion(
+    () => this.camera,
+    (camera: Camera) => this.setCamera(camera),
+  );
+
   pan(dx: number, dy: number): void {
+    this.motion.stop();
     const camera = this.camera;
     this.setCamera({ ...camera, x: camera.x - dx / camera.zoom, y: camera.y - dy / camera.zoom });
   }
 
-  zoomBy(
-    factor: number,
-    around = { x: this.viewport.width / 2, y: this.viewport.height / 2 },
-  ): void {
-    const camera = this.camera;
-    const zoom = Math.min(GRAPH_ZOOM_MAX, Math.max(GRAPH_ZOOM_MIN, camera.zoom * factor));
-    const worldX = camera.x + around.x / camera.zoom;
-    const worldY = camera.y + around.y / camera.zoom;
-    this.setCamera({ zoom, x: worldX - around.x / zoom, y: worldY - around.y / zoom });
+  /** Scales around a point of the view: the pointer's at once, else the centre, animated. */
+  zoomBy(factor: number, around?: { x: number; y: number }): void {
+    this.zoomTo((this.motion.aim ?? this.camera).zoom * factor, around);
+  }
+
+  /** "Actual size". */
+  actualSize(): void {
+    this.zoomTo(1);
+  }
+
+  private zoomTo(scale: number, around?: { x: number; y: number }): void {
+    const camera = this.motion.aim ?? this.camera;
+    const point = around ?? insetCentre(this.insetView);
+    const zoom = Math.min(GRAPH_ZOOM_MAX, Math.max(GRAPH_ZOOM_MIN, scale));
+    const worldX = camera.x + point.x / camera.zoom;
+    const worldY = camera.y + point.y / camera.zoom;
+    const target = { zoom, x: worldX - point.x / zoom, y: worldY - point.y / zoom };
+    if (around) {
+      this.motion.stop();
+      this.setCamera(target);
+    } else this.motion.move(target);
     announce(`Zoom ${Math.round(zoom * 100)}%`);
   }
 
   showEverything(): void {
-    this.setCamera(this.fitted());
+    this.motion.move(this.fitted());
   }
+
+  /** A point the user chose for the next cards: where they double-clicked. */
+  private chosen: { x: number; y: number; at: number } | null = null;
+
+  /** The graph point under a point of the view. */
+  worldPoint(point: { x: number; y: number }): { x: number; y: number } {
+    const camera = this.camera;
+    return { x: camera.x + point.x / camera.zoom, y: camera.y + point.y / camera.zoom };
+  }
+
+  /** New cards go to this graph point for the next 20 seconds. */
+  chooseSpot(point: { x: number; y: number }, now = Date.now()): void {
+    this.chosen = { ...point, at: now };
+  }
+
+  /** Where new cards go: the chosen point while it lasts, else the centre of the view. */
+  spot(now = Date.now()): { x: number; y: number } {
+    if (this.chosen && now - this.chosen.at < SPOT_KEPT_MS) return this.chosen;
+    return this.worldPoint(insetCentre(this.insetView));
+  }
+
+  /** Moves the camera just enough to show a node, 40 px clear of the edges. */
+  reveal(id: string): void {
+    const node = this.layout.nodes.get(id);
+    if (!node) return;
+    const rect = {
+      x: node.x - NODE_WIDTH / 2,
+      y: node.y - node.height / 2,
+      width: NODE_WIDTH,
+      height: node.height,
+    };
+    const moved = revealingCamera(this.motion.aim ?? this.camera, this.insetView, rect, 40);
+    if (moved) this.motion.move(moved);
+  }
+
+  dispose(): void {
+    this.motion.stop();
+  }
+}
+
+/**
+ * The node that an arrow key goes to from `from`: the nearest linked node that way, else the
+ * nearest node; and how it is linked to `from`.
+ */
+export function nodeToward(
+  layout: GraphLayout,
+  edges: readonly GraphEdge[],
+  from: string,
+  direction: Direction,
+): { id: string; link: "connected" | "suggested" | null } | null {
+  const origin = layout.nodes.get(from);
+  if (!origin) return null;
+  const links = new Map<string, "connected" | "suggested">();
+  for (const { a, b, weight } of edges) {
+    const other = a === from ? b : b === from ? a : null;
+    // A connection outweighs a suggestion for the same pair.
+    if (other && links.get(other) !== "connected") {
+      links.set(other, weight >= 2 ? "connected" : "suggested");
+    }
+  }
+  const others = [...layout.nodes].filter(([id]) => id !== from);
+  const id =
+    nearestPoint(
+      others.filter(([other]) => links.has(other)),
+      origin,
+      direction,
+    ) ?? nearestPoint(others, origin, direction);
+  return id ? { id, link: links.get(id) ?? null } : null;
 }
 
 /** The second line of a node. */

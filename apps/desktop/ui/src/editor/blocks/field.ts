@@ -3,7 +3,7 @@ import { Facet, StateEffect, StateField } from "@codemirror/state";
 import type { EditorState, Transaction } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import type { Block } from "@/latex/blocks/block";
-import { readBlocks } from "@/latex/blocks/read-blocks";
+import { BlockReader } from "@/latex/blocks/block-reader";
 import { shiftBlocks } from "@/latex/blocks/shift-blocks";
 import type { Change } from "@/latex/scan/changes";
 import type { Range } from "@/latex/scan/ranges";
@@ -33,6 +33,8 @@ interface Inputs {
 
 interface BlockState extends Inputs {
   rendering: Rendering;
+  /** Reads the blocks of each version of the text, reusing what an edit left alone. */
+  reader: BlockReader;
 }
 
 function draw(state: EditorState, base: Rendering, inputs: Inputs, span: Range): Rendering {
@@ -119,13 +121,14 @@ function drawsDifferently(value: BlockState, inputs: Inputs, transaction: Transa
 }
 
 function nextRendering(value: BlockState, inputs: Inputs, transaction: Transaction): Rendering {
+  const { reader } = value;
   const { state, docChanged } = transaction;
   const kept = docChanged ? shifted(value.rendering, transaction) : value.rendering;
   if (kept && !drawsDifferently(value, inputs, transaction)) {
     return docChanged || transaction.selection ? followSelection(state, kept, inputs) : kept;
   }
   const current = kept && kept !== NOTHING_DRAWN;
-  return drawAll(state, current ? kept.blocks : readBlocks(documentText(state)), inputs);
+  return drawAll(state, current ? kept.blocks : reader.read(documentText(state)), inputs);
 }
 
 /** A fault in drawing must never keep anyone from editing. */
@@ -141,13 +144,14 @@ function orSource(render: () => Rendering): Rendering {
 export const blockField = StateField.define<BlockState>({
   create(state) {
     const inputs = { revealed: [], preview: null };
-    const rendering = orSource(() => drawAll(state, readBlocks(documentText(state)), inputs));
-    return { ...inputs, rendering };
+    const reader = new BlockReader();
+    const rendering = orSource(() => drawAll(state, reader.read(documentText(state)), inputs));
+    return { ...inputs, rendering, reader };
   },
   update(value, transaction) {
     const inputs = nextInputs(value, transaction);
     const rendering = orSource(() => nextRendering(value, inputs, transaction));
-    return rendering === value.rendering ? value : { ...inputs, rendering };
+    return rendering === value.rendering ? value : { ...inputs, rendering, reader: value.reader };
   },
   provide: (field) => EditorView.decorations.from(field, (value) => value.rendering.decorations),
 });

@@ -1,5 +1,6 @@
 import {
   defineLanguageFacet,
+  DocInput,
   foldNodeProp,
   Language,
   languageDataProp,
@@ -15,7 +16,8 @@ import { listingMode } from "@/latex/listings/languages";
 import { lineEnd, lineStart } from "@/latex/scan/lines";
 import { verbatimEnvironmentAt } from "@/latex/scan/verbatim";
 import { contentOf, latexNodes } from "@/latex/syntax/nodes";
-import { LatexParser } from "@/latex/syntax/parser";
+import { LatexParser, type InputReader } from "@/latex/syntax/parser";
+import { textOf } from "./syntax";
 
 /** The editor mode for the language that a listing names. */
 export function listingDescription(identifier: string | null): LanguageDescription | null {
@@ -65,9 +67,16 @@ const nodes = latexNodes.extend(
   languageDataProp.add({ Document: languageData }),
 );
 
+/** Every parse reads the whole file, which joining its lines anew would make cost a file's worth. */
+const readDocument: InputReader = (input, from, to) => {
+  if (!(input instanceof DocInput)) return input.read(from, to);
+  const text = textOf(input.doc);
+  return from === 0 && to === text.length ? text : text.slice(from, to);
+};
+
 const latex = new Language(
   languageData,
-  new LatexParser(nodes, parseMixed(nestListing)),
+  new LatexParser(nodes, parseMixed(nestListing), readDocument),
   [],
   "latex",
 );

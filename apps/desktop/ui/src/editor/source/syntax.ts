@@ -45,24 +45,43 @@ function applyChangeSet(text: string, changes: ChangeSet): string {
   return result + text.slice(position);
 }
 
+/** The versions that `documentTexts` follows, for readers that have a document but no state. */
+const versions = new WeakMap<Text, VersionText>();
+
+function followed(version: VersionText): VersionText {
+  versions.set(version.doc, version);
+  return version;
+}
+
 /** Follows the versions of the document, so that `documentText` can make each from the last. */
 export const documentTexts = StateField.define<VersionText>({
-  create: ({ doc }) => ({ doc, text: null, before: null, changes: null, depth: 0 }),
+  create: ({ doc }) => followed({ doc, text: null, before: null, changes: null, depth: 0 }),
   update(version, { docChanged, changes, state }) {
     if (!docChanged) return version;
     const depth = version.text === null ? version.depth + 1 : 1;
-    return depth > MAX_DEPTH
-      ? { doc: state.doc, text: null, before: null, changes: null, depth: 0 }
-      : { doc: state.doc, text: null, before: version, changes, depth };
+    return followed(
+      depth > MAX_DEPTH
+        ? { doc: state.doc, text: null, before: null, changes: null, depth: 0 }
+        : { doc: state.doc, text: null, before: version, changes, depth },
+    );
   },
 });
 
 /** The document as one string, made once per version. */
 export function documentText(state: EditorState): string {
   const version = state.field(documentTexts, false);
+  return version ? stringOf(version) : textOf(state.doc);
+}
+
+/**
+ * `doc` as one string, made once per version. The parser asks for it within the transaction
+ * that makes `doc`, and `documentTexts`, which comes first, already follows it then.
+ */
+export function textOf(doc: Text): string {
+  const version = versions.get(doc);
   if (version) return stringOf(version);
-  let text = texts.get(state.doc);
-  if (text === undefined) texts.set(state.doc, (text = state.doc.toString()));
+  let text = texts.get(doc);
+  if (text === undefined) texts.set(doc, (text = doc.toString()));
   return text;
 }
 

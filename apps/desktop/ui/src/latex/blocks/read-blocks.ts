@@ -9,6 +9,7 @@ import { CONDITIONAL_KEYWORDS, CONDITIONAL_OPENERS, ConditionalReader } from "./
 import { readEnvironmentBlock, readTabularBlock } from "./environment-blocks";
 import { readAcronymItems, readGlossaryItem, readListItems, readReferenceItems } from "./items";
 import { readCommentRuns, readGlossaryRuns } from "./line-runs";
+import { matchConditions } from "../scan/conditionals";
 import { SCAFFOLD_COMMANDS, ScaffoldReader } from "./scaffolds";
 import { BEGIN_DOCUMENT, type Construct, readStructure } from "./structure";
 import { readVerbatimBlock } from "./verbatim-blocks";
@@ -48,10 +49,13 @@ class BlockWalk {
   private readonly generated: Range[];
   private scaffoldsTo = -1;
 
-  constructor(private readonly scanner: Scanner) {
-    this.scaffolds = new ScaffoldReader(scanner);
+  constructor(
+    private readonly scanner: Scanner,
+    whole?: Whole,
+  ) {
+    this.scaffolds = new ScaffoldReader(scanner, whole?.titleOf);
     this.conditionals = new ConditionalReader(scanner);
-    this.generated = mergeRanges(readGeneratedRegions(scanner.text));
+    this.generated = whole?.generated ?? mergeRanges(readGeneratedRegions(scanner.text));
   }
 
   walk(nodes: readonly Construct[], around: Surroundings): void {
@@ -116,7 +120,7 @@ class BlockWalk {
 }
 
 /** Sorts the blocks and tells each its place among the others. */
-function arrange(blocks: Block[]): Block[] {
+export function arrange(blocks: Block[]): Block[] {
   blocks.sort((a, b) => a.from - b.from || b.to - a.to);
   const enclosing: number[] = [];
   const seen = new Map<string, number>();
@@ -140,19 +144,71 @@ function arrange(blocks: Block[]): Block[] {
 
 const isVerbatim = (inert: Range | Verbatim): inert is Verbatim => "name" in inert;
 
-/** The blocks of a text in document order, each before those it holds. */
-export function readBlocks(text: string): Block[] {
+/** What a stretch of text holds, before the runs of lines are found and the blocks put in order. */
+export interface Stretch {
+  /** The blocks of constructs, by their start. */
+  blocks: Block[];
+  glossary: BlockItem[];
+  /** The first `\begin{document}`. */
+  documentFrom: number | null;
+  /** The comments, and the stretches in which their lines make no run. */
+  comments: Range[];
+  rigid: Range[];
+  /**
+   * For a part: nothing is left open at its end, so that the text after it reads the same as it
+   * would alone.
+   */
+  settled: boolean;
+}
+
+/** What a part of a longer text takes from the whole. */
+export interface Whole {
+  /** The arguments of a title scaffold. */
+  titleOf: () => string[];
+  /** The generated regions, by their positions in the part. */
+  generated: Range[];
+}
+
+/** Reads the constructs of `text`, which may be a part of a longer one. */
+export function readStretch(text: string, whole?: Whole): Stretch {
   const inert = findInert(text);
   const scanner = new Scanner(text, { code: blankRanges(text, inert) });
-  const found = new BlockWalk(scanner);
-  const structure = readStructure(scanner, inert.filter(isVerbatim), COMMANDS);
+  const found = new BlockWalk(scanner, whole);
+  let settled = false;
+  const verbatim = inert.filter(isVerbatim);
+  const structure = readStructure(scanner, verbatim, COMMANDS, (yes) => (settled = yes));
   found.walk(structure, { blocks: [], rigid: false });
+  const last = inert.at(-1);
+  if (settled && whole) {
+    let conditions = 0;
+    matchConditions(scanner, (count) => (conditions = count));
+    settled = conditions === 0 && !scanner.leavesGroupsOpen() && (last?.to ?? 0) < text.length;
+  }
+  return {
+    blocks: found.blocks,
+    glossary: found.glossary,
+    documentFrom: found.documentFrom,
+    comments: inert.filter((range) => !isVerbatim(range)),
+    rigid: found.rigid,
+    settled,
+  };
+}
 
-  const withoutRuns = mergeRanges([{ from: 0, to: found.documentFrom ?? 0 }, ...found.rigid]);
-  const comments = inert.filter((range) => !isVerbatim(range) && !rangeAt(withoutRuns, range.from));
+/** The runs of comment lines of a stretch, none of which lie before `documentFrom`. */
+export function commentRuns(text: string, stretch: Stretch, documentFrom: number): Block[] {
+  const withoutRuns = mergeRanges([{ from: 0, to: documentFrom }, ...stretch.rigid]);
+  return readCommentRuns(
+    text,
+    stretch.comments.filter((range) => !rangeAt(withoutRuns, range.from)),
+  );
+}
+
+/** The blocks of a text in document order, each before those it holds. */
+export function readBlocks(text: string): Block[] {
+  const stretch = readStretch(text);
   return arrange([
-    ...found.blocks,
-    ...readCommentRuns(text, comments),
-    ...readGlossaryRuns(text, found.glossary),
+    ...stretch.blocks,
+    ...commentRuns(text, stretch, stretch.documentFrom ?? 0),
+    ...readGlossaryRuns(text, stretch.glossary),
   ]);
 }

@@ -41,13 +41,18 @@ export const SCAFFOLD_COMMANDS = [...SCAFFOLDS.keys()].filter((name) => /^\w+$/.
 
 const LONGEST_INCLUDEPDF = 4000;
 
-function titleArguments(scanner: Scanner): string[] {
-  const preamble = { from: 0, to: findBeginDocument(scanner)?.from ?? scanner.text.length };
+/** The arguments of a title scaffold, and the end of the text that they are read from. */
+export function readTitle(scanner: Scanner): { args: string[]; reach: number } {
+  const begin = findBeginDocument(scanner);
+  const preamble = { from: 0, to: begin?.from ?? scanner.text.length };
+  let reach = begin?.to ?? preamble.to;
   const read = (name: string, missing: string) => {
-    const latex = scanner.first(name, "om", preamble)?.args[0].code ?? missing;
+    const command = scanner.first(name, "om", preamble);
+    reach = Math.max(reach, command?.to ?? 0);
+    const latex = command?.args[0].code ?? missing;
     return titleLineText(latex.replace(/\\today(?![a-zA-Z])/g, "Today"));
   };
-  return [read("title", ""), read("author", ""), read("date", "\\today")];
+  return { args: [read("title", ""), read("author", ""), read("date", "\\today")], reach };
 }
 
 function followsHeading(text: string, line: Range): boolean {
@@ -83,7 +88,11 @@ function pdfScaffold(text: string, command: Command): Block | null {
 export class ScaffoldReader {
   private title?: string[];
 
-  constructor(private readonly scanner: Scanner) {}
+  constructor(
+    private readonly scanner: Scanner,
+    /** The arguments of a title scaffold, when another text than the scanner's holds them. */
+    private readonly titleOf = () => readTitle(scanner).args,
+  ) {}
 
   read(start: Construct): Block | null {
     const { scanner } = this;
@@ -104,7 +113,7 @@ export class ScaffoldReader {
     const args = command.args.map((argument) => argument.text.trim());
     switch (kind) {
       case "title":
-        return scaffold(kind, line, (this.title ??= titleArguments(this.scanner)));
+        return scaffold(kind, line, (this.title ??= this.titleOf()));
       case "pagebreak":
         return /^\d$/.test(command.options[0]?.text ?? "0")
           ? scaffold(kind, line, [command.name])

@@ -48,13 +48,13 @@ function dependsOn(block: Block, position: number): boolean {
   return spans.some(holds) || block.items.some((item) => holds(item.term) || holds(item.key));
 }
 
-type Move = (position: number) => number;
+export type Move = (position: number) => number;
 
 function movedSpan({ from, to, text }: Span, move: Move): Span {
   return { from: move(from), to: move(to), text };
 }
 
-function movedItem({ line, content, term, marker, key }: BlockItem, move: Move): BlockItem {
+export function movedItem({ line, content, term, marker, key }: BlockItem, move: Move): BlockItem {
   return {
     line: move(line),
     content: move(content),
@@ -76,7 +76,7 @@ function movedBranch(branch: Branch, move: Move): Branch {
 }
 
 /** Names every member, because spreading so wide a record is several times slower. */
-function movedBlock(block: Block, move: Move): Block {
+export function movedBlock(block: Block, move: Move): Block {
   const { option, label, caption, graphic } = block;
   return {
     family: block.family,

@@ -96,6 +96,13 @@ class ConstructList {
     this.inlineMath = this.looseDisplay = false;
   }
 
+  /** Whether nothing is open, so that a text after this one would read the same as alone. */
+  get settled(): boolean {
+    return (
+      this.open.length === 0 && this.groups.length === 0 && !this.inlineMath && !this.looseDisplay
+    );
+  }
+
   private abandonFrom(position: number): void {
     for (let last = this.open.at(-1); last && last.from >= position; last = this.open.at(-1)) {
       this.open.pop();
@@ -145,21 +152,24 @@ function listConstructs(scanner: Scanner, verbatim: Verbatim[], commands: Iterab
     else if (token[0] === "\\") addBackslashToken(list, match);
   }
   addVerbatimBefore(Infinity);
-  return list.all;
+  return list;
 }
 
 /**
  * The outermost constructs of the scanner's code, in which `verbatim` must be blanked. Of the
- * commands, only those named by `commands` appear.
+ * commands, only those named by `commands` appear. `settled` learns whether anything was left open.
  */
 export function readStructure(
   scanner: Scanner,
   verbatim: Verbatim[],
   commands: Iterable<string>,
+  settled?: (yes: boolean) => void,
 ): Construct[] {
   const outermost: Construct[] = [];
   const enclosing: Construct[] = [];
-  for (const next of listConstructs(scanner, verbatim, commands)) {
+  const list = listConstructs(scanner, verbatim, commands);
+  settled?.(list.settled);
+  for (const next of list.all) {
     if (next.to === UNCLOSED) continue;
     while ((enclosing.at(-1)?.to ?? Infinity) <= next.from) enclosing.pop();
     if (enclosing.length === DEEPEST) continue;

@@ -1,7 +1,7 @@
 import { readGeneratedRegions } from "../generated-regions";
 import { commandNameAt, skipBlanks, skipSpace } from "../scan/characters";
 import { findBeginDocument } from "../scan/document";
-import { lineEnd, lineStart } from "../scan/lines";
+import { countWrittenLines, lineEnd, lineStart } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { type ControlSequence, Scanner } from "../scan/scanner";
 import type { PackageCommand, Preamble } from "./model";
@@ -61,7 +61,7 @@ function readOwnText(model: Preamble, scanner: Scanner, from: number) {
   }
   for (const run of runs) {
     const content = text.slice(run.from, run.to).trimEnd();
-    const lines = content.split("\n").filter((line) => line.trim()).length;
+    const lines = countWrittenLines(content);
     model.other.push({ from: run.from, to: run.from + content.length, text: content, lines });
   }
 }

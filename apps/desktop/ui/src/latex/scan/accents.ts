@@ -24,7 +24,8 @@ interface Printed {
   to: number;
 }
 
-const ACCENT_NAMES = new Set("'`^\"~=.uvHcrkd");
+/** The names of the accent commands, such as `\\"` and `\\c`. */
+export const ACCENT_NAMES: ReadonlySet<string> = new Set("'`^\"~=.uvHcrkd");
 
 /** The accented letter that the command at `position` prints, such as `\"o` or `\c{c}`. */
 export function accentAt(latex: string, position: number): Printed | null {

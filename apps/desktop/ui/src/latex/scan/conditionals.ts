@@ -49,22 +49,36 @@ export interface Condition {
   fi: Range;
 }
 
-/** Every closed condition of the text, by the position of its `\if…`. */
-export function matchConditions(scanner: Scanner): Map<number, Condition> {
+/**
+ * A conditional word, or an escaped backslash, which hides what follows it. The search then stops
+ * only at the backslashes that start a control sequence, as a walk through all of them would.
+ */
+const CONDITIONAL_WORD = /\\(?:(if[a-zA-Z@]*|or|else|fi)(?![a-zA-Z@])|\\)/g;
+
+/**
+ * Every closed condition of the text, by the position of its `\if…`. `leftOpen` learns how many
+ * are still waiting for their `\fi` at the end of the text.
+ */
+export function matchConditions(
+  scanner: Scanner,
+  leftOpen?: (count: number) => void,
+): Map<number, Condition> {
+  const { code } = scanner;
   const conditions = new Map<number, Condition>();
   const open: { from: number; separators: ControlSequence[] }[] = [];
-  for (
-    let next = scanner.nextControlSequence(0);
-    next;
-    next = scanner.nextControlSequence(next.to)
-  ) {
-    if (opensCondition(scanner.code, next)) open.push({ from: next.from, separators: [] });
+  CONDITIONAL_WORD.lastIndex = 0;
+  for (let match = CONDITIONAL_WORD.exec(code); match; match = CONDITIONAL_WORD.exec(code)) {
+    const [, name] = match;
+    if (name === undefined) continue;
+    const next = { name, from: match.index, to: match.index + 1 + name.length };
+    if (opensCondition(code, next)) open.push({ from: next.from, separators: [] });
     else if (next.name === "or" || next.name === "else") open.at(-1)?.separators.push(next);
     else if (next.name === "fi") {
       const closed = open.pop();
       if (closed) conditions.set(closed.from, { separators: closed.separators, fi: next });
     }
   }
+  leftOpen?.(open.length);
   return conditions;
 }
 

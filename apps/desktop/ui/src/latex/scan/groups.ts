@@ -49,9 +49,14 @@ const [BACKSLASH, OPEN_BRACE, CLOSE_BRACE, OPEN_BRACKET, CLOSE_BRACKET, LINE_FEE
 
 /**
  * Matches every `{` and `[` in one pass, by the rules of `findClose`: the entry at an opening
- * position is the position of its partner, or 0 when it has none.
+ * position is the position of its partner, or 0 when it has none. `leftOpen` learns how many are
+ * still waiting for theirs at the end of the text.
  */
-export function matchGroups(text: string, acrossParagraphs: boolean): Int32Array {
+export function matchGroups(
+  text: string,
+  acrossParagraphs: boolean,
+  leftOpen?: (count: number) => void,
+): Int32Array {
   const partners = new Int32Array(text.length);
   const open: number[] = [];
   const bracketOnTop = () =>
@@ -78,6 +83,7 @@ export function matchGroups(text: string, acrossParagraphs: boolean): Int32Array
         if (!acrossParagraphs && isParagraphBreak(text, position)) open.length = 0;
     }
   }
+  leftOpen?.(open.length);
   return partners;
 }
 

@@ -37,6 +37,18 @@ export function withLineIfAlone(text: string, { from, to }: Range): Range {
   return { from: skipBlanksBack(text, from), to: Math.min(end + 1, text.length) };
 }
 
+const WRITTEN_LINE = /[^\S\n]*\S/y;
+
+/** How many of the lines of `text` hold more than white space. */
+export function countWrittenLines(text: string): number {
+  let count = 0;
+  for (let start = 0; start <= text.length; start = lineEnd(text, start) + 1) {
+    WRITTEN_LINE.lastIndex = start;
+    if (WRITTEN_LINE.test(text)) count++;
+  }
+  return count;
+}
+
 /** A fast lookup from a position in `text` to its 1-based line. */
 export function lineNumbers(text: string): (position: number) => number {
   const lines: Range[] = [];

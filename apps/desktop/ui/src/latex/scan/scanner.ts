@@ -75,7 +75,7 @@ function usePattern(names: ReadonlySet<string>): RegExp {
 export class Scanner {
   readonly code: string;
   /** Held apart so that a scanner of the same code with another gap matches the groups once. */
-  private groups: { partners?: Int32Array } = {};
+  private groups: { partners?: Int32Array; leftOpen?: number } = {};
 
   constructor(
     readonly text: string,
@@ -93,8 +93,18 @@ export class Scanner {
 
   /** The position that closes the `{` or `[` at `open`, or -1. */
   close(open: number): number {
-    this.groups.partners ??= matchGroups(this.code, !this.settings.withinParagraphs);
+    this.groups.partners ??= matchGroups(
+      this.code,
+      !this.settings.withinParagraphs,
+      (count) => (this.groups.leftOpen = count),
+    );
     return this.groups.partners[open] || -1;
+  }
+
+  /** Whether a `{` or `[` is still waiting to be closed at the end of the text. */
+  leavesGroupsOpen(): boolean {
+    this.close(0);
+    return (this.groups.leftOpen ?? 0) > 0;
   }
 
   /** The closed `{…}` that comes next at `position`. */
@@ -120,7 +130,9 @@ export class Scanner {
   /** The arguments at `position`; null when a required one is missing or unclosed. */
   arguments(position: number, shape: Shape): Arguments | null {
     const read: Arguments = { options: [], args: [], to: position };
-    for (const kind of shape) {
+    // By index: a string's iterator would be made anew for each of a text's many commands.
+    for (let index = 0; index < shape.length; index++) {
+      const kind = shape[index];
       if (kind === "o") {
         const option = this.option(read.to);
         read.options.push(option);

@@ -250,11 +250,17 @@ function isFormula({ node }: Frame): boolean {
   return node === "InlineMath" || node === "DisplayMath";
 }
 
+/** The text of `from`…`to` of `input`, which a caller may know already as one string. */
+export type InputReader = (input: Input, from: number, to: number) => string;
+
+const readInput: InputReader = (input, from, to) => input.read(from, to);
+
 /** An incremental parser for LaTeX that accepts any text. */
 export class LatexParser extends Parser {
   constructor(
     private readonly nodeSet: NodeSet = latexNodes,
     private readonly wrapper?: ParseWrapper,
+    private readonly read: InputReader = readInput,
   ) {
     super();
   }
@@ -265,7 +271,7 @@ export class LatexParser extends Parser {
     ranges: readonly Range[],
   ): PartialParse {
     const { from } = ranges[0];
-    const text = input.read(from, ranges[ranges.length - 1].to);
+    const text = this.read(input, from, ranges[ranges.length - 1].to);
     const parse = new Parse(text, from, new TreeBuilder(this.nodeSet), reusableChunks(fragments));
     return this.wrapper?.(parse, input, fragments, ranges) ?? parse;
   }

@@ -42,6 +42,9 @@ for (const form of Object.keys(COMMANDS) as AcronymForm["form"][]) {
   }
 }
 
+/** The commands that print an acronym, such as `\ac` and `\Glspl`. */
+export const ACRONYM_COMMANDS: ReadonlySet<string> = new Set(FORMS.keys());
+
 /** The form that a command such as `\Acp` asks for; null for any other command. */
 export function acronymForm(command: string): AcronymForm | null {
   return FORMS.get(command) ?? null;

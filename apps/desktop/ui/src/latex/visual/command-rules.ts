@@ -1,4 +1,4 @@
-import { accentAt, TEXT_SYMBOLS } from "../scan/accents";
+import { ACCENT_NAMES, accentAt, TEXT_SYMBOLS } from "../scan/accents";
 import { collapseSpace, skipBlanks } from "../scan/characters";
 import { splitList } from "../scan/lists";
 import type { ControlSequence } from "../scan/scanner";
@@ -8,15 +8,15 @@ import {
   REFERENCE_COMMANDS,
   TEXT_STYLES,
 } from "../syntax/vocabulary";
-import { conditional } from "./conditional-rules";
-import { declaration } from "./declarations";
+import { CONDITIONAL_COMMANDS, conditional } from "./conditional-rules";
+import { DECLARATIONS, declaration } from "./declarations";
 import { WRAPPER_COMMANDS } from "./group-counts";
 import { contentRange, textNode, type WrapStyle } from "./items";
 import { dateText } from "./language";
-import { layoutCommand } from "./layout-rules";
-import { setupCommand, userMacro } from "./macro-rules";
-import { packageCommand } from "./package-rules";
-import type { Rule, Scope, Walker } from "./walker";
+import { LAYOUT_COMMANDS, layoutCommand } from "./layout-rules";
+import { SETUP_NAMES, setupCommand, userMacro } from "./macro-rules";
+import { PACKAGE_COMMANDS, packageCommand } from "./package-rules";
+import { RuleBook, type Rule, type Scope, type Walker } from "./walker";
 
 const STYLES = new Map<string, WrapStyle>([
   ...[...TEXT_STYLES].filter(([, style]) => style !== "plain"),
@@ -30,7 +30,7 @@ const LONGEST_DETAIL = 48;
 /** The item of a command that has no rendering: its name, and its arguments in short. */
 function unknownCommand(walker: Walker, { name, from, to }: ControlSequence): number {
   const nameEnd = walker.afterStar(to);
-  const end = walker.attached(nameEnd, 2, 4).at(-1)?.to ?? nameEnd;
+  const end = walker.attachedEnd(nameEnd, 2, 4);
   const detail = end > nameEnd ? collapseSpace(walker.text.slice(nameEnd, end)) : "";
   const shown = detail.length > LONGEST_DETAIL ? "{...}" : detail;
   return walker.add({
@@ -142,26 +142,31 @@ const wrapper: Rule = (walker, start) => {
   return walker.enter(content);
 };
 
+/** The rules in the order in which they are tried; the first that applies draws the command. */
+const RULES = new RuleBook([
+  [setupCommand, SETUP_NAMES],
+  [textStyle, STYLES.keys()],
+  [heading, LEVELS.keys()],
+  [citationOrReference, [...CITATION_COMMANDS, ...REFERENCE_COMMANDS]],
+  [footnote, ["footnote", "footnotetext"]],
+  [footnoteMark, ["footnotemark"]],
+  [label, ["label"]],
+  [packageCommand, PACKAGE_COMMANDS],
+  [symbol, [...ACCENT_NAMES, "today", ...TEXT_SYMBOLS.keys()]],
+  [layoutCommand, LAYOUT_COMMANDS],
+  [conditional, CONDITIONAL_COMMANDS],
+  [declaration, DECLARATIONS.keys()],
+  // Any command may be one that the document defines.
+  [userMacro, "any"],
+  [wrapper, WRAPPER_COMMANDS.keys()],
+]);
+
 /** Adds the items of a command, and answers where the walk goes on. */
 export function addCommand(walker: Walker, command: ControlSequence, scope: Scope): number {
   if (command.name === "item") return command.to;
-  // The rules in the order in which they are tried, each called where it stands rather than from a
-  // list, which keeps a text full of commands fast.
-  return (
-    setupCommand(walker, command, scope) ??
-    textStyle(walker, command, scope) ??
-    heading(walker, command, scope) ??
-    citationOrReference(walker, command, scope) ??
-    footnote(walker, command, scope) ??
-    footnoteMark(walker, command, scope) ??
-    label(walker, command, scope) ??
-    packageCommand(walker, command, scope) ??
-    symbol(walker, command, scope) ??
-    layoutCommand(walker, command, scope) ??
-    conditional(walker, command, scope) ??
-    declaration(walker, command, scope) ??
-    userMacro(walker, command, scope) ??
-    wrapper(walker, command, scope) ??
-    unknownCommand(walker, command)
-  );
+  for (const rule of RULES.rulesFor(command.name)) {
+    const end = rule(walker, command, scope);
+    if (end !== null) return end;
+  }
+  return unknownCommand(walker, command);
 }

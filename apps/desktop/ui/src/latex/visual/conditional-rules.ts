@@ -48,6 +48,12 @@ const ifThenElse: Rule = (walker, start) => {
   return walker.enter(first);
 };
 
+/** The commands that `conditional` may draw. */
+export const CONDITIONAL_COMMANDS: ReadonlySet<string> = new Set([
+  ...["ifcase", "ifthenelse", "or", "else"],
+  ...HIDDEN_WORDS,
+]);
+
 export const conditional: Rule = (walker, command, scope) => {
   const { name, from, to } = command;
   if (name === "ifcase") return ifCase(walker, command, scope);

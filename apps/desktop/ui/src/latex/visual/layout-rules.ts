@@ -83,7 +83,7 @@ const rule: Rule = (walker, start) => {
 };
 
 const pageBreak: Rule = (walker, { from, to }) =>
-  walker.layout({ from, to: walker.attached(to, 1, 0).at(0)?.to ?? to }, "page", 0, "Page break");
+  walker.layout({ from, to: walker.attachedEnd(to, 1, 0) }, "page", 0, "Page break");
 
 const hidden: Rule = (walker, start) => {
   const groups = HIDDEN_COMMANDS.get(start.name);
@@ -92,7 +92,7 @@ const hidden: Rule = (walker, start) => {
   const complete = walker.near.command(start, groups > 0 ? `oo${"t".repeat(groups)}` : "");
   if (complete?.args.every(({ from }) => /[{\\]/.test(walker.text[from])))
     return walker.hide(from, complete.to);
-  const to = walker.attached(start.to, 2, groups).at(-1)?.to ?? start.to;
+  const to = walker.attachedEnd(start.to, 2, groups);
   return walker.add({ kind: "layout", from, to, effect: "hide", size: 0, label: null });
 };
 
@@ -108,6 +108,12 @@ const RULES = new Map([
   ...forEach("hspace hskip", horizontalSpace),
   ...forEach("newpage clearpage cleardoublepage pagebreak", pageBreak),
   ...forEach("rule", rule),
+]);
+
+/** The commands that `layoutCommand` may draw. */
+export const LAYOUT_COMMANDS: ReadonlySet<string> = new Set([
+  ...RULES.keys(),
+  ...HIDDEN_COMMANDS.keys(),
 ]);
 
 export const layoutCommand: Rule = (walker, command, scope) =>

@@ -1,6 +1,7 @@
 // The commands of common packages: units, links, acronyms, quotations and glossary rows.
 import type { Command } from "../scan/scanner";
-import { acronymForm, acronymPlainText } from "./acronyms";
+import { ACRONYM_COMMANDS, acronymForm, acronymPlainText } from "./acronyms";
+import { UNIT_COMMANDS } from "./group-counts";
 import { textNode, type RenderNode } from "./items";
 import { quotes } from "./language";
 import { readUnitCommand, unitText } from "./units";
@@ -90,6 +91,13 @@ const RULES = new Map(
     acro,
   }),
 );
+
+/** The commands that `packageCommand` may draw. */
+export const PACKAGE_COMMANDS: ReadonlySet<string> = new Set([
+  ...RULES.keys(),
+  ...ACRONYM_COMMANDS,
+  ...UNIT_COMMANDS.keys(),
+]);
 
 export const packageCommand: Rule = (walker, command, scope) => {
   if (walker.defines(command.name)) return null;

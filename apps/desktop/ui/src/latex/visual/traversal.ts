@@ -161,7 +161,7 @@ export class Traversal {
       return;
     }
     const body = contentOf(node);
-    let headEnd = walker.attached(body.from, 1, 2).at(-1)?.to ?? body.from;
+    let headEnd = walker.attachedEnd(body.from, 1, 2);
     if (name === "acronym") headEnd = walker.near.option(headEnd)?.to ?? headEnd;
     this.consumed = walker.hide(node.from, headEnd);
     this.children(cursor, {

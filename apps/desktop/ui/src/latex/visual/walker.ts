@@ -25,6 +25,41 @@ export interface Scope {
 /** Makes the items for a command, and answers where the walk goes on; null when it doesn't apply. */
 export type Rule = (walker: Walker, command: ControlSequence, scope: Scope) => number | null;
 
+/** A rule with the names of the commands that it may draw, or "any" when that turns on the text. */
+export type NamedRule = readonly [Rule, Iterable<string> | "any"];
+
+/**
+ * The rules that may draw each command, in the order in which they are tried. A text holds tens of
+ * thousands of commands, and most rules know few names, so each command tries only its own.
+ */
+export class RuleBook {
+  private readonly byName = new Map<string, Rule[]>();
+  private readonly anyName: Rule[];
+
+  constructor(rules: readonly NamedRule[]) {
+    const sets = rules.map(([rule, names]) => ({
+      rule,
+      names: names === "any" ? null : new Set(names),
+    }));
+    this.anyName = sets.flatMap(({ rule, names }) => (names ? [] : [rule]));
+    for (const { names } of sets) {
+      for (const name of names ?? []) {
+        if (this.byName.has(name)) continue;
+        const fitting = sets.filter((entry) => !entry.names || entry.names.has(name));
+        this.byName.set(
+          name,
+          fitting.map((entry) => entry.rule),
+        );
+      }
+    }
+  }
+
+  /** The rules to try for the command `name`. */
+  rulesFor(name: string): readonly Rule[] {
+    return this.byName.get(name) ?? this.anyName;
+  }
+}
+
 function lazily<T>(make: () => T): () => T {
   let made: { value: T } | undefined;
   return () => (made ??= { value: make() }).value;
@@ -141,6 +176,23 @@ export class Walker {
   /** The position after the star at `position`, if there is one. */
   afterStar(position: number): number {
     return this.text[position] === "*" ? position + 1 : position;
+  }
+
+  /** Where the arguments of `attached` end, found without reading them. */
+  attachedEnd(position: number, options: number, groups: number): number {
+    const { code } = this.far;
+    let at = position;
+    for (let left = options; left > 0 && code[at] === "["; left--) {
+      const close = this.far.close(at);
+      if (close < 0) break;
+      at = close + 1;
+    }
+    for (let left = groups; left > 0 && code[at] === "{"; left--) {
+      const close = this.far.close(at);
+      if (close < 0) break;
+      at = close + 1;
+    }
+    return at;
   }
 
   /** The arguments that follow `position` without a gap: at most so many `[…]`, then so many `{…}`. */

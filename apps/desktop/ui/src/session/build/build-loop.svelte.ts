@@ -2,6 +2,7 @@ import { buildService, type CompileOutcome, type Engine, type Overlay } from "@/
 import { failureText } from "@/bridge/failure";
 import { projectService } from "@/bridge/project";
 import type { Toolchain } from "@/bridge/toolchain";
+import { nextTurn } from "@/kit/time-slice";
 import { folderOf } from "@/latex/scan/paths";
 import { definedNames } from "./did-you-mean";
 import { chooseEngine } from "./engine";
@@ -78,6 +79,7 @@ export class BuildLoop {
   /** The position map of the newest PDF, until that PDF is shown. */
   #waitingSync: { pdf: BuiltPdf; read(): void } | null = null;
   #syncPatience: ReturnType<typeof setTimeout> | undefined;
+  #disposed = false;
 
   constructor(source: BuildSource) {
     this.#source = source;
@@ -166,6 +168,7 @@ export class BuildLoop {
   }
 
   dispose(): void {
+    this.#disposed = true;
     this.#scheduler.dispose();
     this.#toolchain.dispose();
     this.#syncReading.abort();
@@ -174,6 +177,11 @@ export class BuildLoop {
   }
 
   async #run(turn: number): Promise<FinishedBuild> {
+    // A build that an edit starts would otherwise gather and send every unsaved file within the
+    // keystroke's task, before the typed character can be drawn.
+    await nextTurn();
+    // The scheduler hears no failure after disposal; this one only keeps a closed project unbuilt.
+    if (this.#disposed) throw new Error("The project was closed before its build started.");
     const { dir } = this.#source;
     const root = this.#source.root();
     if (root === null) {

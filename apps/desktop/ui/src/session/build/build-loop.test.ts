@@ -3,6 +3,7 @@ import { MemoryCore } from "@test/memory-core";
 import { compileTex } from "@test/tex";
 import { expect, onTestFinished, test, vi } from "vitest";
 import type { CompileOutcome } from "@/bridge/build";
+import { nextTurn } from "@/kit/time-slice";
 import { BuildLoop, SYNC_PATIENCE_MS, type BuildSource } from "./build-loop.svelte";
 
 const FAILED = { status: "failure", pdf: null } as const;
@@ -134,6 +135,27 @@ test("an edit of a main file that is gone from disk still builds; an outside cha
   loop.edited();
   await settled();
   expect(compile).toHaveBeenCalledOnce();
+});
+
+test("a build that an edit starts gathers the files once the keystroke's task has ended", async () => {
+  const overlays = vi.fn(() => []);
+  const { loop, answerWith, settled } = openLoop("main.tex", { overlays });
+  answerWith({ pdf: "typed" });
+  loop.edited();
+  for (let microtask = 0; microtask < 20; microtask++) await Promise.resolve();
+  expect(overlays).not.toHaveBeenCalled();
+  await settled();
+  expect(overlays).toHaveBeenCalledOnce();
+});
+
+test("a project closed before its edit's build starts is not built", async () => {
+  const { loop, answerWith, refreshes } = openLoop();
+  answerWith({ pdf: "typed" });
+  loop.edited();
+  loop.dispose();
+  await nextTurn();
+  await nextTurn();
+  expect(refreshes).toEqual([]);
 });
 
 test("the position map waits until its PDF is shown, or a while when nobody shows it", async () => {

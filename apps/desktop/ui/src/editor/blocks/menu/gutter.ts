@@ -129,6 +129,8 @@ class Gutter {
   drag: Drag | null = null;
   private readonly nested: boolean;
   private readonly listeners: [EventTarget, string, EventListener][] = [];
+  private readonly narrowing = {};
+  private destroyed = false;
 
   constructor(readonly view: EditorView) {
     this.nested = view.state.facet(fileSetup).nested;
@@ -192,12 +194,19 @@ class Gutter {
     return made;
   }
 
+  /** In the measuring phase, since reading the width between two writes would lay out the page. */
   narrow(): void {
-    const width = this.view.dom.getBoundingClientRect().width;
-    this.view.scrollDOM.classList.toggle(
-      "cm-block-narrow",
-      !this.nested && width >= 1 && width < 560,
-    );
+    this.view.requestMeasure({
+      key: this.narrowing,
+      read: (view) => view.dom.getBoundingClientRect().width,
+      write: (width, view) => {
+        if (!this.destroyed)
+          view.scrollDOM.classList.toggle(
+            "cm-block-narrow",
+            !this.nested && width >= 1 && width < 560,
+          );
+      },
+    });
   }
 
   update(update: ViewUpdate): void {
@@ -463,6 +472,7 @@ class Gutter {
   }
 
   destroy(): void {
+    this.destroyed = true;
     this.closeMenu(false);
     if (this.drag) this.endDrag(false);
     for (const [target, type, listener] of this.listeners)
