@@ -50,6 +50,8 @@ export class Connection {
     if (this.#closed) throw new Error(CLOSED);
     const id = this.#nextId++;
     const answer = new Promise((resolve, reject) => this.#pending.set(id, { resolve, reject }));
+    // The server may die while the message is still on its way; the caller hears of it below.
+    answer.catch(() => undefined);
     try {
       await this.#channel.send(JSON.stringify({ jsonrpc: "2.0", id, method, params }));
     } catch (failure) {

@@ -103,6 +103,22 @@ describe("the connection", () => {
     await expect(second).rejects.toThrow(CLOSED);
     await expect(connection.request("shutdown", null)).rejects.toThrow(CLOSED);
   });
+
+  it("fails a request whose server dies while the request is still being sent", async () => {
+    const core = fakeCore();
+    const connection = new Connection(await openChannel(core.service, "/p"));
+    let answer = () => {};
+    core.service.send.mockImplementationOnce(
+      () => new Promise((resolve) => (answer = () => resolve(null))),
+    );
+    const request = connection.request("a", {});
+    await vi.waitFor(() => expect(core.service.send).toHaveBeenCalledOnce());
+    core.exit(1);
+    // A turn of the event loop, in which a rejection that nobody holds counts as unhandled.
+    await new Promise((resolve) => setTimeout(resolve));
+    answer();
+    await expect(request).rejects.toThrow(CLOSED);
+  });
 });
 
 describe("the project's server", () => {
