@@ -184,6 +184,8 @@ test("the canvas lies on the drawn nodes and its edits change only their stateme
   await orvu.find('input[aria-label="Node text"]:focus');
   await orvu.type("New");
   await orvu.press("Enter");
+  // The picture is drawn anew with the node, and the canvas takes the focus back a frame later.
+  await orvu.find(".cm-tikz-canvas:focus");
   await orvu.press("e");
   await orvu.waitForText("Connected to", ".cm-tikz-status");
   const connected = await savedText(orvu, (text) => text.includes("-- (a);"));
