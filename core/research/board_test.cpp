@@ -88,6 +88,33 @@ TEST_F(CardStore, AnEditKeepsTheZoteroKeysThatASyncWroteMeanwhile) {
   EXPECT_EQ(saved.zotero_fields, R"({"extra": "x"})");
 }
 
+TEST_F(CardStore, AnEditThatNamesItsFieldsLeavesTheOthersAsASyncWroteThem) {
+  const CardEntry shown =
+      create_card_file(space, {.id = "a1", .kind = CardKind::Link, .title = "Hi"}, {});
+  Card synced = shown.card;
+  synced.note = "Some **bold** words.";
+  synced.description = "From Zotero.";
+  save_card(space, shown.path, synced, {});
+
+  // The interface's copy is older than the file: a failed preview fetch notes only its time.
+  Card stale = shown.card;
+  stale.fetch_failed = "2026-01-02T03:04:05Z";
+  const CardEntry answer =
+      save_edited_card(space, shown.path, stale, {}, std::vector<std::string>{"fetchFailed"});
+  const Card saved = read_card_file(space, shown.path).card;
+  EXPECT_EQ(saved.note, "Some **bold** words.");
+  EXPECT_EQ(saved.description, "From Zotero.");
+  EXPECT_EQ(saved.fetch_failed, "2026-01-02T03:04:05Z");
+  EXPECT_EQ(answer.card, saved);
+
+  // A field cleared on purpose is cleared.
+  Card cleared = saved;
+  cleared.description = std::nullopt;
+  save_edited_card(space, shown.path, cleared, {}, std::vector<std::string>{"description"});
+  EXPECT_EQ(read_card_file(space, shown.path).card.description, std::nullopt);
+  EXPECT_EQ(read_card_file(space, shown.path).card.note, "Some **bold** words.");
+}
+
 TEST_F(CardStore, RefusesToWriteACardThatItCouldNotReadAgain) {
   CardEntry entry = create_card_file(space, {.id = "a", .note = "kept"}, {});
   entry.card.note.assign(4 * 1024 * 1024, 'x');

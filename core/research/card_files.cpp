@@ -83,11 +83,20 @@ CardEntry save_card(const ResearchSpace& space, const std::string& name, Card ca
 }
 
 CardEntry save_edited_card(const ResearchSpace& space, const std::string& name, Card card,
-                           const WriteNotice& notice) {
+                           const WriteNotice& notice,
+                           const std::optional<std::vector<std::string>>& changed) {
   const auto lock = space.lock();
-  // A file that is no card has no keys to keep.
+  // A file that is no card has no keys to keep, nor other fields.
   attempt([&] {
     const Card stored = read_card_file(space, name).card;
+    if (changed) {
+      Json merged = encode_json(stored);
+      const Json sent = encode_json(card);
+      for (const auto& field : *changed) {
+        if (sent.contains(field)) merged[field] = sent[field];
+      }
+      card = decode_json<Card>(merged);
+    }
     card.zotero = stored.zotero;
     card.zotero_note = stored.zotero_note;
     card.zotero_fields = stored.zotero_fields;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "research/card.h"
 #include "research/space.h"
@@ -32,9 +34,12 @@ CardEntry save_card(const ResearchSpace& space, const std::string& name, Card ca
                     const WriteNotice& notice);
 
 /// Like `save_card` for a card that the user has edited. Its Zotero keys stay as the file has them:
-/// a synchronisation may have set them since the card was loaded.
+/// a synchronisation may have set them since the card was loaded. With `changed`, only the fields
+/// of those names (as the interface spells them) are taken from `card`; the rest stay as the file
+/// has them now, so that a late save of a stale copy can't undo what a sync wrote meanwhile.
 CardEntry save_edited_card(const ResearchSpace& space, const std::string& name, Card card,
-                           const WriteNotice& notice);
+                           const WriteNotice& notice,
+                           const std::optional<std::vector<std::string>>& changed = std::nullopt);
 
 /// Saves the card with `library_id` as its `library`, unless it has that already.
 CardEntry set_card_library(const ResearchSpace& space, CardEntry entry,

@@ -28,9 +28,7 @@ Zotero says
 }
 
 async function runCiteAction(orvu: Orvu): Promise<void> {
-  await orvu.press("Ctrl+K");
-  await orvu.type("Cite from Zotero");
-  await orvu.press("Enter");
+  await orvu.runFromPalette("Cite from Zotero");
 }
 
 /** Puts the cursor at the end of the line "Zotero says" and opens the dialog from the palette. */

@@ -71,9 +71,7 @@ function zipEntries(archive: string): string[] {
 }
 
 async function openFromPalette(orvu: Orvu, action: string): Promise<void> {
-  await orvu.press("Ctrl+K");
-  await orvu.type(action);
-  await orvu.press("Enter");
+  await orvu.runFromPalette(action);
 }
 
 async function shoot(orvu: Orvu, name: string): Promise<void> {

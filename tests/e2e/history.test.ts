@@ -8,9 +8,7 @@ const MAIN = "\\documentclass{article}\n\\begin{document}\nTides rise.\n\\end{do
 const EDITOR = ".cm-content";
 
 async function showHistory(orvu: Orvu): Promise<void> {
-  await orvu.press("Ctrl+K");
-  await orvu.type("file history");
-  await orvu.press("Enter");
+  await orvu.runFromPalette("file history");
   await orvu.find("[aria-label=Versions] [role=option]");
 }
 

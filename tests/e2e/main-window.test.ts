@@ -19,9 +19,7 @@ function focused(orvu: Orvu): Promise<string | null | undefined> {
 }
 
 async function runFromPalette(orvu: Orvu, query: string): Promise<void> {
-  await orvu.press("Ctrl+K");
-  await orvu.type(query);
-  await orvu.press("Enter");
+  await orvu.runFromPalette(query);
 }
 
 test("the window is worked from the keyboard and comes back as it was left", async ({

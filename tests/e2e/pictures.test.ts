@@ -35,7 +35,22 @@ After the picture.
 \end{document}
 `;
 
+/** The text that pdftotext reads from `pdf`. */
+const pdfText = (pdf: string) => execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" });
+
 const SHOWN = 'img[alt="Rendered TikZ picture"][src^="blob:"]';
+
+/** Starts Orvu on `project` and turns its editor to `mode` with the mode's chord. */
+async function openIn(
+  start: (options?: StartOptions) => Promise<Orvu>,
+  project: string,
+  mode: "blocks" | "visual",
+): Promise<Orvu> {
+  const orvu = await start({ project });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press(mode === "blocks" ? "Ctrl+Alt+2" : "Ctrl+Alt+3");
+  return orvu;
+}
 
 /** The address of the picture shown, once one is. */
 async function pictureAddress(orvu: Orvu): Promise<string> {
@@ -50,9 +65,7 @@ test.for(["pdflatex", "xelatex", "lualatex"])(
   "a picture renders with the project's own macros and colours under %s, in a folder with a blank and a percent sign",
   async (engine, { start, desktop }) => {
     const project = desktop.home.write({ "main.tex": mainFile(engine) }, "My thesis 100%");
-    const orvu = await start({ project });
-    await orvu.find(".cm-editor.cm-focused");
-    await orvu.press("Ctrl+Alt+2");
+    const orvu = await openIn(start, project, "blocks");
     await orvu.find(SHOWN);
     const size = await orvu.browser.execute(
       (selector) => document.querySelector<HTMLImageElement>(selector)!.naturalWidth,
@@ -65,9 +78,7 @@ test.for(["pdflatex", "xelatex", "lualatex"])(
 
 test("an error keeps the old picture, and Show line goes to it", async ({ start, desktop }) => {
   const project = desktop.home.write({ "main.tex": mainFile("pdflatex") }, "paper");
-  const orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+2");
+  const orvu = await openIn(start, project, "blocks");
   const before = await pictureAddress(orvu);
 
   // From outside, as a pull would: the editor takes the new text in, since none is unsaved.
@@ -103,26 +114,24 @@ function writeDiagram(desktop: Desktop): string {
   return desktop.home.write({ "main.tex": WITH_DIAGRAM, "diagrams/flow.mmd": FLOW }, "paper");
 }
 
-/** Opens the paper with the diagram in the visual editor, once its figure shows. */
+/** Opens the paper with the diagram in the blocks mode, once its figure shows; `pdf` is the
+ * diagram's PDF. */
 async function openDiagram(
   start: (options?: StartOptions) => Promise<Orvu>,
   desktop: Desktop,
-): Promise<{ project: string; orvu: Orvu }> {
+): Promise<{ project: string; orvu: Orvu; pdf: string }> {
   const project = writeDiagram(desktop);
-  const orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+2");
+  const orvu = await openIn(start, project, "blocks");
   await orvu.find('img[alt="Mermaid diagram from diagrams/flow.mmd"]');
-  return { project, orvu };
+  return { project, orvu, pdf: join(project, "diagrams/flow.pdf") };
 }
 
 test("a Mermaid figure is drawn from its file, and its PDF follows the text", async ({
   start,
   desktop,
 }) => {
-  const { project, orvu } = await openDiagram(start, desktop);
+  const { orvu, pdf } = await openDiagram(start, desktop);
   // A source newer than its PDF, or without one, gets its PDF when the figure is shown.
-  const pdf = join(project, "diagrams/flow.pdf");
   await waitFor("the diagram's PDF", () => existsSync(pdf) && statSync(pdf).size > 0);
   const first = readFileSync(pdf);
   expect(first.subarray(0, 5).toString()).toBe("%PDF-");
@@ -156,9 +165,7 @@ test("the canvas lies on the drawn nodes and its edits change only their stateme
     "\\begin{tikzpicture}[scale=2]",
   );
   const project = desktop.home.write({ "main.tex": scaled }, "paper");
-  const orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+3");
+  const orvu = await openIn(start, project, "visual");
   await (await orvu.find(SHOWN)).click();
   await orvu.press("Ctrl+Alt+E");
   await orvu.find(".cm-tikz-canvas:focus");
@@ -232,9 +239,7 @@ test("a pgfplots picture in an amsart paper with fancyhdr renders, and its canva
   desktop,
 }) => {
   const project = desktop.home.write({ "main.tex": PGFPLOTS }, "paper");
-  const orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+3");
+  const orvu = await openIn(start, project, "visual");
   await (await orvu.find(SHOWN)).click();
   await orvu.press("Ctrl+Alt+E");
   await orvu.waitForText("Read only", ".cm-tikz-toolbar");
@@ -255,9 +260,7 @@ test("Insert Flowchart makes a diagram whose PDF holds its labels, and keeps it 
   const orvu = await start({ project });
   await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+End", "ArrowUp");
-  await orvu.press("Ctrl+K");
-  await orvu.type("Insert flowchart");
-  await orvu.press("Enter");
+  await orvu.runFromPalette("Insert flowchart");
   const pdf = join(project, "diagrams/flowchart-2.pdf");
   await waitFor("the new diagram's PDF", () => existsSync(pdf) && statSync(pdf).size > 1000);
   expect(orvu.read("diagrams/flowchart.pdf")).toBe("%PDF-1.4 the user's own\n");
@@ -267,7 +270,7 @@ test("Insert Flowchart makes a diagram whose PDF holds its labels, and keeps it 
     "\\includegraphics[width=0.8\\linewidth]{diagrams/flowchart-2}",
   );
   // Its labels are text in the PDF, not outlines.
-  const text = execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" });
+  const text = pdfText(pdf);
   expect(text).toContain("Question");
   expect(text).toContain("Collect data");
 });
@@ -287,14 +290,11 @@ test("a diagram changed while the project was closed gets its PDF again on openi
   expect(readFileSync(pdf).subarray(0, 5).toString()).toBe("%PDF-");
 });
 
-const pdfText = (pdf: string) => execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" });
-
 test("a Mermaid file changed outside is taken in, and the next edit keeps that change", async ({
   start,
   desktop,
 }) => {
-  const { project, orvu } = await openDiagram(start, desktop);
-  const pdf = join(project, "diagrams/flow.pdf");
+  const { project, orvu, pdf } = await openDiagram(start, desktop);
   await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));
 
   // As a pull would: the text changes and the PDF falls behind it.
@@ -317,8 +317,7 @@ test("a sequence diagram's PDF follows its text, and a syntax error keeps the ol
   start,
   desktop,
 }) => {
-  const { project, orvu } = await openDiagram(start, desktop);
-  const pdf = join(project, "diagrams/flow.pdf");
+  const { orvu, pdf } = await openDiagram(start, desktop);
   // The figure is drawn anew once its first PDF is there.
   await waitFor("the diagram's PDF", () => existsSync(pdf) && pdfText(pdf).includes("Analyse"));
   // The key opens the editor of the selected figure, whose widget the selection drew anew.
@@ -358,9 +357,7 @@ test("a missing TikZ library, once loaded, clears the error and leaves the pictu
   desktop,
 }) => {
   const project = desktop.home.write({ "main.tex": POSITIONED("") }, "paper");
-  const orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+2");
+  const orvu = await openIn(start, project, "blocks");
   await orvu.find(".cm-tikz-problem");
   expect(await orvu.count(SHOWN)).toBe(0);
 
@@ -385,9 +382,7 @@ test("a picture that loops ends at once when corrected, and leaves no TeX behind
   desktop,
 }) => {
   const project = desktop.home.write({ "main.tex": LOOPING("\\def\\x{\\x}\\x") }, "paper");
-  const orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+2");
+  const orvu = await openIn(start, project, "blocks");
   // The picture's own TeX, not the document's build.
   const tex = () => runsOf(orvu.process.pid, "-jobname=snippet");
   await waitFor("TeX looping", () => tex().length > 0, 30_000);
@@ -413,9 +408,7 @@ test("a picture comes from the cache after a restart, also with a PNG in a beame
 \end{document}
 `;
   const project = desktop.home.write({ "main.tex": main }, "paper");
-  let orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+2");
+  let orvu = await openIn(start, project, "blocks");
   await orvu.find(SHOWN);
   const cache = join(project, ".orvu/build/snippets/cache");
   const kept = readdirSync(cache).sort();
@@ -426,9 +419,7 @@ test("a picture comes from the cache after a restart, also with a PNG in a beame
   expect(Object.keys(JSON.parse(sizes ?? "{}"))).toHaveLength(1);
   await orvu.quit();
 
-  orvu = await start({ project });
-  await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+Alt+2");
+  orvu = await openIn(start, project, "blocks");
   await orvu.find(SHOWN);
   expect(readdirSync(cache).sort()).toEqual(kept);
   expect(kept.map((name) => statSync(join(cache, name)).mtimeMs)).toEqual(written);

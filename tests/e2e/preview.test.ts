@@ -95,9 +95,7 @@ test("a typo is explained over the last good PDF, which cleaning doesn't freeze"
   await orvu.waitForText("100 pages", PANE);
   await orvu.changeSettings({ editorMode: "source" });
   const fromPalette = async (query: string) => {
-    await orvu.press("Ctrl+K");
-    await orvu.type(query);
-    await orvu.press("Enter");
+    await orvu.runFromPalette(query);
   };
 
   await fromPalette("middle.tex");

@@ -2,7 +2,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
-import type { Orvu } from "./harness/orvu";
+import type { Orvu, StartOptions } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
 
@@ -62,9 +62,7 @@ function lineBox(orvu: Orvu, which: "first" | "last"): Promise<{ top: number; bo
 }
 
 async function openFile(orvu: Orvu, name: string): Promise<void> {
-  await orvu.press("Ctrl+K");
-  await orvu.type(name);
-  await orvu.press("Enter");
+  await orvu.runFromPalette(name);
   await orvu.waitForText(name, "h1");
   await orvu.find(".cm-editor.cm-focused");
 }
@@ -220,23 +218,32 @@ test("typing over hidden markup in Visual mode keeps it whole, and Undo brings t
   await waitFor("the text as it was", () => orvu.read("main.tex") === text);
 });
 
+/** A main file whose preamble the page header stands for. */
+const HEADED = [
+  "\\documentclass{article}",
+  "\\usepackage{geometry}",
+  "\\title{Tides}",
+  "\\author{Ada Lovelace}",
+  "\\begin{document}",
+  "\\maketitle",
+  "Body text.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+/** Starts on `HEADED` in Blocks mode, once its header shows. */
+async function withHeader(start: (options: StartOptions) => Promise<Orvu>): Promise<Orvu> {
+  const orvu = await start({ project: { "main.tex": HEADED } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+  return orvu;
+}
+
 test("the page header edits the title, guards the preamble and opens it for a search", async ({
   start,
 }) => {
-  const text = [
-    "\\documentclass{article}",
-    "\\usepackage{geometry}",
-    "\\title{Tides}",
-    "\\author{Ada Lovelace}",
-    "\\begin{document}",
-    "\\maketitle",
-    "Body text.",
-    "\\end{document}",
-    "",
-  ].join("\n");
-  const orvu = await start({ project: { "main.tex": text } });
-  await orvu.changeSettings({ editorMode: "blocks" });
-  await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+  const text = HEADED;
+  const orvu = await withHeader(start);
   expect(await orvu.count(".cm-preamble-line")).toBe(0);
 
   await (await orvu.find(".cm-page-header .cm-header-title")).click();
@@ -260,6 +267,72 @@ test("the page header edits the title, guards the preamble and opens it for a se
   await waitFor("the header back", async () => (await orvu.count(".cm-preamble-line")) === 0);
   await orvu.find(".cm-page-header");
   expect(orvu.read("main.tex")).toBe(titled);
+});
+
+/** The classes of the element that has the focus. */
+function focused(orvu: Orvu): Promise<string> {
+  return orvu.browser.execute(() => document.activeElement?.className ?? "");
+}
+
+test("ArrowUp and ArrowDown go between the page header's rows and the body, and never stick", async ({
+  start,
+}) => {
+  const text = HEADED;
+  const orvu = await withHeader(start);
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("ArrowUp");
+  await waitFor("the title field", async () => (await focused(orvu)).includes("cm-header-title"));
+  // Nothing is above the title: the focus stays in the header.
+  await orvu.press("ArrowUp");
+  expect(await focused(orvu)).toContain("cm-header-title");
+  await orvu.press("ArrowDown");
+  await waitFor("the authors", async () => (await focused(orvu)).includes("cm-header-authors"));
+  const stops: string[] = [];
+  for (let press = 0; press < 4 && (await orvu.count(".cm-editor.cm-focused")) === 0; press++) {
+    await orvu.press("ArrowDown");
+    stops.push(await focused(orvu));
+  }
+  await orvu.find(".cm-editor.cm-focused");
+  expect(stops.length).toBeLessThan(4);
+  await orvu.type("New ");
+  await orvu.press("Ctrl+S");
+  const typed = text.replace("Body text.", "New Body text.");
+  await waitFor("the typed text in the body", () => orvu.read("main.tex") === typed).catch(() =>
+    expect(orvu.read("main.tex")).toBe(typed),
+  );
+});
+
+test("a citation and a macro show their hover cards in Blocks mode", async ({ start }) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\newcommand{\\tool}{Orvu}",
+    "\\begin{document}",
+    "Written with \\tool, as \\cite{munk} and \\cite{nobody} show.",
+    "",
+    "\\bibliographystyle{plain}",
+    "\\bibliography{refs}",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text, "refs.bib": PAPER["refs.bib"] } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.press("Ctrl+End");
+  // A card comes once the pointer has rested on a piece; a pointer that arrived while the
+  // editor was still drawing moves there again.
+  const card = (selector: string, wanted: RegExp) =>
+    waitFor(`the card of ${selector}`, async () => {
+      await orvu.browser.$(selector).moveTo();
+      const shown = async () =>
+        (await orvu.count(".cm-visual-hover")) > 0 &&
+        wanted.test(await orvu.text(".cm-tooltip .cm-visual-hover"));
+      return waitFor("the card", shown, 3_000).catch(() => false);
+    });
+  const cites = "//span[contains(@class, 'cm-chip-cite')]";
+  await card(`(${cites})[1]`, /Citation.*munk.*Munk, Walter 1966 · Tides.*Double-click/s);
+  await card(`(${cites})[2]`, /nobody · not in the bibliography/);
+  await card(".cm-blocks-macro", /\\tool.*main\.tex:2.*Click to edit/s);
+  expect(await orvu.count(".cm-chip-cite[title], .cm-blocks-macro[title]")).toBe(0);
+  expect(orvu.read("main.tex")).toBe(text);
 });
 
 test("a figure's caption is edited in place in Blocks mode and builds", async ({ start }) => {

@@ -105,9 +105,7 @@ test("the planner's warnings are listed as it words them", async ({ start }) => 
     "\\documentclass{article}\n\\begin{document}\n\\includegraphics{/srv/plot.png}\n\\end{document}\n";
   const orvu = await start({ project: { "main.tex": main } });
   await orvu.find(".cm-editor.cm-focused");
-  await orvu.press("Ctrl+K");
-  await orvu.type("Package for arXiv");
-  await orvu.press("Enter");
+  await orvu.runFromPalette("Package for arXiv");
   await orvu.waitForText(
     "main.tex loads /srv/plot.png with an absolute path. Journals and arXiv can't see that file. Move it into the project.",
     `${DIALOG} [aria-label=Warnings]`,

@@ -382,3 +382,56 @@ test("a formula typed quickly ends with no completion list, and Enter saves it",
   await expect.poll(() => orvu.count("[role=dialog][aria-label='Insert equation']")).toBe(0);
   await save(orvu, /\$\\frac\{a\}\{b\}\+\\sqrt\{x\}\$/);
 });
+
+test("rows and columns move by their menus, keys and grips, and not across merged cells", async ({
+  start,
+}) => {
+  const grid = [
+    "\\begin{tabular}{lll}",
+    "  \\multirow{2}{*}{a} & b & c \\\\",
+    "  & e & f \\\\",
+    "  g & h & i \\\\",
+    "\\end{tabular}",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(grid, "\\usepackage{multirow}\n") } });
+  await openInBlocks(orvu);
+  const entry = async (label: string) =>
+    (await orvu.find(".cm-table-menu")).$(`button*=${label}`).getElement();
+  const announced = () =>
+    orvu.browser.execute(() =>
+      Array.from(document.querySelectorAll("body > [aria-live=polite]"), (it) => it.textContent),
+    );
+
+  // The last row lies under a cell that spans the two above it.
+  await orvu.click("Row 3 options");
+  expect(await (await entry("Move row up")).isEnabled()).toBe(false);
+  expect(await (await entry("Move row down")).isEnabled()).toBe(false);
+  expect(await orvu.text(".cm-table-menu")).toContain("Move row up\nCtrl+Alt+Shift+Up");
+  await orvu.press("Escape");
+  await orvu.click("Column 3 options");
+  await (await entry("Move column left")).click();
+  await save(orvu, /\{a\} & c & b \\\\\n {21}& f & e \\\\\n {2}g {18}& i & h \\\\/);
+
+  await (await orvu.find(cell(2, 2))).click();
+  await orvu.press("Ctrl+Alt+Shift+ArrowUp");
+  await expect.poll(announced).toContain("Rows with merged cells can't move");
+  await orvu.press("Ctrl+Alt+Shift+ArrowLeft");
+  await save(orvu, /\{a\} & b & c \\\\\n {21}& e & f \\\\\n {2}g {18}& h & i \\\\/);
+
+  // The first column's grip, dragged past the last one.
+  const grip = async (label: string) =>
+    orvu.browser.getElementRect((await orvu.find(`[aria-label='${label}']`)).elementId);
+  const from = await grip("Column 1 options");
+  const to = await grip("Column 3 options");
+  const y = Math.round(from.y + from.height / 2);
+  await orvu.browser
+    .action("pointer")
+    .move({ x: Math.round(from.x + from.width / 2), y })
+    .down()
+    .move({ x: Math.round(from.x + from.width / 2 + 10), y })
+    .move({ x: Math.round(to.x + to.width - 2), y })
+    .up()
+    .perform();
+  await expect.poll(announced).toContain("Moved column 1 to position 3");
+  await save(orvu, /\{lll\}\n {2}b & c & \\multirow\{2\}\{\*\}\{a\} \\\\\n {2}e & f & {20}\\\\/);
+});

@@ -89,9 +89,7 @@ test("a saved Git project makes a project that builds after a restart", async ({
 
   const first = await start({ project });
   await first.waitForText("1 page", PREVIEW, 120_000);
-  await first.press("Ctrl+K");
-  await first.type("Save project as template");
-  await first.press("Enter");
+  await first.runFromPalette("Save project as template");
   await first.waitForText("Orvu copies the project's sources", DIALOG);
   await first.fill("Name", "Thesis");
   await screenshots(first, "save-template");
@@ -258,9 +256,7 @@ test("a preset rewrites the open project's preamble and keeps its text", async (
   });
   await orvu.waitForText("1 page", PREVIEW, 120_000);
   const openLayout = async () => {
-    await orvu.press("Ctrl+K");
-    await orvu.type("Change layout preset");
-    await orvu.press("Enter");
+    await orvu.runFromPalette("Change layout preset");
     await orvu.waitForText("Your text stays as it is.", DIALOG);
   };
   await openLayout();

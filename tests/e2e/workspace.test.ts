@@ -57,9 +57,7 @@ test("outside changes and unsaved edits never cost each other a word", async ({ 
   await orvu.click("Use the version on disk");
   await expect.poll(() => orvu.text(EDITOR)).not.toContain("% mine");
 
-  await orvu.press("Ctrl+K");
-  await orvu.type("file history");
-  await orvu.press("Enter");
+  await orvu.runFromPalette("file history");
   await orvu.waitForText("Since this version: 1 line removed.");
   await orvu.click("Restore this version");
   await orvu.waitForText("% mine", EDITOR);

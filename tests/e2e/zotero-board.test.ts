@@ -3,7 +3,6 @@ import { join } from "node:path";
 import { expect } from "vitest";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
-import { searchPalette } from "./research-steps";
 import { connectInSettings, openWith, withZotero } from "./zotero-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n";
@@ -26,11 +25,10 @@ test("the board's Zotero control links the space, in either window, and changes 
     await connectInSettings(orvu, zotero);
     await orvu.press("Escape");
 
-    await searchPalette(orvu, "Show research");
-    await orvu.press("Enter");
+    await orvu.runFromPalette("Show research");
     await orvu.find('[aria-label="Research board"]');
     // Nothing is linked yet, so the palette has no sync to offer.
-    await searchPalette(orvu, "Sync research with Zotero");
+    await orvu.searchPalette("Sync research with Zotero");
     await orvu.waitForText("Nothing matches", RESULTS);
     await orvu.press("Escape");
 
@@ -51,7 +49,7 @@ test("the board's Zotero control links the space, in either window, and changes 
 
     // A change made in Zotero comes onto the board when the palette's action syncs.
     zotero.editItem(zotero.userLibrary, String(engine.key), { title: "The Analytical Engine" });
-    await searchPalette(orvu, "Sync research with Zotero");
+    await orvu.searchPalette("Sync research with Zotero");
     await orvu.waitForText("Sync research with Zotero", RESULTS);
     await orvu.press("Enter");
     await orvu.waitForText("The Analytical Engine", '[aria-label="Research board"]');

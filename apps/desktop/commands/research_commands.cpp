@@ -42,11 +42,13 @@ void add_card_commands(Commands& commands, ResearchSpaces& spaces, ProjectWatch&
     });
   });
 
-  commands.async("research_save", {"project", "path", "card"},
-                 [&](Path project, std::string path, Card card) {
+  commands.async("research_save", {"project", "path", "card", "changed"},
+                 [&](Path project, std::string path, Card card,
+                     std::optional<std::vector<std::string>> changed) {
                    const auto space = spaces.resolve_research_space(project);
                    return explaining_failure("Couldn't save the card", [&] {
-                     return save_edited_card(space, path, std::move(card), note_own_write(watch));
+                     return save_edited_card(space, path, std::move(card), note_own_write(watch),
+                                             changed);
                    });
                  });
 

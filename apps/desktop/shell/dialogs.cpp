@@ -1,5 +1,8 @@
 #include "shell/dialogs.h"
 
+#include <algorithm>
+#include <string>
+
 #include "shell/gobject.h"
 
 namespace orvu {
@@ -36,11 +39,19 @@ void start_at(GtkFileChooser* chooser, const Path& path) {
   if (saving && !is_folder) gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
 }
 
+/// A path typed in the picker's location field comes back as typed: "//home/a" is "/home/a".
+std::string without_repeated_slashes(std::string path) {
+  const auto repeated =
+      std::ranges::unique(path, [](char a, char b) { return a == '/' && b == '/'; });
+  path.erase(repeated.begin(), repeated.end());
+  return path;
+}
+
 std::vector<Path> chosen_paths(GtkFileChooser* chooser) {
   std::vector<Path> paths;
   g_autoptr(GSList) names = gtk_file_chooser_get_filenames(chooser);
   for (GSList* name = names; name; name = name->next) {
-    paths.push_back(take_string(static_cast<gchar*>(name->data)));
+    paths.push_back(without_repeated_slashes(take_string(static_cast<gchar*>(name->data))));
   }
   return paths;
 }

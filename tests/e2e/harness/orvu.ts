@@ -101,6 +101,28 @@ export class Orvu {
     return this.browser.execute((all) => document.querySelectorAll(all).length, selector);
   }
 
+  /** Opens the command palette and types `query`. A chord pressed before the window has started
+   * listening is lost, so it is pressed again while the palette hasn't shown. */
+  async searchPalette(query: string): Promise<void> {
+    const field = '[placeholder="Search actions, sections and files"]';
+    await waitFor("the command palette", async () => {
+      if ((await this.count(field)) === 0) await this.press("Ctrl+K");
+      return waitFor("the palette to open", () => this.count(field), 3000).catch(() => false);
+    });
+    await this.type(query);
+  }
+
+  /** Runs the palette's row for `query` once that row is the chosen one; `row` is a part of its
+   * text, the query itself when not given (matched without regard to case). */
+  async runFromPalette(query: string, row = query): Promise<void> {
+    await this.searchPalette(query);
+    const chosen = "[role=listbox] [role=option][aria-selected=true]";
+    await waitFor(`"${row}" chosen in the palette`, async () =>
+      (await this.text(chosen)).toLowerCase().includes(row.toLowerCase()),
+    );
+    await this.press("Enter");
+  }
+
   /** Waits for the enabled control whose text, label, title or placeholder is exactly `label`. */
   async control(label: string): Promise<WebdriverIO.Element> {
     const found = await waitFor(`the control "${label}"`, () =>

@@ -137,8 +137,9 @@ export const researchService = {
   saveLayout: (project: string, layout: Layout) =>
     call("research_save_layout", { project, layout }),
   create: (project: string, draft: Draft) => call<CardEntry>("research_create", { project, draft }),
-  save: (project: string, path: string, card: Card) =>
-    call<CardEntry>("research_save", { project, path, card }),
+  /** Saves the `changed` fields of `card`; the file keeps its others as they are now. */
+  save: (project: string, path: string, card: Card, changed: string[]) =>
+    call<CardEntry>("research_save", { project, path, card, changed }),
   remove: (project: string, path: string) => call<string>("research_remove", { project, path }),
   restore: (project: string, token: string) =>
     call<CardEntry>("research_restore", { project, token }),

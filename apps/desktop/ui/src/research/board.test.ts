@@ -63,6 +63,19 @@ function memoryCore(board: Board) {
   return service as unknown as ResearchService;
 }
 
+/** A board on `layout`, whose cards are one plain card for each place unless given. */
+async function boardOf(
+  layout: Layout,
+  cards = Object.keys(layout.cards).map((id) => entry(id)),
+): Promise<BoardController> {
+  const store = new ResearchStore({
+    project: "/p",
+    service: memoryCore({ exists: true, cards, layout, problems: [] }),
+  });
+  await store.load();
+  return new BoardController(store);
+}
+
 const heights = () => 160;
 
 describe("placing and moving", () => {
@@ -101,12 +114,8 @@ describe("a chosen spot", () => {
     const layout = emptyLayout();
     layout.cards.old = { x: 600, y: 400 };
     const cards = [entry("old"), entry("1"), entry("2")];
-    const store = new ResearchStore({
-      project: "/p",
-      service: memoryCore({ exists: true, cards, layout, problems: [] }),
-    });
-    await store.load();
-    const board = new BoardController(store);
+    const board = await boardOf(layout, cards);
+    const { store } = board;
     board.viewport = { width: 1200, height: 900 };
     board.chooseSpot({ x: 712, y: 424 }, 1000);
     board.placeNew(1000 + 19_999);
@@ -141,17 +150,8 @@ describe("the board", () => {
     layout.groups = [
       { id: "g1", name: "Heat", cards: ids.slice(0, 10), named: true, arranged: true },
     ];
-    const store = new ResearchStore({
-      project: "/p",
-      service: memoryCore({
-        exists: true,
-        cards: ids.map((id) => entry(id)),
-        layout,
-        problems: [],
-      }),
-    });
-    await store.load();
-    const board = new BoardController(store);
+    const board = await boardOf(layout);
+    const { store } = board;
     board.selection = ids;
     await board.removeSelection();
     expect(store.cards).toEqual([]);
@@ -176,12 +176,8 @@ describe("the board", () => {
     const cards = titles.map((title, i) => entry(`c${i}`, { title }));
     const layout = emptyLayout();
     cards.forEach((card, i) => (layout.cards[card.id] = { x: i * 248, y: 0 }));
-    const store = new ResearchStore({
-      project: "/p",
-      service: memoryCore({ exists: true, cards, layout, problems: [] }),
-    });
-    await store.load();
-    const board = new BoardController(store);
+    const board = await boardOf(layout, cards);
+    const { store } = board;
     await board.startTidy();
     expect(board.tidy).toMatchObject({ state: "preview" });
     if (board.tidy?.state !== "preview") return;
@@ -207,12 +203,8 @@ describe("the board", () => {
     const layout = emptyLayout();
     // The card that stays lies first, where the board starts.
     cards.forEach((card, i) => (layout.cards[card.id] = { x: 24 + ((i + 1) % 4) * 248, y: 24 }));
-    const store = new ResearchStore({
-      project: "/p",
-      service: memoryCore({ exists: true, cards, layout, problems: [] }),
-    });
-    await store.load();
-    const board = new BoardController(store);
+    const board = await boardOf(layout, cards);
+    const { store } = board;
     await board.startTidy();
     board.applyTidy();
     const [group] = store.layout.groups;
@@ -228,12 +220,8 @@ describe("writing a new card on the board", () => {
   it("puts the note where its draft lay, also when a chosen spot decided that", async () => {
     const layout = emptyLayout();
     layout.cards = { a: { x: 24, y: 88 } };
-    const store = new ResearchStore({
-      project: "/p",
-      service: memoryCore({ exists: true, cards: [entry("a")], layout, problems: [] }),
-    });
-    await store.load();
-    const board = new BoardController(store);
+    const board = await boardOf(layout);
+    const { store } = board;
     board.viewport = { width: 1000, height: 700 };
     const first = board.draftSpot();
     // Beside the card that is there, in reading order.
@@ -281,12 +269,8 @@ describe("clearing overlaps", () => {
   it("makes a move that lands on a card push it away in the same step", async () => {
     const layout = emptyLayout();
     layout.cards = { a: { x: 0, y: 0 }, b: { x: 600, y: 0 } };
-    const store = new ResearchStore({
-      project: "/p",
-      service: memoryCore({ exists: true, cards: [entry("a"), entry("b")], layout, problems: [] }),
-    });
-    await store.load();
-    const board = new BoardController(store);
+    const board = await boardOf(layout);
+    const { store } = board;
     board.selection = ["b"];
     board.moveSelection(-590, 10);
     // b lands below a's top, so a comes first in reading order and b goes 24 below its 96.
@@ -297,23 +281,11 @@ describe("clearing overlaps", () => {
 });
 
 describe("groups and arranging", () => {
-  async function boardOf(cards: CardEntry[], layout: Layout) {
-    const store = new ResearchStore({
-      project: "/p",
-      service: memoryCore({ exists: true, cards, layout, problems: [] }),
-    });
-    await store.load();
-    return new BoardController(store);
-  }
-
   it("groups the selection as a masonry that leaves its old group, and ungroups it again", async () => {
     const layout = emptyLayout();
     layout.cards = { a: { x: 300, y: 500 }, b: { x: 40, y: 40 }, c: { x: 900, y: 40 } };
     layout.groups = [{ id: "old", name: "Old", cards: ["a", "c"], named: true, arranged: true }];
-    const board = await boardOf(
-      ["a", "b", "c"].map((id) => entry(id)),
-      layout,
-    );
+    const board = await boardOf(layout);
     board.selection = ["a", "b"];
     expect(board.groupSelection()).toBe(true);
     const made = board.store.layout.groups.at(-1)!;
@@ -335,10 +307,7 @@ describe("groups and arranging", () => {
     const layout = emptyLayout();
     layout.cards = { a: { x: 40, y: 40 }, b: { x: 288, y: 40 }, c: { x: 900, y: 40 } };
     layout.groups = [{ id: "g", name: "Two", cards: ["a", "b"], named: true, arranged: false }];
-    const board = await boardOf(
-      ["a", "b", "c"].map((id) => entry(id)),
-      layout,
-    );
+    const board = await boardOf(layout);
     board.moveGroup("g", 100.4, -20);
     expect(board.store.layout.cards).toEqual({
       a: { x: 140, y: 20 },
@@ -356,7 +325,7 @@ describe("groups and arranging", () => {
     const cards = titles.map((title, i) => entry(`c${i}`, { title }));
     const layout = emptyLayout();
     cards.forEach((card, i) => (layout.cards[card.id] = { x: i * 300, y: i * 7 }));
-    const board = await boardOf(cards, layout);
+    const board = await boardOf(layout, cards);
     board.arrange("title");
     const order = Object.entries(board.store.layout.cards)
       .sort(([, a], [, b]) => a.y - b.y || a.x - b.x)
@@ -376,10 +345,7 @@ describe("groups and arranging", () => {
     const layout = emptyLayout();
     ids.forEach((id, i) => (layout.cards[id] = { x: 40 + i * 500, y: 40 + (i % 2) * 400 }));
     layout.groups = [{ id: "g", name: "Two", cards: ["d", "b"], named: true, arranged: true }];
-    const board = await boardOf(
-      ids.map((id) => entry(id)),
-      layout,
-    );
+    const board = await boardOf(layout);
     board.arrange("align");
     const after = board.store.layout;
     const rect = groupRect(after, after.groups[0]!, board.heights)!;
@@ -437,20 +403,6 @@ describe("keys on a card", () => {
       [],
     );
   });
-
-  async function boardOf(layout: Layout) {
-    const store = new ResearchStore({
-      project: "/p",
-      service: memoryCore({
-        exists: true,
-        cards: Object.keys(layout.cards).map((id) => entry(id)),
-        layout,
-        problems: [],
-      }),
-    });
-    await store.load();
-    return new BoardController(store);
-  }
 
   it("moves the focus with arrows, and extends the selection with Shift", async () => {
     const layout = emptyLayout();

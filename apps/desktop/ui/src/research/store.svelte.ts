@@ -346,8 +346,9 @@ export class ResearchStore {
   }
 
   /**
-   * Shows `fields` on the card at once and saves them. The save sends the card as the store holds
-   * it when the save starts, so that saves made meanwhile are not undone.
+   * Shows `fields` on the card at once and saves them. Only the fields changed here are written:
+   * the file keeps the others as they are on disk, which a sync may have changed since the card
+   * was loaded. The card then shows what the file holds, with any edit made meanwhile on top.
    */
   update(id: string, fields: Partial<Card>, reportsItself = false): Promise<void> {
     const entry = this.card(id);
@@ -357,13 +358,14 @@ export class ResearchStore {
     const previous = this.cardChains.get(id) ?? Promise.resolve();
     const saved = previous.then(async () => {
       const current = this.card(id);
-      if (!current) return;
+      const changed = Object.keys(this.pendingFields.get(id) ?? {});
+      if (!current || changed.length === 0) return;
       this.pendingFields.delete(id);
       const { path, page: _page, fileSize: _size, ...card } = current;
       try {
-        const answer = await this.service.save(this.project, path, card as Card);
-        const shown = this.card(id) ?? current;
-        this.receive({ ...shown, path: answer.path, page: answer.page, fileSize: answer.fileSize });
+        const answer = await this.service.save(this.project, path, card as Card, changed);
+        if (!this.card(id)) return;
+        this.receive({ ...answer, ...this.pendingFields.get(id) });
         this.options.report?.("cards");
       } catch (error) {
         if (reportsItself) throw error;

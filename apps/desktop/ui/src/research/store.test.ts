@@ -27,12 +27,17 @@ function fakeCore(board: Board) {
       saved.layouts.push(structuredClone(layout));
       return null;
     }),
-    save: vi.fn(async (_project: string, path: string, card: Card) => {
+    // As the core does, takes only the changed fields and keeps the file's others.
+    save: vi.fn(async (_project: string, path: string, card: Card, changed: string[]) => {
       if (release === undefined) {
         await new Promise<void>((resolve) => (release = resolve));
       }
       saved.cards.push(structuredClone(card));
-      return { ...card, path } as CardEntry;
+      const index = board.cards.findIndex((stored) => stored.path === path);
+      const taken = Object.fromEntries(changed.map((name) => [name, card[name as keyof Card]]));
+      const merged = { ...board.cards[index], ...taken, path } as CardEntry;
+      if (index >= 0) board.cards[index] = merged;
+      return structuredClone(merged);
     }),
     remove: vi.fn(async (_project: string, path: string) => `token-${path}`),
     restore: vi.fn(async (_project: string, token: string) =>
@@ -160,6 +165,28 @@ describe("saving cards", () => {
     await store.flush();
     expect(core.saved.cards.at(-1)).toMatchObject({ note: "typed", topics: ["heat"] });
     expect(core.saved.cards.every((card) => !("path" in card))).toBe(true);
+  });
+
+  it("writes only what changed here, and then shows what a sync wrote meanwhile", async () => {
+    const core = fakeCore({
+      exists: true,
+      cards: [entry("a")],
+      layout: withPlaces(["a"]),
+      problems: [],
+    });
+    const { store } = await loadedStore(core);
+    core.letSavesThrough();
+    // The file changes after the load, and the store hasn't read it again.
+    core.board.cards = [entry("a", { note: "Some **bold** words." })];
+    await store.update("a", { fetchFailed: "2026-01-02T03:04:05Z" });
+    expect(core.service.save).toHaveBeenLastCalledWith("/p", "a.md", expect.anything(), [
+      "fetchFailed",
+    ]);
+    expect(core.board.cards[0]).toMatchObject({
+      note: "Some **bold** words.",
+      fetchFailed: "2026-01-02T03:04:05Z",
+    });
+    expect(store.card("a")?.note).toBe("Some **bold** words.");
   });
 });
 

@@ -36,14 +36,6 @@ export function openDefinition(state: EditorState, { path, line }: Definition): 
   void state.facet(editorHost)?.open(path, line);
 }
 
-/** The hover text of a macro drawn as its value. */
-export function macroTitle(state: EditorState, definition: Definition, empty: boolean): string {
-  const place = `\\${definition.name} · ${definition.path}:${definition.line}`;
-  const hint = editsValue(state, definition) ? "Click to edit" : "Click for details";
-  const opening = opensDefinition(state, definition) ? " · Ctrl-click to open the definition" : "";
-  return `${place}${empty ? " · empty" : ""}\n${hint}${opening}`;
-}
-
 const macroPopoverState = anchoredPopover<MacroTarget>({
   create: (view, target) => popover(view, target),
   stays: (_target, transaction) => !transaction.isUserEvent("select.pointer"),

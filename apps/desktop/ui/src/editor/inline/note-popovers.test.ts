@@ -105,9 +105,6 @@ describe("the macro popover", () => {
     await vi.waitFor(() =>
       expect(view.contentDOM.querySelector(".cm-blocks-macro")).not.toBeNull(),
     );
-    expect(view.contentDOM.querySelector<HTMLElement>(".cm-blocks-macro")?.title).toMatch(
-      /^\\me · main\.tex:2\nClick to edit · Ctrl-click to open the definition$/,
-    );
     const at = view.state.doc.toString().indexOf("\\me{}") + 2;
     view.dispatch({ selection: { anchor: at } });
     key(view.contentDOM, "Enter");

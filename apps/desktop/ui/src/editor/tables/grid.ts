@@ -118,6 +118,18 @@ const RULE_STYLES: [RuleStyle, string, string, string][] = [
 ];
 const LOOKS_LIKE_LATEX = /\\[a-zA-Z]|\$[^$]+\$/;
 
+type Track = "row" | "column";
+
+/** `table` with row or column `from` moved to `to`, or null where merged cells are in the way. */
+function moveTrack(table: Table, kind: Track, from: number, to: number): Table | null {
+  return kind === "row" ? moveRow(table, from, to) : moveColumn(table, from, to);
+}
+
+const MOVE_REFUSED: Record<Track, string> = {
+  row: "Rows with merged cells can't move",
+  column: "Columns with merged cells can't move",
+};
+
 /** The nearest element above `node` that scrolls vertically. */
 function scrollingParent(node: HTMLElement): HTMLElement | null {
   for (let parent = node.parentElement; parent; parent = parent.parentElement) {
@@ -207,7 +219,7 @@ class Grid {
   readonly #mirror = element("span", "cm-table-mirror");
   readonly #editBox = element("div", "cm-table-edit", this.#mirror, this.#field);
   readonly #rangeField = element("textarea", "cm-table-range-field");
-  #menu: { kind: "row" | "column"; index: number; element: HTMLElement } | null = null;
+  #menu: { kind: Track; index: number; element: HTMLElement } | null = null;
   #block: TableBlock;
   #table: Table;
   #focus: Position | null = null;
@@ -473,6 +485,10 @@ class Grid {
     announce(done);
   }
 
+  #moveTrack(kind: Track, from: number, to: number, focus: Position, done: string): void {
+    this.#change(moveTrack(this.#table, kind, from, to), focus, done, MOVE_REFUSED[kind]);
+  }
+
   // ---- Modes ----
 
   #edit(position: Position, caret: "start" | "end" | "all", text?: string): void {
@@ -608,7 +624,7 @@ class Grid {
       else kept.set(look, [node]);
       return node;
     };
-    const grip = (kind: "row" | "column", index: number, label: string, mark: string) => {
+    const grip = (kind: Track, index: number, label: string, mark: string) => {
       const open = this.#menu?.kind === kind && this.#menu.index === index;
       return reuse(`grip ${kind} ${index} ${mark} ${open}`, () =>
         this.#grip(kind, index, label, mark),
@@ -791,7 +807,7 @@ class Grid {
     this.#mirror.textContent = this.#editText + (wraps ? "\u200b" : FIELD_SPARE);
   }
 
-  #grip(kind: "row" | "column", index: number, label: string, mark: string): HTMLElement {
+  #grip(kind: Track, index: number, label: string, mark: string): HTMLElement {
     const open = this.#menu?.kind === kind && this.#menu.index === index;
     const grip = withAttributes(
       element(
@@ -1398,12 +1414,7 @@ class Grid {
         const to = acted.top + (up ? -1 : 1);
         if (to < 0 || to >= rows) return;
         const sentence = up ? "Moved the row up" : "Moved the row down";
-        return this.#change(
-          moveRow(table, acted.top, to),
-          { row: to, column: focus.column },
-          sentence,
-          "Rows with merged cells can't move",
-        );
+        return this.#moveTrack("row", acted.top, to, { row: to, column: focus.column }, sentence);
       }
       case "move-column-left":
       case "move-column-right": {
@@ -1411,12 +1422,7 @@ class Grid {
         const to = acted.left + (left ? -1 : 1);
         if (to < 0 || to >= columns) return;
         const sentence = left ? "Moved the column left" : "Moved the column right";
-        return this.#change(
-          moveColumn(table, acted.left, to),
-          { row: focus.row, column: to },
-          sentence,
-          "Columns with merged cells can't move",
-        );
+        return this.#moveTrack("column", acted.left, to, { row: focus.row, column: to }, sentence);
       }
       case "merge": {
         const several = acted.bottom > acted.top || acted.right > acted.left;
@@ -1530,12 +1536,12 @@ class Grid {
 
   // ---- Grips and menus ----
 
-  #gripElement(kind: "row" | "column", index: number): HTMLElement | null {
+  #gripElement(kind: Track, index: number): HTMLElement | null {
     const label = kind === "row" ? `Row ${index + 1} options` : `Column ${index + 1} options`;
     return this.#grid.querySelector<HTMLElement>(`[aria-label="${label}"]`);
   }
 
-  #gripPress(event: MouseEvent, kind: "row" | "column", index: number, grip: HTMLElement): void {
+  #gripPress(event: MouseEvent, kind: Track, index: number, grip: HTMLElement): void {
     if (event.button !== 0) return;
     event.preventDefault();
     event.stopPropagation();
@@ -1564,11 +1570,7 @@ class Grid {
       );
       const boundary = next ? next.index : (drawn.at(-1)?.index ?? index) + 1;
       target = boundary > index ? boundary - 1 : boundary;
-      const allowed =
-        target === index ||
-        !!(kind === "row"
-          ? moveRow(this.#table, index, target)
-          : moveColumn(this.#table, index, target));
+      const allowed = target === index || !!moveTrack(this.#table, kind, index, target);
       line.classList.toggle("cm-table-drop-blocked", !allowed);
       const rootBox = this.root.getBoundingClientRect();
       const last = drawn.at(-1)?.box;
@@ -1593,23 +1595,20 @@ class Grid {
       }
       if (target === index) return;
       this.#writeThrough();
-      const result =
-        kind === "row"
-          ? moveRow(this.#table, index, target)
-          : moveColumn(this.#table, index, target);
       const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
-      const noun = kind === "row" ? "row" : "column";
-      const refused =
-        kind === "row"
-          ? "Rows with merged cells can't move"
-          : "Columns with merged cells can't move";
-      this.#change(result, focus, `Moved ${noun} ${index + 1} to position ${target + 1}`, refused);
+      this.#moveTrack(
+        kind,
+        index,
+        target,
+        focus,
+        `Moved ${kind} ${index + 1} to position ${target + 1}`,
+      );
     };
     window.addEventListener("mousemove", move);
     window.addEventListener("mouseup", up);
   }
 
-  #openMenu(kind: "row" | "column", index: number, at: HTMLElement | null): void {
+  #openMenu(kind: Track, index: number, at: HTMLElement | null): void {
     this.#closeMenu(false);
     this.#writeThrough();
     const table = this.#table;
@@ -1658,6 +1657,17 @@ class Grid {
         kind === "row" ? { row: index, column: columns - 1 } : { row: rows - 1, column: index };
       this.#run(action);
     };
+    /** An entry that runs a table action and shows its keys. */
+    const command = (
+      label: string,
+      action: TableAction,
+      options: { disabled?: boolean; danger?: boolean } = {},
+    ) => entry(label, act(action), { keys: action, ...options });
+    const count = kind === "row" ? rows : columns;
+    const move = (label: string, action: TableAction, to: number) =>
+      command(label, action, {
+        disabled: to < 0 || to >= count || !moveTrack(table, kind, index, to),
+      });
     const afterRule = (change: () => void) => () => {
       this.#closeMenu(false);
       change();
@@ -1666,17 +1676,11 @@ class Grid {
     if (kind === "row") {
       const style = ruleStyle(table);
       menu.append(
-        entry("Insert row above", act("insert-row-above"), { keys: "insert-row-above" }),
-        entry("Insert row below", act("insert-row-below"), { keys: "insert-row-below" }),
+        command("Insert row above", "insert-row-above"),
+        command("Insert row below", "insert-row-below"),
         separator(),
-        entry("Move row up", act("move-row-up"), {
-          keys: "move-row-up",
-          disabled: index === 0 || !moveRow(table, index, index - 1),
-        }),
-        entry("Move row down", act("move-row-down"), {
-          keys: "move-row-down",
-          disabled: index === rows - 1 || !moveRow(table, index, index + 1),
-        }),
+        move("Move row up", "move-row-up", index - 1),
+        move("Move row down", "move-row-down", index + 1),
         separator(),
         entry(
           "Rule under the first row",
@@ -1694,11 +1698,7 @@ class Grid {
           { role: "menuitemradio", checked: style === "lines" },
         ),
         separator(),
-        entry("Delete row", act("delete-row"), {
-          keys: "delete-row",
-          disabled: rows === 1,
-          danger: true,
-        }),
+        command("Delete row", "delete-row", { disabled: rows === 1, danger: true }),
       );
     } else {
       const column = table.spec.columns[index];
@@ -1749,23 +1749,13 @@ class Grid {
       }
       menu.append(
         separator(),
-        entry("Insert column left", act("insert-column-left"), { keys: "insert-column-left" }),
-        entry("Insert column right", act("insert-column-right"), { keys: "insert-column-right" }),
+        command("Insert column left", "insert-column-left"),
+        command("Insert column right", "insert-column-right"),
         separator(),
-        entry("Move column left", act("move-column-left"), {
-          keys: "move-column-left",
-          disabled: index === 0 || !moveColumn(table, index, index - 1),
-        }),
-        entry("Move column right", act("move-column-right"), {
-          keys: "move-column-right",
-          disabled: index === columns - 1 || !moveColumn(table, index, index + 1),
-        }),
+        move("Move column left", "move-column-left", index - 1),
+        move("Move column right", "move-column-right", index + 1),
         separator(),
-        entry("Delete column", act("delete-column"), {
-          keys: "delete-column",
-          disabled: columns === 1,
-          danger: true,
-        }),
+        command("Delete column", "delete-column", { disabled: columns === 1, danger: true }),
       );
     }
     menu.addEventListener("keydown", (event) => this.#menuKey(event, menu));

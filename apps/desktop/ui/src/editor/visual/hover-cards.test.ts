@@ -3,7 +3,7 @@ import { openEditor } from "@test/editor";
 import { describe, expect, it, vi } from "vitest";
 import type { VisualItem } from "@/latex/visual/items";
 import { projectData } from "../context";
-import { cardOf } from "./hover-cards";
+import { cardAt, cardOf } from "./hover-cards";
 import { itemsOf } from "./visual-items";
 
 const TEXT = String.raw`\documentclass{article}
@@ -44,5 +44,48 @@ describe("the hover cards of visual mode", () => {
       { label: "Link", texts: ["a site", "https://example.org"] },
     ]);
     expect(state.doc.toString()).toBe(TEXT);
+  });
+});
+
+describe("the hover cards of Blocks mode", () => {
+  const text = String.raw`\documentclass{article}
+\newcommand{\me}{Ada}
+\newcommand{\term}[1]{\textbf{#1}}
+\begin{document}
+By \me{}, a \term{tide}, \cite{knuth84}\footnote{A note.}.
+\end{document}
+`;
+  const body = text.indexOf("By");
+  const at = (piece: string, offset = 1) => text.indexOf(piece, body) + offset;
+
+  it("tell where a macro is defined and what a citation cites, and not over a footnote's source", async () => {
+    const { editor } = await openEditor({ "main.tex": text, "refs.bib": BIB }, "blocks");
+    await vi.waitFor(() =>
+      expect(editor.view.state.facet(projectData).definitions.has("term")).toBe(true),
+    );
+    const { state } = editor.view;
+    const card = (position: number) => cardAt(state, position, true)?.card ?? null;
+    expect(card(at("\\me"))).toEqual({
+      label: "\\me",
+      texts: ["main.tex:2"],
+      hint: "Click to edit · Ctrl-click to open the definition",
+    });
+    expect(card(at("tide", 2))).toEqual({
+      label: "\\term",
+      texts: ["main.tex:3"],
+      hint: "Click for details · Ctrl-click to open the definition",
+    });
+    expect(card(at("\\cite"))).toMatchObject({
+      label: "Citation",
+      hint: "Double-click to edit the source",
+    });
+    expect(card(at("A note"))).toBeNull();
+  });
+
+  it("leave a piece alone while the cursor is inside its source", async () => {
+    const { editor } = await openEditor({ "main.tex": text }, "blocks");
+    editor.view.dispatch({ selection: { anchor: at("\\cite", 3) } });
+    expect(cardAt(editor.view.state, at("\\cite", 3), true)).toBeNull();
+    expect(cardAt(editor.view.state, at("\\cite", 3), false)).not.toBeNull();
   });
 });

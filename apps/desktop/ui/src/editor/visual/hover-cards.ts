@@ -1,6 +1,6 @@
 /**
- * Visual mode's hover cards: what a citation cites, where a macro is defined, what an acronym
- * or a link stands for, and what a footnote says. Blocks mode tells the same in a tooltip.
+ * The hover cards of the rich modes: what a citation cites, where a macro is defined, what an
+ * acronym or a link stands for, and what a footnote says.
  */
 import type { EditorState, Extension } from "@codemirror/state";
 import { hoverTooltip } from "@codemirror/view";
@@ -10,6 +10,7 @@ import type { NodeOf, RenderNode, VisualItem } from "@/latex/visual/items";
 import { projectData } from "../context";
 import { acronymOf } from "../inline/chip-text";
 import { editsValue, opensDefinition } from "../inline/macro-popover";
+import { inside } from "./selection-reach";
 import { itemsOf } from "./visual-items";
 
 export interface Card {
@@ -90,21 +91,43 @@ function drawCard({ label, texts, hint }: Card): HTMLElement {
 
 const HOVER_MS = 300;
 
+/**
+ * Blocks mode draws a footnote as its source, and shows the source of a piece while the cursor
+ * is inside it: such text has no card. A chip there goes back to its source on a double click.
+ */
+function blocksCard(state: EditorState, item: VisualItem): Card | null {
+  if (item.kind === "footnote") return null;
+  const card = inside(state.selection, item.from, item.to) ? null : cardOf(state, item);
+  return card && item.kind === "cite" ? { ...card, hint: "Double-click to edit the source" } : card;
+}
+
+/** The item under a pointer at `position` that has a card, the innermost, with its card. */
+export function cardAt(
+  state: EditorState,
+  position: number,
+  blocks: boolean,
+): { item: VisualItem; card: Card } | null {
+  let found: { item: VisualItem; card: Card } | null = null;
+  for (const item of itemsOf(state)) {
+    if (item.from > position) break;
+    if (item.to < position) continue;
+    const card = blocks ? blocksCard(state, item) : cardOf(state, item);
+    if (card) found = { item, card };
+  }
+  return found;
+}
+
 /** The cards, which give way while a popover is open. */
-export function hoverCards(): Extension {
+export function hoverCards(blocks = false): Extension {
   return hoverTooltip(
     (view, position) => {
       if (view.dom.querySelector(".cm-visual-popover")) return null;
-      let found: VisualItem | null = null;
-      for (const item of itemsOf(view.state)) {
-        if (item.from > position) break;
-        if (item.to >= position && cardOf(view.state, item)) found = item;
-      }
-      const card = found && cardOf(view.state, found);
-      if (!found || !card) return null;
+      const found = cardAt(view.state, position, blocks);
+      if (!found) return null;
+      const { item, card } = found;
       return {
-        pos: found.from,
-        end: found.to,
+        pos: item.from,
+        end: item.to,
         above: true,
         create: () => ({ dom: drawCard(card) }),
       };

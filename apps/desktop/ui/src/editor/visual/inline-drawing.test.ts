@@ -27,6 +27,10 @@ async function open(mode: "blocks" | "visual", text = PAPER) {
 
 const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
 
+/** An article whose body is `lines`, each ending in a line break. */
+const paperOf = (lines: readonly string[]) =>
+  `\\documentclass{article}\n\\begin{document}\n${lines.join("\n")}\\end{document}\n`;
+
 describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
   it("draws headings, text styles, formulas and chips in place of their markup", async () => {
     const { view, put } = await open(mode);
@@ -149,7 +153,7 @@ describe("text of the document", () => {
 
 describe("quiet lines in blocks mode", () => {
   const body = ["Text.", "\\noindent", "% -----", "% -----", "", "More % a note", "% a remark", ""];
-  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\\end{document}\n`;
+  const text = paperOf(body);
 
   it("fades markup lines, turns rule comments into a rule and folds the second, and marks comment lines", async () => {
     const { view, at, put } = await open("blocks", text);
@@ -168,6 +172,73 @@ describe("quiet lines in blocks mode", () => {
     expect(classOf(first + 4)).not.toContain("cm-blocks-comment-line");
     expect(classOf(first + 5)).toContain("cm-blocks-comment-line");
     expect(view.contentDOM.querySelector(".cm-blocks-comment-sign")?.textContent).toBe("%");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("comments in blocks mode", () => {
+  const body = ["Tides rise. %%%%----", "%%   The next part   ====", "Words % said %%", ""];
+  const text = paperOf(body);
+
+  it("lose a trailing frame of signs, and their own frame, until the cursor is on their line", async () => {
+    const { view, at, put } = await open("blocks", text);
+    const lineText = (needle: string) => {
+      const { node } = view.domAtPos(at(needle));
+      const element = node instanceof Element ? node : node.parentElement;
+      return element?.closest(".cm-line")?.textContent ?? "";
+    };
+    put(at("\\end{document}"));
+    expect(lineText("Tides")).toBe("Tides rise.");
+    expect(lineText("The next")).toBe("%% The next part");
+    expect(lineText("Words")).toBe("Words % said");
+    put(at("Tides"));
+    expect(lineText("Tides")).toBe("Tides rise. %%%%----");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("setup commands in blocks mode", () => {
+  const body = [
+    "\\markboth{Tides~and waves}{Tides~and waves} Text.",
+    "\\hypersetup{",
+    "  colorlinks}",
+    "",
+  ];
+  const text = paperOf(body);
+
+  it("are named with what they set when they have their line, and show their source at the cursor", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("\\end{document}"));
+    const label = view.contentDOM.querySelector<HTMLElement>(".cm-blocks-setup");
+    expect(label?.textContent).toBe("∙ markboth Tides and waves");
+    expect(label?.querySelector(".cm-blocks-setup-detail")?.textContent).toBe("Tides and waves");
+    expect(label?.title).toBe("\\markboth{Tides~and waves}{Tides~and waves}");
+    expect(view.contentDOM.querySelectorAll(".cm-blocks-setup")).toHaveLength(1);
+    expect(view.contentDOM.textContent).toContain("\\hypersetup{");
+    label?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    expect(view.state.selection.main.head).toBe(at("\\markboth"));
+    expect(view.contentDOM.querySelector(".cm-blocks-setup")).toBeNull();
+    expect(view.contentDOM.querySelector(".cm-blocks-markup")?.textContent).toContain("\\markboth");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("a line with one \\hfill in visual mode", () => {
+  const body = [
+    "\\textbf{Engineer} \\hfill \\emph{2019 -- 2024}",
+    "Left \\hfill middle \\hfill right",
+    "Nothing after \\hfill % a note",
+    "",
+  ];
+  const text = paperOf(body);
+
+  it("sets the rest of the line, as one piece, against the right margin", async () => {
+    const { view, at, put } = await open("visual", text);
+    put(at("\\end{document}"));
+    const pushed = [...view.contentDOM.querySelectorAll(".cm-visual-hfill-push")];
+    expect(pushed.map((rest) => rest.textContent)).toEqual(["2019 – 2024"]);
+    expect(pushed[0].closest(".cm-line")?.classList).toContain("cm-visual-hfill-line");
+    expect(view.contentDOM.querySelectorAll(".cm-visual-hfill-line")).toHaveLength(1);
     expect(view.state.doc.toString()).toBe(text);
   });
 });

@@ -19,21 +19,23 @@ import {
 import { element, withAttributes } from "@/kit/element";
 import { drawMath } from "@/kit/math/draw-math";
 import type { Definition } from "@/latex/readers/definitions";
-import type { ItemOf, NodeOf, VisualItem } from "@/latex/visual/items";
+import type { ItemOf, VisualItem } from "@/latex/visual/items";
 import { projectData } from "../context";
-import { acronymOf, citationText, referenceText } from "../inline/chip-text";
+import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
 import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
 import { foldedLinesOf, shownAsSource } from "./folded-lines";
-import { cardOf, citationCard, hoverCards } from "./hover-cards";
+import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
+import { inside, touches } from "./selection-reach";
+import { pushRight } from "./right-aligned";
 import { wrapKeeping } from "./wrap-keeping";
 import { openFootnotePopover } from "../inline/footnote-popover";
-import { macroTitle, openDefinition, openMacroPopover } from "../inline/macro-popover";
+import { openDefinition, openMacroPopover } from "../inline/macro-popover";
 import { openReferencePopover } from "../inline/reference-popover";
 import { itemsOf, rereadItems, visualItems } from "./visual-items";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
@@ -62,23 +64,6 @@ interface Drawn {
   decorations: DecorationSet;
   /** What the cursor steps over as one unit. */
   atomic: DecorationSet;
-}
-
-/** Whether a selection range reaches `from`..`to`, its ends included. */
-function touches(selection: EditorSelection, from: number, to: number): boolean {
-  return selection.ranges.some((range) => range.from <= to && range.to >= from);
-}
-
-/**
- * Whether a cursor stands strictly inside, or a selection covers part of the inside. A piece
- * that is selected whole stays drawn.
- */
-function inside(selection: EditorSelection, from: number, to: number): boolean {
-  return selection.ranges.some((range) =>
-    range.empty
-      ? from < range.head && range.head < to
-      : range.from < to && range.to > from && (range.from > from || range.to < to),
-  );
 }
 
 /** Whether the selection is exactly the piece. */
@@ -115,7 +100,6 @@ function openChip(view: EditorView, kind: "cite" | "ref", from: number, to: numb
  * that of the macro's source, since the element may have moved with the text.
  */
 function pressMacro(view: EditorView, root: HTMLElement, definition: Definition, length: number) {
-  root.title = macroTitle(view.state, definition, root.textContent === "");
   root.addEventListener("mousedown", (event) => {
     if (event.button !== 0) return;
     event.preventDefault();
@@ -129,20 +113,6 @@ function pressMacro(view: EditorView, root: HTMLElement, definition: Definition,
   });
   // A double click would select a word of the value behind the popover.
   root.addEventListener("dblclick", (event) => event.preventDefault());
-}
-
-/** Blocks mode names the command an acronym is written with, and where the acronym is defined. */
-function acronymTitle(state: EditorState, node: NodeOf<"acronym">, source: string): string {
-  const { definition } = acronymOf(state, node);
-  if (!definition) return `${source} · no acronym with this key`;
-  const place = definition.path ? ` · ${definition.path}:${definition.line}` : "";
-  return `${source} · ${definition.long}${place}`;
-}
-
-/** The hover text of a citation, as Blocks mode shows it in a tooltip. */
-function citationTitle(state: EditorState, keys: readonly string[]): string {
-  const { label, texts } = citationCard(state, keys);
-  return [label, ...texts].join("\n");
 }
 
 function noteText(view: EditorView, item: ItemOf<"cite">) {
@@ -181,7 +151,7 @@ class Drawing {
     this.decorations.push(Decoration.mark({ class: className, attributes }).range(from, to));
   }
 
-  /** A piece that is selected whole is drawn so. Visual mode tells with a card what a title would. */
+  /** A piece that is selected whole is drawn so. A piece with a hover card has no title. */
   private replace(item: VisualItem, looks: readonly unknown[], draw: () => HTMLElement): void {
     // A drawing may not stand in for a line break; such a piece shows its source.
     const { doc } = this.view.state;
@@ -189,7 +159,7 @@ class Drawing {
     const chosen = selected(this.selection, item.from, item.to);
     const drawChosen = () => {
       const root = draw();
-      if (this.mode === "visual" && cardOf(this.view.state, item))
+      if (cardOf(this.view.state, item))
         for (const titled of [root, ...root.querySelectorAll("[title]")])
           titled.removeAttribute("title");
       if (chosen)
@@ -325,11 +295,12 @@ class Drawing {
           )
         : referenceText(state, item);
     this.keepTogether(item);
-    const card = item.kind === "cite" ? citationTitle(state, item.keys) : text.title;
+    // A citation's hover card tells what a title would.
+    const title = item.kind === "cite" ? null : text.title;
     const { doc } = state;
     const neighbours =
       doc.sliceString(item.from - 1, item.from) + doc.sliceString(item.to, item.to + 1);
-    this.replace(item, [item.kind, text.text, card, text.resolved, neighbours], () => {
+    this.replace(item, [item.kind, text.text, title, text.resolved, neighbours], () => {
       const chip = chipElement(item.kind, text);
       chip.classList.toggle(
         "cm-chip-tight-start",
@@ -339,7 +310,7 @@ class Drawing {
         "cm-chip-tight-end",
         TIGHT_AFTER.test(doc.sliceString(item.to, item.to + 1)),
       );
-      chip.title = `${card}\nDouble-click to edit the source`;
+      if (title) chip.title = `${title}\nDouble-click to edit the source`;
       chip.tabIndex = -1;
       chip.setAttribute("role", "button");
       chip.addEventListener("mousedown", (event) => {
@@ -392,11 +363,6 @@ class Drawing {
         root.classList.add("cm-visual-render-macro");
         pressMacro(this.view, root, item.definition, item.to - item.from);
       } else revealOnPress(this.view, root, () => item.from + 1);
-      const [node] = item.nodes;
-      if (this.mode === "blocks" && item.nodes.length === 1 && node.kind === "acronym") {
-        root.title = acronymTitle(state, node, state.sliceDoc(item.from, item.to));
-        root.firstElementChild?.removeAttribute("title");
-      }
       return root;
     });
   }
@@ -491,6 +457,18 @@ class Drawing {
     return labelsHeading(line.text, at(heading.to), at(label.from), at(label.to));
   }
 
+  /** A configuration command, named small with what it sets, such as `∙ hypersetup colorlinks`. */
+  private setupLabel(item: VisualItem, { name, detail }: { name: string; detail: string }): void {
+    const source = this.view.state.sliceDoc(item.from, item.to).trim();
+    this.replace(item, ["setup", name, detail, source], () => {
+      const root = element("span", "cm-blocks-setup", `∙ ${name}`);
+      if (detail) root.append(" ", element("span", "cm-blocks-setup-detail", detail));
+      root.title = source;
+      revealOnPress(this.view, root, (view) => view.posAtDOM(root));
+      return root;
+    });
+  }
+
   private blocksOnly(item: VisualItem): void {
     if (item.kind === "label" && this.heading && this.labelsHeading(item)) {
       if (touches(this.selection, this.heading.from, item.to))
@@ -499,6 +477,8 @@ class Drawing {
       this.atomic.push(HIDDEN.range(item.from, item.to));
       return;
     }
+    if (item.kind === "layout" && item.setup && !touches(this.selection, item.from, item.to))
+      return this.setupLabel(item, item.setup);
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
       this.mark(item.from, item.to, "cm-blocks-markup");
     if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
@@ -548,8 +528,10 @@ function drawView(view: EditorView, mode: RichMode): Drawn {
     const selection = view.hasFocus ? view.state.selection : NO_SELECTION;
     drawing.decorations.push(...quietLines(view.state.doc, selection, shown, view.viewport));
   } else if (view.hasFocus) drawing.decorations.push(...markupLabels(view.state, shown));
+  const decorations =
+    mode === "visual" ? pushRight(view.state.doc, shown, drawing.decorations) : drawing.decorations;
   return {
-    decorations: Decoration.set(drawing.decorations, true),
+    decorations: Decoration.set(decorations, true),
     atomic: Decoration.set(drawing.atomic, true),
   };
 }
@@ -631,6 +613,6 @@ export function inlineDrawing(mode: RichMode): Extension {
           hoverCards(),
           EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
         ]
-      : [];
+      : [hoverCards(true)];
   return [visualItems, plugin, clickAfterHeading, root];
 }

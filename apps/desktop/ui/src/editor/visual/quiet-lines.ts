@@ -1,10 +1,15 @@
 /**
  * Blocks mode's quieter lines: a line of bare markup fades, a blank line gets less height, and a
  * comment line of nothing but dashes or stars becomes a thin rule, or nothing when one is above.
+ * Away from the cursor, such a comment behind text goes, and a comment's words lose their frame.
  */
 import type { EditorSelection, Range as Placed, Text } from "@codemirror/state";
 import { Decoration } from "@codemirror/view";
+import { element } from "@/kit/element";
+import { commentCore } from "@/latex/scan/comments";
 import type { VisualItem } from "@/latex/visual/items";
+import { widget } from "../inline/widget";
+import { touches } from "./selection-reach";
 
 const QUIET = Decoration.line({ class: "cm-blocks-quiet-line" });
 const BLANK = Decoration.line({ class: "cm-blocks-blank-line" });
@@ -13,14 +18,13 @@ const FOLD = Decoration.line({ class: "cm-blocks-fold-line" });
 const COMMENT_LINE = Decoration.line({ class: "cm-blocks-comment-line" });
 const SIGN = Decoration.mark({ class: "cm-blocks-comment-sign" });
 const HIDDEN = Decoration.replace({});
+const ONE_BLANK = Decoration.replace({
+  widget: widget(["comment-blank"], () => element("span", "cm-blocks-comment-gap", " ")),
+});
 
 /** The items that quiet a line: markup that Blocks mode shows small. */
 function isMarkup(item: VisualItem): boolean {
   return item.kind === "layout" || item.kind === "label" || item.kind === "command";
-}
-
-function touched(selection: EditorSelection, from: number, to: number): boolean {
-  return selection.ranges.some((range) => range.from <= to && range.to >= from);
 }
 
 /** Whether every non-blank character of `from`..`to` lies in one of `ranges`, sorted by start. */
@@ -33,6 +37,32 @@ function covered(doc: Text, from: number, to: number, ranges: readonly VisualIte
     if (at >= to) return true;
   }
   return !/\S/.test(doc.sliceString(at, to));
+}
+
+/** Whether the item is a comment: one with words, or one that the walk left as an empty glyph. */
+function isComment(doc: Text, item: VisualItem): boolean {
+  if (item.kind === "comment") return true;
+  return item.kind === "glyph" && !item.text && doc.sliceString(item.from, item.from + 1) === "%";
+}
+
+/**
+ * Hides a comment's frame: a comment of signs and dashes alone behind text, with the blanks
+ * before it; else the run between its signs and its words, down to one blank, and what follows
+ * its words.
+ */
+function quietComment(doc: Text, line: { from: number; text: string }, item: VisualItem) {
+  const { signTo, coreFrom, coreTo } = commentCore(doc.sliceString(item.from, item.to));
+  const placed: Placed<Decoration>[] = [];
+  const before = line.text.slice(0, item.from - line.from);
+  if (coreFrom === coreTo) {
+    if (before.trim())
+      placed.push(HIDDEN.range(item.from - (before.length - before.trimEnd().length), item.to));
+    return placed;
+  }
+  const gap = doc.sliceString(item.from + signTo, item.from + coreFrom);
+  if (gap && gap !== " ") placed.push(ONE_BLANK.range(item.from + signTo, item.from + coreFrom));
+  if (item.from + coreTo < item.to) placed.push(HIDDEN.range(item.from + coreTo, item.to));
+  return placed;
 }
 
 /** The line decorations of the lines from `from` to `to`, whose items are `items`. */
@@ -52,7 +82,7 @@ export function quietLines(
     const own: VisualItem[] = [];
     for (let at = index; at < items.length && items[at].from <= line.to; at++)
       if (items[at].from >= line.from) own.push(items[at]);
-    const isTouched = touched(selection, line.from, line.to);
+    const isTouched = touches(selection, line.from, line.to);
     const rule = own.find((item) => item.kind === "comment" && item.line && !item.text);
     const isRule = rule !== undefined && rule.to >= line.to;
     if (!line.text.trim()) {
@@ -66,11 +96,12 @@ export function quietLines(
         placed.push(QUIET.range(line.from));
       if (own.some((item) => item.kind === "comment" && item.line))
         placed.push(COMMENT_LINE.range(line.from));
-      for (const item of own)
-        if (item.kind === "comment") {
-          const signs = /^%+/.exec(doc.sliceString(item.from, item.to))?.[0].length ?? 0;
-          placed.push(SIGN.range(item.from, item.from + signs));
-        }
+      for (const item of own) {
+        if (!isComment(doc, item)) continue;
+        if (!isTouched) placed.push(...quietComment(doc, line, item));
+        const signs = /^%+/.exec(doc.sliceString(item.from, item.to))?.[0].length ?? 0;
+        if (item.kind === "comment") placed.push(SIGN.range(item.from, item.from + signs));
+      }
     }
     ruleAbove = isRule;
   }

@@ -196,6 +196,14 @@ describe("what makes a block", () => {
       { simple: true, graphic: { file: { text: "a.png" } }, caption: { text: "A {b}" } },
     ],
     [tex`\begin{figure} | \includegraphics{a.png} | text | \end{figure}`, { simple: false }],
+    [
+      tex`\begin{figure}[h] | \centering\includegraphics{a.png} | \caption{A}\label{f} % here | \end{figure}`,
+      { simple: true, caption: { text: "A" }, label: { text: "f" } },
+    ],
+    [
+      tex`\begin{figure} | \includegraphics{a.png} | \caption{A} text | \end{figure}`,
+      { simple: false },
+    ],
   ])("reads %j", (text, expected) => {
     expect(blocksOf(text)[0]).toMatchObject(expected);
   });

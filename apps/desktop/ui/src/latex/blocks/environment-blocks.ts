@@ -61,13 +61,21 @@ function readOpening(scanner: Scanner, node: Construct, family: BlockFamily): Op
   return lines && { lines, option: isOption ? first : null, label };
 }
 
-/** Whether the line holds exactly one complete command of `names`. */
+/**
+ * Whether the line holds complete commands of `names` and nothing else, as in
+ * `\caption{…}\label{…}`.
+ */
 function isCommandLine(scanner: Scanner, line: Range, names: readonly string[]): boolean {
-  const from = skipBlanks(scanner.text, line.from);
-  const start = scanner.text[from] === "\\" ? scanner.nextControlSequence(from) : null;
-  if (start?.from !== from || !names.includes(start.name)) return false;
-  const command = scanner.command(start, start.name === "centering" ? "" : "om");
-  return command !== null && command.to <= line.to && endsLine(scanner.text, command.to);
+  const { text } = scanner;
+  let from = skipBlanks(text, line.from);
+  do {
+    const start = text[from] === "\\" ? scanner.nextControlSequence(from) : null;
+    if (start?.from !== from || !names.includes(start.name)) return false;
+    const command = scanner.command(start, start.name === "centering" ? "" : "om");
+    if (command === null || command.to > line.to) return false;
+    from = skipBlanks(text, command.to);
+  } while (!endsLine(text, from));
+  return true;
 }
 
 /** Moves label and caption lines from the edges of the body to head and foot. One line stays. */

@@ -40,3 +40,23 @@ export function blankComments(text: string): string {
 export function inComment(text: string, position: number): boolean {
   return commentStart(text.slice(lineStart(text, position), position)) >= 0;
 }
+
+/** What a comment's signs and its frame of dashes, stars and the like leave of it. */
+export interface CommentCore {
+  /** The end of the run of `%` that starts it. */
+  signTo: number;
+  coreFrom: number;
+  coreTo: number;
+}
+
+const FRAME = /[\s%*=\-_#~+/\\|<>]/;
+
+/** Where the words of `comment` (from its `%` to its line's end) lie; an empty core when none. */
+export function commentCore(comment: string): CommentCore {
+  const signTo = /^%*/.exec(comment)?.[0].length ?? 0;
+  let coreFrom = signTo;
+  let coreTo = comment.length;
+  while (coreFrom < coreTo && FRAME.test(comment[coreFrom])) coreFrom++;
+  while (coreTo > coreFrom && FRAME.test(comment[coreTo - 1])) coreTo--;
+  return { signTo, coreFrom, coreTo };
+}

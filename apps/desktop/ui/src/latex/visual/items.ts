@@ -71,8 +71,17 @@ export type VisualItem = Range &
     /** `line` is set when the comment has its line to itself. */
     | { kind: "comment"; text: string; line: boolean }
     | (Content & { kind: "math"; latex: string; display: boolean; label: string | null })
-    /** `size` is in em. */
-    | { kind: "layout"; effect: LayoutEffect; size: number; label: string | null }
+    /**
+     * `size` is in em. `setup` names a configuration command written on one line, and what
+     * its arguments say.
+     */
+    | {
+        kind: "layout";
+        effect: LayoutEffect;
+        size: number;
+        label: string | null;
+        setup?: { name: string; detail: string };
+      }
     | { kind: "hint"; text: string }
     | { kind: "style"; style: DeclaredStyle }
     | { kind: "macro"; name: string; text: string; definition: Definition }

@@ -2,6 +2,7 @@
 import type { Definition } from "../readers/definitions";
 import { readDefinitionAt, type DefinitionSite } from "../scan/definitions";
 import { applyArguments, expandMacros, shapeOf, substitute } from "../scan/expansion";
+import { skipBlanks } from "../scan/characters";
 import { startsLine } from "../scan/lines";
 import { splitList } from "../scan/lists";
 import { Scanner, type Argument, type Command } from "../scan/scanner";
@@ -9,6 +10,7 @@ import { CITATION_COMMANDS, REFERENCE_COMMANDS } from "../syntax/vocabulary";
 import { DECLARATIONS, declare } from "./declarations";
 import { SETUP_COMMANDS } from "./group-counts";
 import { contentRange, textNode, type RenderNode } from "./items";
+import { setupDetail } from "./setup-details";
 import type { Rule, Scope, Walker } from "./walker";
 
 const LONGEST_VALUE = 400;
@@ -39,7 +41,22 @@ export const setupCommand: Rule = (walker, command) => {
   }
   const groups = SETUP_COMMANDS.get(command.name);
   const complete = groups && walker.far.command(command, `o${"m".repeat(groups)}`);
-  return complete ? walker.hide(command.from, complete.to) : null;
+  if (!complete) return null;
+  // Blocks mode names a setup that stands on one line; one that runs over lines stays markup.
+  if (walker.text.slice(command.from, complete.to).includes("\n"))
+    return walker.hide(command.from, complete.to);
+  const args = complete.args.map((argument) => argument.text);
+  const setup = { name: command.name, detail: setupDetail(command.name, args, walker.definitions) };
+  const to = skipBlanks(walker.text, complete.to);
+  return walker.add({
+    kind: "layout",
+    from: command.from,
+    to,
+    effect: "hide",
+    size: 0,
+    label: null,
+    setup,
+  });
 };
 
 /** The citation or reference command that is all there is to a macro's body. */

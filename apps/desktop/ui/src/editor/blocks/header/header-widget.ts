@@ -12,6 +12,7 @@ import { documentText } from "../../source/syntax";
 import { BlockMenuWidget } from "../menu/block-menu";
 import { inlineField } from "../widgets/inline-field";
 import { BlockWidget } from "../widgets/widget";
+import { headerArrows } from "./header-arrows";
 import { headerProvider } from "./host";
 import { preambleState, showPreamble } from "./visibility";
 
@@ -160,6 +161,7 @@ export class HeaderWidget extends BlockWidget<HeaderData> {
       byline.append(element("span", "cm-header-dot", "·"), ...withSource(view, header, "date"));
     }
     root.append(gripButton(view, root, settings), title, byline, chipsRow(view, header, settings));
+    headerArrows(root, view);
     // The menu's chord, from any control of the header; `code`, since WebKitGTK may not name the key.
     root.addEventListener("keydown", (event) => {
       if (!event.ctrlKey || !event.altKey || event.shiftKey || event.code !== "KeyE") return;

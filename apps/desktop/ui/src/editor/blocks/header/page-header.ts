@@ -2,7 +2,7 @@
  * In the rich modes the main file starts with its page header in the place of the preamble. The
  * preamble comes back when the user asks for it or a search finds something in it.
  */
-import { EditorState, RangeSetBuilder, StateEffect, StateField } from "@codemirror/state";
+import { EditorState, Prec, RangeSetBuilder, StateEffect, StateField } from "@codemirror/state";
 import type { EditorSelection, Extension, Text, Transaction } from "@codemirror/state";
 import { Decoration, EditorView, keymap, type DecorationSet } from "@codemirror/view";
 import { findMarkedBlock } from "@/latex/generated-regions";
@@ -11,7 +11,8 @@ import { fileSetup, projectData, startPosition } from "../../context";
 import { searchClear, searchReveal } from "../../source/find/state";
 import { documentText } from "../../source/syntax";
 import { bodyStartPosition } from "../start-position";
-import { enterRing } from "../widgets/ring";
+import { bodyStart } from "./body-start";
+import { enterHeader } from "./header-arrows";
 import { HeaderWidget, PreambleBar } from "./header-widget";
 import { headerProvider, opensDocumentSettings } from "./host";
 import { hasPreamble, preambleState, showPreamble, showsHeader } from "./visibility";
@@ -140,15 +141,17 @@ const protection = EditorState.transactionFilter.of((transaction) => {
   return touches ? [] : transaction;
 });
 
-/** ArrowUp from the first line below the header goes into its first field. */
+/**
+ * ArrowUp from the first line below the header goes into its first field, also over the hidden
+ * lines of `\begin{document}` and `\maketitle` between them.
+ */
 function upIntoHeader(view: EditorView): boolean {
   if (!showsHeader(view.state)) return false;
-  const { end } = view.state.field(preambleState);
   const { main } = view.state.selection;
   const above = view.moveVertically(main, false);
-  if (above.head >= end && above.head !== main.head) return false;
+  if (above.head >= bodyStart(view.state) && above.head !== main.head) return false;
   const header = view.dom.querySelector<HTMLElement>(".cm-page-header");
-  return header !== null && enterRing(header);
+  return header !== null && enterHeader(header);
 }
 
 /** A search that finds something in the preamble shows it; clearing the search hides it again. */
@@ -168,36 +171,13 @@ const searchFeatures = [
   }),
 ];
 
-/**
- * Where the body's text begins: past `\begin{document}`, a `\maketitle` and blank lines, which
- * the header stands for, so that the cursor does not bring their source back. An empty body
- * keeps a blank line for the cursor, never the start of `\end{document}`.
- */
-function bodyStart(state: EditorState): number {
-  const { end } = state.field(preambleState);
-  const rest = state.sliceDoc(end, end + 400);
-  const head = /^\\begin\{document\}[ \t]*\n/.exec(rest);
-  if (!head) return end;
-  let at = head[0].length;
-  let blank: number | null = null;
-  for (let line; (line = /^[ \t]*(\\maketitle(?![a-zA-Z])[ \t]*)?\n/.exec(rest.slice(at)));) {
-    if (!line[1]) blank = at;
-    at += line[0].length;
-  }
-  // A body of nothing but its reference list starts on the blank line before that.
-  const ends =
-    /^[ \t]*(?:\\end\{document\}|\\(?:bibliography(?:style)?|printbibliography)(?![a-zA-Z])|$)/.test(
-      rest.slice(at),
-    );
-  return end + (ends ? (blank ?? head[0].length - 1) : at);
-}
-
 /** The page header of the rich modes. Needs `preambleState`. */
 export function pageHeader(): Extension {
   return [
     headerField,
     protection,
-    keymap.of([{ key: "ArrowUp", run: upIntoHeader }]),
+    // Ahead of the default motion, which would step into the hidden lines below the header.
+    Prec.high(keymap.of([{ key: "ArrowUp", run: upIntoHeader }])),
     searchFeatures,
     // A file opened for the first time starts below the header at the body's first words, else
     // between blocks of its body.

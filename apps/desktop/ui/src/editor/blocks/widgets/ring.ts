@@ -20,6 +20,11 @@ export function enterRing(root: HTMLElement, atEnd = false): boolean {
   return focusControl(root, (controls) => (atEnd ? controls.length - 1 : 0));
 }
 
+/** Focuses `control`, one of the widget's controls; false when it can't take the focus. */
+export function focusInRing(root: HTMLElement, control: HTMLElement): boolean {
+  return focusControl(root, (controls) => controls.indexOf(control));
+}
+
 export function ringKeys(root: HTMLElement, view: EditorView): void {
   root.addEventListener("keydown", (event) => {
     const target = event.target as HTMLElement;
