@@ -29,7 +29,7 @@ const verbosity = VerbosityLevel.ERRORS;
  * a megabyte of a thesis, so that 200 rebuilds left it over a hundred megabytes larger. A fresh
  * worker, started one document ahead, therefore takes over now and then.
  */
-const DOCUMENTS_PER_WORKER = 20;
+const DOCUMENTS_PER_WORKER = 10;
 const shifts = new WorkerShifts(DOCUMENTS_PER_WORKER, {
   start() {
     const port = new Worker(workerUrl, { type: "module" });
