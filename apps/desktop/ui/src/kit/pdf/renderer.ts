@@ -1,7 +1,8 @@
 /** pdf.js as Orvu sets it up. It is large: reach it through `openPdf`, which loads it on demand. */
-import { getDocument, GlobalWorkerOptions, PDFWorker, VerbosityLevel } from "pdfjs-dist";
+import { getDocument, PDFWorker, VerbosityLevel } from "pdfjs-dist";
 import type { PDFDocumentProxy } from "pdfjs-dist";
 import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
+import { WorkerShifts } from "./worker-shifts";
 
 export { OPS } from "pdfjs-dist";
 
@@ -20,16 +21,32 @@ class BundledData {
   }
 }
 
-// One worker serves all documents: starting one would cost every rebuild more than its painting.
-GlobalWorkerOptions.workerPort = new Worker(workerUrl, { type: "module" });
 const verbosity = VerbosityLevel.ERRORS;
-const worker = PDFWorker.create({ port: GlobalWorkerOptions.workerPort, verbosity });
+
+/**
+ * One worker serves many documents: starting one would cost every rebuild more than its painting.
+ * But it keeps some of every document it has opened, also after the document is destroyed: half
+ * a megabyte of a thesis, so that 200 rebuilds left it over a hundred megabytes larger. A fresh
+ * worker, started one document ahead, therefore takes over now and then.
+ */
+const DOCUMENTS_PER_WORKER = 10;
+const shifts = new WorkerShifts(DOCUMENTS_PER_WORKER, {
+  start() {
+    const port = new Worker(workerUrl, { type: "module" });
+    return { port, pdfWorker: PDFWorker.create({ port, verbosity }) };
+  },
+  stop({ port, pdfWorker }) {
+    pdfWorker.destroy();
+    port.terminate();
+  },
+});
 
 export async function loadDocument(bytes: Uint8Array): Promise<PDFDocumentProxy> {
+  const { worker, close } = shifts.open();
   const task = getDocument({
     // The worker takes the buffer away from whoever held it.
     data: bytes.slice(),
-    worker,
+    worker: worker.pdfWorker,
     verbosity,
     BinaryDataFactory: BundledData,
     useWorkerFetch: false,
@@ -40,6 +57,9 @@ export async function loadDocument(bytes: Uint8Array): Promise<PDFDocumentProxy>
     disableFontFace: true,
     isEvalSupported: false,
   });
+  // The document's `destroy` ends in its task's.
+  const destroy = task.destroy.bind(task);
+  task.destroy = () => destroy().finally(close);
   try {
     return await task.promise;
   } catch (error) {

@@ -1,16 +1,20 @@
 import { compileTex } from "@test/tex";
 import { expect, test } from "vitest";
 import { readSyncTex } from "./synctex";
+import { buffersOf, SyncTexMap } from "./synctex-map";
+import { readSyncTexTables } from "./synctex-reader";
 
-test("a real SyncTeX file maps both ways, also for an included file", async () => {
-  const { folder, syncTex } = await compileTex({
-    "main.tex": String.raw`\synctex=1 \documentclass{article}
+const INCLUDING = {
+  "main.tex": String.raw`\synctex=1 \documentclass{article}
       \begin{document}
       Front.\newpage
       \input{parts/a}
       \end{document}`,
-    "parts/a.tex": "Left half of a line\nand its right half.\n\n%\n%\n%\nAnother paragraph.\n",
-  });
+  "parts/a.tex": "Left half of a line\nand its right half.\n\n%\n%\n%\nAnother paragraph.\n",
+};
+
+test("a real SyncTeX file maps both ways, also for an included file", async () => {
+  const { folder, syncTex } = await compileTex(INCLUDING);
   const places = { projectDir: folder, shadowDir: `${folder}/shadow`, rootDir: "", aliases: [] };
   const map = await readSyncTex(syncTex!, places);
   expect(map.pageCount).toBe(2);
@@ -27,4 +31,18 @@ test("a real SyncTeX file maps both ways, also for an included file", async () =
   expect(map.forward("parts/a.tex", 40)).toBeNull();
   expect(map.forward("other.tex", 1)).toBeNull();
   expect(map.inverse(3, x, y)).toBeNull();
+});
+
+test("tables handed over from a worker answer as before, and one line the same target", async () => {
+  const { folder, syncTex } = await compileTex(INCLUDING);
+  const places = { projectDir: folder, shadowDir: `${folder}/shadow`, rootDir: "", aliases: [] };
+  const tables = await readSyncTexTables(syncTex!, places);
+  const here = new SyncTexMap(tables);
+  const expected = [here.forward("parts/a.tex", 1), here.inverse(2, 200, 150)];
+  expect(expected[1]).toEqual({ file: "parts/a.tex", line: 7 });
+
+  const moved = new SyncTexMap(structuredClone(tables, { transfer: buffersOf(tables) }));
+  expect(tables.markX.length, "no copy is left behind").toBe(0);
+  expect([moved.forward("parts/a.tex", 1), moved.inverse(2, 200, 150)]).toEqual(expected);
+  expect(moved.forward("parts/a.tex", 2)).toBe(moved.forward("parts/a.tex", 2));
 });

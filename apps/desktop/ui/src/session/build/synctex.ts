@@ -1,111 +1,60 @@
-import { TimeSlice } from "@/kit/time-slice";
-import { projectPathOf, type BuildPlaces } from "./printed-paths";
-import { SyncTexMap, type LineBox } from "./synctex-map";
+import type { BuildPlaces } from "./printed-paths";
+import { SyncTexMap, type SyncTexTables } from "./synctex-map";
+import { readSyncTexTables } from "./synctex-reader";
 
-const SCALED_POINTS_PER_PDF_POINT = 65781.76;
-const SLICE_MS = 4;
-const INPUT = /^Input:(\d+):(.*)$/;
-const SETTING = /^(Unit|Magnification|X Offset|Y Offset):(-?\d+)/;
-const RECORD = /^([[(vhxkg$])(\d+),(\d+)(?:,-?\d+)?:(-?\d+),(-?\d+)(?::(-?\d+),(-?\d+),(-?\d+))?/;
+/** What the reading worker is sent. */
+export interface SyncTexRequest {
+  gzipped: Uint8Array<ArrayBuffer>;
+  places: BuildPlaces;
+}
+
+/** What it answers: the tables, or why it failed. */
+export type SyncTexAnswer = { tables: SyncTexTables } | { failure: string };
 
 /**
- * Reads a compressed SyncTeX file. A thesis has hundreds of thousands of records, so the work is
- * cut into slices that leave room for typing; it rejects as soon as `signal` is aborted.
+ * Reads a compressed SyncTeX file in a worker that ends with the reading, so that the garbage of
+ * a thesis's hundreds of thousands of records goes with it rather than staying on the page's heap.
+ * Where no worker can start it reads here. Rejects as soon as `signal` is aborted.
  */
 export async function readSyncTex(
   gzipped: Uint8Array<ArrayBuffer>,
   places: BuildPlaces,
   signal?: AbortSignal,
 ): Promise<SyncTexMap> {
-  const text = await gunzipText(gzipped);
-  const reader = new SyncTexReader(places);
-  const slice = new TimeSlice(SLICE_MS);
-  await slice.pause();
-  for (const [line] of text.matchAll(/[^\r\n]+/g)) {
-    reader.read(line);
-    if (line[0] !== "}") continue;
-    await slice.pauseIfSpent();
-    signal?.throwIfAborted();
-  }
-  return reader.map;
+  const tables =
+    (await readInWorker({ gzipped, places }, signal)) ?? (await readSyncTexTables(gzipped, places));
+  signal?.throwIfAborted();
+  return new SyncTexMap(tables);
 }
 
-function gunzipText(bytes: Uint8Array<ArrayBuffer>): Promise<string> {
-  const stream = new Response(bytes).body!.pipeThrough(new DecompressionStream("gzip"));
-  return new Response(stream).text();
-}
-
-interface OpenBox {
-  vertical: boolean;
-  /** The typeset line that takes the marks made inside this box. */
-  enclosing: LineBox | undefined;
-}
-
-class SyncTexReader {
-  readonly map = new SyncTexMap();
-  readonly #places: BuildPlaces;
-  readonly #inputs = new Map<string, string>();
-  readonly #settings: Record<string, number> = {
-    Unit: 1,
-    Magnification: 1000,
-    "X Offset": 0,
-    "Y Offset": 0,
-  };
-  #page: { number: number; boxes: LineBox[]; open: OpenBox[] } | null = null;
-
-  constructor(places: BuildPlaces) {
-    this.#places = places;
-  }
-
-  read(line: string): void {
-    switch (line[0]) {
-      case "{":
-        this.#page = { number: Number(line.slice(1)), boxes: [], open: [] };
-        break;
-      case "}":
-        if (this.#page?.boxes.length) this.map.addPage(this.#page.number, this.#page.boxes);
-        this.#page = null;
-        break;
-      case "]":
-      case ")":
-        this.#page?.open.pop();
-        break;
-      default: {
-        const record = RECORD.exec(line);
-        if (record) this.#record(record);
-        else this.#declaration(line);
-      }
-    }
-  }
-
-  #declaration(line: string): void {
-    const setting = SETTING.exec(line);
-    if (setting) this.#settings[setting[1]] = Number(setting[2]);
-    const input = INPUT.exec(line);
-    const path = input && projectPathOf(input[2], this.#places);
-    if (path) this.#inputs.set(input[1], path);
-  }
-
-  #record([, kind, tag, line, left, baseline, width = "0", height = "0", depth = "0"]: string[]) {
-    if (!this.#page) return;
-    const { boxes, open } = this.#page;
-    const parent = open.at(-1);
-    let enclosing = parent?.enclosing;
-    const x = this.#points(+left + this.#settings["X Offset"]);
-
-    if (kind === "(" && (!parent || parent.vertical)) {
-      const y = this.#points(+baseline + this.#settings["Y Offset"] - +height);
-      const rect = { x, y, width: this.#points(+width), height: this.#points(+height + +depth) };
-      boxes.push((enclosing = { rect, marks: [] }));
-    }
-    if (kind === "(" || kind === "[") open.push({ vertical: kind === "[", enclosing });
-
-    const file = this.#inputs.get(tag);
-    if (file && kind !== "[") enclosing?.marks.push({ x, file, line: +line });
-  }
-
-  #points(units: number): number {
-    const { Unit, Magnification } = this.#settings;
-    return (units * Unit * Magnification) / 1000 / SCALED_POINTS_PER_PDF_POINT;
-  }
+/** Answers null when no worker could do it. */
+function readInWorker(
+  request: SyncTexRequest,
+  signal?: AbortSignal,
+): Promise<SyncTexTables | null> {
+  if (typeof Worker !== "function") return Promise.resolve(null);
+  signal?.throwIfAborted();
+  const worker = new Worker(new URL("./synctex.worker.ts", import.meta.url), { type: "module" });
+  return new Promise<SyncTexTables | null>((resolve, reject) => {
+    const end = () => {
+      worker.terminate();
+      signal?.removeEventListener("abort", abort);
+    };
+    const abort = () => {
+      end();
+      reject(signal?.reason);
+    };
+    signal?.addEventListener("abort", abort);
+    worker.onmessage = ({ data }: MessageEvent<SyncTexAnswer>) => {
+      end();
+      if ("tables" in data) resolve(data.tables);
+      else reject(new Error(data.failure));
+    };
+    worker.onerror = () => {
+      end();
+      resolve(null);
+    };
+    // Copied rather than handed over: a worker that fails to start leaves the reading to this page.
+    worker.postMessage(request);
+  });
 }
