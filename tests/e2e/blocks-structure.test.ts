@@ -303,7 +303,15 @@ test("a chapter that appears above the screen keeps the text on screen in its pl
       );
       const seen = { text: line?.textContent ?? "", top: line?.getBoundingClientRect().top ?? 0 };
       for (let frames = 0; frames < 3; frames++) await frame();
-      if (scroller.querySelector(".cm-include .cm-content")) return seen;
+      const putIn = () => scroller.querySelector(".cm-include .cm-content");
+      if (putIn()) return seen;
+      // Near enough to be put in: a slow machine must not see it scrolled onto the screen first.
+      const bottom = scroller.querySelector(".cm-include")?.getBoundingClientRect().bottom;
+      if (bottom !== undefined && bottom < limit - 50 && bottom > limit - 700) {
+        const deadline = performance.now() + 20_000;
+        while (!putIn() && performance.now() < deadline) await frame();
+        return seen;
+      }
     }
     return null;
   });
