@@ -138,6 +138,57 @@ describe("the project's server", () => {
     expect(server.running).toBe(false);
     expect(core.service.stop).toHaveBeenCalledOnce();
   });
+
+  it("asks nothing before the texts that an earlier flush is still sending", async () => {
+    vi.useFakeTimers();
+    try {
+      const core = fakeCore();
+      const texts: Record<string, string> = { "a.tex": "\\label{fresh}", "b.tex": "\\ref{" };
+      let edited: (buffer: { path: string }) => void = () => undefined;
+      const buffers = {
+        all: [],
+        text: (path: string) => texts[path] ?? null,
+        observe: (handlers: { edited: typeof edited }) => {
+          edited = handlers.edited;
+          return () => undefined;
+        },
+      };
+      const server = new ProjectServer(buffers as unknown as Buffers);
+      const started = server.start(core.service, "/p", "p");
+      await vi.waitFor(() => expect(core.sent).toHaveLength(1));
+      core.say(1, { jsonrpc: "2.0", id: 1, result: {} });
+      await started;
+
+      // The core takes its time over the first text, while the user asks for completion.
+      let release = () => {};
+      const send = core.service.send.getMockImplementation()!;
+      core.service.send.mockImplementationOnce(async (generation, text) => {
+        await new Promise<void>((resolve) => (release = resolve));
+        return send(generation, text);
+      });
+      edited({ path: "a.tex" });
+      edited({ path: "b.tex" });
+      await vi.advanceTimersByTimeAsync(200);
+      const items = server.complete("b.tex", { line: 0, character: 5 }, "");
+      await vi.advanceTimersByTimeAsync(0);
+      release();
+      await vi.waitFor(() =>
+        expect(core.sent).toContainEqual(
+          expect.objectContaining({ method: "textDocument/completion" }),
+        ),
+      );
+      const methods = core.sent.slice(2).map((message) => (message as { method: string }).method);
+      expect(methods).toEqual([
+        "textDocument/didOpen",
+        "textDocument/didOpen",
+        "textDocument/completion",
+      ]);
+      core.say(1, { jsonrpc: "2.0", id: 2, result: [] });
+      await expect(items).resolves.toEqual([]);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
 });
 
 describe("the client", () => {

@@ -17,6 +17,7 @@ export class ProjectServer {
   #running: { channel: Channel; client: LanguageClient } | null = null;
   #stopped = false;
   #timer: ReturnType<typeof setTimeout> | undefined;
+  #flushing: Promise<void> = Promise.resolve();
   #stopObserving: (() => void) | null = null;
 
   constructor(buffers: Buffers) {
@@ -74,9 +75,18 @@ export class ProjectServer {
     }
   }
 
-  /** Sends the texts of the files edited since the last time. */
-  async flush(): Promise<void> {
+  /**
+   * Sends the texts of the files edited since the last time. Flushes run one after another: a
+   * request that follows one must not pass the texts that an earlier flush is still sending.
+   */
+  flush(): Promise<void> {
     clearTimeout(this.#timer);
+    const next = this.#flushing.then(() => this.#sendChanged());
+    this.#flushing = next.catch(() => undefined);
+    return next;
+  }
+
+  async #sendChanged(): Promise<void> {
     const client = this.#running?.client;
     const paths = [...this.#changed];
     this.#changed.clear();
