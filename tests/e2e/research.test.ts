@@ -210,6 +210,12 @@ test("the card menu writes a quote again with one undo, connects two cards and r
   };
   await menu("bbbb2222");
   await orvu.click("Edit text");
+  // The card is written where it lies on the board, in place of its tile.
+  expect(
+    await orvu.browser.execute(
+      "return document.querySelector('[aria-label=\"Quote or text\"]')?.closest('.placed') !== null && !document.querySelector('[data-card=\"bbbb2222\"]')",
+    ),
+  ).toBe(true);
   await orvu.fill("Quote or text", "rough water by noon");
   await orvu.press("Ctrl+Enter");
   await expect.poll(quoteFile).toContain("rough water by noon");
