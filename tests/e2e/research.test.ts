@@ -300,6 +300,7 @@ test("a card added to the library shows there, and both sides say where else it 
   await orvu.click("Add to library");
   await orvu.waitForText('Added "Tides at the harbour" to the library');
   await orvu.waitForText("In the library", '[aria-label^="Card: "]');
+  await orvu.waitForText("In the library", '[data-card="aaaa1111"]');
 
   await orvu.click("Library");
   await orvu.waitForText("Shared by all projects");
