@@ -216,7 +216,14 @@ test("the card menu writes a quote again with one undo, connects two cards and r
       "return document.querySelector('[aria-label=\"Quote or text\"]')?.closest('.placed') !== null && !document.querySelector('[data-card=\"bbbb2222\"]')",
     ),
   ).toBe(true);
-  await orvu.fill("Quote or text", "rough water by noon");
+  await orvu.fill("Quote or text", "rough water by noon\n\nwind\nfrom\nthe\nwest\nall\nday");
+  // The area grows with its text rather than scrolling it.
+  expect(
+    await orvu.browser.execute(() => {
+      const area = document.querySelector<HTMLTextAreaElement>('[aria-label="Quote or text"]')!;
+      return area.scrollHeight - area.clientHeight;
+    }),
+  ).toBeLessThanOrEqual(0);
   await orvu.press("Ctrl+Enter");
   await expect.poll(quoteFile).toContain("rough water by noon");
   await (await orvu.find('[aria-label="Research board"]')).click();
