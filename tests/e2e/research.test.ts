@@ -230,7 +230,9 @@ test("the card menu writes a quote again with one undo, connects two cards and r
   await orvu.press("Ctrl+Z");
   await expect.poll(quoteFile).toContain("The sea was calm");
 
-  await menu("aaaa1111");
+  // The tile's own button opens the same menu.
+  await (await orvu.find('[data-card="aaaa1111"]')).moveTo();
+  await (await orvu.find('[data-card="aaaa1111"] [aria-haspopup="menu"]')).click();
   await orvu.click("Connect to...");
   await orvu.type("logb");
   await orvu.press("Enter");

@@ -98,3 +98,12 @@ test("a card's group is the first that lists it, and only a named one counts", (
   expect(groupNameOf(layout(group("a", "", false), group("b", "Cold", true)), "c1")).toBeNull();
   expect(groupNameOf(layout(), "c1")).toBeNull();
 });
+
+test("the tile's More button opens the card menu below itself", () => {
+  const onMore = vi.fn();
+  const root = tile({ onMore });
+  const more = root.querySelector<HTMLButtonElement>('[aria-label="More for Heat pumps"]')!;
+  more.click();
+  expect(onMore).toHaveBeenCalledWith(more);
+  expect(tile({}).querySelector('[aria-haspopup="menu"]')).toBeNull();
+});
