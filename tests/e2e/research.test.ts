@@ -145,6 +145,15 @@ test("tidying twelve cards on three subjects is one step, and the graph gives it
   await orvu.waitForText("Connect to...", "[role=menu]");
   await orvu.press("Escape");
   await expect.poll(() => orvu.count("[role=menu]")).toBe(0);
+  // With the selection gone, the lines of the node that has the focus still stand out.
+  await orvu.browser.execute(() =>
+    document.querySelector<HTMLElement>('[data-node="c0000009"]')!.focus(),
+  );
+  await orvu.press("Escape");
+  await expect.poll(() => orvu.count('[aria-label^="Card: "]')).toBe(0);
+  expect(await orvu.count(".lines .lit")).toBeGreaterThan(0);
+  await orvu.browser.execute(() => (document.activeElement as HTMLElement).blur());
+  await expect.poll(() => orvu.count(".lines .lit")).toBe(0);
   const graph = await orvu.find('[aria-label="Graph of the cards"]');
   const box = await orvu.browser.getElementRect(graph.elementId);
   await orvu.browser.performActions([
