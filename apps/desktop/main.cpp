@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
 
   int exit_code = EXIT_FAILURE;
   try {
-    exit_code = run_application(commands, windows, app.command_line.automation);
+    exit_code = run_application(commands, windows, app.research, app.command_line.automation);
   } catch (const Error& error) {
     fmt::print(stderr, "failed to start the application: {}\n", error.what());
   }

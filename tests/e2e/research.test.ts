@@ -145,6 +145,15 @@ test("tidying twelve cards on three subjects is one step, and the graph gives it
   await orvu.waitForText("Connect to...", "[role=menu]");
   await orvu.press("Escape");
   await expect.poll(() => orvu.count("[role=menu]")).toBe(0);
+  // With the selection gone, the lines of the node that has the focus still stand out.
+  await orvu.browser.execute(() =>
+    document.querySelector<HTMLElement>('[data-node="c0000009"]')!.focus(),
+  );
+  await orvu.press("Escape");
+  await expect.poll(() => orvu.count('[aria-label^="Card: "]')).toBe(0);
+  expect(await orvu.count(".lines .lit")).toBeGreaterThan(0);
+  await orvu.browser.execute(() => (document.activeElement as HTMLElement).blur());
+  await expect.poll(() => orvu.count(".lines .lit")).toBe(0);
   const graph = await orvu.find('[aria-label="Graph of the cards"]');
   const box = await orvu.browser.getElementRect(graph.elementId);
   await orvu.browser.performActions([
@@ -210,14 +219,29 @@ test("the card menu writes a quote again with one undo, connects two cards and r
   };
   await menu("bbbb2222");
   await orvu.click("Edit text");
-  await orvu.fill("Quote or text", "rough water by noon");
+  // The card is written where it lies on the board, in place of its tile.
+  expect(
+    await orvu.browser.execute(
+      "return document.querySelector('[aria-label=\"Quote or text\"]')?.closest('.placed') !== null && !document.querySelector('[data-card=\"bbbb2222\"]')",
+    ),
+  ).toBe(true);
+  await orvu.fill("Quote or text", "rough water by noon\n\nwind\nfrom\nthe\nwest\nall\nday");
+  // The area grows with its text rather than scrolling it.
+  expect(
+    await orvu.browser.execute(() => {
+      const area = document.querySelector<HTMLTextAreaElement>('[aria-label="Quote or text"]')!;
+      return area.scrollHeight - area.clientHeight;
+    }),
+  ).toBeLessThanOrEqual(0);
   await orvu.press("Ctrl+Enter");
   await expect.poll(quoteFile).toContain("rough water by noon");
   await (await orvu.find('[aria-label="Research board"]')).click();
   await orvu.press("Ctrl+Z");
   await expect.poll(quoteFile).toContain("The sea was calm");
 
-  await menu("aaaa1111");
+  // The tile's own button opens the same menu.
+  await (await orvu.find('[data-card="aaaa1111"]')).moveTo();
+  await (await orvu.find('[data-card="aaaa1111"] [aria-haspopup="menu"]')).click();
   await orvu.click("Connect to...");
   await orvu.type("logb");
   await orvu.press("Enter");
@@ -294,6 +318,7 @@ test("a card added to the library shows there, and both sides say where else it 
   await orvu.click("Add to library");
   await orvu.waitForText('Added "Tides at the harbour" to the library');
   await orvu.waitForText("In the library", '[aria-label^="Card: "]');
+  await orvu.waitForText("In the library", '[data-card="aaaa1111"]');
 
   await orvu.click("Library");
   await orvu.waitForText("Shared by all projects");

@@ -114,9 +114,17 @@ test("the research window goes with the main one, and tells it when it closes", 
 }) => {
   const orvu = await start({ project: {} });
   await orvu.call("plugin:event|listen", { event: "research://returned" });
-  const popOut = () => orvu.call("research_pop_out", { project: orvu.project, title: "Paper" });
+  const popOut = (project = orvu.project) =>
+    orvu.call("research_pop_out", { project, title: "Paper" });
+  // A folder that is no space is refused as every research command refuses it, with no window.
+  const missing = join(orvu.project, "gone");
+  const refused = await failureOf(popOut(missing));
+  expect(refused).toEqual(await failureOf(orvu.call("research_load", { project: missing })));
+  expect(await desktop.windows()).toHaveLength(1);
   await popOut();
   await desktop.window(/^Research/);
+  // Once the window is open, asking again only brings it forward, whatever the folder.
+  expect(await popOut(missing)).toBeNull();
   await orvu.call("research_close_window");
   await expect.poll(() => orvu.events("research://returned")).toHaveLength(1);
   // The window manager forgets the closed window a moment after the page hears of it.

@@ -63,14 +63,14 @@ void start(GtkApplication* application, Commands& commands, Windows& windows,
 
 }  // namespace
 
-int run_application(Commands& commands, Windows& windows, bool automation) {
+int run_application(Commands& commands, Windows& windows, ResearchSpaces& spaces, bool automation) {
   // Desktops find a window's icon and name through the .desktop file that is called like this.
   g_set_prgname(application_id);
   g_set_application_name(product_name);
   if (!gtk_init_check(nullptr, nullptr)) throw Error("cannot open the display");
   add_window_commands(commands, windows);
   add_dialog_commands(commands, windows);
-  add_research_window_commands(commands, windows);
+  add_research_window_commands(commands, windows, spaces);
   add_clipboard_commands(commands);
   const std::unique_ptr<KeyGrab> grab =
       x11_key_grab([&windows](uint32_t time) { handle_capture_shortcut(windows, time); });

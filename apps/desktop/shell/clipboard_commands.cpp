@@ -17,6 +17,8 @@ namespace {
 /// How long a clipboard owner may take to answer before Orvu reads the part as empty.
 constexpr guint request_limit_ms = 2000;
 constexpr size_t max_text_length = 200'000;
+/// Also for an image that can't be read: to the user it is the same, there is none to keep.
+constexpr std::string_view no_image = "The clipboard doesn't hold an image anymore.";
 
 struct ClipboardContent {
   std::optional<std::string> text;
@@ -172,7 +174,7 @@ ClipboardContent read_clipboard() {
 std::string rgba_pixels(GdkPixbuf* image) {
   const Ref<GdkPixbuf> with_alpha(gdk_pixbuf_add_alpha(image, false, 0, 0, 0));
   if (!with_alpha || gdk_pixbuf_get_bits_per_sample(with_alpha.get()) != 8) {
-    throw Error("Orvu can't read the clipboard's image.");
+    throw Error("{}", no_image);
   }
   const int width = gdk_pixbuf_get_width(with_alpha.get());
   const int height = gdk_pixbuf_get_height(with_alpha.get());
@@ -191,7 +193,7 @@ void add_clipboard_commands(Commands& commands) {
   commands.async("clipboard_read", {}, [] { return read_clipboard(); });
   commands.async("clipboard_image", {}, [] {
     const Image image = copied_image();
-    if (!image) throw Error("The clipboard doesn't hold an image anymore.");
+    if (!image) throw Error("{}", no_image);
     // Encoded here, on a worker: only the request itself needs the main thread.
     return Bytes{encode_png(gdk_pixbuf_get_width(image.get()), gdk_pixbuf_get_height(image.get()),
                             rgba_pixels(image.get()))};

@@ -1,5 +1,3 @@
-#include <filesystem>
-
 #include "base/json.h"
 #include "shell/shell_commands.h"
 
@@ -18,7 +16,7 @@ std::string research_start_script(const std::string& project, const std::string&
 
 }  // namespace
 
-void add_research_window_commands(Commands& commands, Windows& windows) {
+void add_research_window_commands(Commands& commands, Windows& windows, ResearchSpaces& spaces) {
   commands.sync(
       "research_pop_out", {"project", "title", "space"},
       [&](std::string project, std::string title, std::optional<std::string> space) {
@@ -27,10 +25,8 @@ void add_research_window_commands(Commands& commands, Windows& windows) {
           open->focus();
           return;
         }
-        std::error_code error;
-        if (!std::filesystem::is_directory(project, error)) {
-          throw Error("Orvu couldn't find the folder {}.", project);
-        }
+        // The folder must be a space the board can show; the space itself serves nothing here.
+        (void)spaces.resolve_research_space(project);
         PageWindow* window = nullptr;
         try {
           window = &windows.open({.label = research_label,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "commands/commands.h"
+#include "research/space.h"
 #include "shell/windows.h"
 
 namespace orvu {
@@ -12,7 +13,7 @@ void add_window_commands(Commands& commands, Windows& windows);
 
 /// The research window: opening it (or bringing it forward), focusing the main window from it,
 /// and putting the board back by closing it.
-void add_research_window_commands(Commands& commands, Windows& windows);
+void add_research_window_commands(Commands& commands, Windows& windows, ResearchSpaces& spaces);
 
 /// `clipboard_read` and `clipboard_image`: what the clipboard holds, for capturing it.
 void add_clipboard_commands(Commands& commands);

@@ -98,3 +98,9 @@ export function viewChanged(before: BoardView, after: BoardView): boolean {
   const gb = after.graph && roundedCamera(after.graph);
   return !same(ga, gb);
 }
+
+/** The name of the group that owns the card (the first that lists it), when it has one. */
+export function groupNameOf(layout: Layout, id: string): string | null {
+  const group = layout.groups.find((candidate) => candidate.cards.includes(id));
+  return group?.named && group.name ? group.name : null;
+}

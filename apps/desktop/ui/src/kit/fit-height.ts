@@ -1,6 +1,15 @@
 /** The text that each area was last made to fit. */
 const fitted = new WeakMap<HTMLTextAreaElement, string>();
 
+/** What the height holds besides the text's scroll height: the borders, or less the padding. */
+function frame(area: HTMLTextAreaElement): number {
+  const style = getComputedStyle(area);
+  if (style.boxSizing === "border-box") {
+    return parseFloat(style.borderTopWidth) + parseFloat(style.borderBottomWidth);
+  }
+  return -(parseFloat(style.paddingTop) + parseFloat(style.paddingBottom));
+}
+
 function fit(area: HTMLTextAreaElement): void {
   const before = fitted.get(area);
   const text = area.value;
@@ -11,7 +20,7 @@ function fit(area: HTMLTextAreaElement): void {
   const grew = before !== undefined && text.length > before.length;
   if (!grew) area.style.height = "auto";
   if (!grew || area.scrollHeight > area.clientHeight) {
-    area.style.height = `${area.scrollHeight}px`;
+    area.style.height = `${area.scrollHeight + frame(area)}px`;
   }
 }
 
