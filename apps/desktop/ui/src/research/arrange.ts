@@ -19,7 +19,7 @@ const KIND_ORDER = ["link", "pdf", "file", "image", "quote", "note"];
 const titles = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
 
 /** Reading order of cards: top to bottom, then left to right. */
-function byPlace(layout: Layout, ids: string[]): string[] {
+export function byPlace(layout: Layout, ids: string[]): string[] {
   const at = (id: string) => layout.cards[id] ?? { x: 0, y: 0 };
   return [...ids].sort((a, b) => at(a).y - at(b).y || at(a).x - at(b).x);
 }

@@ -1,4 +1,5 @@
 import type { BoardController } from "./board.svelte";
+import { byPlace } from "./arrange";
 import { nearestCard, type Direction } from "./geometry";
 
 const ARROWS: Record<string, Direction> = {
@@ -18,6 +19,18 @@ const STEP: Record<Direction, { x: number; y: number }> = {
 /** Places that the layout still keeps for cards that are gone. */
 const absent = (board: BoardController) =>
   new Set(Object.keys(board.shown.cards).filter((id) => !board.store.card(id)));
+
+/**
+ * The one card that Tab stops at, so that the board is a single step of the tab order however
+ * many cards it holds: the card that last had the focus while it is still on the board, else the
+ * first in reading order. The arrows go on from there.
+ */
+export function tabStopCard(board: BoardController, focused: string | null): string | null {
+  const onBoard = (id: string) => board.shown.cards[id] !== undefined && !!board.store.card(id);
+  if (focused && onBoard(focused)) return focused;
+  const ids = board.store.cards.map((card) => card.id).filter(onBoard);
+  return byPlace(board.shown, ids)[0] ?? null;
+}
 
 /**
  * Keys on a focused card: arrows go to the nearest card that way (Shift adds both to the

@@ -9,6 +9,7 @@ import {
   insetCentre,
   insetView,
   PANEL_INSET,
+  VIEW_INSET,
   revealingCamera,
 } from "./camera-motion";
 import { cardTitle } from "./card-labels";
@@ -116,6 +117,8 @@ export class BoardController {
   private readonly grouper = new TopicGrouper();
   /** The size of the board on the screen. */
   viewport = $state.raw({ width: 1000, height: 700 });
+  /** How much of the view's top the header covers: more when it wraps onto a second row. */
+  topInset = $state(VIEW_INSET);
 
   /** What relative times ("5 minutes ago") count from; it moves on every 30 seconds. */
   now = $state.raw(new Date());
@@ -154,7 +157,7 @@ export class BoardController {
   }
 
   private get insetView() {
-    return insetView(this.viewport, this.rightInset);
+    return insetView(this.viewport, this.rightInset, this.topInset);
   }
 
   get countText(): string {

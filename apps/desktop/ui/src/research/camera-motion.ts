@@ -76,12 +76,17 @@ export interface InsetView {
   height: number;
 }
 
-export function insetView(viewport: { width: number; height: number }, right: number): InsetView {
+/** `top` grows past the usual inset when the board's header wraps onto a second row. */
+export function insetView(
+  viewport: { width: number; height: number },
+  right: number,
+  top = VIEW_INSET,
+): InsetView {
   return {
     left: 0,
-    top: VIEW_INSET,
+    top,
     width: Math.max(1, viewport.width - right),
-    height: Math.max(1, viewport.height - 2 * VIEW_INSET),
+    height: Math.max(1, viewport.height - top - VIEW_INSET),
   };
 }
 

@@ -7,6 +7,7 @@ import {
   fittingCamera,
   insetCentre,
   insetView,
+  VIEW_INSET,
   revealingCamera,
 } from "./camera-motion";
 import { cardKind, cardTitle, hostOf } from "./card-labels";
@@ -34,14 +35,23 @@ export class GraphController {
   /** How much of the view's right side a panel covers. */
   private readonly rightInset: () => number;
 
-  constructor(store: ResearchStore, index: SuggestionIndex, rightInset: () => number = () => 0) {
+  /** How much of the view's top the board's header covers. */
+  private readonly topInset: () => number;
+
+  constructor(
+    store: ResearchStore,
+    index: SuggestionIndex,
+    rightInset: () => number = () => 0,
+    topInset: () => number = () => VIEW_INSET,
+  ) {
     this.store = store;
     this.index = index;
     this.rightInset = rightInset;
+    this.topInset = topInset;
   }
 
   private get insetView() {
-    return insetView(this.viewport, this.rightInset());
+    return insetView(this.viewport, this.rightInset(), this.topInset());
   }
 
   // The parts of the layout that the graph's shape depends on. A camera move changes none of them,
