@@ -397,6 +397,15 @@ test("a rectangle drawn on the board selects the cards it touches, and keys move
   await expect
     .poll(() => orvu.browser.execute(() => (document.activeElement as HTMLElement).dataset.card))
     .toBe("cccc0003");
+  // The cards are one tab stop: Tab leaves them at once, Shift+Tab comes back to the same card.
+  const inCard = () =>
+    orvu.browser.execute(
+      () => document.activeElement?.closest<HTMLElement>("[data-card]")?.dataset.card ?? null,
+    );
+  await orvu.press("Tab");
+  await expect.poll(inCard).toBeNull();
+  await orvu.press("Shift+Tab");
+  await expect.poll(inCard).toBe("cccc0003");
   await orvu.press("Space", "Alt+ArrowRight", "Alt+ArrowRight");
   await expect.poll(() => boardFile(orvu).cards.cccc0003).toEqual({ x: 56, y: 420 });
   expect(boardFile(orvu).cards.aaaa0001).toEqual({ x: 56, y: 120 });
@@ -412,6 +421,88 @@ test("a rectangle drawn on the board selects the cards it touches, and keys move
   // Enter opens the focused card in the detail panel.
   await orvu.press("Enter");
   await orvu.waitForText("Second", '[aria-label^="Card: "]');
+});
+
+test("at 720 px a clicked card is moved clear of its panel, below the header, and the hints fit", async ({
+  start,
+}) => {
+  const files: Record<string, string> = { "main.tex": MAIN };
+  const cards: Record<string, { x: number; y: number }> = {};
+  for (const [i, id] of ["aaaa0001", "bbbb0002", "cccc0003"].entries()) {
+    cards[id] = { x: 40 + i * 248, y: 40 };
+    files[`research/${id}-note.md`] = card(id, "note", `title: 'Card ${i}'\n`, `Card ${i}.`);
+  }
+  files["research/layout.json"] = JSON.stringify({
+    version: 1,
+    cards,
+    groups: [],
+    view: { mode: "canvas", x: 0, y: 0, zoom: 1 },
+  });
+  const orvu = await start({ project: files });
+  await orvu.resize(720, 900);
+  await showResearch(orvu);
+  await orvu.waitForText("3 things kept");
+  const boxes = () =>
+    orvu.browser.execute(() => {
+      const box = (selector: string) => {
+        const rect = document.querySelector(selector)?.getBoundingClientRect();
+        return rect && { left: rect.left, right: rect.right, top: rect.top, bottom: rect.bottom };
+      };
+      return {
+        card: box('[data-card="cccc0003"]')!,
+        header: box(".research header")!,
+        zoom: box('[aria-label="Zoom"]')!,
+        hints: box(".hints") ?? null,
+        panel: box('[aria-label^="Card: "]'),
+      };
+    });
+  // The header wraps at this width: showing everything keeps the cards below it.
+  await orvu.press("Ctrl+0");
+  // Until the camera has come to rest.
+  let last = "";
+  await expect
+    .poll(async () => {
+      const { card, header } = await boxes();
+      const now = JSON.stringify(card);
+      const still = now === last;
+      last = now;
+      return still && card.top - header.bottom >= 8;
+    })
+    .toBe(true);
+  // The hints say what fits beside the zoom pill.
+  const before = await boxes();
+  expect(before.hints!.left).toBeGreaterThan(before.zoom.right);
+  expect(before.hints!.right).toBeLessThanOrEqual(720);
+  await orvu.waitForText("Double-click to add a note", ".hints");
+  // The third card lies half outside the window; a click opens its panel and brings it clear.
+  await orvu.browser.performActions([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        {
+          type: "pointerMove",
+          x: Math.round(before.card.left) + 20,
+          y: Math.round(before.card.top) + 20,
+          duration: 0,
+        },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
+  await orvu.waitForText("Card 2", '[aria-label^="Card: "]');
+  await expect
+    .poll(async () => {
+      const { card, panel } = await boxes();
+      return card.left >= 0 && card.right + 12 <= panel!.left;
+    })
+    .toBe(true);
+  const after = await boxes();
+  expect(after.panel!.top).toBeGreaterThan(after.header.bottom);
+  // Beside the open panel there is no room for the hints.
+  expect(after.hints).toBeNull();
 });
 
 test("cards stored on top of each other are pushed apart once drawn", async ({ start }) => {

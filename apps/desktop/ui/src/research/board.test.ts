@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Board, Card, CardEntry, Layout, ResearchService } from "@/bridge/research";
 import { notices } from "@/kit/notices.svelte";
-import { cardKey } from "./board-keys";
+import { cardKey, tabStopCard } from "./board-keys";
 import { groupCards } from "./arrange";
 import { BoardController } from "./board.svelte";
 import { GraphController } from "./graph.svelte";
@@ -510,6 +510,27 @@ describe("keys on a card", () => {
     expect(board.selection).toEqual(["c"]);
   });
 
+  it("gives the one tab stop to the card focused last, else to the first in reading order", async () => {
+    const layout = emptyLayout();
+    // The store lists them in another order than they lie; "gone" keeps a place but no card.
+    layout.cards = {
+      b: { x: 300, y: 0 },
+      c: { x: 0, y: 300 },
+      a: { x: 40, y: 0 },
+      gone: { x: 0, y: 0 },
+    };
+    const board = await boardOf(
+      layout,
+      ["c", "b", "a", "unplaced"].map((id) => entry(id)),
+    );
+    expect(tabStopCard(board, null)).toBe("a");
+    expect(tabStopCard(board, "c")).toBe("c");
+    expect(tabStopCard(board, "gone")).toBe("a");
+    expect(tabStopCard(board, "unplaced")).toBe("a");
+    const empty = await boardOf(emptyLayout(), []);
+    expect(tabStopCard(empty, null)).toBeNull();
+  });
+
   it("removes the selection with Delete and goes on to the nearest card that stays", async () => {
     const layout = emptyLayout();
     layout.cards = {
@@ -579,6 +600,20 @@ describe("keys on a card", () => {
     board.store.setView({ ...board.camera, x: -700, y: -302 });
     board.reveal("a");
     expect(board.camera.x).toBe(224 + 24 - 588);
+  });
+
+  it("keeps a revealed card clear of a header that wraps onto a second row", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 0, y: 1000 } };
+    const board = await boardOf(layout);
+    board.viewport = { width: 720, height: 700 };
+    board.topInset = 130;
+    board.store.setView({ ...board.camera, x: -24, y: 0, zoom: 1 });
+    board.reveal("a");
+    expect(board.camera.y).toBe(-130 - 24);
+    // The bottom bar still takes its 64.
+    board.reveal("b");
+    expect(board.camera.y).toBe(1000 + 96 + 24 - (700 - 64));
   });
 
   it("brings a group's name along with a card in the group's top row, not with one below", async () => {
