@@ -19,8 +19,8 @@ const KIND_ORDER = ["link", "pdf", "file", "image", "quote", "note"];
 const titles = new Intl.Collator("en", { numeric: true, sensitivity: "base" });
 
 /** Reading order of cards: top to bottom, then left to right. */
-export function byPlace(layout: Layout, ids: string[]): string[] {
-  const at = (id: string) => layout.cards[id] ?? { x: 0, y: 0 };
+export function byPlace(places: Layout["cards"], ids: string[]): string[] {
+  const at = (id: string) => places[id] ?? { x: 0, y: 0 };
   return [...ids].sort((a, b) => at(a).y - at(b).y || at(a).x - at(b).x);
 }
 
@@ -32,7 +32,7 @@ export function orderCards(
   card: (id: string) => CardEntry | undefined,
   title: (card: CardEntry) => string,
 ): string[] {
-  const placed = byPlace(layout, ids);
+  const placed = byPlace(layout.cards, ids);
   if (arrangement === "align") return placed;
   const key = (id: string) => card(id);
   return placed.sort((a, b) => {
@@ -153,7 +153,7 @@ function settle(layout: Layout, cards: Layout["cards"]): Layout {
 
 /** The cards as a new arranged group, laid out from their top left; they leave their old groups. */
 export function groupCards(layout: Layout, ids: string[], heights: Heights): Layout {
-  const placed = byPlace(layout, ids).filter((id) => layout.cards[id]);
+  const placed = byPlace(layout.cards, ids).filter((id) => layout.cards[id]);
   if (placed.length === 0) return layout;
   const rects = placed.map((id) => cardRect(layout, id, heights)!);
   const origin = { x: Math.min(...rects.map((r) => r.x)), y: Math.min(...rects.map((r) => r.y)) };

@@ -1,3 +1,4 @@
+import type { Layout } from "@/bridge/research";
 import type { BoardController } from "./board.svelte";
 import { byPlace } from "./arrange";
 import { nearestCard, type Direction } from "./geometry";
@@ -25,11 +26,14 @@ const absent = (board: BoardController) =>
  * many cards it holds: the card that last had the focus while it is still on the board, else the
  * first in reading order. The arrows go on from there.
  */
-export function tabStopCard(board: BoardController, focused: string | null): string | null {
-  const onBoard = (id: string) => board.shown.cards[id] !== undefined && !!board.store.card(id);
-  if (focused && onBoard(focused)) return focused;
-  const ids = board.store.cards.map((card) => card.id).filter(onBoard);
-  return byPlace(board.shown, ids)[0] ?? null;
+export function tabStopCard(
+  places: Layout["cards"],
+  cards: readonly { id: string }[],
+  focused: string | null,
+): string | null {
+  const ids = cards.map((card) => card.id).filter((id) => places[id] !== undefined);
+  if (focused && ids.includes(focused)) return focused;
+  return byPlace(places, ids)[0] ?? null;
 }
 
 /**

@@ -523,12 +523,12 @@ describe("keys on a card", () => {
       layout,
       ["c", "b", "a", "unplaced"].map((id) => entry(id)),
     );
-    expect(tabStopCard(board, null)).toBe("a");
-    expect(tabStopCard(board, "c")).toBe("c");
-    expect(tabStopCard(board, "gone")).toBe("a");
-    expect(tabStopCard(board, "unplaced")).toBe("a");
+    expect(tabStopCard(board.shown.cards, board.store.cards, null)).toBe("a");
+    expect(tabStopCard(board.shown.cards, board.store.cards, "c")).toBe("c");
+    expect(tabStopCard(board.shown.cards, board.store.cards, "gone")).toBe("a");
+    expect(tabStopCard(board.shown.cards, board.store.cards, "unplaced")).toBe("a");
     const empty = await boardOf(emptyLayout(), []);
-    expect(tabStopCard(empty, null)).toBeNull();
+    expect(tabStopCard(empty.shown.cards, empty.store.cards, null)).toBeNull();
   });
 
   it("removes the selection with Delete and goes on to the nearest card that stays", async () => {
