@@ -237,6 +237,9 @@ describe("setup commands in blocks mode", () => {
     expect(shown(view)).toContain("colorlinks}");
     put(at("colorlinks", 4));
     expect(labels(view)).toEqual(["∙ markboth Tides and waves"]);
+    const lines = [...view.contentDOM.querySelectorAll(".cm-line")];
+    const quiet = lines.filter((line) => line.classList.contains("cm-blocks-quiet-line"));
+    expect(quiet.map((line) => line.textContent)).toEqual(["\\hypersetup{", "colorlinks}"]);
     view.contentDOM.blur();
     await vi.waitFor(() => expect(labels(view)).toHaveLength(2));
     expect(view.state.doc.toString()).toBe(text);
