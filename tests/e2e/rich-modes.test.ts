@@ -449,3 +449,44 @@ test("text copied across an emphasis edge in Visual mode keeps its markup whole 
     expect(orvu.read("main.tex")).toBe(text),
   );
 });
+
+test("a setup command over several lines is one label in Blocks mode until the cursor enters", async ({
+  start,
+}) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{hyperref}",
+    "\\begin{document}",
+    "\\hypersetup{",
+    "  colorlinks,",
+    "  linkcolor=blue}",
+    "Tides rise twice a day.",
+    "\\addcontentsline{toc}{section}{Tides",
+    "  and waves}",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+End");
+  const labels = () =>
+    orvu.browser.execute(() =>
+      [...document.querySelectorAll(".cm-blocks-setup")].map((label) => label.textContent),
+    );
+  await waitFor("both labels", async () => (await labels()).length === 2);
+  expect(await labels()).toEqual([
+    "∙ hypersetup colorlinks, linkcolor=blue",
+    "∙ addcontentsline Tides and waves",
+  ]);
+  expect(await orvu.text(".cm-content")).not.toContain("linkcolor=blue}");
+  // A press on a label puts the cursor at its start, and its lines come back.
+  await (await orvu.browser.$$(".cm-blocks-setup"))[1].click();
+  await waitFor("the source of the lines", async () =>
+    (await orvu.text(".cm-content")).includes("and waves}"),
+  );
+  expect(await labels()).toEqual(["∙ hypersetup colorlinks, linkcolor=blue"]);
+  await orvu.press("Ctrl+End");
+  await waitFor("the label again", async () => (await labels()).length === 2);
+  expect(orvu.read("main.tex")).toBe(text);
+});

@@ -26,6 +26,8 @@ async function open(mode: "blocks" | "visual", text = PAPER) {
 }
 
 const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
+const labels = (view: EditorView) =>
+  [...view.contentDOM.querySelectorAll(".cm-blocks-setup")].map((label) => label.textContent);
 
 /** An article whose body is `lines`, each ending in a line break. */
 const paperOf = (lines: readonly string[]) =>
@@ -213,12 +215,33 @@ describe("setup commands in blocks mode", () => {
     expect(label?.textContent).toBe("∙ markboth Tides and waves");
     expect(label?.querySelector(".cm-blocks-setup-detail")?.textContent).toBe("Tides and waves");
     expect(label?.title).toBe("\\markboth{Tides~and waves}{Tides~and waves}");
-    expect(view.contentDOM.querySelectorAll(".cm-blocks-setup")).toHaveLength(1);
-    expect(view.contentDOM.textContent).toContain("\\hypersetup{");
     label?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
     expect(view.state.selection.main.head).toBe(at("\\markboth"));
-    expect(view.contentDOM.querySelector(".cm-blocks-setup")).toBeNull();
+    expect(labels(view)).toEqual(["∙ hypersetup colorlinks"]);
     expect(view.contentDOM.querySelector(".cm-blocks-markup")?.textContent).toContain("\\markboth");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+
+  it("stand for all their lines as one label, and give the lines back when the cursor enters", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("\\end{document}"));
+    expect(labels(view)).toEqual(["∙ markboth Tides and waves", "∙ hypersetup colorlinks"]);
+    const label = [...view.contentDOM.querySelectorAll<HTMLElement>(".cm-blocks-setup")][1];
+    expect(label.title).toBe("\\hypersetup{\n  colorlinks}");
+    expect(shown(view)).not.toContain("colorlinks}");
+    // The arrows step over the label onto its edge, which shows the source.
+    put(at("\\hypersetup") - 1);
+    cursorCharRight(view);
+    expect(view.state.selection.main.head).toBe(at("\\hypersetup"));
+    await vi.waitFor(() => expect(labels(view)).toEqual(["∙ markboth Tides and waves"]));
+    expect(shown(view)).toContain("colorlinks}");
+    put(at("colorlinks", 4));
+    expect(labels(view)).toEqual(["∙ markboth Tides and waves"]);
+    const lines = [...view.contentDOM.querySelectorAll(".cm-line")];
+    const quiet = lines.filter((line) => line.classList.contains("cm-blocks-quiet-line"));
+    expect(quiet.map((line) => line.textContent)).toEqual(["\\hypersetup{", "colorlinks}"]);
+    view.contentDOM.blur();
+    await vi.waitFor(() => expect(labels(view)).toHaveLength(2));
     expect(view.state.doc.toString()).toBe(text);
   });
 });

@@ -31,6 +31,8 @@ import { foldedLinesOf, shownAsSource } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
+import { revealOnPress } from "./reveal-press";
+import { isSetup, multiLineSetups, setupLabel, spansLines } from "./setup-lines";
 import { inside, touches } from "./selection-reach";
 import { pushRight } from "./right-aligned";
 import { wrapKeeping } from "./wrap-keeping";
@@ -70,20 +72,6 @@ interface Drawn {
 function selected(selection: EditorSelection, from: number, to: number): boolean {
   const { main } = selection;
   return selection.ranges.length === 1 && main.from === from && main.to === to;
-}
-
-/** Puts the cursor at `position` when the drawn element is pressed. */
-function revealOnPress(
-  view: EditorView,
-  root: HTMLElement,
-  position: (view: EditorView) => number,
-) {
-  root.addEventListener("mousedown", (event) => {
-    if (event.button !== 0) return;
-    event.preventDefault();
-    view.dispatch({ selection: { anchor: position(view) }, userEvent: "select.pointer" });
-    view.focus();
-  });
 }
 
 /** Selects a chip's citation or reference and opens the popover that edits it. */
@@ -457,18 +445,6 @@ class Drawing {
     return labelsHeading(line.text, at(heading.to), at(label.from), at(label.to));
   }
 
-  /** A configuration command, named small with what it sets, such as `∙ hypersetup colorlinks`. */
-  private setupLabel(item: VisualItem, { name, detail }: { name: string; detail: string }): void {
-    const source = this.view.state.sliceDoc(item.from, item.to).trim();
-    this.replace(item, ["setup", name, detail, source], () => {
-      const root = element("span", "cm-blocks-setup", `∙ ${name}`);
-      if (detail) root.append(" ", element("span", "cm-blocks-setup-detail", detail));
-      root.title = source;
-      revealOnPress(this.view, root, (view) => view.posAtDOM(root));
-      return root;
-    });
-  }
-
   private blocksOnly(item: VisualItem): void {
     if (item.kind === "label" && this.heading && this.labelsHeading(item)) {
       if (touches(this.selection, this.heading.from, item.to))
@@ -477,8 +453,12 @@ class Drawing {
       this.atomic.push(HIDDEN.range(item.from, item.to));
       return;
     }
-    if (item.kind === "layout" && item.setup && !touches(this.selection, item.from, item.to))
-      return this.setupLabel(item, item.setup);
+    if (isSetup(item) && !touches(this.selection, item.from, item.to)) {
+      // One over several lines is drawn by its state field.
+      if (spansLines(this.view.state, item)) return;
+      const { looks, draw } = setupLabel(this.view.state, item);
+      return this.replace(item, looks, () => draw(this.view));
+    }
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
       this.mark(item.from, item.to, "cm-blocks-markup");
     if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
@@ -613,6 +593,6 @@ export function inlineDrawing(mode: RichMode): Extension {
           hoverCards(),
           EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
         ]
-      : [hoverCards(true)];
+      : [hoverCards(true), multiLineSetups()];
   return [visualItems, plugin, clickAfterHeading, root];
 }

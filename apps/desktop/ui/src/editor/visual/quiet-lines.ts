@@ -80,8 +80,12 @@ export function quietLines(
     position = line.to + 1;
     while (index < items.length && items[index].to < line.from) index++;
     const own: VisualItem[] = [];
-    for (let at = index; at < items.length && items[at].from <= line.to; at++)
+    // Markup that runs over lines, such as a setup command's arguments, quiets each of them.
+    const markup: VisualItem[] = [];
+    for (let at = index; at < items.length && items[at].from <= line.to; at++) {
       if (items[at].from >= line.from) own.push(items[at]);
+      if (items[at].to >= line.from && isMarkup(items[at])) markup.push(items[at]);
+    }
     const isTouched = touches(selection, line.from, line.to);
     const rule = own.find((item) => item.kind === "comment" && item.line && !item.text);
     const isRule = rule !== undefined && rule.to >= line.to;
@@ -91,7 +95,6 @@ export function quietLines(
       placed.push((ruleAbove ? FOLD : RULE).range(line.from));
       placed.push(HIDDEN.range(line.from, line.to));
     } else {
-      const markup = own.filter(isMarkup);
       if (markup.length > 0 && covered(doc, line.from, line.to, markup))
         placed.push(QUIET.range(line.from));
       if (own.some((item) => item.kind === "comment" && item.line))

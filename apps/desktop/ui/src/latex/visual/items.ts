@@ -72,7 +72,7 @@ export type VisualItem = Range &
     | { kind: "comment"; text: string; line: boolean }
     | (Content & { kind: "math"; latex: string; display: boolean; label: string | null })
     /**
-     * `size` is in em. `setup` names a configuration command written on one line, and what
+     * `size` is in em. `setup` names a configuration command, and what
      * its arguments say.
      */
     | {

@@ -48,9 +48,6 @@ export const setupCommand: Rule = (walker, command) => {
   const groups = SETUP_COMMANDS.get(command.name);
   const complete = groups && walker.far.command(command, `o${"m".repeat(groups)}`);
   if (!complete) return null;
-  // Blocks mode names a setup that stands on one line; one that runs over lines stays markup.
-  if (walker.text.slice(command.from, complete.to).includes("\n"))
-    return walker.hide(command.from, complete.to);
   const args = complete.args.map((argument) => argument.text);
   const setup = { name: command.name, detail: setupDetail(command.name, args, walker.definitions) };
   const to = skipBlanks(walker.text, complete.to);
