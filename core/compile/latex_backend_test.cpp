@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
+
 #include "base/text.h"
 #include "platform/folders.h"
 #include "testing/checks.h"
@@ -29,11 +31,16 @@ struct Thesis {
   bool biblatex;
 };
 
+/// Whether one of the paper's processes was started with `argument`.
+bool runs_with(const Paper& paper, std::string_view argument) {
+  return std::ranges::any_of(paper.processes(), [&](int id) {
+    return contains(try_read_file(fmt::format("/proc/{}/cmdline", id)).value_or(""), argument);
+  });
+}
+
 /// Whether a precompiled preamble is being made for the paper.
 bool dumps_format(const Paper& paper) {
-  return std::ranges::any_of(paper.processes(), [](int id) {
-    return contains(try_read_file(fmt::format("/proc/{}/cmdline", id)).value_or(""), "-ini");
-  });
+  return runs_with(paper, "-ini");
 }
 
 class ThesisTest : public testing::TestWithParam<Thesis> {};
@@ -168,6 +175,27 @@ TEST(LatexBackend, LeftoversOfAnotherPreambleDoNotFailEveryLaterBuild) {
   paper.typeset();
   paper.write("main.tex", article(list + "{plainnat}", "\\usepackage[authoryear]{natbib}"));
   EXPECT_THAT(paper.typeset(), HasSubstr("Lovelace [1843]"));
+}
+
+TEST(LatexBackend, ABibliographyChangeShowsAfterTheBuildThatMetItWasOvertaken) {
+  Paper paper;
+  const auto citing = [](std::string_view keys, std::string_view more = "") {
+    return article(fmt::format("\\cite{{{}}}\\bibliographystyle{{plain}}\\bibliography{{refs}}{}",
+                               keys, more));
+  };
+  paper.write("refs.bib", books("Notes"));
+  paper.write("main.tex", citing("a"));
+  paper.typeset();
+
+  // The overtaken build has already seen the new .bib, and dropped the old bibliography.
+  paper.write("refs.bib", books("Letters") + "@misc{k, title={Waves}}\n");
+  auto endless = std::async(std::launch::async, [&] {
+    return paper.build({{"main.tex", citing("a,k", "\\def\\a{\\a}\\a")}});
+  });
+  ASSERT_TRUE(eventually([&] { return runs_with(paper, "latexmk"); }));
+  EXPECT_THAT(paper.typeset({{"main.tex", citing("a,k")}}),
+              AllOf(HasSubstr("Letters"), HasSubstr("Waves"), Not(HasSubstr("?"))));
+  EXPECT_EQ(endless.get().status, BuildStatus::Cancelled);
 }
 
 }  // namespace
