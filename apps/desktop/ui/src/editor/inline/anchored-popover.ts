@@ -57,6 +57,26 @@ export function anchoredPopover<Target extends Range>(options: {
   };
 }
 
+/**
+ * The keys of a popover's field: Enter (on either keyboard part) accepts, Escape cancels. With
+ * `shiftEnterBreaksLine`, Shift+Enter is left to the field for a new line.
+ */
+export function onAcceptKeys(
+  field: HTMLElement,
+  keys: { accept(): void; cancel(): void; shiftEnterBreaksLine?: boolean },
+): void {
+  field.addEventListener("keydown", (event) => {
+    const enter = event.code === "Enter" || event.code === "NumpadEnter";
+    if (enter && !(keys.shiftEnterBreaksLine && event.shiftKey)) {
+      event.preventDefault();
+      keys.accept();
+    } else if (event.code === "Escape") {
+      event.preventDefault();
+      keys.cancel();
+    }
+  });
+}
+
 /** Calls `leave` when the focus goes from `dom` to something outside it. */
 export function onFocusLeaving(dom: HTMLElement, leave: () => void): void {
   dom.addEventListener("focusout", (event) => {

@@ -5,7 +5,7 @@ import { element } from "@/kit/element";
 import type { ItemOf } from "@/latex/visual/items";
 import { setFootnoteText } from "@/latex/visual/note-edits";
 import { itemsOf } from "../visual/visual-items";
-import { anchoredPopover, onFocusLeaving } from "./anchored-popover";
+import { anchoredPopover, onAcceptKeys, onFocusLeaving } from "./anchored-popover";
 
 export interface FootnoteTarget {
   from: number;
@@ -71,14 +71,12 @@ function popover(view: EditorView, opened: FootnoteTarget): TooltipView {
     close(select);
   }
 
-  text.addEventListener("keydown", (event) => {
-    if ((event.code === "Enter" || event.code === "NumpadEnter") && !event.shiftKey) {
-      event.preventDefault();
-      commit(true);
-    } else if (event.code === "Escape") {
-      event.preventDefault();
+  onAcceptKeys(text, {
+    accept: () => commit(true),
+    cancel: () => {
       if (!finished) close(true);
-    }
+    },
+    shiftEnterBreaksLine: true,
   });
   onFocusLeaving(dom, () => commit(false));
   dom.addEventListener("mousedown", (event) => event.stopPropagation());

@@ -11,7 +11,7 @@ import { macroBody } from "@/latex/visual/note-edits";
 import { setMacroValue } from "../blocks/definitions";
 import { editorHost, fileSetup } from "../context";
 import { itemsOf } from "../visual/visual-items";
-import { anchoredPopover, onFocusLeaving } from "./anchored-popover";
+import { anchoredPopover, onAcceptKeys, onFocusLeaving } from "./anchored-popover";
 
 export interface MacroTarget {
   from: number;
@@ -148,18 +148,7 @@ function popover(view: EditorView, target: MacroTarget): TooltipView {
   }
 
   const field: HTMLElement = value;
-  field.addEventListener("keydown", (event) => {
-    if (
-      (event.code === "Enter" || event.code === "NumpadEnter") &&
-      !(multiline && event.shiftKey)
-    ) {
-      event.preventDefault();
-      commit();
-    } else if (event.code === "Escape") {
-      event.preventDefault();
-      cancel();
-    }
-  });
+  onAcceptKeys(field, { accept: commit, cancel, shiftEnterBreaksLine: multiline });
   onFocusLeaving(dom, commit);
   return {
     dom,

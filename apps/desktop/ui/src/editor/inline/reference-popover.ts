@@ -14,7 +14,7 @@ import {
 import type { ItemOf } from "@/latex/visual/items";
 import { projectData } from "../context";
 import { positionContext } from "../source/context";
-import { anchoredPopover, onFocusLeaving } from "./anchored-popover";
+import { anchoredPopover, onAcceptKeys, onFocusLeaving } from "./anchored-popover";
 import { itemsOf } from "../visual/visual-items";
 
 export interface PopoverTarget {
@@ -367,15 +367,7 @@ function popover(view: EditorView, opened: PopoverTarget): TooltipView {
       switchTab(tab === "cite" ? "ref" : "cite");
     }
   });
-  note.addEventListener("keydown", (event) => {
-    if (event.code === "Enter" || event.code === "NumpadEnter") {
-      event.preventDefault();
-      commit();
-    } else if (event.code === "Escape") {
-      event.preventDefault();
-      cancel();
-    }
-  });
+  onAcceptKeys(note, { accept: commit, cancel });
   onFocusLeaving(dom, commit);
   dom.addEventListener("mousedown", (event) => event.stopPropagation());
 
