@@ -64,6 +64,11 @@ function withPlaces(ids: string[]): Layout {
   return layout;
 }
 
+/** A board of one placed card, "a". */
+function oneCardBoard(): Board {
+  return { exists: true, cards: [entry("a")], layout: withPlaces(["a"]), problems: [] };
+}
+
 beforeEach(() => vi.useFakeTimers());
 afterEach(() => vi.useRealTimers());
 
@@ -80,12 +85,7 @@ async function loadedStore(core: ReturnType<typeof fakeCore>) {
 
 describe("undo steps", () => {
   it("joins nudges of the same cards within 1.2 s, and keeps later ones apart", async () => {
-    const core = fakeCore({
-      exists: true,
-      cards: [entry("a")],
-      layout: withPlaces(["a"]),
-      problems: [],
-    });
+    const core = fakeCore(oneCardBoard());
     const { store, tick } = await loadedStore(core);
     const nudge = (dx: number) => {
       const place = store.layout.cards.a!;
@@ -109,12 +109,7 @@ describe("undo steps", () => {
   });
 
   it("records nothing for a layout that didn't change", async () => {
-    const core = fakeCore({
-      exists: true,
-      cards: [entry("a")],
-      layout: withPlaces(["a"]),
-      problems: [],
-    });
+    const core = fakeCore(oneCardBoard());
     const { store } = await loadedStore(core);
     expect(store.commit(structuredClone(store.layout), "Move card")).toBe(false);
     expect(store.canUndo).toBe(false);
@@ -147,12 +142,7 @@ describe("a layout file that couldn't be read", () => {
 
 describe("saving cards", () => {
   it("sends each save the card as it is then, and keeps a pending card over a reload", async () => {
-    const core = fakeCore({
-      exists: true,
-      cards: [entry("a")],
-      layout: withPlaces(["a"]),
-      problems: [],
-    });
+    const core = fakeCore(oneCardBoard());
     const { store } = await loadedStore(core);
     const first = store.update("a", { note: "typed" });
     void store.update("a", { topics: ["heat"] });
@@ -168,12 +158,7 @@ describe("saving cards", () => {
   });
 
   it("writes only what changed here, and then shows what a sync wrote meanwhile", async () => {
-    const core = fakeCore({
-      exists: true,
-      cards: [entry("a")],
-      layout: withPlaces(["a"]),
-      problems: [],
-    });
+    const core = fakeCore(oneCardBoard());
     const { store } = await loadedStore(core);
     core.letSavesThrough();
     // The file changes after the load, and the store hasn't read it again.
@@ -208,12 +193,7 @@ describe("removing", () => {
   });
 
   it("puts the card back when the core refuses to remove it", async () => {
-    const core = fakeCore({
-      exists: true,
-      cards: [entry("a")],
-      layout: withPlaces(["a"]),
-      problems: [],
-    });
+    const core = fakeCore(oneCardBoard());
     vi.mocked(core.service.remove).mockRejectedValueOnce("Couldn't remove the card");
     const { store } = await loadedStore(core);
     await expect(store.remove("a")).rejects.toBe("Couldn't remove the card");
@@ -224,12 +204,7 @@ describe("removing", () => {
 
 describe("reloading", () => {
   it("keeps the local layout while its save is pending", async () => {
-    const core = fakeCore({
-      exists: true,
-      cards: [entry("a")],
-      layout: withPlaces(["a"]),
-      problems: [],
-    });
+    const core = fakeCore(oneCardBoard());
     const { store } = await loadedStore(core);
     store.commit({ ...store.layout, cards: { a: { x: 90, y: 90 } } }, "Move card");
     core.board.layout = withPlaces(["a"]);
@@ -240,12 +215,7 @@ describe("reloading", () => {
   });
 
   it("takes the other window's layout once nothing is pending, keeping the camera", async () => {
-    const core = fakeCore({
-      exists: true,
-      cards: [entry("a")],
-      layout: withPlaces(["a"]),
-      problems: [],
-    });
+    const core = fakeCore(oneCardBoard());
     const { store } = await loadedStore(core);
     store.setView({ mode: "canvas", x: 300, y: 0, zoom: 1 });
     await store.flushLayout();
