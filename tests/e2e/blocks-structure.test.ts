@@ -329,6 +329,61 @@ test("a chapter that appears above the screen keeps the text on screen in its pl
   expect(grown).toBeGreaterThan(2000);
 });
 
+test("a chapter put in while the top of the screen cuts its box leaves the text below in place", async ({
+  start,
+}) => {
+  const paragraphs = (from: number) =>
+    Array.from({ length: 60 }, (_, index) => `Para ${from + index}.`).join("\n\n");
+  const chapter = Array.from({ length: 80 }, (_, index) => `Chapter line ${index}.`).join("\n\n");
+  const orvu = await start({
+    project: {
+      "main.tex": paper("", `${paragraphs(0)}\n\n\\input{chapter}\n\n${paragraphs(100)}`),
+      "chapter.tex": `${chapter}\n`,
+    },
+  });
+  await inBlocks(orvu);
+  // Down until the box is drawn, then to where the top of the screen cuts through it, before
+  // it is put in. The view places the lines above it again once it has measured them.
+  const seen = await orvu.browser.execute(async () => {
+    const scroller = document.querySelector(".cm-scroller") as HTMLElement;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const cut = (box: Element) => {
+      const top = scroller.getBoundingClientRect().top;
+      scroller.scrollTop += box.getBoundingClientRect().top - top + 40;
+      return box.getBoundingClientRect().top - top;
+    };
+    for (let step = 0; step < 200; step++) {
+      const box = scroller.querySelector(".cm-include");
+      if (box?.querySelector(".cm-content")) return null;
+      if (box) {
+        for (let tries = 0; tries < 10 && Math.round(cut(box)) !== -40; tries++) await frame();
+        if (box.querySelector(".cm-content")) return null;
+        const top = scroller.getBoundingClientRect().top;
+        const line = [...scroller.querySelectorAll(":scope > .cm-content > .cm-line")].find(
+          (candidate) =>
+            candidate.textContent?.startsWith("Para 1") &&
+            candidate.getBoundingClientRect().top > top,
+        );
+        return { text: line?.textContent ?? "", top: line?.getBoundingClientRect().top ?? 0 };
+      }
+      scroller.scrollTop += 100;
+      await frame();
+    }
+    return null;
+  });
+  expect(seen?.text).toMatch(/^Para 1\d\d\.$/);
+  await orvu.find(".cm-include .cm-content");
+  const topOf = () =>
+    orvu.browser.execute((text) => {
+      const lines = [...document.querySelectorAll(".cm-scroller > .cm-content > .cm-line")];
+      return lines.find((line) => line.textContent === text)?.getBoundingClientRect().top ?? null;
+    }, seen!.text);
+  await expect
+    .poll(() => orvu.browser.execute(() => document.querySelector(".cm-include")!.clientHeight))
+    .toBeGreaterThan(2000);
+  await expect.poll(topOf).toBeCloseTo(seen!.top, 0);
+});
+
 test("arrowing through a paper of several files in both rich modes changes no byte", async ({
   start,
 }) => {
