@@ -581,8 +581,8 @@ function redrawn(update: ViewUpdate, mode: RichMode, drawn: Drawn): Drawn | null
   const spans = touchedBy(update)
     .filter((range) => range.to >= reach.from && range.from <= reach.to)
     .map((range) => wholeSpan(state, range.from, range.to));
-  if (from < kept.from) spans.push({ from, to: state.doc.lineAt(kept.from).to });
-  if (to > kept.to) spans.push({ from: state.doc.lineAt(kept.to).from, to });
+  if (from < kept.from) spans.push(wholeSpan(state, from, kept.from));
+  if (to > kept.to) spans.push(wholeSpan(state, kept.to, to));
   const redraw = merged(spans);
   if (redraw.some((span) => span.from < reach.from || span.to > reach.to)) return null;
   const decorations: Placed<Decoration>[] = [];
