@@ -594,8 +594,10 @@ function redrawn(update: ViewUpdate, mode: RichMode, drawn: Drawn): Drawn | null
   }
   const outside = (start: number, end: number) =>
     redraw.every((span) => end < span.from || start > span.to);
+  // Only the chunks of the set that reach the stretches drawn again are built anew.
+  const [filterFrom, filterTo] = [redraw.at(0)?.from ?? 0, redraw.at(-1)?.to ?? -1];
   const replace = (set: DecorationSet, add: Placed<Decoration>[]) =>
-    set.map(changes).update({ filter: outside, add, sort: true });
+    set.map(changes).update({ filter: outside, filterFrom, filterTo, add, sort: true });
   return {
     decorations: replace(drawn.decorations, decorations),
     atomic: replace(drawn.atomic, atomic),

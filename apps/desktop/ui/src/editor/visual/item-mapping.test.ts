@@ -61,6 +61,20 @@ describe("moving the visual items through a change", () => {
       );
   });
 
+  it("reach a stretch from a group that starts far before it", () => {
+    const text = `${TEXT}{\\em ${"many words ".repeat(400)}} and $x$.\n`;
+    let state = stateOf(text);
+    const middle = text.indexOf("many words", 3000);
+    state = state.update({ changes: { from: middle, insert: "so " } }).state;
+    const walked = walkDocument(state);
+    const group = walked.find((item) => item.to - item.from > 4000);
+    expect(group).toBeDefined();
+    expect(itemsWithin(state, middle, middle + 10)).toEqual(
+      walked.filter((item) => item.to >= middle && item.from <= middle + 10),
+    );
+    expect(itemsWithin(state, middle, middle + 10)).toContainEqual(group);
+  });
+
   it("walks again only when the change may touch markup", () => {
     const state = stateOf(TEXT);
     const at = TEXT.indexOf("has");

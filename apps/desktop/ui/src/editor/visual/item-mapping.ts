@@ -57,13 +57,8 @@ function firstWhere(length: number, test: (index: number) => boolean): number {
   return low;
 }
 
-/** For each item, the furthest end among it and those before it: a sorted key for its reach. */
-function reachOf(items: readonly VisualItem[]): number[] {
-  const reach: number[] = [];
-  let furthest = -1;
-  for (const item of items) reach.push((furthest = Math.max(furthest, item.to)));
-  return reach;
-}
+/** Items longer than this, such as a declaration's reach over a whole group, are listed apart. */
+const LONG_ITEM = 2000;
 
 /**
  * The items of a text, as a walk found them in an earlier text and moved through the edits since.
@@ -75,7 +70,8 @@ export class ItemList {
 
   private constructor(
     private readonly base: readonly VisualItem[],
-    private readonly reach: readonly number[],
+    /** The indices of the long items of `base`, which may reach far beyond their start. */
+    private readonly long: readonly number[],
     /** `base` up to here stands before every edit. */
     private readonly kept: number,
     /** From the walked text to this one. */
@@ -85,25 +81,30 @@ export class ItemList {
   }
 
   static of(items: readonly VisualItem[]): ItemList {
-    return new ItemList(items, reachOf(items), items.length, null);
+    const long = items.flatMap((item, index) => (item.to - item.from > LONG_ITEM ? [index] : []));
+    return new ItemList(items, long, items.length, null);
   }
 
   get all(): readonly VisualItem[] {
-    return (this.#all ??= this.#moved(0, this.base.length));
+    return (this.#all ??= this.#moved(this.base.keys()));
   }
 
   /** The items that reach into `from`..`to`, ends included, in order. */
   within(from: number, to: number): VisualItem[] {
     const back = this.changes?.invertedDesc;
     const [walkedFrom, walkedTo] = back ? [back.mapPos(from, -1), back.mapPos(to, 1)] : [from, to];
-    const first = firstWhere(this.base.length, (index) => this.reach[index] >= walkedFrom);
-    const end = firstWhere(this.base.length, (index) => this.base[index].from > walkedTo);
-    return this.#moved(first, end).filter((item) => item.to >= from && item.from <= to);
+    const { base } = this;
+    const first = firstWhere(base.length, (index) => base[index].from >= walkedFrom - LONG_ITEM);
+    const end = firstWhere(base.length, (index) => base[index].from > walkedTo);
+    const reaching = this.long.filter((index) => index < first && base[index].to >= walkedFrom);
+    const near = Array.from({ length: end - first }, (_, at) => first + at);
+    return this.#moved([...reaching, ...near]).filter((item) => item.to >= from && item.from <= to);
   }
 
-  #moved(start: number, end: number): VisualItem[] {
+  /** The items of `base` at these indices, as they stand now; none that an edit removed. */
+  #moved(indices: Iterable<number>): VisualItem[] {
     const moved: VisualItem[] = [];
-    for (let index = start; index < end; index++) {
+    for (const index of indices) {
       const item = this.base[index];
       const placed = index < this.kept || !this.changes ? item : mapItem(item, this.changes);
       if (placed) moved.push(placed);
@@ -127,11 +128,9 @@ export class ItemList {
     }
     // The items before the first edit stand where they stood in the walked text too.
     const first = inserted.reduce((least, { fromA }) => Math.min(least, fromA), Infinity);
-    const kept = Math.min(
-      this.kept,
-      firstWhere(this.kept, (index) => this.reach[index] >= first),
-    );
+    const behind = this.base.findIndex((item, index) => index >= this.kept || item.to >= first);
+    const kept = behind < 0 ? this.kept : behind;
     const all = this.changes ? this.changes.composeDesc(changes) : changes;
-    return new ItemList(this.base, this.reach, kept, all);
+    return new ItemList(this.base, this.long, kept, all);
   }
 }
