@@ -527,11 +527,15 @@ function drawView(view: EditorView, mode: RichMode): Drawn {
   };
 }
 
-/** `from`..`to` widened to whole lines and to the whole of every item that reaches into it. */
-function wholeSpan(state: EditorState, from: number, to: number): Range {
+/**
+ * `from`..`to` widened to whole lines and to the whole of every item that reaches into it; null
+ * once it reaches beyond `limit`.
+ */
+function wholeSpan(state: EditorState, from: number, to: number, limit: Range): Range | null {
   const { doc } = state;
   let span = { from: doc.lineAt(from).from, to: doc.lineAt(to).to };
   for (;;) {
+    if (span.from < limit.from || span.to > limit.to) return null;
     const items = itemsWithin(state, span.from, span.to);
     const reach = {
       from: Math.min(span.from, items.at(0)?.from ?? span.from),
@@ -578,13 +582,14 @@ function redrawn(update: ViewUpdate, mode: RichMode, drawn: Drawn): Drawn | null
   const reach = { from: Math.min(from, kept.from), to: Math.max(to, kept.to) };
   // What is drawn out of sight is kept, but not without end.
   if (reach.to - reach.from > 2 * (to - from) + 2000) return null;
-  const spans = touchedBy(update)
-    .filter((range) => range.to >= reach.from && range.from <= reach.to)
-    .map((range) => wholeSpan(state, range.from, range.to));
-  if (from < kept.from) spans.push(wholeSpan(state, from, kept.from));
-  if (to > kept.to) spans.push(wholeSpan(state, kept.to, to));
-  const redraw = merged(spans);
-  if (redraw.some((span) => span.from < reach.from || span.to > reach.to)) return null;
+  const touched = touchedBy(update).filter(
+    (range) => range.to >= reach.from && range.from <= reach.to,
+  );
+  if (from < kept.from) touched.push({ from, to: kept.from });
+  if (to > kept.to) touched.push({ from: kept.to, to });
+  const spans = touched.map((range) => wholeSpan(state, range.from, range.to, reach));
+  if (spans.some((span) => span === null)) return null;
+  const redraw = merged(spans.filter((span) => span !== null));
   const decorations: Placed<Decoration>[] = [];
   const atomic: Placed<Decoration>[] = [];
   for (const span of redraw) {
