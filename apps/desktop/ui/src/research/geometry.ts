@@ -53,7 +53,7 @@ export function groupRect(layout: Placement, group: Group, heights: Heights): Re
 export const overlaps = (a: Rect, b: Rect) =>
   a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
-const grown = (rect: Rect, by: number): Rect => ({
+export const grown = (rect: Rect, by: number): Rect => ({
   x: rect.x - by,
   y: rect.y - by,
   width: rect.width + 2 * by,
