@@ -1,18 +1,27 @@
 import type { Place } from "@/bridge/research";
+import { untrack } from "svelte";
 import { SvelteMap } from "svelte/reactivity";
 import { CARD_WIDTH, grown, overlaps, type Heights, type Rect } from "./geometry";
 
 /** How far around the view a card counts as near it, in world points: a column. */
 const MARGIN = 248;
 
+function sameCards(a: Map<string, boolean>, b: Map<string, boolean>): boolean {
+  if (a.size !== b.size) return false;
+  for (const id of a.keys()) if (!b.has(id)) return false;
+  return true;
+}
+
 /**
  * Which cards lie in or near the view. Kept card by card, so that a camera move touches only the
  * tiles of the cards that come into or go out of it.
  */
 export class NearView {
-  readonly #near = new SvelteMap<string, boolean>();
+  // Made anew only when other cards are placed: all of them are then read again at once, where
+  // adding them one by one would tell every reader of a card not yet in it of each one.
+  #near = $state.raw(new SvelteMap<string, boolean>());
   /** The same, for comparing without listening. */
-  readonly #known = new Map<string, boolean>();
+  #known = new Map<string, boolean>();
 
   has(id: string): boolean {
     return this.#near.get(id) ?? false;
@@ -21,19 +30,22 @@ export class NearView {
   /** Takes in the places and the view as they are now. */
   update(places: Record<string, Place>, view: Rect, heights: Heights): void {
     const area = grown(view, MARGIN);
+    const now = new Map<string, boolean>();
     // Runs on every frame of a pan: no arrays made for the hundreds of places.
     for (const id in places) {
       const place = places[id]!;
-      const rect = { x: place.x, y: place.y, width: CARD_WIDTH, height: heights(id) };
-      const near = overlaps(area, rect);
-      if (this.#known.get(id) === near) continue;
-      this.#known.set(id, near);
-      this.#near.set(id, near);
+      now.set(
+        id,
+        overlaps(area, { x: place.x, y: place.y, width: CARD_WIDTH, height: heights(id) }),
+      );
     }
-    for (const id of this.#known.keys()) {
-      if (places[id]) continue;
-      this.#known.delete(id);
-      this.#near.delete(id);
+    const known = this.#known;
+    this.#known = now;
+    if (!sameCards(now, known)) {
+      this.#near = new SvelteMap(now);
+      return;
     }
+    const near = untrack(() => this.#near);
+    for (const [id, flag] of now) if (known.get(id) !== flag) near.set(id, flag);
   }
 }

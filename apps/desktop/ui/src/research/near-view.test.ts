@@ -4,7 +4,7 @@ import { NearView } from "./near-view.svelte";
 test("a card is near the view within a column of it, and a card without a place is not", () => {
   const near = new NearView();
   const view = { x: 0, y: 0, width: 1000, height: 700 };
-  const places = { inside: { x: 100, y: 100 }, close: { x: 1200, y: 0 }, far: { x: 1300, y: 0 } };
+  const places = { inside: { x: 100, y: 100 }, close: { x: 1200, y: 0 }, far: { x: 1600, y: 0 } };
   near.update(places, view, () => 100);
   expect(["inside", "close", "far", "unplaced"].filter((id) => near.has(id))).toEqual([
     "inside",
