@@ -66,14 +66,18 @@ export interface BoardView extends Camera {
   [other: string]: unknown;
 }
 
-export interface Layout {
+/** A layout without its camera: the places, groups and other keys that a board draws. */
+export interface Placement {
   version: number;
   cards: Record<string, Place>;
   groups: Group[];
-  view: BoardView;
   ignoredLinks?: [string, string][];
   ignoredTopics?: Record<string, string[]>;
   [other: string]: unknown;
+}
+
+export interface Layout extends Placement {
+  view: BoardView;
 }
 
 export interface BoardProblem {

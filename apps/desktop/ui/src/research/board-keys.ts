@@ -98,7 +98,7 @@ export function boardKey(board: BoardController, event: KeyboardEvent): boolean 
   else if (mod && key === "z" && !event.shiftKey) board.undo();
   else if (mod && ((key === "z" && event.shiftKey) || key === "y")) board.redo();
   else if (mod && key === "a") board.selection = board.store.cards.map((card) => card.id);
-  else if (mod && key === "g" && board.store.layout.view.mode !== "graph") {
+  else if (mod && key === "g" && board.store.view.mode !== "graph") {
     if (event.shiftKey) board.ungroupSelection();
     else board.groupSelection();
   } else if (!mod && (event.key === "Delete" || event.key === "Backspace")) {

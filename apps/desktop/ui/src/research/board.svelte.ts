@@ -1,4 +1,4 @@
-import type { BoardView, Card, CardEntry, Layout } from "@/bridge/research";
+import type { BoardView, Card, CardEntry, Layout, Placement } from "@/bridge/research";
 import { announce } from "@/kit/announce";
 import { notices } from "@/kit/notices.svelte";
 import { arrangeBoard, groupCards, orderCards, ungroupCards, type Arrangement } from "./arrange";
@@ -131,7 +131,7 @@ export class BoardController {
   readonly heights = (id: string) => this.measured.get(id) ?? estimatedHeight(this.store.card(id));
 
   get camera(): BoardView {
-    const view = this.store.layout.view;
+    const view = this.store.view;
     const zoom = Number.isFinite(view.zoom) ? Math.min(ZOOM_MAX, Math.max(ZOOM_MIN, view.zoom)) : 1;
     return { ...view, zoom };
   }
@@ -167,7 +167,7 @@ export class BoardController {
   }
 
   get unsorted(): number {
-    const grouped = new Set(this.store.layout.groups.flatMap((group) => group.cards));
+    const grouped = new Set(this.store.placed.groups.flatMap((group) => group.cards));
     return this.store.cards.filter((card) => !grouped.has(card.id)).length;
   }
 
@@ -213,7 +213,7 @@ export class BoardController {
       spot,
     );
     if (layout === this.store.layout) return;
-    if (this.store.layout.view.mode === "graph" && this.graphSpot) {
+    if (this.store.view.mode === "graph" && this.graphSpot) {
       const fresh = this.store.cards
         .filter((card) => layout.cards[card.id] && !this.store.layout.cards[card.id])
         // Newest first, as on the canvas.
@@ -545,9 +545,9 @@ export class BoardController {
 
   /** Canvas or graph; a tidy preview ends with the canvas. */
   setMode(mode: "canvas" | "graph"): void {
-    if (this.store.layout.view.mode === mode) return;
+    if (this.store.view.mode === mode) return;
     if (mode === "graph") this.tidy = null;
-    this.store.setView({ ...this.store.layout.view, mode });
+    this.store.setView({ ...this.store.view, mode });
     announce(
       mode === "graph" ? "Graph view. Lines show connections between cards." : "Canvas view",
     );
@@ -608,11 +608,12 @@ export class BoardController {
 
   /** Makes the proposals real groups, laid out in reading order, as one undo step. */
   /** The layout that applying `proposals` makes: each a new group, side by side. */
-  private tidied(proposals: Proposal[]): Layout {
+  private tidied(proposals: Proposal[]): Placement {
     const moving = new Set(proposals.flatMap((p) => p.cards));
-    const layout: Layout = {
-      ...this.store.layout,
-      groups: this.store.layout.groups
+    const placed = this.store.placed;
+    const layout: Placement = {
+      ...placed,
+      groups: placed.groups
         .map((group) => ({ ...group, cards: group.cards.filter((id) => !moving.has(id)) }))
         .filter((group) => group.cards.length > 0),
     };
@@ -624,7 +625,7 @@ export class BoardController {
     const rest = boardBounds(staying, this.heights);
     const origin = rest
       ? { x: rest.x, y: rest.y + rest.height + 48 }
-      : (boardBounds(this.store.layout, this.heights) ?? { x: 24, y: 24 });
+      : (boardBounds(placed, this.heights) ?? { x: 24, y: 24 });
     const cards = { ...layout.cards };
     let x = origin.x;
     const y = origin.y;
@@ -637,9 +638,12 @@ export class BoardController {
     return { ...layout, cards, groups: [...layout.groups, ...appliedGroups(proposals)] };
   }
 
-  /** What the canvas shows: the board, or during a tidy preview the board as it would be. */
-  get shown(): Layout {
-    return this.tidy?.state === "preview" ? this.tidied(this.tidy.proposals) : this.store.layout;
+  /**
+   * What the canvas shows: the board, or during a tidy preview the board as it would be. The
+   * camera is not part of it, so that panning redraws nothing but the camera's transform.
+   */
+  get shown(): Placement {
+    return this.tidy?.state === "preview" ? this.tidied(this.tidy.proposals) : this.store.placed;
   }
 
   applyTidy(): void {
@@ -647,8 +651,7 @@ export class BoardController {
     const proposals = this.tidy.proposals;
     this.tidy = null;
     if (proposals.length === 0) return;
-    const layout = this.tidied(proposals);
-    this.commit(layout, "Tidy by topic");
+    this.commit({ ...this.tidied(proposals), view: this.store.view }, "Tidy by topic");
     const count = proposals.reduce((sum, p) => sum + p.cards.length, 0);
     const text =
       proposals.length === 1

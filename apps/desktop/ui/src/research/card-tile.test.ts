@@ -4,7 +4,7 @@ import { expect, onTestFinished, test, vi } from "vitest";
 import type { CardEntry } from "@/bridge/research";
 import CardTile from "./CardTile.svelte";
 import type { FetchState } from "./fetches.svelte";
-import { groupNameOf } from "./layout";
+import { groupNames } from "./layout";
 
 // jsdom has none; the tile only measures its own height with it.
 globalThis.ResizeObserver ??= class {
@@ -92,11 +92,11 @@ test("a card's group is the first that lists it, and only a named one counts", (
     cards: ["c1"],
   });
   const layout = (...groups: ReturnType<typeof group>[]) => ({ groups }) as never;
-  expect(groupNameOf(layout(group("a", "Heat", true), group("b", "Cold", true)), "c1")).toBe(
+  expect(groupNames(layout(group("a", "Heat", true), group("b", "Cold", true))).get("c1")).toBe(
     "Heat",
   );
-  expect(groupNameOf(layout(group("a", "", false), group("b", "Cold", true)), "c1")).toBeNull();
-  expect(groupNameOf(layout(), "c1")).toBeNull();
+  expect(groupNames(layout(group("a", "", false), group("b", "Cold", true))).has("c1")).toBe(false);
+  expect(groupNames(layout()).has("c1")).toBe(false);
 });
 
 test("the tile's More button opens the card menu below itself", () => {

@@ -1,4 +1,4 @@
-import type { CardEntry, Group, Layout } from "@/bridge/research";
+import type { CardEntry, Group, Layout, Placement } from "@/bridge/research";
 
 export const CARD_WIDTH = 224;
 export const GAP = 24;
@@ -29,13 +29,13 @@ export function estimatedHeight(card: CardEntry | undefined): number {
 
 export type Heights = (id: string) => number;
 
-export function cardRect(layout: Layout, id: string, heights: Heights): Rect | null {
+export function cardRect(layout: Placement, id: string, heights: Heights): Rect | null {
   const place = layout.cards[id];
   return place ? { x: place.x, y: place.y, width: CARD_WIDTH, height: heights(id) } : null;
 }
 
 /** The bounds of a group's placed cards, padded for its name; else the rectangle it kept. */
-export function groupRect(layout: Layout, group: Group, heights: Heights): Rect | null {
+export function groupRect(layout: Placement, group: Group, heights: Heights): Rect | null {
   const rects = group.cards.flatMap((id) => cardRect(layout, id, heights) ?? []);
   if (rects.length === 0) {
     const { x, y, width, height } = group;
@@ -53,7 +53,7 @@ export function groupRect(layout: Layout, group: Group, heights: Heights): Rect 
 export const overlaps = (a: Rect, b: Rect) =>
   a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 
-const grown = (rect: Rect, by: number): Rect => ({
+export const grown = (rect: Rect, by: number): Rect => ({
   x: rect.x - by,
   y: rect.y - by,
   width: rect.width + 2 * by,
@@ -62,7 +62,7 @@ const grown = (rect: Rect, by: number): Rect => ({
 
 /** The rectangles that a new card must keep clear of: groups, and loose cards but `skip`. */
 export function obstacles(
-  layout: Layout,
+  layout: Placement,
   heights: Heights,
   skip: ReadonlySet<string> = new Set(),
 ): Rect[] {
@@ -339,7 +339,7 @@ export const PILL_ABOVE = 16;
  * What bringing a card into view shows: the card, and for a card in the top row of its group
  * the group's name above it too.
  */
-export function revealedRect(layout: Layout, id: string, heights: Heights): Rect | null {
+export function revealedRect(layout: Placement, id: string, heights: Heights): Rect | null {
   const rect = cardRect(layout, id, heights);
   const group = layout.groups.find((g) => g.cards.includes(id));
   const area = group && groupRect(layout, group, heights);
@@ -349,7 +349,7 @@ export function revealedRect(layout: Layout, id: string, heights: Heights): Rect
 }
 
 /** The bounds of every placed card and group, or null on an empty board. */
-export function boardBounds(layout: Layout, heights: Heights): Rect | null {
+export function boardBounds(layout: Placement, heights: Heights): Rect | null {
   const rects = [
     ...Object.keys(layout.cards).map((id) => cardRect(layout, id, heights)!),
     ...layout.groups.flatMap((group) => {
@@ -404,7 +404,7 @@ export function nearestPoint(
 
 /** The card that an arrow key moves the focus to, centre to centre (`nearestPoint`). */
 export function nearestCard(
-  layout: Layout,
+  layout: Placement,
   from: string,
   direction: Direction,
   heights: Heights,
@@ -420,7 +420,7 @@ export function nearestCard(
 }
 
 /** The placed cards that overlap a rectangle, in the order of the layout. */
-export function cardsInRect(layout: Layout, rect: Rect, heights: Heights): string[] {
+export function cardsInRect(layout: Placement, rect: Rect, heights: Heights): string[] {
   return Object.keys(layout.cards).filter((id) => overlaps(cardRect(layout, id, heights)!, rect));
 }
 

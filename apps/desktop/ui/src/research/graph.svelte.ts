@@ -56,9 +56,9 @@ export class GraphController {
 
   // The parts of the layout that the graph's shape depends on. A camera move changes none of them,
   // so it neither lays the graph out again nor looks for suggestions again.
-  private readonly groups = $derived.by(() => this.store.layout.groups);
-  private readonly places = $derived.by(() => this.store.layout.cards);
-  private readonly ignoredLinks = $derived.by(() => this.store.layout.ignoredLinks);
+  private readonly groups = $derived.by(() => this.store.placed.groups);
+  private readonly places = $derived.by(() => this.store.placed.cards);
+  private readonly ignoredLinks = $derived.by(() => this.store.placed.ignoredLinks);
 
   readonly suggestions = $derived.by((): Suggestion[] => {
     void this.index.model;
@@ -95,7 +95,7 @@ export class GraphController {
   );
 
   get camera(): Camera {
-    const graph = this.store.layout.view.graph;
+    const graph = this.store.view.graph;
     if (graph && Number.isFinite(graph.zoom)) return graph;
     return this.fitted();
   }
@@ -105,7 +105,7 @@ export class GraphController {
   }
 
   private setCamera(camera: Camera): void {
-    this.store.setView({ ...this.store.layout.view, graph: camera });
+    this.store.setView({ ...this.store.view, graph: camera });
   }
 
   /** Camera moves for commands (buttons, keys, showing everything), which animate. */

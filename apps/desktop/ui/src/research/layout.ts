@@ -1,4 +1,4 @@
-import type { BoardView, Group, Layout, Place } from "@/bridge/research";
+import type { BoardView, Group, Layout, Place, Placement } from "@/bridge/research";
 
 /** The layout of a board that has none yet. */
 export function emptyLayout(): Layout {
@@ -99,8 +99,19 @@ export function viewChanged(before: BoardView, after: BoardView): boolean {
   return !same(ga, gb);
 }
 
-/** The name of the group that owns the card (the first that lists it), when it has one. */
-export function groupNameOf(layout: Layout, id: string): string | null {
-  const group = layout.groups.find((candidate) => candidate.cards.includes(id));
-  return group?.named && group.name ? group.name : null;
+/**
+ * The name of the group that owns each card (the first that lists it), for the cards whose group
+ * has one: worked out once for the whole board rather than once for each card.
+ */
+export function groupNames(layout: Placement): Map<string, string> {
+  const owned = new Set<string>();
+  const names = new Map<string, string>();
+  for (const group of layout.groups) {
+    for (const id of group.cards) {
+      if (owned.has(id)) continue;
+      owned.add(id);
+      if (group.named && group.name) names.set(id, group.name);
+    }
+  }
+  return names;
 }

@@ -7,6 +7,7 @@ import {
   type Draft,
   type Layout,
   type Place,
+  type Placement,
   type ResearchService,
 } from "@/bridge/research";
 import { needsPreview, PreviewFetches } from "./fetches.svelte";
@@ -59,7 +60,12 @@ export class ResearchStore {
   exists = $state(false);
   loaded = $state(false);
   cards = $state.raw<CardEntry[]>([]);
-  layout = $state.raw<Layout>(emptyLayout());
+  // The camera moves on every frame of a pan, the places only when the board changes: apart,
+  // what is drawn from the places stays untouched while the camera moves.
+  #placed = $state.raw<Placement>(emptyLayout());
+  #view = $state.raw<BoardView>(emptyLayout().view);
+  /** The last whole layout read, and the places it was made of. */
+  #whole: { placed: Placement; layout: Layout } = { placed: this.#placed, layout: emptyLayout() };
   problems = $state.raw<BoardProblem[]>([]);
   loadError = $state<string | null>(null);
   canUndo = $state(false);
@@ -149,6 +155,32 @@ export class ResearchStore {
     return this.problems.some((problem) => LAYOUT_FILE.test(problem.path));
   }
 
+  /** The whole layout, as saved; reading it follows the camera too. */
+  get layout(): Layout {
+    const placed = this.#placed;
+    const view = this.#view;
+    if (this.#whole.placed !== placed || this.#whole.layout.view !== view) {
+      this.#whole = { placed, layout: { ...placed, view } };
+    }
+    return this.#whole.layout;
+  }
+
+  set layout(layout: Layout) {
+    this.#placed = layout;
+    this.#view = layout.view;
+    this.#whole = { placed: layout, layout };
+  }
+
+  /** The layout without its camera; the same object for as long as only the camera moves. */
+  get placed(): Placement {
+    return this.#placed;
+  }
+
+  /** The camera of the canvas, with the graph's inside it. */
+  get view(): BoardView {
+    return this.#view;
+  }
+
   card(id: string): CardEntry | undefined {
     return this.cards.find((entry) => entry.id === id);
   }
@@ -215,10 +247,10 @@ export class ResearchStore {
   }
 
   setView(view: BoardView): void {
-    if (!viewChanged(this.layout.view, view)) return;
+    if (!viewChanged(this.#view, view)) return;
     const kept = roundedCamera(view);
     if (view.graph) kept.graph = roundedCamera(view.graph);
-    this.layout = { ...this.layout, view: kept };
+    this.#view = kept;
     this.scheduleLayoutSave(VIEW_SAVE_MS, false);
   }
 

@@ -116,6 +116,31 @@ describe("undo steps", () => {
   });
 });
 
+describe("the camera", () => {
+  it("moves apart from the places, and is saved and kept with them", async () => {
+    const core = fakeCore(oneCardBoard());
+    const { store } = await loadedStore(core);
+    const placed = store.placed;
+    store.setView({ mode: "canvas", x: 40.004, y: 10, zoom: 0.8 });
+    // What is drawn from the places need not be worked out again while the camera moves.
+    expect(store.placed).toBe(placed);
+    expect(store.layout.view).toEqual({ mode: "canvas", x: 40, y: 10, zoom: 0.8 });
+    expect(store.layout).toBe(store.layout);
+
+    store.commit({ ...store.layout, cards: { a: { x: 500, y: 0 } } }, "Move card");
+    expect(store.placed).not.toBe(placed);
+    store.setView({ ...store.view, x: 90 });
+    store.undo();
+    expect(store.layout.cards.a).toEqual({ x: 0, y: 0 });
+    expect(store.view.x).toBe(90);
+    await vi.advanceTimersByTimeAsync(3000);
+    expect(core.saved.layouts.at(-1)).toMatchObject({
+      cards: { a: { x: 0, y: 0 } },
+      view: { x: 90 },
+    });
+  });
+});
+
 describe("a layout file that couldn't be read", () => {
   it("saves no automatic place or camera, only the user's own change", async () => {
     const core = fakeCore({

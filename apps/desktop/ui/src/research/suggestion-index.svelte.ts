@@ -47,7 +47,7 @@ export class SuggestionIndex {
   }
 
   private filter(): LinkFilter {
-    const ignored = new Set((this.store.layout.ignoredLinks ?? []).map(([a, b]) => `${a} ${b}`));
+    const ignored = new Set((this.store.placed.ignoredLinks ?? []).map(([a, b]) => `${a} ${b}`));
     return {
       excluded: (a, b) => {
         const [x, y] = pairKey(a, b);

@@ -216,6 +216,8 @@ describe("the Zotero control in a header", () => {
   it("turns sync on from its popover, and Escape closes it", async () => {
     const { commands } = await shown({ linked: false, account });
     expect(control().title).toBe("Sync with Zotero");
+    // Off, the control has no status to show: it reads as what it is, not as a lone letter.
+    expect(control().textContent?.trim()).toBe("Zotero");
     control().click();
     await settle();
     expect(document.body.textContent).toContain(

@@ -65,7 +65,7 @@ export function followSpace(controller: ZoteroSyncController, store: ResearchSto
     return () => controller.dispose();
   });
   let first = true;
-  const groups = $derived(groupsKey(store.layout.groups));
+  const groups = $derived(groupsKey(store.placed.groups));
   $effect(() => {
     void store.cards;
     void groups;
