@@ -20,6 +20,9 @@ set(ORVU_TEST_ENVIRONMENT "")
 if(ORVU_SANITIZERS MATCHES "address")
   set(ORVU_TEST_ENVIRONMENT
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/leaks.supp")
+elseif(ORVU_SANITIZERS MATCHES "thread")
+  set(ORVU_TEST_ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/races.supp")
 endif()
 
 # Makes the executable build/tests/`name` from the tests below `folder`, if there are any, and the
