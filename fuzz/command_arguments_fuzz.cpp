@@ -14,9 +14,8 @@
 
 namespace {
 
-orvu::Commands make_commands() {
+void add_commands(orvu::Commands& commands) {
   using namespace orvu;
-  Commands commands;
   commands.sync(
       "values", {"path", "text", "maybe", "count", "scale", "flag", "names", "table", "json"},
       [](Path, std::string, std::optional<std::string>, uint32_t, double, bool,
@@ -27,13 +26,14 @@ orvu::Commands make_commands() {
   commands.sync("research", {"card", "draft", "layout", "changed"},
                 [](std::optional<Card>, std::optional<Draft>, std::optional<Layout>,
                    std::optional<std::vector<std::string>>) { return true; });
-  return commands;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static orvu::Commands commands = make_commands();
+  static orvu::Commands commands;
+  static const bool added = (add_commands(commands), true);
+  (void)added;
   const std::string body(orvu::fuzz::input_text(data, size));
   for (const char* name : {"values", "records", "research"}) {
     commands.dispatch(orvu::Call{.command = name, .body = body}, [](orvu::Answer answer) {
