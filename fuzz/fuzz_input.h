@@ -19,14 +19,12 @@ inline std::string_view input_text(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-/// A folder for this process alone, in memory where the system has such a place, made afresh.
+/// A folder for this process alone in the temporary folder, made afresh. scripts/fuzz gives each
+/// run a temporary folder of its own, and removes it afterwards.
 inline std::filesystem::path scratch_folder() {
   static const std::filesystem::path folder = [] {
-    const std::filesystem::path shm = "/dev/shm";
+    auto made = std::filesystem::temp_directory_path() / ("orvu-fuzz-" + std::to_string(getpid()));
     std::error_code ignored;
-    const std::filesystem::path base =
-        std::filesystem::is_directory(shm, ignored) ? shm : std::filesystem::temp_directory_path();
-    auto made = base / ("orvu-fuzz-" + std::to_string(getpid()));
     std::filesystem::remove_all(made, ignored);
     std::filesystem::create_directories(made);
     return std::filesystem::canonical(made);
