@@ -17,6 +17,15 @@ if(ORVU_SANITIZERS)
   add_link_options(-fsanitize=${ORVU_SANITIZERS})
 endif()
 
+# The fuzz targets of fuzz/ need clang, and the code they reach compiled for coverage.
+option(ORVU_FUZZ "Build the fuzz targets (clang only)" OFF)
+if(ORVU_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ORVU_FUZZ needs clang: configure with the preset fuzz.")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
   # Without this sloppiness ccache passes over every file that uses a precompiled header.

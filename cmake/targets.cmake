@@ -15,6 +15,16 @@ function(orvu_find_sources sources folder)
   set(${sources} ${found} PARENT_SCOPE)
 endfunction()
 
+# What the sanitizers of the build are to leave alone in the system's libraries.
+set(ORVU_TEST_ENVIRONMENT "")
+if(ORVU_SANITIZERS MATCHES "address")
+  set(ORVU_TEST_ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/leaks.supp")
+elseif(ORVU_SANITIZERS MATCHES "thread")
+  set(ORVU_TEST_ENVIRONMENT
+      "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/races.supp")
+endif()
+
 # Makes the executable build/tests/`name` from the tests below `folder`, if there are any, and the
 # fixtures in its `testing` folders. Further arguments are the libraries under test.
 function(orvu_add_tests name folder)
@@ -28,7 +38,8 @@ function(orvu_add_tests name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} orvu_testing GTest::gmock_main)
   target_precompile_headers(${name} REUSE_FROM orvu_testing)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES TIMEOUT 300 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "${ORVU_TEST_ENVIRONMENT}"
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
 
 # Compiles the files below `folder` into `target`. `function`, declared as

@@ -83,10 +83,10 @@ std::optional<Ipv6Groups> parse_ipv6(std::string_view text) {
 /// The first of the longest runs of two or more zero groups is written as "::".
 std::string format_ipv6(const Ipv6Groups& groups) {
   for (std::size_t length = ipv6_group_count; length >= 2; --length) {
-    const auto zeros = std::ranges::search_n(groups, length, 0);
-    if (zeros.empty()) continue;
-    return fmt::format("[{:x}::{:x}]", fmt::join(groups.begin(), zeros.begin(), ":"),
-                       fmt::join(zeros.end(), groups.end(), ":"));
+    const auto zeros = std::search_n(groups.begin(), groups.end(), length, 0);
+    if (zeros == groups.end()) continue;
+    return fmt::format("[{:x}::{:x}]", fmt::join(groups.begin(), zeros, ":"),
+                       fmt::join(zeros + length, groups.end(), ":"));
   }
   return fmt::format("[{:x}]", fmt::join(groups, ":"));
 }

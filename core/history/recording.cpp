@@ -45,9 +45,9 @@ std::string store_object(const HistoryStore& store, std::string_view contents) {
 }
 
 const Snapshot* latest_snapshot(const HistoryIndex& index, const std::string& file) {
-  const auto newest_first = index.entries | std::views::reverse;
-  const auto latest = std::ranges::find(newest_first, file, &Snapshot::file);
-  return latest == newest_first.end() ? nullptr : &*latest;
+  const auto latest =
+      std::ranges::find(index.entries.rbegin(), index.entries.rend(), file, &Snapshot::file);
+  return latest == index.entries.rend() ? nullptr : &*latest;
 }
 
 void remove_unused_objects(const HistoryStore& store, const HistoryIndex& index) {

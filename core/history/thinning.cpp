@@ -46,7 +46,8 @@ bool has_expired(const Snapshot& snapshot, uint64_t now) {
 void thin_by_age(std::vector<Snapshot>& entries, uint64_t now) {
   std::set<Bucket> filled;
   std::vector<Snapshot> kept;
-  for (Snapshot& entry : entries | std::views::reverse) {
+  for (auto newest = entries.rbegin(); newest != entries.rend(); ++newest) {
+    Snapshot& entry = *newest;
     if (has_expired(entry, now)) continue;
     const bool is_recent = age_of(entry, now) < recent_age;
     if (is_recent || filled.insert(bucket_of(entry, now)).second) kept.push_back(std::move(entry));

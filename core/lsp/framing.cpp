@@ -14,6 +14,10 @@ namespace {
 /// No message is this long, and waiting for one would swallow all that follow.
 constexpr uint64_t impossible_length = PTRDIFF_MAX;
 
+/// A header holds a length and perhaps a type. Output that runs longer without the blank line
+/// that ends a header is noise, and keeping it would make every read search it again.
+constexpr size_t max_header_size = 1024;
+
 std::optional<uint64_t> content_length(std::string_view header) {
   for (const std::string_view line : split_lines(header)) {
     const auto field = split_once(line, ":");
@@ -40,6 +44,11 @@ std::vector<std::string> take_lsp_messages(std::string& pending) {
     if (length > halves->second.size()) break;
     if (length) messages.push_back(lossy_utf8(halves->second.substr(0, *length)));
     rest = halves->second.substr(length.value_or(0));
+  }
+  // Without the end of a header, what is left is a header still arriving, or noise once it is
+  // longer than any header. Its last bytes may start the end of the next one.
+  if (rest.size() > max_header_size && !contains(rest, "\r\n\r\n")) {
+    rest = rest.substr(rest.size() - 3);
   }
   pending.erase(0, pending.size() - rest.size());
   return messages;

@@ -11,7 +11,7 @@ namespace orvu {
 std::string frame_lsp_message(std::string_view body);
 
 /// Cuts every complete message off the front of `pending`, and answers their texts. A header
-/// without a usable length is dropped.
+/// without a usable length is dropped, and so is output that runs on without ending a header.
 std::vector<std::string> take_lsp_messages(std::string& pending);
 
 }  // namespace orvu

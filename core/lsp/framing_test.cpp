@@ -23,5 +23,19 @@ TEST(LspFraming, FindsTheSameMessagesHoweverTheOutputIsCut) {
   }
 }
 
+TEST(LspFraming, OutputThatNeverEndsAHeaderIsDroppedAndTheNextMessageStillComes) {
+  std::string pending;
+  const std::string noise(100'000, 'x');
+  for (size_t at = 0; at < noise.size(); at += 100) {
+    pending += noise.substr(at, 100);
+    EXPECT_THAT(take_lsp_messages(pending), testing::IsEmpty());
+  }
+  EXPECT_LT(pending.size(), 2'000u);
+  pending += "\r\n\r";
+  EXPECT_THAT(take_lsp_messages(pending), testing::IsEmpty());
+  pending += "\n" + frame_lsp_message("{}");
+  EXPECT_THAT(take_lsp_messages(pending), testing::ElementsAre("{}"));
+}
+
 }  // namespace
 }  // namespace orvu

@@ -36,9 +36,9 @@ void move_file(const Path& source, const Path& target) {
 }
 
 FileMoves::~FileMoves() {
-  for (const auto& move : done_ | std::views::reverse) {
+  for (auto move = done_.rbegin(); move != done_.rend(); ++move) {
     // The failure that led here is the one to report; a file that can't go back stays whole.
-    attempt([&] { move_file(move.second, move.first); });
+    attempt([&] { move_file(move->second, move->first); });
   }
 }
 

@@ -68,7 +68,8 @@ void prune_kept_versions(const ResearchSpace& space, std::string_view archive) {
   auto entries = oldest_first(folder);
   entries.resize(entries.size() - std::min(entries.size(), kept_count));
   for (const auto& [modified, path] : entries) {
-    if (may_be_pruned(path, modified)) attempt([&] { remove_dir_all_retrying(path); });
+    if (may_be_pruned(path, modified))
+      attempt([&version = path] { remove_dir_all_retrying(version); });
   }
 }
 

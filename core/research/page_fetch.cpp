@@ -61,7 +61,8 @@ HttpClient page_client(std::chrono::seconds time_limit, std::stop_token stop) {
 
 /// The host as messages name it: without any leading "www.".
 std::string host_for_messages(const Url& address) {
-  std::string_view host = address.host.value_or("");
+  const std::string whole = address.host.value_or("");
+  std::string_view host = whole;
   while (consume_prefix(host, "www.")) {
   }
   return std::string(host);

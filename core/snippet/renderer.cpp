@@ -127,7 +127,8 @@ std::vector<RenderAttempt> SnippetRenderer::plan_attempts(const PictureJob& job,
   }
   const std::lock_guard lock(mutex_);
   if (const auto known = format_attempts_.find(keys.format); known != format_attempts_.end()) {
-    std::ranges::stable_partition(attempts, [&](auto attempt) { return attempt == known->second; });
+    std::stable_partition(attempts.begin(), attempts.end(),
+                          [&](auto attempt) { return attempt == known->second; });
   }
   return attempts;
 }

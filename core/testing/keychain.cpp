@@ -18,12 +18,14 @@ PrivateKeychain::PrivateKeychain() {
   data_.emplace("XDG_DATA_HOME", folder_.folder("data").string());
   runtime_.emplace("XDG_RUNTIME_DIR", folder_.folder("run").string());
   // The password on the input creates the default keychain, unlocked. In the foreground the daemon
-  // stays a child of this test, and ends with it.
-  keyring_ = std::jthread([](std::stop_token stop) {
-    run_process({.program = "gnome-keyring-daemon",
-                 .args = {"--foreground", "--unlock", "--components=secrets"}},
-                {.input = "orvu\n", .stop = std::move(stop)});
-  });
+  // stays a child of this test, and ends with it. It starts on this thread, since a start reads
+  // the environment, which the test may change as soon as this returns.
+  keyring_ = std::jthread(
+      [daemon = Process({.program = "gnome-keyring-daemon",
+                         .args = {"--foreground", "--unlock", "--components=secrets"}})](
+          std::stop_token stop) mutable {
+        daemon.finish({.input = "orvu\n", .stop = std::move(stop)});
+      });
   // The daemon creates the keychain after it has answered.
   if (!eventually([&] { return entry_exists(folder_.path() / "data/keyrings/login.keyring"); })) {
     throw Error("The test's keychain wasn't created.");

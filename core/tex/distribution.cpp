@@ -32,7 +32,8 @@ std::vector<Path> tex_bin_candidates(const Path& texlive_root) {
   };
   for (const Path& folder : search_path_folders()) add(tidied(folder));
   const auto years = try_list_folder(texlive_root);
-  for (const FolderEntry& year : years | std::views::reverse) {
+  for (auto newest = years.rbegin(); newest != years.rend(); ++newest) {
+    const FolderEntry& year = *newest;
     if (!std::ranges::all_of(year.name, is_ascii_digit)) continue;
     const Path bin = texlive_root / year.name / "bin";
     for (const FolderEntry& platform : try_list_folder(bin)) add(bin / platform.name);
