@@ -46,9 +46,9 @@ std::vector<std::string> take_lsp_messages(std::string& pending) {
     rest = halves->second.substr(length.value_or(0));
   }
   // Without the end of a header, what is left is a header still arriving, or noise once it is
-  // longer than any header. Its last bytes may start the end of the next one.
-  if (rest.size() > max_header_size && !contains(rest, "\r\n\r\n")) {
-    rest = rest.substr(rest.size() - 3);
+  // longer than any header. Its last bytes may be the start of the next header.
+  if (rest.size() > 2 * max_header_size && !contains(rest, "\r\n\r\n")) {
+    rest = rest.substr(rest.size() - max_header_size);
   }
   pending.erase(0, pending.size() - rest.size());
   return messages;

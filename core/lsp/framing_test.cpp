@@ -30,8 +30,13 @@ TEST(LspFraming, OutputThatNeverEndsAHeaderIsDroppedAndTheNextMessageStillComes)
     pending += noise.substr(at, 100);
     EXPECT_THAT(take_lsp_messages(pending), testing::IsEmpty());
   }
-  EXPECT_LT(pending.size(), 2'000u);
-  pending += "\r\n\r";
+  EXPECT_LE(pending.size(), 2'048u);
+  // A header cut off by a read after the noise still comes whole.
+  pending += "\nContent-Len";
+  EXPECT_THAT(take_lsp_messages(pending), testing::IsEmpty());
+  pending += "gth: 4\r\n\r\n[1]\n";
+  EXPECT_THAT(take_lsp_messages(pending), testing::ElementsAre("[1]\n"));
+  pending += noise + "\r\n\r";
   EXPECT_THAT(take_lsp_messages(pending), testing::IsEmpty());
   pending += "\n" + frame_lsp_message("{}");
   EXPECT_THAT(take_lsp_messages(pending), testing::ElementsAre("{}"));
