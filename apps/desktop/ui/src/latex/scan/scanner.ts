@@ -120,15 +120,15 @@ export class Scanner {
   /** The next argument as TeX takes it: a group, else one control sequence or character. */
   token(position: number): Argument | null {
     const from = this.skipGap(position);
-    const first = this.code.at(from);
-    if (first === "{") return this.group(from);
-    if (first === undefined || first === "}" || first === "]") return null;
-    const to = from + 1 + (commandNameAt(this.code, from)?.length ?? 0);
-    return this.argument(from, to, 0);
+    const to = this.tokenEnd(from);
+    if (to < 0) return null;
+    return this.argument(from, to, this.code[from] === "{" ? 1 : 0);
   }
 
   /** The arguments at `position`; null when a required one is missing or unclosed. */
   arguments(position: number, shape: Shape): Arguments | null {
+    // Most commands of a half-typed text lack an argument: finding that out makes no garbage.
+    if (!this.fits(position, shape)) return null;
     const read: Arguments = { options: [], args: [], to: position };
     // By index: a string's iterator would be made anew for each of a text's many commands.
     for (let index = 0; index < shape.length; index++) {
@@ -207,8 +207,38 @@ export class Scanner {
 
   private delimited(position: number, opener: string): Argument | null {
     const from = this.skipGap(position);
+    const to = this.delimitedEnd(from, opener);
+    return to < 0 ? null : this.argument(from, to, 1);
+  }
+
+  /** The end of the closed group that `opener` starts at `from`, or -1. */
+  private delimitedEnd(from: number, opener: string): number {
     const close = this.code[from] === opener ? this.close(from) : -1;
-    return close < 0 ? null : this.argument(from, close + 1, 1);
+    return close < 0 ? -1 : close + 1;
+  }
+
+  /** The end of the token at `from`, or -1 where there is none. */
+  private tokenEnd(from: number): number {
+    const first = this.code.at(from);
+    if (first === "{") return this.delimitedEnd(from, "{");
+    if (first === undefined || first === "}" || first === "]") return -1;
+    return from + 1 + (commandNameAt(this.code, from)?.length ?? 0);
+  }
+
+  /** Whether every required argument of `shape` is there at `position`. */
+  private fits(position: number, shape: Shape): boolean {
+    let at = position;
+    for (let index = 0; index < shape.length; index++) {
+      const kind = shape[index];
+      const from = this.skipGap(at);
+      const end =
+        kind === "t"
+          ? this.tokenEnd(from)
+          : this.delimitedEnd(from, kind === "o" ? "[" : "{");
+      if (end >= 0) at = end;
+      else if (kind !== "o") return false;
+    }
+    return true;
   }
 
   private argument(from: number, to: number, delimiter: number): Argument {
