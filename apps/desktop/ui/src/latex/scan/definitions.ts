@@ -59,9 +59,10 @@ function readName(scanner: Scanner, position: number): (Range & { name: string }
   const from = skipGap(scanner.code, position);
   const bare = commandNameAt(scanner.code, from);
   if (bare !== null) return { name: bare, from, to: from + 1 + bare.length };
-  const group = scanner.code[from] === "{" ? scanner.group(from) : null;
-  const name = group && /^\s*\\?([^\s\\{}]+)\s*$/.exec(group.code)?.[1];
-  return group && name ? { name, from, to: group.to } : null;
+  const close = scanner.code[from] === "{" ? scanner.close(from) : -1;
+  const name =
+    close > 0 && /^\s*\\?([^\s\\{}]+)\s*$/.exec(scanner.code.slice(from + 1, close))?.[1];
+  return name ? { name, from, to: close + 1 } : null;
 }
 
 function readHead(scanner: Scanner, position: number, kind: DefinitionKind): Head | null {

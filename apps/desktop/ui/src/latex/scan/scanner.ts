@@ -53,8 +53,9 @@ const USE_PATTERNS = new BoundedCache<string, RegExp>(200);
 const PATTERNS_OF_SETS = new WeakMap<ReadonlySet<string>, RegExp>();
 
 /**
- * Matches a backslash and one of `names`, or else an escaped backslash, so that the search for
- * them runs in the regular expression engine rather than character by character.
+ * Matches the backslash before one of `names`, or before another backslash, so that the search for
+ * them runs in the regular expression engine rather than character by character. The rest is a
+ * lookahead: `test` then finds it without making a match.
  */
 function usePattern(names: ReadonlySet<string>): RegExp {
   const known = PATTERNS_OF_SETS.get(names);
@@ -65,7 +66,7 @@ function usePattern(names: ReadonlySet<string>): RegExp {
       const escaped = name.replace(/[\\^$.*+?()[\]{}|/-]/g, "\\$&");
       return /[a-zA-Z@]$/.test(name) ? `${escaped}(?![a-zA-Z@])` : escaped;
     });
-    return new RegExp(String.raw`\\(?:${[...alternatives, "\\\\"].join("|")})`, "g");
+    return new RegExp(String.raw`\\(?=${[...alternatives, "\\\\"].join("|")})`, "g");
   });
   PATTERNS_OF_SETS.set(names, pattern);
   return pattern;
@@ -185,11 +186,12 @@ export class Scanner {
   ): ControlSequence | null {
     const pattern = usePattern(names);
     pattern.lastIndex = position;
-    for (let match = pattern.exec(this.code); match && match.index < end;) {
-      const next = this.nextControlSequence(match.index);
+    while (pattern.test(this.code)) {
+      const from = pattern.lastIndex - 1;
+      if (from >= end) break;
+      const next = this.nextControlSequence(from);
       if (next && names.has(next.name)) return next;
-      pattern.lastIndex = next ? next.to : match.index + match[0].length;
-      match = pattern.exec(this.code);
+      pattern.lastIndex = next ? next.to : from + 2;
     }
     return null;
   }
@@ -232,9 +234,7 @@ export class Scanner {
       const kind = shape[index];
       const from = this.skipGap(at);
       const end =
-        kind === "t"
-          ? this.tokenEnd(from)
-          : this.delimitedEnd(from, kind === "o" ? "[" : "{");
+        kind === "t" ? this.tokenEnd(from) : this.delimitedEnd(from, kind === "o" ? "[" : "{");
       if (end >= 0) at = end;
       else if (kind !== "o") return false;
     }
