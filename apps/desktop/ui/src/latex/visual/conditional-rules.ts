@@ -15,8 +15,7 @@ const ifCase: Rule = (walker, { from, to }) => {
   const written = matchAt(CASE_VALUE, walker.text, to);
   const headEnd = to + (written?.[0].length ?? 0);
   const condition = walker.conditions().get(from);
-  const value =
-    condition && written && readInteger(expandMacros(written[1], walker.definitions));
+  const value = condition && written && readInteger(expandMacros(written[1], walker.definitions));
   if (typeof value !== "number" || !condition) return walker.hide(from, headEnd);
   const branch = chosenBranch(condition, headEnd, value);
   if (!branch) return walker.hide(from, condition.fi.to);
