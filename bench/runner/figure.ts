@@ -59,7 +59,7 @@ async function timed(work: () => unknown, times: number): Promise<number> {
 export interface Growth {
   /** The median time of one read of the large text, in milliseconds. */
   large: number;
-  /** The fastest read of the large text over the fastest of the small one. */
+  /** How many times as long the large text's fastest read takes as the small text's. */
   growth: number;
 }
 
