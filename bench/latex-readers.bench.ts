@@ -1,9 +1,10 @@
 import paper from "@test/papers/field-notes.tex?raw";
 import refs from "@test/papers/refs.bib?raw";
 import { TEXT_READERS } from "@test/text-readers";
-import { medianTime, type Figure } from "./runner/figure";
+import { growthTime, type Figure } from "./runner/figure";
 
 const SIZE = 500_000;
+const GROWTH = 10;
 const [preamble, body] = paper.split(/\\(?:begin|end)\{document\}/);
 const PROSE = "The bar moves with the stronger current, as the notes of both seasons show.\n";
 const UNCLOSED = String.raw`\section{a \cite[b \begin{figure}\newcommand{\c}{ \added{ \input{ \ifcase1 @misc{d, e={ `;
@@ -24,9 +25,12 @@ export default async function* (): AsyncIterable<Figure> {
     const sound = BIBTEX_READERS.has(name) ? (size: number) => filled(refs, size) : thesis;
     const inputs = { "": sound, ", unclosed": (size: number) => filled(`${UNCLOSED}\n`, size) };
     for (const [label, make] of Object.entries(inputs)) {
-      const [small, large] = [make(SIZE / 10), make(SIZE)];
-      const value = await medianTime(() => read(large), 5);
-      const growth = value / (await medianTime(() => read(small)));
+      const [small, large] = [make(SIZE / GROWTH), make(SIZE)];
+      const { large: value, growth } = await growthTime(
+        () => read(small),
+        () => read(large),
+        GROWTH,
+      );
       yield { name: `${name}${label}: 500 KB`, value, unit: "ms", target: 50 };
       yield { name: `${name}${label}: ten times the text`, value: growth, unit: "×", target: 12 };
     }

@@ -1,3 +1,6 @@
+import { setFlagsFromString } from "node:v8";
+import { runInNewContext } from "node:vm";
+
 /** One measurement. Less is always better. */
 export interface Figure {
   name: string;
@@ -29,4 +32,58 @@ export async function medianTime(work: () => unknown, runs = 9): Promise<number>
     times.push(performance.now() - start);
   }
   return median(times);
+}
+
+/** The engine's collector, called before each sample so that none pays for garbage made before it. */
+const collect = lazyCollector();
+
+function lazyCollector(): () => void {
+  let found: (() => void) | undefined;
+  return () => {
+    if (!found) {
+      setFlagsFromString("--expose-gc");
+      found = runInNewContext("gc") as () => void;
+    }
+    found();
+  };
+}
+
+async function timed(work: () => unknown, times: number): Promise<number> {
+  collect();
+  const start = performance.now();
+  for (let left = times; left > 0; left--) await work();
+  return performance.now() - start;
+}
+
+/** How one text's reading compares with that of a text `factor` times as long. */
+export interface Growth {
+  /** The median time of one read of the large text, in milliseconds. */
+  large: number;
+  /** How many times as long the large text's fastest read takes as the small text's. */
+  growth: number;
+}
+
+/**
+ * Times `factor` reads of the small text against one of the large, so that both samples last as
+ * long and make as much garbage, in alternating order over several rounds after a warm-up. Each
+ * sample starts on a collected heap; the fastest of each size is their cost without the machine's
+ * other work.
+ */
+export async function growthTime(
+  small: () => unknown,
+  large: () => unknown,
+  factor: number,
+  rounds = 15,
+): Promise<Growth> {
+  await timed(small, factor);
+  await timed(large, 1);
+  const smalls: number[] = [];
+  const larges: number[] = [];
+  for (let round = 0; round < rounds; round++) {
+    if (round % 2 === 0) smalls.push(await timed(small, factor));
+    larges.push(await timed(large, 1));
+    if (round % 2 === 1) smalls.push(await timed(small, factor));
+  }
+  const fastest = (samples: number[]) => Math.min(...samples);
+  return { large: median(larges), growth: (factor * fastest(larges)) / fastest(smalls) };
 }

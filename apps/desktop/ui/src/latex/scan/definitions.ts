@@ -55,13 +55,18 @@ function skipGap(code: string, position: number): number {
   return code[lineBreak] === "\n" ? skipBlanks(code, lineBreak + 1) : blanksEnd;
 }
 
-function readName(scanner: Scanner, position: number): (Range & { name: string }) | null {
-  const from = skipGap(scanner.code, position);
+/** The end of the defined name at `from`, a control sequence or a closed group; -1 without one. */
+function nameEnd(scanner: Scanner, from: number): number {
   const bare = commandNameAt(scanner.code, from);
-  if (bare !== null) return { name: bare, from, to: from + 1 + bare.length };
-  const group = scanner.code[from] === "{" ? scanner.group(from) : null;
-  const name = group && /^\s*\\?([^\s\\{}]+)\s*$/.exec(group.code)?.[1];
-  return group && name ? { name, from, to: group.to } : null;
+  if (bare !== null) return from + 1 + bare.length;
+  const close = scanner.code[from] === "{" ? scanner.close(from) : -1;
+  return close > 0 ? close + 1 : -1;
+}
+
+/** The name, without backslash, that `from`…`to` gives; null for a group that holds no one name. */
+function nameAt(code: string, from: number, to: number): string | null {
+  if (code[from] === "\\") return code.slice(from + 1, to);
+  return /^\s*\\?([^\s\\{}]+)\s*$/.exec(code.slice(from + 1, to - 1))?.[1] ?? null;
 }
 
 function readHead(scanner: Scanner, position: number, kind: DefinitionKind): Head | null {
@@ -95,14 +100,17 @@ export function readDefinitionAt(
   const kind = DEFINITION_COMMANDS.get(command.name);
   if (!kind) return null;
   const star = scanner.code[command.to] === "*";
-  const defined = readName(scanner, command.to + Number(star));
-  const head = defined && readHead(scanner, defined.to, kind);
+  const nameFrom = skipGap(scanner.code, command.to + Number(star));
+  const nameTo = nameEnd(scanner, nameFrom);
+  const head = nameTo >= 0 ? readHead(scanner, nameTo, kind) : null;
   if (!head) return null;
   const bodies = scanner.arguments(
     head.headEnd,
     kind === "let" ? "" : kind === "environment" ? "mm" : "m",
   );
-  if (!bodies) return null;
+  // Read last, since a definition that is being typed has no body yet.
+  const name = bodies && nameAt(scanner.code, nameFrom, nameTo);
+  if (!bodies || !name) return null;
   return {
     ...head,
     from: command.from,
@@ -110,8 +118,8 @@ export function readDefinitionAt(
     command: command.name,
     kind,
     star,
-    name: defined.name,
-    nameRange: { from: defined.from, to: defined.to },
+    name,
+    nameRange: { from: nameFrom, to: nameTo },
     bodies: bodies.args,
   };
 }

@@ -53,8 +53,9 @@ const USE_PATTERNS = new BoundedCache<string, RegExp>(200);
 const PATTERNS_OF_SETS = new WeakMap<ReadonlySet<string>, RegExp>();
 
 /**
- * Matches a backslash and one of `names`, or else an escaped backslash, so that the search for
- * them runs in the regular expression engine rather than character by character.
+ * Matches the backslash before one of `names`, or before another backslash, so that the search for
+ * them runs in the regular expression engine rather than character by character. The rest is a
+ * lookahead: `test` then finds it without making a match.
  */
 function usePattern(names: ReadonlySet<string>): RegExp {
   const known = PATTERNS_OF_SETS.get(names);
@@ -65,7 +66,7 @@ function usePattern(names: ReadonlySet<string>): RegExp {
       const escaped = name.replace(/[\\^$.*+?()[\]{}|/-]/g, "\\$&");
       return /[a-zA-Z@]$/.test(name) ? `${escaped}(?![a-zA-Z@])` : escaped;
     });
-    return new RegExp(String.raw`\\(?:${[...alternatives, "\\\\"].join("|")})`, "g");
+    return new RegExp(String.raw`\\(?=${[...alternatives, "\\\\"].join("|")})`, "g");
   });
   PATTERNS_OF_SETS.set(names, pattern);
   return pattern;
@@ -120,15 +121,15 @@ export class Scanner {
   /** The next argument as TeX takes it: a group, else one control sequence or character. */
   token(position: number): Argument | null {
     const from = this.skipGap(position);
-    const first = this.code.at(from);
-    if (first === "{") return this.group(from);
-    if (first === undefined || first === "}" || first === "]") return null;
-    const to = from + 1 + (commandNameAt(this.code, from)?.length ?? 0);
-    return this.argument(from, to, 0);
+    const to = this.tokenEnd(from);
+    if (to < 0) return null;
+    return this.argument(from, to, this.code[from] === "{" ? 1 : 0);
   }
 
   /** The arguments at `position`; null when a required one is missing or unclosed. */
   arguments(position: number, shape: Shape): Arguments | null {
+    // Most commands of a half-typed text lack an argument: finding that out makes no garbage.
+    if (!this.fits(position, shape)) return null;
     const read: Arguments = { options: [], args: [], to: position };
     // By index: a string's iterator would be made anew for each of a text's many commands.
     for (let index = 0; index < shape.length; index++) {
@@ -185,11 +186,12 @@ export class Scanner {
   ): ControlSequence | null {
     const pattern = usePattern(names);
     pattern.lastIndex = position;
-    for (let match = pattern.exec(this.code); match && match.index < end;) {
-      const next = this.nextControlSequence(match.index);
+    while (pattern.test(this.code)) {
+      const from = pattern.lastIndex - 1;
+      if (from >= end) break;
+      const next = this.nextControlSequence(from);
       if (next && names.has(next.name)) return next;
-      pattern.lastIndex = next ? next.to : match.index + match[0].length;
-      match = pattern.exec(this.code);
+      pattern.lastIndex = next ? next.to : from + 2;
     }
     return null;
   }
@@ -207,8 +209,36 @@ export class Scanner {
 
   private delimited(position: number, opener: string): Argument | null {
     const from = this.skipGap(position);
+    const to = this.delimitedEnd(from, opener);
+    return to < 0 ? null : this.argument(from, to, 1);
+  }
+
+  /** The end of the closed group that `opener` starts at `from`, or -1. */
+  private delimitedEnd(from: number, opener: string): number {
     const close = this.code[from] === opener ? this.close(from) : -1;
-    return close < 0 ? null : this.argument(from, close + 1, 1);
+    return close < 0 ? -1 : close + 1;
+  }
+
+  /** The end of the token at `from`, or -1 where there is none. */
+  private tokenEnd(from: number): number {
+    const first = this.code.at(from);
+    if (first === "{") return this.delimitedEnd(from, "{");
+    if (first === undefined || first === "}" || first === "]") return -1;
+    return from + 1 + (commandNameAt(this.code, from)?.length ?? 0);
+  }
+
+  /** Whether every required argument of `shape` is there at `position`. */
+  private fits(position: number, shape: Shape): boolean {
+    let at = position;
+    for (let index = 0; index < shape.length; index++) {
+      const kind = shape[index];
+      const from = this.skipGap(at);
+      const end =
+        kind === "t" ? this.tokenEnd(from) : this.delimitedEnd(from, kind === "o" ? "[" : "{");
+      if (end >= 0) at = end;
+      else if (kind !== "o") return false;
+    }
+    return true;
   }
 
   private argument(from: number, to: number, delimiter: number): Argument {

@@ -20,12 +20,31 @@ const INLINE_HEAD = /\\(?:(verb|lstinline)(?![a-zA-Z])\*?|(mintinline)\*?\{[^{}\
 /** Bounds the search for a closing delimiter on a very long line. */
 const LONGEST_INLINE = 2000;
 
+const BEGIN_ANY_OF = new WeakMap<ReadonlySet<string>, RegExp>();
+
+/**
+ * Matches `\begin{NAME}` for one of `names` without capturing, so that the `\begin` of any other
+ * environment is passed over without making a match.
+ */
+function beginAnyOf(names: ReadonlySet<string>): RegExp {
+  let pattern = BEGIN_ANY_OF.get(names);
+  if (!pattern) {
+    const letters = [...names].filter((name) => /^[a-zA-Z]+$/.test(name));
+    pattern = new RegExp(String.raw`\\begin\{(?:${letters.join("|") || "(?!)"})\*?\}`, "y");
+    BEGIN_ANY_OF.set(names, pattern);
+  }
+  return pattern;
+}
+
 /** The environment at `from`, if it is one of `names`, through its `\end`. */
 export function verbatimEnvironmentAt(
   text: string,
   from: number,
   names = VERBATIM_ENVIRONMENTS,
 ): Verbatim | null {
+  const known = beginAnyOf(names);
+  known.lastIndex = from;
+  if (!known.test(text)) return null;
   const begin = matchAt(BEGIN, text, from);
   if (!begin || !names.has(begin[1])) return null;
   const contentFrom = from + begin[0].length;

@@ -123,9 +123,9 @@ class Parse implements PartialParse {
         verbatim.to - position,
       );
     if ((name === "begin" || name === "end") && this.readEnvironmentDelimiter(name)) return;
-    const start = this.tree.mark(this.position);
-    this.take("CommandName", name.length + 1);
-    this.tree.parent("Command", start, this.position);
+    const to = this.position + name.length + 1;
+    this.tree.leafWithParent("Command", "CommandName", this.position, to);
+    this.position = to;
     if (ADDRESS_COMMANDS.has(name)) this.readAddress();
   }
 

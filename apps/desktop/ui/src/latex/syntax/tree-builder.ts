@@ -63,6 +63,12 @@ export class TreeBuilder {
     this.push(IDS.get(name) ?? 0, from, to, 4);
   }
 
+  /** Adds a leaf and a parent that holds it alone, as a command holds its name. */
+  leafWithParent(parent: NodeName, name: NodeName, from: number, to: number): void {
+    this.leaf(name, from, to);
+    this.push(IDS.get(parent) ?? 0, from, to, 8);
+  }
+
   /** Adds the parent of everything added since `start`. */
   parent(name: NodeName, start: Mark, to: number): void {
     this.push(IDS.get(name) ?? 0, start.from, to, this.length - start.index + 4);

@@ -69,7 +69,7 @@ const citationOrReference: Rule = (walker, start) => {
   const cites = CITATION_COMMANDS.has(start.name);
   if (!cites && !REFERENCE_COMMANDS.has(start.name)) return null;
   const command = walker.near.command(start, cites ? "oom" : "m");
-  const keys = splitList(command?.args[0].code ?? "");
+  const keys = command ? splitList(command.args[0].code) : [];
   if (!command || keys.length === 0) return unknownCommand(walker, start);
   const {
     from,

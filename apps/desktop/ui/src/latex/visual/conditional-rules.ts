@@ -14,9 +14,9 @@ function hideAhead(walker: Walker, from: number, to: number): void {
 const ifCase: Rule = (walker, { from, to }) => {
   const written = matchAt(CASE_VALUE, walker.text, to);
   const headEnd = to + (written?.[0].length ?? 0);
-  const value = written && readInteger(expandMacros(written[1], walker.definitions));
   const condition = walker.conditions().get(from);
-  if (value === null || !condition) return walker.hide(from, headEnd);
+  const value = condition && written && readInteger(expandMacros(written[1], walker.definitions));
+  if (typeof value !== "number" || !condition) return walker.hide(from, headEnd);
   const branch = chosenBranch(condition, headEnd, value);
   if (!branch) return walker.hide(from, condition.fi.to);
   hideAhead(walker, branch.to, condition.fi.to);
