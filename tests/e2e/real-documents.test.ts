@@ -1,4 +1,5 @@
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import * as fs from "node:fs";
 import { basename, dirname, join } from "node:path";
 import { gunzipSync } from "node:zlib";
@@ -16,6 +17,8 @@ const DOCUMENTS = (process.env.ORVU_REAL_DOCUMENTS ?? "")
   .filter(Boolean);
 
 const MODES = ["source", "blocks", "visual"] as const;
+/** TeX's clock, fixed for every build, since some documents print the time of day. */
+const CLOCK = { SOURCE_DATE_EPOCH: "1767225600", FORCE_SOURCE_DATE: "1" };
 /** What a build with latexmk and the test of one document may take, on a loaded machine. */
 const BUILD_TIME = 240_000;
 
@@ -53,10 +56,11 @@ function listFiles(folder: string): string[] {
     .sort();
 }
 
-/** The bytes of every file of a project but Orvu's own folder. */
-function snapshot(folder: string): Map<string, Buffer> {
+/** A digest of every file of a project but Orvu's own folder. */
+function snapshot(folder: string): Map<string, string> {
   const files = listFiles(folder).filter((path) => !path.startsWith(".orvu"));
-  return new Map(files.map((path) => [path, fs.readFileSync(join(folder, path))]));
+  const digest = (path: string) => createHash("sha256").update(fs.readFileSync(join(folder, path)));
+  return new Map(files.map((path) => [path, digest(path).digest("hex")]));
 }
 
 /** Builds `main` in `folder` as its author would; answers the text of the PDF, or throws. */
@@ -64,6 +68,7 @@ function latexmk(folder: string, main: string): string {
   try {
     execFileSync("latexmk", ["-pdf", "-interaction=nonstopmode", "-halt-on-error", main], {
       cwd: folder,
+      env: { ...process.env, ...CLOCK },
       stdio: "pipe",
       timeout: BUILD_TIME,
     });
@@ -78,26 +83,25 @@ function pdfText(pdf: string): string {
   return fs.existsSync(pdf) ? execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" }) : "";
 }
 
-/** Scrolls the editor a screen at a time to the end of its text, and answers the steps taken. */
+/** Scrolls the editor a screen at a time to the end of its text, and answers the screens. */
 function scrollToEnd(orvu: Orvu): Promise<number> {
-  return orvu.browser.executeAsync((done: (steps: number) => void) => {
+  return orvu.browser.executeAsync((done: (screens: number) => void) => {
     const scroller = document.querySelector<HTMLElement>(".cm-editor .cm-scroller");
-    if (!scroller) throw new Error("No editor is open");
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
     void (async () => {
-      let steps = 0;
+      let screens = 0;
       let still = 0;
       // The end moves while widgets below take their height: stop once it has stood for a while.
-      while (still < 10) {
+      while (scroller && still < 10 && screens < 5000) {
         const before = scroller.scrollTop;
         scroller.scrollTop = before + scroller.clientHeight;
         await frame();
         await frame();
-        steps++;
+        screens++;
         const atEnd = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
         still = atEnd && scroller.scrollTop === before ? still + 1 : 0;
       }
-      done(steps);
+      done(screens);
     })();
   });
 }
@@ -119,6 +123,15 @@ function archiveEntries(archive: string): string[] {
   return execFileSync("unzip", ["-Z1", archive], { encoding: "utf8" }).split("\n").filter(Boolean);
 }
 
+/** Where two texts part, line by line; null when they are the same. */
+function firstDifference(got: string, wanted: string): string | null {
+  if (got === wanted) return null;
+  const [ours, theirs] = [got.split("\n"), wanted.split("\n")];
+  const line = ours.findIndex((text, index) => text !== theirs[index]);
+  const at = line === -1 ? ours.length : line;
+  return `line ${at + 1} of ${theirs.length}: ${JSON.stringify(ours[at])} for ${JSON.stringify(theirs[at])}`;
+}
+
 /** Words as pdftotext gives them, with the layout's blank runs and page breaks evened out. */
 function words(text: string): string {
   return text.replace(/\f/g, "\n").replace(/[ \t]+/g, " ").replace(/\n+/g, "\n").trim();
@@ -130,6 +143,7 @@ describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here 
     test(
       `${pack} ${path}`,
       async ({ start, desktop }) => {
+        const step = (what: string) => console.log(`${path}: ${what}`);
         const source = join(ROOT, pack, "usr/share/doc/texlive-doc", path);
         const reference = join(desktop.home.path, "reference");
         const project = join(desktop.home.path, "paper");
@@ -139,7 +153,8 @@ describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here 
         const wanted = words(latexmk(reference, main));
         expect(wanted.length, "text in the PDF that latexmk built").toBeGreaterThan(0);
 
-        const orvu = await start({ project });
+        step("built by latexmk");
+        const orvu = await start({ project, env: CLOCK });
         const preview = join(project, ".orvu/build", main.replace(/\.tex$/, ".preview.pdf"));
         let stamp = 0;
         let built = "";
@@ -151,8 +166,9 @@ describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here 
             return built === wanted;
           },
           BUILD_TIME,
-        ).catch(() => expect(built).toBe(wanted));
+        ).catch(() => expect(firstDifference(built, wanted), "Orvu's PDF").toBeNull());
 
+        step("built by Orvu");
         for (const mode of MODES) {
           const label = mode[0].toUpperCase() + mode.slice(1);
           await orvu.click(label);
@@ -163,6 +179,7 @@ describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here 
           await orvu.waitForText(main, "h1");
           await orvu.find(".cm-editor .cm-content");
           const steps = await scrollToEnd(orvu);
+          step(`${mode} mode: ${steps} screens`);
           await waitFor(`the end of the text in ${mode} mode`, () => lastLineShown(orvu));
           expect(orvu.pageErrors(), `page errors in ${mode} mode after ${steps} screens`).toEqual(
             [],
@@ -173,11 +190,13 @@ describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here 
         const archive = join(desktop.home.path, "package.zip");
         const arxiv = { flatten: false, includeBbl: true, stripComments: true };
         await orvu.call("submission_write", { project, root: main, options: arxiv, target: archive });
+        step("packaged");
         const alone = join(desktop.home.path, "alone");
         fs.mkdirSync(alone);
         execFileSync("unzip", ["-q", archive, "-d", alone]);
         expect(archiveEntries(archive)).toContain(main);
-        expect(words(latexmk(alone, main)), "the text of the package built alone").toBe(wanted);
+        const packaged = words(latexmk(alone, main));
+        expect(firstDifference(packaged, wanted), "the package built alone").toBeNull();
         expect(snapshot(project)).toEqual(before);
       },
       BUILD_TIME * 3,
