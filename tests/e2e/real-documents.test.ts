@@ -74,7 +74,9 @@ function latexmk(folder: string, main: string): string {
     });
   } catch (failure) {
     const output = (failure as { stdout?: Buffer }).stdout?.toString() ?? "";
-    throw new Error(`latexmk can't build ${main} in ${folder}:\n${output.slice(-2000)}`);
+    throw new Error(`latexmk can't build ${main} in ${folder}:\n${output.slice(-2000)}`, {
+      cause: failure,
+    });
   }
   return pdfText(join(folder, main.replace(/\.tex$/, ".pdf")));
 }
@@ -83,7 +85,7 @@ function pdfText(pdf: string): string {
   return fs.existsSync(pdf) ? execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" }) : "";
 }
 
-/** Scrolls the editor a screen at a time to the end of its text, and answers the screens. */
+/** Scrolls the editor from its top a screen at a time to the end of its text; answers the screens. */
 function scrollToEnd(orvu: Orvu): Promise<number> {
   return orvu.browser.executeAsync((done: (screens: number) => void) => {
     const scroller = document.querySelector<HTMLElement>(".cm-editor .cm-scroller");
@@ -91,6 +93,9 @@ function scrollToEnd(orvu: Orvu): Promise<number> {
     void (async () => {
       let screens = 0;
       let still = 0;
+      // A new mode keeps the place of the last one: start from the top.
+      if (scroller) scroller.scrollTop = 0;
+      await frame();
       // The end moves while widgets below take their height: stop once it has stood for a while.
       while (scroller && still < 10 && screens < 5000) {
         const before = scroller.scrollTop;
@@ -134,7 +139,11 @@ function firstDifference(got: string, wanted: string): string | null {
 
 /** Words as pdftotext gives them, with the layout's blank runs and page breaks evened out. */
 function words(text: string): string {
-  return text.replace(/\f/g, "\n").replace(/[ \t]+/g, " ").replace(/\n+/g, "\n").trim();
+  return text
+    .replace(/\f/g, "\n")
+    .replace(/[ \t]+/g, " ")
+    .replace(/\n+/g, "\n")
+    .trim();
 }
 
 describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here wrote", () => {
@@ -189,7 +198,12 @@ describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here 
 
         const archive = join(desktop.home.path, "package.zip");
         const arxiv = { flatten: false, includeBbl: true, stripComments: true };
-        await orvu.call("submission_write", { project, root: main, options: arxiv, target: archive });
+        await orvu.call("submission_write", {
+          project,
+          root: main,
+          options: arxiv,
+          target: archive,
+        });
         step("packaged");
         const alone = join(desktop.home.path, "alone");
         fs.mkdirSync(alone);
