@@ -164,6 +164,11 @@ describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here 
 
         step("built by latexmk");
         const orvu = await start({ project, env: CLOCK });
+        const opened = await orvu.waitForText(main, "h1").then(
+          () => true,
+          () => false,
+        );
+        expect(opened ? "" : await orvu.text(), "what shows in place of the main file").toBe("");
         const preview = join(project, ".orvu/build", main.replace(/\.tex$/, ".preview.pdf"));
         let stamp = 0;
         let built = "";
