@@ -93,9 +93,11 @@ function scrollToEnd(orvu: Orvu): Promise<number> {
     void (async () => {
       let screens = 0;
       let still = 0;
-      // A new mode keeps the place of the last one: start from the top.
-      if (scroller) scroller.scrollTop = 0;
-      await frame();
+      // A new mode takes up the place of the last one a little later: start from the top once it has.
+      for (let top = 0; scroller && top < 10; top = scroller.scrollTop === 0 ? top + 1 : 0) {
+        scroller.scrollTop = 0;
+        await frame();
+      }
       // The end moves while widgets below take their height: stop once it has stood for a while.
       while (scroller && still < 10 && screens < 5000) {
         const before = scroller.scrollTop;
