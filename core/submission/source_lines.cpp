@@ -1,6 +1,7 @@
 #include "submission/source_lines.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/text.h"
 #include "tex/command_scanner.h"
@@ -8,14 +9,29 @@
 namespace orvu {
 namespace {
 
-bool is_verbatim_environment(std::string_view name) {
-  consume_suffix(name, "*");
-  return is_one_of(name, {"verbatim", "lstlisting", "minted", "comment", "Verbatim", "alltt"});
+using Names = std::set<std::string, std::less<>>;
+
+/// The environments that `text` defines to be read verbatim, with fancyvrb's or listings' help.
+Names verbatim_environments_defined_in(std::string_view text) {
+  Names names;
+  CommandScanner scanner(text);
+  while (const auto command = scanner.next_command()) {
+    if (is_one_of(*command, {"DefineVerbatimEnvironment", "lstnewenvironment"})) {
+      if (const auto name = scanner.read_main_argument()) names.emplace(*name);
+    } else if (is_one_of(*command, {"newenvironment", "renewenvironment"})) {
+      const auto name = scanner.read_main_argument();
+      const auto begin = scanner.read_arguments().mandatory;
+      if (name && begin && contains(*begin, "\\VerbatimEnvironment")) names.emplace(*name);
+    }
+  }
+  return names;
 }
 
 /// Follows a source's verbatim stretches from line to line.
 class LineReader {
  public:
+  explicit LineReader(Names defined) : defined_(std::move(defined)) {}
+
   SourceLine read(std::string_view text) {
     line_ = {.text = text, .starts_verbatim = !environment_end_.empty()};
     rest_ = text;
@@ -45,6 +61,12 @@ class LineReader {
     if (is_one_of(name, {"url", "href", "nolinkurl", "lstinline", "mintinline", "Verb"})) {
       rest_.starts_with('{') ? skip_braced() : skip_delimited();
     }
+  }
+
+  bool is_verbatim_environment(std::string_view name) const {
+    if (defined_.contains(name)) return true;
+    consume_suffix(name, "*");
+    return is_one_of(name, {"verbatim", "lstlisting", "minted", "comment", "Verbatim", "alltt"});
   }
 
   void read_environment_name() {
@@ -93,6 +115,7 @@ class LineReader {
     }
   }
 
+  const Names defined_;
   SourceLine line_;
   std::string_view rest_;
   /// What closes the verbatim environment that is open.
@@ -102,7 +125,7 @@ class LineReader {
 }  // namespace
 
 std::vector<SourceLine> read_source_lines(std::string_view text) {
-  LineReader reader;
+  LineReader reader(verbatim_environments_defined_in(text));
   std::vector<SourceLine> lines;
   while (!text.empty()) {
     const size_t length = std::min(text.find('\n'), text.size() - 1) + 1;

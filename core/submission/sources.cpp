@@ -161,6 +161,17 @@ class SourceScanner {
 
 }  // namespace
 
+namespace {
+
+/// With shell escape, `\input|"kpsewhich …"` reads what a command prints, and the recorder names
+/// the command as it would a file: a program's name, blanks and arguments.
+bool names_command(std::string_view line, const Path& file) {
+  return !line.starts_with('/') && !line.starts_with("./") && !line.starts_with("../") &&
+         contains(line, " ") && !entry_exists(file);
+}
+
+}  // namespace
+
 PackagePaths read_recorder_inputs(const BuildPaths& paths) {
   // File names are bytes, whatever their encoding.
   const std::string record = try_read_file(paths.job_file(".fls")).value_or("");
@@ -172,7 +183,7 @@ PackagePaths read_recorder_inputs(const BuildPaths& paths) {
     if (!consume_prefix(line, "INPUT ")) continue;
     const Path file =
         line == warm_input_name ? paths.shadow_main() : (folder / line).lexically_normal();
-    if (!is_inside(file, paths.project)) continue;
+    if (!is_inside(file, paths.project) || names_command(line, file)) continue;
     const Path& top = is_inside(file, paths.shadow) ? paths.shadow : paths.project;
     std::string path = path_to_slash_string(file.lexically_relative(top));
     if (!is_private_or_generated(path)) inputs.insert(std::move(path));

@@ -51,5 +51,13 @@ TEST(RecorderInputs, ResolvesRelativeNamesWhereTeXRan) {
   EXPECT_THAT(read_recorder_inputs(paths), UnorderedElementsAre("b.tex"));
 }
 
+TEST(RecorderInputs, PassesOverTheCommandsThatTeXReadFrom) {
+  const TempFolder project{{"my notes.tex", ""}};
+  const BuildPaths paths(project.path(), "main.tex");
+  const std::string record = "INPUT kpsewhich -var-value=max_print_line\nINPUT my notes.tex\n";
+  project.write(paths.job_file(".fls").lexically_relative(project.path()), record);
+  EXPECT_THAT(read_recorder_inputs(paths), UnorderedElementsAre("my notes.tex"));
+}
+
 }  // namespace
 }  // namespace orvu

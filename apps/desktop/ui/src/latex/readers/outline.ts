@@ -1,7 +1,6 @@
 import { scanFile, type Heading } from "../outline/file-scan";
-import { composeAccents } from "../scan/accents";
-import { plainText } from "../scan/plain-text";
 import { Scanner } from "../scan/scanner";
+import { titleLineText } from "../title-text";
 
 export type OutlineHeading = Pick<Heading, "level" | "title" | "label" | "line">;
 
@@ -12,8 +11,8 @@ export function readOutline(text: string): OutlineHeading[] {
     .map(({ level, title, label, line }) => ({ level, title, label, line }));
 }
 
-/** The plain text of the first `\title`; null when there is none or it is empty. */
+/** The plain text of the first `\title`, without its notes; null when there is none or it is empty. */
 export function readTitle(text: string): string | null {
   const title = new Scanner(text).first("title", "om");
-  return (title && plainText(composeAccents(title.args[0].code))) || null;
+  return (title && titleLineText(title.args[0].code)) || null;
 }

@@ -44,7 +44,12 @@ it("reads the outline and the title", () => {
   expect(readOutline(text)).toEqual([
     { level: 1, title: tex`A \textbf{b {c}}`, label: "A b c", line: 3 },
   ]);
-  expect([readTitle(text), readTitle(tex`\title{}`)]).toEqual(["On Mäuse & men", null]);
+  const noted = tex`\title{The \pkg{tide} tables\thanks{For v1.4, dated~10 May.}}`;
+  expect([readTitle(text), readTitle(noted), readTitle(tex`\title{\thanks{x}}`)]).toEqual([
+    "On Mäuse & men",
+    "The tide tables",
+    null,
+  ]);
 });
 
 it("knows which definition is in effect, and changes that one", () => {
