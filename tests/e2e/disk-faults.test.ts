@@ -5,6 +5,7 @@ import { makeReadOnly, onSmallDisk, seenBy } from "./harness/folders";
 import type { Home } from "./harness/home";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { loadBoard } from "./research-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nTides.\n\\end{document}\n";
 const CARD = "research/aaaa1111-note.md";
@@ -72,12 +73,7 @@ const FAULTS: Fault[] = [
 
 /** The card as the board would send it, with a new title. */
 async function cardWithTitle(orvu: Orvu, title: string) {
-  const board = await orvu.call<{ cards: Record<string, unknown>[] }>("research_load", {
-    project: orvu.project,
-  });
-  const { path, page, fileSize, ...card } = board.cards[0];
-  void page;
-  void fileSize;
+  const { path, card } = await loadBoard(orvu);
   return { project: orvu.project, path, card: { ...card, title }, changed: ["title"] };
 }
 

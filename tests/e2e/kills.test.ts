@@ -5,6 +5,7 @@ import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { isRunning, processTree } from "./harness/processes";
 import { test } from "./harness/test";
+import { loadBoard } from "./research-steps";
 
 // The ordinary run kills a few times; `ORVU_KILLS=200` is the long run, and `ORVU_KILL_SEED`
 // repeats the moments of one that failed.
@@ -77,14 +78,7 @@ async function send(orvu: Orvu, name: string, args: object): Promise<void> {
 
 /** Types, saves, edits the card, moves it and records versions until the program is gone. */
 async function driveSaves(orvu: Orvu, drive: Drive, random: () => number): Promise<void> {
-  const board = await orvu.call<{ cards: Record<string, unknown>[]; layout: Layout }>(
-    "research_load",
-    { project: orvu.project },
-  );
-  const { path, page, fileSize, ...card } = board.cards[0];
-  void page;
-  void fileSize;
-  const layout = board.layout;
+  const { path, card, layout } = await loadBoard(orvu);
   for (;;) {
     const choice = random();
     if (choice < 0.4) {
@@ -106,10 +100,6 @@ async function driveSaves(orvu: Orvu, drive: Drive, random: () => number): Promi
       await send(orvu, "history_snapshot", snapshot);
     }
   }
-}
-
-interface Layout {
-  cards: Record<string, { x: number; y: number }>;
 }
 
 /** The visible names in a folder: a temporary is hidden, and never takes a real name. */
@@ -184,16 +174,9 @@ test(
     const first = await start({ project: folder });
     await expectOpens(first);
     await first.changeSettings({ editorMode: "source" });
-    const { path, page, fileSize, ...card } = (
-      await first.call<{ cards: Record<string, unknown>[] }>("research_load", { project: folder })
-    ).cards[0];
-    void page;
-    void fileSize;
+    const { path, card, layout } = await loadBoard(first);
     await first.call("research_save", { project: folder, path, card });
-    await first.call("research_save_layout", {
-      project: folder,
-      layout: (await first.call<{ layout: Layout }>("research_load", { project: folder })).layout,
-    });
+    await first.call("research_save_layout", { project: folder, layout });
     const versions = {
       [CARD]: new Versions(readFileSync(join(folder, CARD), "utf8")),
       [LAYOUT]: new Versions(readFileSync(join(folder, LAYOUT), "utf8")),
