@@ -148,6 +148,30 @@ test("a build that an edit starts gathers the files once the keystroke's task ha
   expect(overlays).toHaveBeenCalledOnce();
 });
 
+test("builds reach the core in the order they started, however long each takes to gather", async () => {
+  // The first build's main file is slow to read; its text asks for another engine.
+  let readFirst = () => {};
+  const texts = [
+    new Promise<string>((resolve) => (readFirst = () => resolve("% !TEX program = lualatex\n"))),
+    Promise.resolve(""),
+  ];
+  const { core, loop, settled } = openLoop("main.tex", { readText: () => texts.shift()! });
+  const arrived: string[] = [];
+  core.commands.compile = ({ request }) => {
+    arrived.push(request.engine);
+    const answer = { status: "success", build: arrived.length, log: "", console: "" };
+    return { ...answer, pdf: request.engine, synctex: null, shadowDir: "/shadow", aliases: [] };
+  };
+  loop.buildNow();
+  loop.buildNow();
+  for (let turn = 0; turn < 3; turn++) await nextTurn();
+  expect(arrived).toEqual([]);
+  readFirst();
+  await settled();
+  expect(arrived).toEqual(["lualatex", "pdflatex"]);
+  expect(new TextDecoder().decode(loop.pdf?.bytes)).toBe("pdflatex");
+});
+
 test("a project closed before its edit's build starts is not built", async () => {
   const { loop, answerWith, refreshes } = openLoop();
   answerWith({ pdf: "typed" });
