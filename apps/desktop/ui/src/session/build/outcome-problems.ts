@@ -15,6 +15,13 @@ export interface BuildSetting {
 
 const CONSOLE_TAIL_LINES = 3;
 const REBUILT = "Orvu builds again at your next change.";
+
+/** The error of a build whose TeX something else ended. */
+export const TEX_STOPPED =
+  "TeX was stopped before it finished, by a crash or for lack of memory, not by the document.";
+
+/** The same, where there is room for one line of advice. */
+export const TEX_STOPPED_BRIEFLY = `TeX was stopped before it finished. ${REBUILT}`;
 /**
  * A signal that ended TeX, as the shell of latexmk names it on a line of its own, as latexmk gives
  * it (TeX's own exit codes are small, a signal's are 129 and more), or as the core says it.
@@ -53,9 +60,13 @@ function otherEngineWarning(engine: Engine): BuildProblem {
 
 function unexplainedFailure(output: string): BuildProblem {
   if (STOPPED_TEX.test(output)) {
-    const message =
-      "TeX was stopped before it finished, by a crash or for lack of memory, not by the document.";
-    return { severity: "error", file: null, line: null, message, hint: { text: REBUILT } };
+    return {
+      severity: "error",
+      file: null,
+      line: null,
+      message: TEX_STOPPED,
+      hint: { text: REBUILT },
+    };
   }
   const tail = output.trim().split(/\r?\n/).slice(-CONSOLE_TAIL_LINES).join(" ");
   const message = tail || "The build failed without an error in the log.";
