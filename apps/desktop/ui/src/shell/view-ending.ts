@@ -10,5 +10,5 @@ const ENDINGS = {
  * but typing of the last moments before an autosave is gone. */
 export async function tellOfViewEnding(): Promise<void> {
   const ending = await takeViewEnding().catch(() => null);
-  if (ending) notices.show(`${ENDINGS[ending]} All saved text is here.`);
+  if (ending) notices.hint(`${ENDINGS[ending]} All saved text is here.`);
 }

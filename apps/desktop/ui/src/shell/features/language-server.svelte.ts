@@ -14,7 +14,7 @@ const ENDINGS: Record<ServerEnding, string> = {
 
 function startServer(workspace: Workspace): void {
   const { session } = workspace;
-  const server = new ProjectServer(session.buffers, (ending) => notices.show(ENDINGS[ending]));
+  const server = new ProjectServer(session.buffers, (ending) => notices.hint(ENDINGS[ending]));
   workspace.languageServer = server;
   void server.start(languageServerService, session.project.dir, session.project.name);
   $effect(() => () => void server.stop());
