@@ -86,8 +86,8 @@ test("quitting in the middle of a build, a conversion and completion leaves no c
   // Long enough that Pandoc is still reading it when Orvu quits.
   const paragraph = "The rate $r_i = k x_i^2$ agrees with the model within its error. ".repeat(8);
   const long = Array.from(
-    { length: 150 },
-    (_, index) => `\\section{Stage ${index}}\n${paragraph}\n`,
+    { length: 120 },
+    (_, index) => `\\section{Stage ${index}}\n${`${paragraph}\n\n`.repeat(10)}`,
   );
   const orvu = await start({
     project: { ...PAPER, "main.tex": MAIN.replace("Tides.", long.join("\n")) },

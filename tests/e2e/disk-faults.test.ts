@@ -89,7 +89,9 @@ for (const fault of FAULTS) {
     const seen = (path: string) => fault.seen(orvu, path);
     const onDisk = (path: string) => readFileSync(seen(path), "utf8");
     await orvu.find(".cm-editor.cm-focused");
-    await orvu.changeSettings({ editorMode: "source" });
+    // A build would free the space of the outputs it replaces, and so end the fault too early.
+    await orvu.find("section[aria-label=Preview] canvas");
+    await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
     await orvu.press("Ctrl+End");
     await orvu.type("Ebb.\n");
     await expect.poll(() => onDisk("main.tex"), { timeout: 10_000 }).toBe(`${MAIN}Ebb.\n`);
