@@ -2,7 +2,7 @@
 import { MemoryCore } from "@test/memory-core";
 import { compileTex } from "@test/tex";
 import { expect, onTestFinished, test, vi } from "vitest";
-import type { CompileOutcome } from "@/bridge/build";
+import type { CompileOutcome, CompileRequest } from "@/bridge/build";
 import { nextTurn } from "@/kit/time-slice";
 import { BuildLoop, SYNC_PATIENCE_MS, type BuildSource } from "./build-loop.svelte";
 
@@ -157,7 +157,9 @@ test("builds reach the core in the order they started, however long each takes t
   ];
   const { core, loop, settled } = openLoop("main.tex", { readText: () => texts.shift()! });
   const arrived: string[] = [];
-  core.commands.compile = ({ request }) => {
+  core.commands.compile = (args) => {
+    // The memory core types every argument as text.
+    const request = args.request as unknown as CompileRequest;
     arrived.push(request.engine);
     const answer = { status: "success", build: arrived.length, log: "", console: "" };
     return { ...answer, pdf: request.engine, synctex: null, shadowDir: "/shadow", aliases: [] };
