@@ -59,6 +59,9 @@ const isMainVersion = (bytes: string) =>
 interface Drive {
   steps: number;
   typed: number;
+  /** Kills that left a new temporary of a write behind, and so came in the middle of one. */
+  midWrite: number;
+  temporaries: Set<string>;
 }
 
 /** Sends a command without waiting for it, so that several writes overlap in the core. */
@@ -125,6 +128,14 @@ function expectWhole(
     "research",
   ]);
   expect(shownNames(join(folder, "research"))).toEqual(["aaaa1111-note.md", "layout.json"]);
+  const stores = historyStores(data).flatMap((store) => [store, join(store, "objects")]);
+  const temporaries = [folder, join(folder, "research"), ...stores].flatMap((place) =>
+    readdirSync(place)
+      .filter((name) => name.startsWith(".") && name !== ".orvu")
+      .map((name) => `${name} ${statSync(join(place, name)).ino}`),
+  );
+  if (temporaries.some((temporary) => !drive.temporaries.has(temporary))) drive.midWrite += 1;
+  for (const temporary of temporaries) drive.temporaries.add(temporary);
   const main = readFileSync(join(folder, "main.tex"), "utf8");
   expect(isMainVersion(main), `main.tex is torn: ${JSON.stringify(main.slice(-80))}`).toBe(true);
   for (const [name, known] of Object.entries(versions)) {
@@ -168,7 +179,7 @@ test(
     const random = randomness(SEED);
     const folder = desktop.home.write(PROJECT, "paper");
     const data = desktop.home.environment.XDG_DATA_HOME ?? "";
-    const drive: Drive = { steps: 0, typed: 0 };
+    const drive: Drive = { steps: 0, typed: 0, midWrite: 0, temporaries: new Set() };
 
     // One clean save of each kind gives the bytes that all later versions follow.
     const first = await start({ project: folder });
@@ -201,7 +212,10 @@ test(
       await expect.poll(() => started.filter(isRunning), { timeout: 10_000 }).toEqual([]);
     }
 
-    console.log(`${drive.steps} card and layout saves sent, ${drive.typed} characters typed.`);
+    console.log(
+      `${drive.steps} card and layout saves sent, ${drive.typed} characters typed; ` +
+        `${drive.midWrite} of ${KILLS} kills came in the middle of a write.`,
+    );
     const last = await start({ project: folder });
     await expectOpens(last);
     expect(await last.quit()).toBe(0);
