@@ -16,6 +16,9 @@ import { readSyncTex } from "./synctex";
 import type { SyncTexMap } from "./synctex-map";
 import { ToolchainWatch } from "./toolchain-watch.svelte";
 
+/** How long the core lets a build run. */
+const TIME_LIMIT_MS = 180_000;
+
 /** A build on its way to the core, and what it was gathered from. */
 interface SentBuild {
   compiling: Promise<CompileOutcome>;
@@ -237,6 +240,9 @@ export class BuildLoop {
     const { outcome, engine, places, turn } = build;
     if (!isLatest && outcome.status !== "success") return;
     if (outcome.status === "cancelled") {
+      // The core stops a build that a newer one overtakes. Two builds sent at once may reach it
+      // in either order, and then the older one stops the newest early: build once more.
+      if (outcome.durationMs < TIME_LIMIT_MS) return this.buildNow();
       return this.#fail("The build took longer than three minutes and was stopped.");
     }
     this.failure = null;

@@ -7,7 +7,7 @@ import { nextTurn } from "@/kit/time-slice";
 import { BuildLoop, SYNC_PATIENCE_MS, type BuildSource } from "./build-loop.svelte";
 
 const FAILED = { status: "failure", pdf: null } as const;
-const CANCELLED = { status: "cancelled", pdf: null } as const;
+const CANCELLED = { status: "cancelled", pdf: null, durationMs: 180_000 } as const;
 
 function openLoop(root: string | null = "main.tex", source: Partial<BuildSource> = {}) {
   const core = new MemoryCore({});
@@ -172,6 +172,18 @@ test("builds reach the core in the order they started, however long each takes t
   await settled();
   expect(arrived).toEqual(["lualatex", "pdflatex"]);
   expect(new TextDecoder().decode(loop.pdf?.bytes)).toBe("pdflatex");
+});
+
+test("a newest build that the core stopped early, for one it heard later, is built again", async () => {
+  const { core, loop, shown, answerWith, settled } = openLoop();
+  answerWith({ status: "success", build: 2, pdf: "again" });
+  const answer = core.commands.compile;
+  const stopped = { status: "cancelled", build: 1, log: "", console: "", durationMs: 2_000 };
+  const answers = [{ ...stopped, pdf: null, synctex: null, shadowDir: "/shadow", aliases: [] }];
+  core.commands.compile = (args) => answers.shift() ?? answer(args);
+  loop.buildNow();
+  await settled();
+  expect([shown(), loop.failure]).toEqual(["again", null]);
 });
 
 test("a project closed before its edit's build starts is not built", async () => {
