@@ -93,13 +93,29 @@ test("quitting in the middle of a build, a conversion and completion leaves no c
     project: { ...PAPER, "main.tex": MAIN.replace("Tides.", long.join("\n")) },
     env: { PATH: [pandoc, server.environment.PATH].join(delimiter) },
   });
-  await orvu.browser.execute((project) => {
-    const body = JSON.stringify({ project, root: "main.tex" });
-    void fetch("ipc://localhost/convert_inspect", { method: "POST", body }).catch(() => undefined);
-  }, orvu.project);
-  for (const program of ["pdflatex", "pandoc", "language-server"]) {
-    await waitFor(`${program} to run`, () => runsOf(orvu.process.pid, program).length > 0);
-  }
+  const inspect = () =>
+    orvu.browser.execute((project) => {
+      const body = JSON.stringify({ project, root: "main.tex" });
+      void fetch("ipc://localhost/convert_inspect", { method: "POST", body }).catch(
+        () => undefined,
+      );
+    }, orvu.project);
+  // Each conversion is over in a moment, so one is asked for until a Pandoc is seen at work.
+  let asked = 0;
+  const running = (program: string) => async () => {
+    if (runsOf(orvu.process.pid, program).length > 0) return true;
+    if (program === "pandoc" && Date.now() - asked > 1000) {
+      asked = Date.now();
+      await inspect();
+    }
+    return false;
+  };
+  await waitFor("TeX, Pandoc and the language server to run", async () => {
+    const all = await Promise.all(
+      ["pdflatex", "pandoc", "language-server"].map((p) => running(p)()),
+    );
+    return all.every(Boolean);
+  });
   const started = processTree(orvu.process.pid);
   expect(await orvu.quit()).toBe(0);
   await expect.poll(() => started.filter(isRunning), { timeout: 10_000 }).toEqual([]);

@@ -65,9 +65,15 @@ const FAULTS: Fault[] = [
     name: "a read-only folder",
     executable: async () => undefined,
     seen: (orvu, path) => join(orvu.project, path),
-    // The files themselves stay writable: only the folder stops a new file.
-    begin: (orvu) => makeReadOnly(orvu.project),
-    reason: /(Permission denied \(os error 13\)|Read-only file system \(os error 30\))/,
+    // The files themselves stay writable: only their folders stop a new file.
+    begin: async (orvu) => {
+      const ends = [
+        await makeReadOnly(orvu.project),
+        await makeReadOnly(join(orvu.project, "research")),
+      ];
+      return async () => void (await Promise.all(ends.map((end) => end())));
+    },
+    reason: /(Permission denied \(os error 13\)|Operation not permitted \(os error 1\))/,
   },
 ];
 
@@ -89,9 +95,7 @@ for (const fault of FAULTS) {
     const seen = (path: string) => fault.seen(orvu, path);
     const onDisk = (path: string) => readFileSync(seen(path), "utf8");
     await orvu.find(".cm-editor.cm-focused");
-    // A build would free the space of the outputs it replaces, and so end the fault too early.
-    await orvu.find("section[aria-label=Preview] canvas");
-    await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
+    await orvu.changeSettings({ editorMode: "source" });
     await orvu.press("Ctrl+End");
     await orvu.type("Ebb.\n");
     await expect.poll(() => onDisk("main.tex"), { timeout: 10_000 }).toBe(`${MAIN}Ebb.\n`);
