@@ -1,6 +1,9 @@
 #include "compile/build.h"
 
+#include <fmt/format.h>
+
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -35,7 +38,13 @@ TexRun Build::wait_tex(Process& process, WhenOvertaken policy, std::string_view 
   const RunResult result =
       process.finish({.input = input, .time_limit = time_left, .stop = kill.get_token()});
   if (result.stopped || result.timed_out) throw BuildCancelled();
-  return {result.code.value_or(128 + result.signal), lossy_utf8(result.output + result.errors)};
+  std::string console = lossy_utf8(result.output + result.errors);
+  // The interface tells the author that this was no fault of the document.
+  if (result.signal != 0) {
+    console +=
+        fmt::format("\nTeX ended on signal {} ({}).\n", result.signal, sigdescr_np(result.signal));
+  }
+  return {result.code.value_or(128 + result.signal), std::move(console)};
 }
 
 TexRun Build::spawn_tex(const Launch& launch, WhenOvertaken policy) const {

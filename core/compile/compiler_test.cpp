@@ -62,6 +62,7 @@ TEST(Compiler, TexKilledFromOutsideIsAFailureNotACancellation) {
   const CompileOutcome outcome = killed.get();
   EXPECT_EQ(outcome.status, BuildStatus::Failure);
   EXPECT_FALSE(outcome.pdf);
+  EXPECT_THAT(outcome.console, HasSubstr("TeX ended on signal 9 (Killed)."));
 }
 
 TEST(Compiler, OfABurstOnlyTheNewestIsBuilt) {

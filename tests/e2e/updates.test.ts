@@ -1,10 +1,11 @@
 import { execFile } from "node:child_process";
-import { chmodSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { afterAll, beforeAll, expect } from "vitest";
 import * as updateServer from "../stand-ins/update-server";
 import type { Orvu } from "./harness/orvu";
+import { makeReadOnly } from "./harness/folders";
 import { test } from "./harness/test";
 import {
   makeUpdatePackage,
@@ -68,21 +69,6 @@ async function chooseFromMenu(orvu: Orvu, ...labels: string[]): Promise<void> {
 
 async function checkFromMenu(orvu: Orvu): Promise<void> {
   await chooseFromMenu(orvu, "Help", "Check for Updates...");
-}
-
-/**
- * Makes `folder` read-only for this program, also when the tests run as root, whom no mode stops:
- * then it is mounted over with a read-only view of itself. Answers what undoes it.
- */
-async function makeReadOnly(folder: string): Promise<() => Promise<void>> {
-  if (process.getuid?.() !== 0) {
-    chmodSync(folder, 0o555);
-    return async () => chmodSync(folder, 0o755);
-  }
-  await run("mount", ["--bind", folder, folder]);
-  await run("mount", ["-o", "remount,ro,bind", folder]);
-  // Lazily, since the program still runs from there.
-  return async () => void (await run("umount", ["--lazy", folder]));
 }
 
 test("the unpacked package finds, verifies and installs a newer version, and comes back", async ({

@@ -106,7 +106,11 @@ void PageWindow::follow_page_life() {
     if (event == WEBKIT_LOAD_STARTED) taken_over_.clear();
   });
   on_signal(view_, "web-process-terminated",
-            [](WebKitWebView* view, WebKitWebProcessTerminationReason) {
+            [this](WebKitWebView* view, WebKitWebProcessTerminationReason reason) {
+              if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+                view_ending_ =
+                    reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory" : "crashed";
+              }
               webkit_web_view_load_uri(view, start_page);
             });
 }

@@ -3,9 +3,11 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/json.h"
@@ -56,6 +58,10 @@ class PageWindow {
   /// receive it, the window is closed without further ado.
   void request_end(const std::string& event);
 
+  /// Why the page's web process ended since the last question, if it did: "crashed" or
+  /// "memory". The shell has loaded the page afresh by then.
+  std::optional<std::string> take_view_ending() { return std::exchange(view_ending_, {}); }
+
   /// Whether `path` was among the files last dragged into the window.
   bool was_dragged_in(const std::string& path) const { return dragged_paths_.contains(path); }
 
@@ -77,6 +83,7 @@ class PageWindow {
   std::multiset<std::string> taken_over_;
   std::set<std::string> dragged_paths_;
   std::set<std::string> picked_paths_;
+  std::optional<std::string> view_ending_;
 };
 
 }  // namespace orvu

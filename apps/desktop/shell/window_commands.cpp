@@ -15,6 +15,8 @@ void add_own_window_commands(Commands& commands, Windows& windows) {
                 [&](const Call& call) { windows.get(call.window).focus(); });
   commands.sync("plugin:window|start_dragging", {},
                 [&](const Call& call) { windows.get(call.window).start_dragging(); });
+  commands.sync("plugin:window|take_view_ending", {},
+                [&](const Call& call) { return windows.get(call.window).take_view_ending(); });
 }
 
 void add_event_commands(Commands& commands, Windows& windows) {

@@ -32,6 +32,7 @@ export class Orvu {
     /** The folder that the program was started on; empty without one. */
     readonly project: string,
     private readonly inspectorPort: number,
+    private readonly driver: Child,
   ) {}
 
   static async start(desktop: Desktop, options: StartOptions = {}): Promise<Orvu> {
@@ -60,7 +61,8 @@ export class Orvu {
     port: number,
   ): Promise<Orvu> {
     await waitForPort(port, "Orvu");
-    const orvu = new Orvu(desktop, program, await connectDriver(desktop, port), folder, port);
+    const { browser, driver } = await connectDriver(desktop, port);
+    const orvu = new Orvu(desktop, program, browser, folder, port, driver);
     await orvu.find("#app:not(:empty)");
     await orvu.browser.execute(inPage.recordEvents);
     return orvu;
@@ -241,6 +243,14 @@ export class Orvu {
     return this.process.exited;
   }
 
+  /** Ends the program at once, as a crash or the kernel's out-of-memory killer would, and the
+   * driver that was attached to it. Its children are left to the program's own guard. */
+  async kill(): Promise<void> {
+    process.kill(this.process.pid, "SIGKILL");
+    await this.process.exited;
+    await this.driver.stop();
+  }
+
   /** The exceptions and rejections that no page has caught. */
   pageErrors(): string[] {
     return this.process.output.split("\n").filter((line) => line.includes("CONSOLE JS ERROR"));
@@ -268,9 +278,15 @@ export class Orvu {
 }
 
 /** Attaches a driver to the running program, which leaves its process and exit code to us. */
-async function connectDriver(desktop: Desktop, programPort: number): Promise<Browser> {
+async function connectDriver(
+  desktop: Desktop,
+  programPort: number,
+): Promise<{ browser: Browser; driver: Child }> {
   const port = await freePort();
-  desktop.spawn("WebKitWebDriver", [`--port=${port}`, `--target=127.0.0.1:${programPort}`]);
+  const driver = desktop.spawn("WebKitWebDriver", [
+    `--port=${port}`,
+    `--target=127.0.0.1:${programPort}`,
+  ]);
   await waitForPort(port, "WebKitWebDriver");
   const capabilities = {
     "webkitgtk:browserOptions": { binary: EXECUTABLE },
@@ -278,5 +294,5 @@ async function connectDriver(desktop: Desktop, programPort: number): Promise<Bro
     timeouts: { script: 170_000, pageLoad: 60_000, implicit: 0 },
   };
   const connection = { hostname: "127.0.0.1", port, connectionRetryCount: 0 };
-  return remote({ ...connection, capabilities, logLevel: "silent" });
+  return { browser: await remote({ ...connection, capabilities, logLevel: "silent" }), driver };
 }

@@ -1,10 +1,23 @@
 import { readdirSync, readFileSync } from "node:fs";
 
-/** A process and all below it, whichever of their threads started them. */
+/** A process and all below it, whichever of their threads started them. A process or thread that
+ * ends during the walk has nothing below it. */
 export function processTree(pid: number): number[] {
-  const children = readdirSync(`/proc/${pid}/task`).flatMap(
-    (thread) => readFileSync(`/proc/${pid}/task/${thread}/children`, "utf8").match(/\d+/g) ?? [],
-  );
+  const childrenOf = (thread: string) => {
+    try {
+      return readFileSync(`/proc/${pid}/task/${thread}/children`, "utf8").match(/\d+/g) ?? [];
+    } catch {
+      // The thread has ended.
+      return [];
+    }
+  };
+  let threads: string[] = [];
+  try {
+    threads = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    // The process has ended.
+  }
+  const children = threads.flatMap(childrenOf);
   return [pid, ...children.flatMap((child) => processTree(Number(child)))];
 }
 

@@ -42,3 +42,8 @@ export function showSettingsInMain(section: string): Promise<void> {
 export async function startDragging(): Promise<void> {
   await call("plugin:window|start_dragging");
 }
+
+/** Why this window's page was started afresh, once: its web process crashed or ran out of memory. */
+export function takeViewEnding(): Promise<"crashed" | "memory" | null> {
+  return call("plugin:window|take_view_ending");
+}

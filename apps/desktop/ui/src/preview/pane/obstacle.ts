@@ -1,6 +1,7 @@
 import type { InstallHint, MissingPackages } from "@/bridge/toolchain";
 import { listInProse } from "@/kit/format";
 import type { BuildLoop } from "@/session/build/build-loop.svelte";
+import { TEX_STOPPED, TEX_STOPPED_BRIEFLY } from "@/session/build/outcome-problems";
 import { withSeverity } from "@/session/build/problem";
 
 /** What stands between the author and a PDF. */
@@ -21,9 +22,10 @@ export function obstacleOf(build: BuildLoop, viewerError: string | null): Obstac
   }
   if (build.missingPackages.advice) return { kind: "packages" };
   if (build.building) return null;
-  const hasErrors = withSeverity(build.problems, "error").length > 0;
-  const text =
-    build.failure ?? viewerError ?? (hasErrors ? "Fix the errors to build the first PDF." : null);
+  const errors = withSeverity(build.problems, "error");
+  const stopped = errors.some((problem) => problem.message === TEX_STOPPED);
+  const advice = stopped ? TEX_STOPPED_BRIEFLY : "Fix the errors to build the first PDF.";
+  const text = build.failure ?? viewerError ?? (errors.length > 0 ? advice : null);
   return text === null ? null : { kind: "plain", heading: "No preview yet", text };
 }
 

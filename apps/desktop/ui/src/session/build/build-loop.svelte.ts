@@ -16,6 +16,18 @@ import { readSyncTex } from "./synctex";
 import type { SyncTexMap } from "./synctex-map";
 import { ToolchainWatch } from "./toolchain-watch.svelte";
 
+/** How long the core lets a build run. */
+const TIME_LIMIT_MS = 180_000;
+
+/** A build on its way to the core, and what it was gathered from. */
+interface SentBuild {
+  compiling: Promise<CompileOutcome>;
+  dir: string;
+  root: string;
+  engine: Engine;
+  requested: number;
+}
+
 /** What the build loop needs to know of the open project. */
 export interface BuildSource {
   readonly dir: string;
@@ -75,6 +87,8 @@ export class BuildLoop {
   });
   readonly #turns = { started: 0, shown: 0, reported: 0 };
   readonly #refreshes = { requested: 0, served: 0 };
+  /** Settles once the latest build started has been sent to the core, or has given up. */
+  #sent: Promise<void> = Promise.resolve();
   #syncReading = new AbortController();
   /** The position map of the newest PDF, until that PDF is shown. */
   #waitingSync: { pdf: BuiltPdf; read(): void } | null = null;
@@ -176,7 +190,8 @@ export class BuildLoop {
     this.#waitingSync = null;
   }
 
-  async #run(turn: number): Promise<FinishedBuild> {
+  /** Gathers a build and hands it to the core once `earlier` builds are there. */
+  async #send(earlier: Promise<void>): Promise<SentBuild> {
     // A build that an edit starts would otherwise gather and send every unsaved file within the
     // keystroke's task, before the typed character can be drawn.
     await nextTurn();
@@ -188,12 +203,31 @@ export class BuildLoop {
       throw new Error("This folder has no file with \\documentclass, so there's nothing to build.");
     }
     const engine = chooseEngine(await this.#source.readText(root));
+    await earlier;
+    if (this.#disposed) throw new Error("The project was closed before its build started.");
     const { requested, served } = this.#refreshes;
-    const outcome = await buildService.compile(
+    const compiling = buildService.compile(
       { project: dir, root, engine, overlays: this.#source.overlays() },
       requested > served,
       (phase) => (this.updatingReferences ||= phase === "references"),
     );
+    return { compiling, dir, root, engine, requested };
+  }
+
+  async #run(turn: number): Promise<FinishedBuild> {
+    // The core lets the build it heard last overtake the others. Gathered out of turn, an older
+    // build would overtake a newer one, whose cancellation would then look like a time-out.
+    const earlier = this.#sent;
+    let sent = () => {};
+    this.#sent = new Promise((resolve) => (sent = resolve));
+    let sending: SentBuild;
+    try {
+      sending = await this.#send(earlier);
+    } finally {
+      sent();
+    }
+    const { compiling, dir, root, engine, requested } = sending;
+    const outcome = await compiling;
     if (outcome.status !== "cancelled") {
       this.#refreshes.served = Math.max(this.#refreshes.served, requested);
     }
@@ -206,6 +240,9 @@ export class BuildLoop {
     const { outcome, engine, places, turn } = build;
     if (!isLatest && outcome.status !== "success") return;
     if (outcome.status === "cancelled") {
+      // The core stops a build that a newer one overtakes. Two builds sent at once may reach it
+      // in either order, and then the older one stops the newest early: build once more.
+      if (outcome.durationMs < TIME_LIMIT_MS) return this.buildNow();
       return this.#fail("The build took longer than three minutes and was stopped.");
     }
     this.failure = null;

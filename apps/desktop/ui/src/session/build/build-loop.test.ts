@@ -2,12 +2,12 @@
 import { MemoryCore } from "@test/memory-core";
 import { compileTex } from "@test/tex";
 import { expect, onTestFinished, test, vi } from "vitest";
-import type { CompileOutcome } from "@/bridge/build";
+import type { CompileOutcome, CompileRequest } from "@/bridge/build";
 import { nextTurn } from "@/kit/time-slice";
 import { BuildLoop, SYNC_PATIENCE_MS, type BuildSource } from "./build-loop.svelte";
 
 const FAILED = { status: "failure", pdf: null } as const;
-const CANCELLED = { status: "cancelled", pdf: null } as const;
+const CANCELLED = { status: "cancelled", pdf: null, durationMs: 180_000 } as const;
 
 function openLoop(root: string | null = "main.tex", source: Partial<BuildSource> = {}) {
   const core = new MemoryCore({});
@@ -146,6 +146,44 @@ test("a build that an edit starts gathers the files once the keystroke's task ha
   expect(overlays).not.toHaveBeenCalled();
   await settled();
   expect(overlays).toHaveBeenCalledOnce();
+});
+
+test("builds reach the core in the order they started, however long each takes to gather", async () => {
+  // The first build's main file is slow to read; its text asks for another engine.
+  let readFirst = () => {};
+  const texts = [
+    new Promise<string>((resolve) => (readFirst = () => resolve("% !TEX program = lualatex\n"))),
+    Promise.resolve(""),
+  ];
+  const { core, loop, settled } = openLoop("main.tex", { readText: () => texts.shift()! });
+  const arrived: string[] = [];
+  core.commands.compile = (args) => {
+    // The memory core types every argument as text.
+    const request = args.request as unknown as CompileRequest;
+    arrived.push(request.engine);
+    const answer = { status: "success", build: arrived.length, log: "", console: "" };
+    return { ...answer, pdf: request.engine, synctex: null, shadowDir: "/shadow", aliases: [] };
+  };
+  loop.buildNow();
+  loop.buildNow();
+  for (let turn = 0; turn < 3; turn++) await nextTurn();
+  expect(arrived).toEqual([]);
+  readFirst();
+  await settled();
+  expect(arrived).toEqual(["lualatex", "pdflatex"]);
+  expect(new TextDecoder().decode(loop.pdf?.bytes)).toBe("pdflatex");
+});
+
+test("a newest build that the core stopped early, for one it heard later, is built again", async () => {
+  const { core, loop, shown, answerWith, settled } = openLoop();
+  answerWith({ status: "success", build: 2, pdf: "again" });
+  const answer = core.commands.compile;
+  const stopped = { status: "cancelled", build: 1, log: "", console: "", durationMs: 2_000 };
+  const answers = [{ ...stopped, pdf: null, synctex: null, shadowDir: "/shadow", aliases: [] }];
+  core.commands.compile = (args) => answers.shift() ?? answer(args);
+  loop.buildNow();
+  await settled();
+  expect([shown(), loop.failure]).toEqual(["again", null]);
 });
 
 test("a project closed before its edit's build starts is not built", async () => {

@@ -6,6 +6,8 @@ export interface Channel {
   subscribe(handler: (text: string) => void): () => void;
   /** Calls `handler` once, when this run's server has ended. */
   onExit(handler: () => void): () => void;
+  /** Whether no later start has taken the core's one server from this run. */
+  latest(): boolean;
   stop(): Promise<void>;
 }
 
@@ -60,6 +62,7 @@ export async function openChannel(
       exits.add(handler);
       return () => exits.delete(handler);
     },
+    latest: () => start === latestStart,
     async stop() {
       release();
       if (start === latestStart) await service.stop();

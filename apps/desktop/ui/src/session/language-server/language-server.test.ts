@@ -139,6 +139,60 @@ describe("the project's server", () => {
     expect(core.service.stop).toHaveBeenCalledOnce();
   });
 
+  it("starts a server that died again with the open texts, three times, then does without", async () => {
+    const core = fakeCore();
+    const buffers = {
+      all: [{ path: "main.tex", current: "\\label{kept}" }],
+      text: () => null,
+      observe: () => () => undefined,
+    };
+    const endings: string[] = [];
+    const server = new ProjectServer(buffers as unknown as Buffers, (ending) =>
+      endings.push(ending),
+    );
+    const initialized = async (generation: number, started = server) => {
+      await vi.waitFor(() => expect(core.service.start).toHaveBeenCalledTimes(generation));
+      const initialize = () =>
+        core.sent.findLast((message) => (message as { method?: string }).method === "initialize");
+      await vi.waitFor(() => expect(initialize()).toBeDefined());
+      core.say(generation, { jsonrpc: "2.0", id: (initialize() as { id: number }).id, result: {} });
+      await vi.waitFor(() => expect(started.running).toBe(true));
+    };
+    void server.start(core.service, "/p", "p");
+    await initialized(1);
+    for (const generation of [2, 3, 4]) {
+      core.sent.length = 0;
+      core.exit(generation - 1);
+      await initialized(generation);
+      await vi.waitFor(() =>
+        expect(core.sent).toContainEqual(
+          expect.objectContaining({
+            method: "textDocument/didOpen",
+            params: expect.objectContaining({
+              textDocument: expect.objectContaining({ text: "\\label{kept}" }),
+            }),
+          }),
+        ),
+      );
+    }
+    core.exit(4);
+    await vi.waitFor(() =>
+      expect(endings).toEqual(["restarted", "restarted", "restarted", "given up"]),
+    );
+    expect(server.running).toBe(false);
+    expect(core.service.start).toHaveBeenCalledTimes(4);
+
+    // A server that the program stops on purpose is not started again.
+    const closing = new ProjectServer(buffers as unknown as Buffers, (ending) =>
+      endings.push(ending),
+    );
+    void closing.start(core.service, "/p", "p");
+    await initialized(5, closing);
+    void closing.stop();
+    core.exit(5);
+    expect(endings).toHaveLength(4);
+  });
+
   it("asks nothing before the texts that an earlier flush is still sending", async () => {
     vi.useFakeTimers();
     try {

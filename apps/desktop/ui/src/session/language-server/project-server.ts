@@ -6,6 +6,11 @@ import type { CompletionItem, ServerPosition } from "./completion-items";
 import { Connection } from "./connection";
 
 const FLUSH_DELAY_MS = 150;
+/** How often a server that dies is started again in one project, before completion does without. */
+const RESTARTS = 3;
+
+/** What a project's server that ended by itself did next: started again, or no more. */
+export type ServerEnding = "restarted" | "given up";
 
 /**
  * The language server of one open project: started in the background, told every edit of the open
@@ -19,9 +24,13 @@ export class ProjectServer {
   #timer: ReturnType<typeof setTimeout> | undefined;
   #flushing: Promise<void> = Promise.resolve();
   #stopObserving: (() => void) | null = null;
+  readonly #onEnded: (ending: ServerEnding) => void;
+  #restarts = 0;
 
-  constructor(buffers: Buffers) {
+  /** `onEnded` hears of a server that ended without being asked to. */
+  constructor(buffers: Buffers, onEnded: (ending: ServerEnding) => void = () => undefined) {
     this.#buffers = buffers;
+    this.#onEnded = onEnded;
   }
 
   /** Resolves once the server runs, or once it is clear that there is none. */
@@ -41,6 +50,7 @@ export class ProjectServer {
       if (this.#stopped) throw new Error("closed");
       this.#running = { channel, client };
       this.#stopObserving = this.#observe();
+      channel.onExit(() => void this.#ended(channel, () => this.start(service, folder, name)));
       for (const buffer of this.#buffers.all) await client.open(buffer.path, buffer.current);
     } catch {
       this.#running = null;
@@ -95,6 +105,19 @@ export class ProjectServer {
       const text = this.#buffers.text(path);
       if (text !== null) await client.change(path, text);
     }
+  }
+
+  /** A server that was killed or crashed is started again with the open texts, a few times. */
+  async #ended(channel: Channel, restart: () => Promise<void>): Promise<void> {
+    if (this.#stopped || this.#running?.channel !== channel || !channel.latest()) return;
+    this.#stopObserving?.();
+    this.#stopObserving = null;
+    this.#running = null;
+    await channel.stop().catch(() => undefined);
+    if (this.#restarts === RESTARTS) return this.#onEnded("given up");
+    this.#restarts += 1;
+    this.#onEnded("restarted");
+    await restart();
   }
 
   async stop(): Promise<void> {
