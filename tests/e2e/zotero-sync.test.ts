@@ -55,9 +55,11 @@ const RESEARCH: Files = {
 };
 
 /** The research files a person sees; the sync's state file is left out. */
+/** The space's files, without a temporary of a save that is under way at that moment. */
 function cardFiles(root: string): Record<string, string> {
   const all = snapshot(join(root, "research"));
-  return Object.fromEntries(Object.entries(all).filter(([name]) => !name.startsWith(".orvu")));
+  const isKept = (name: string) => !name.startsWith(".orvu") && !name.endsWith(".saving");
+  return Object.fromEntries(Object.entries(all).filter(([name]) => isKept(name)));
 }
 
 /** The card files as a sync leaves them. A link's first preview fetch fails offline, whenever it
