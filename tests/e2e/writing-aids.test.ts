@@ -394,3 +394,17 @@ test("after a switch to another project its language server still answers", asyn
   await orvu.press("ArrowLeft", "ArrowLeft", "F12");
   await expect.poll(() => orvu.browser.execute(cursorLine)).toBe("\\section{A}\\label{sec:kept}");
 });
+
+test("Insert Code Block puts a listing on a line of its own and loads its package", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": paper("", "Some text.") } });
+  await inSource(orvu);
+  await orvu.press("Ctrl+Home", "ArrowDown", "ArrowDown", "End");
+  await orvu.runFromPalette("Insert code block");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toContain("\\begin{lstlisting}[language=Python]");
+  const saved = orvu.read("main.tex");
+  expect(saved).toContain("Some text.\n\n\\begin{lstlisting}");
+  expect(saved).toMatch(/\\usepackage(\[[^\]]*\])?\{listings\}/);
+});

@@ -1,5 +1,6 @@
 import { toggleComment } from "@codemirror/commands";
 import { moveBlock } from "@/editor/blocks/menu/gutter";
+import { insertBlock } from "@/editor/slash/slash-menu";
 import { sectionAt } from "@/latex/outline/extract-section";
 import { resolveInclude } from "@/latex/outline/include-target";
 import { includeAt } from "@/latex/outline/inline-file";
@@ -18,6 +19,8 @@ export default function sourceEditing({ actions }: App): void {
     "toggle-comment": { run: ({ editor }) => editor.run(toggleComment) },
     "move-block-up": { run: ({ editor }) => editor.run(moveBlock(-1)) },
     "move-block-down": { run: ({ editor }) => editor.run(moveBlock(1)) },
+    // The same listing as the block menu's "Code", on a line of its own at the cursor.
+    "code-block": { run: ({ editor }) => editor.run((view) => insertBlock(view, "listing")) },
     "extract-section": {
       run: ({ session, editor }) =>
         session.cursor &&

@@ -1,0 +1,32 @@
+// @vitest-environment jsdom
+import { ACTIONS } from "@/settings/actions";
+import { mount, unmount } from "svelte";
+import { expect, onTestFinished, test, vi } from "vitest";
+import Started from "../../../test-support/Started.svelte";
+import { App, type Feature } from "../app.svelte";
+
+vi.mock("@/bridge/call", () => ({
+  call: vi.fn(async () => null),
+  callForBytes: vi.fn(async () => new Uint8Array()),
+  callWithBytes: vi.fn(async () => null),
+}));
+
+const features = import.meta.glob<Feature>(["../features/*.ts", "!**/*.test.ts"], {
+  eager: true,
+  import: "default",
+});
+
+test("every action has a handler once the features are in, so none lacks its menu item", () => {
+  let app!: App;
+  const start = () => {
+    app = new App();
+    for (const feature of Object.values(features)) feature(app);
+  };
+  const view = mount(Started, { target: document.body, props: { start } });
+  onTestFinished(() => unmount(view));
+  // These two are offered only while a research space is linked to Zotero, or while Orvu can
+  // update itself.
+  const conditional = new Set(["zotero-sync", "check-updates"]);
+  const unhandled = ACTIONS.filter(({ id }) => !conditional.has(id) && !app.actions.find(id));
+  expect(unhandled.map(({ id }) => id)).toEqual([]);
+});
