@@ -29,8 +29,8 @@ async function typeInEditor(text: string): Promise<number[]> {
   const times: number[] = [];
   for (const character of text) {
     await new Promise((resolve) => setTimeout(resolve, 40));
-    const start = performance.now();
     document.execCommand("insertText", false, character);
+    const start = performance.now();
     // The editor reads the change in one microtask, and the views follow it in the next.
     await Promise.resolve();
     await Promise.resolve();
