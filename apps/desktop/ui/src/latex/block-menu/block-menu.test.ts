@@ -243,6 +243,13 @@ describe("the menu", () => {
       "\\begin{lstlisting}[caption={a,b}, numbers=left]\n",
     );
   });
+
+  test("a chapter that lists a whole document gets no preamble inside the listing", () => {
+    const text = "\\usepackage{x}\n\\begin{lstlisting}[]\n\\begin{document}\n\\end{lstlisting}";
+    expect(edited(text, "\\begin{lstlisting}", { kind: "language", to: "Python" })).toBe(
+      text.replace("[]", "[language=Python]"),
+    );
+  });
 });
 
 test("edited documents build", { timeout: 120_000 }, async () => {

@@ -1,6 +1,7 @@
 // The pieces of a document body that the gutter grabs: blocks, headings and paragraphs.
 
 import type { Block } from "../blocks/block";
+import { findBeginDocument } from "../scan/document";
 import { lineEnd, lineStart } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 
@@ -31,8 +32,8 @@ function movable(block: Block): boolean {
 
 /** Where the gutter's units start: after the `\begin{document}` line, or at 0 without one. */
 export function bodyStart(text: string): number {
-  const match = /^[ \t]*\\begin\{document\}/m.exec(text);
-  return match ? Math.min(lineEnd(text, match.index) + 1, text.length) : 0;
+  const begin = findBeginDocument(text);
+  return begin ? Math.min(lineEnd(text, begin.from) + 1, text.length) : 0;
 }
 
 /** The units from the line holding `start` on, in document order; `skip` ranges hold none. */
