@@ -7,7 +7,7 @@ import { applyChanges } from "../scan/changes";
 import { blockMenu, placementOf, sizeOf } from "./menu";
 import { deleteUnit, duplicateUnit, moveUnit, moveUnitBy } from "./moves";
 import { type Operation, runOperation } from "./operations";
-import { cutUnits, targetAt } from "./units";
+import { bodyStart, cutUnits, targetAt } from "./units";
 
 const preamble = "\\documentclass{article}\n\\begin{document}\n";
 const paper = (body: string) => `${preamble}${body}\\end{document}\n`;
@@ -242,6 +242,13 @@ describe("the menu", () => {
     expect(edited(text, "\\begin{lstlisting}", { kind: "line-numbers", on: true })).toContain(
       "\\begin{lstlisting}[caption={a,b}, numbers=left]\n",
     );
+  });
+
+  test("an equation left open across the start of the document is no target", () => {
+    const text = "\\begin{equation}\n\n\\begin{document}\n\\end{equation}\n";
+    const blocks = readBlocks(text);
+    const units = cutUnits(text, blocks, bodyStart(text));
+    expect(targetAt(text, blocks, units, 0)).toBeNull();
   });
 
   test("a chapter that lists a whole document gets no preamble inside the listing", () => {

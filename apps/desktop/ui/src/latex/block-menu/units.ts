@@ -103,9 +103,12 @@ export function targetAt(
   units: readonly Unit[],
   position: number,
 ): Target | null {
+  // A block left open across `\begin{document}` would have its edits cross the preamble's.
+  const begin = findBeginDocument(text)?.from ?? -1;
   for (let index = blocks.length - 1; index >= 0; index--) {
     const block = blocks[index];
-    if (movable(block) && block.from <= position && position <= block.to) {
+    const straddles = block.from < begin && begin < block.to;
+    if (movable(block) && !straddles && block.from <= position && position <= block.to) {
       return { unit: blockUnit(text, blocks, index), block };
     }
   }
