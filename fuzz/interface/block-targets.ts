@@ -59,9 +59,12 @@ export const blockMenuTarget: Target = {
   name: "block menu",
   run(text, random) {
     const { blocks, units } = unitsOf(text);
-    const places = Array.from({ length: 3 }, () => random.below(text.length + 1));
-    for (let count = 0; count < 3 && units.length > 0; count++)
-      places.push(random.pick(units).from);
+    // The starts of blocks and units, spread over the text: places that stay put while a failing
+    // text is minimized, unlike random offsets.
+    const starts = [...blocks.map((block) => block.from), ...units.map((unit) => unit.from)];
+    const every = Math.max(1, Math.ceil(starts.length / 8));
+    const places = starts.filter((_, index) => index % every === 0);
+    places.push(random.below(text.length + 1));
     for (const place of places) {
       const target = targetAt(text, blocks, units, place);
       if (!target) continue;
