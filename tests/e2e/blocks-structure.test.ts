@@ -3,7 +3,7 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { expect } from "vitest";
-import type { Orvu } from "./harness/orvu";
+import type { Orvu, StartOptions } from "./harness/orvu";
 import { test } from "./harness/test";
 
 const paper = (preamble: string, body: string) =>
@@ -275,9 +275,8 @@ test("the block handles follow the content when the window narrows", async ({ st
   await expect.poll(overflow).toEqual([0, 20]);
 });
 
-test("a chapter that appears above the screen keeps the text on screen in its place", async ({
-  start,
-}) => {
+/** A long chapter between two runs of paragraphs, in Blocks mode. */
+async function chapterBetweenParagraphs(start: (options: StartOptions) => Promise<Orvu>) {
   const paragraphs = (from: number) =>
     Array.from({ length: 60 }, (_, index) => `Para ${from + index}.`).join("\n\n");
   const chapter = Array.from({ length: 80 }, (_, index) => `Chapter line ${index}.`).join("\n\n");
@@ -288,6 +287,28 @@ test("a chapter that appears above the screen keeps the text on screen in its pl
     },
   });
   await inBlocks(orvu);
+  return orvu;
+}
+
+/** Once the chapter is in, the line that was seen below it stands where it was seen. */
+async function staysInPlace(orvu: Orvu, seen: { text: string; top: number } | null) {
+  expect(seen?.text).toMatch(/^Para 1\d\d\.$/);
+  await orvu.find(".cm-include .cm-content");
+  await expect
+    .poll(() => orvu.browser.execute(() => document.querySelector(".cm-include")!.clientHeight))
+    .toBeGreaterThan(2000);
+  const topOf = () =>
+    orvu.browser.execute((text) => {
+      const lines = [...document.querySelectorAll(".cm-scroller > .cm-content > .cm-line")];
+      return lines.find((line) => line.textContent === text)?.getBoundingClientRect().top ?? null;
+    }, seen!.text);
+  await expect.poll(topOf).toBeCloseTo(seen!.top, 0);
+}
+
+test("a chapter that appears above the screen keeps the text on screen in its place", async ({
+  start,
+}) => {
+  const orvu = await chapterBetweenParagraphs(start);
   // From the end upwards, until the chapter is put in while it is still above the screen.
   const seen = await orvu.browser.execute(async () => {
     const scroller = document.querySelector(".cm-scroller") as HTMLElement;
@@ -315,18 +336,43 @@ test("a chapter that appears above the screen keeps the text on screen in its pl
     }
     return null;
   });
-  expect(seen?.text).toMatch(/^Para 1\d\d\.$/);
-  await orvu.find(".cm-include .cm-content");
-  const topOf = () =>
-    orvu.browser.execute((text) => {
-      const lines = [...document.querySelectorAll(".cm-scroller > .cm-content > .cm-line")];
-      return lines.find((line) => line.textContent === text)?.getBoundingClientRect().top ?? null;
-    }, seen!.text);
-  await expect.poll(topOf).toBeCloseTo(seen!.top, 0);
-  const grown = await orvu.browser.execute(
-    () => (document.querySelector(".cm-include") as HTMLElement).offsetHeight,
-  );
-  expect(grown).toBeGreaterThan(2000);
+  await staysInPlace(orvu, seen);
+});
+
+test("a chapter put in while the top of the screen cuts its box leaves the text below in place", async ({
+  start,
+}) => {
+  const orvu = await chapterBetweenParagraphs(start);
+  // Down until the box is drawn, then to where the top of the screen cuts through it, before
+  // it is put in. The view places the lines above it again once it has measured them.
+  const seen = await orvu.browser.execute(async () => {
+    const scroller = document.querySelector(".cm-scroller") as HTMLElement;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const cut = (box: Element) => {
+      const top = scroller.getBoundingClientRect().top;
+      scroller.scrollTop += box.getBoundingClientRect().top - top + 40;
+      return box.getBoundingClientRect().top - top;
+    };
+    for (let step = 0; step < 200; step++) {
+      const box = scroller.querySelector(".cm-include");
+      if (box?.querySelector(".cm-content")) return null;
+      if (box) {
+        for (let tries = 0; tries < 10 && Math.round(cut(box)) !== -40; tries++) await frame();
+        if (box.querySelector(".cm-content")) return null;
+        const top = scroller.getBoundingClientRect().top;
+        const line = [...scroller.querySelectorAll(":scope > .cm-content > .cm-line")].find(
+          (candidate) =>
+            candidate.textContent?.startsWith("Para 1") &&
+            candidate.getBoundingClientRect().top > top,
+        );
+        return { text: line?.textContent ?? "", top: line?.getBoundingClientRect().top ?? 0 };
+      }
+      scroller.scrollTop += 100;
+      await frame();
+    }
+    return null;
+  });
+  await staysInPlace(orvu, seen);
 });
 
 test("arrowing through a paper of several files in both rich modes changes no byte", async ({

@@ -18,7 +18,7 @@ export interface FileStateOptions {
   buffer: Buffer;
   /** The features that never change. */
   features: Extension;
-  /** Hands a text typed in the editor to the session. */
+  /** Hands a text typed in the editor to the session; it differs from the one handed before. */
   onEdit(text: string): void;
   onUpdate(update: ViewUpdate): void;
 }
@@ -103,7 +103,10 @@ export class FileState {
   }
 
   #updated(update: ViewUpdate): void {
-    if (update.docChanged && !this.#syncing) {
+    // Changes can leave the text as it was, as replacing a word by itself does. Comparing the
+    // documents skips the parts that they share, so it costs the edit rather than the file.
+    const edited = update.docChanged && !update.startState.doc.eq(update.state.doc);
+    if (edited && !this.#syncing) {
       this.#sync(() => this.#options.onEdit(documentText(update.view.state)));
     }
     this.#options.onUpdate(update);

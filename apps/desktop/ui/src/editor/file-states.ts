@@ -84,7 +84,7 @@ export class FileStates {
     const file: FileState = new FileState({
       buffer,
       features: this.#features,
-      onEdit: (text) => this.#host.session.buffers.edit(buffer.path, text),
+      onEdit: (text) => this.#host.session.buffers.typed(buffer, text),
       onUpdate: (update) => this.#onUpdate(file, update),
     });
     this.#files.set(buffer, file);

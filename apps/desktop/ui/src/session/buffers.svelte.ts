@@ -75,6 +75,17 @@ export class Buffers {
     this.#setText(path, decodeText(text).text);
   }
 
+  /**
+   * Takes the text of an editor that shows the buffer, after a change that left it different.
+   * An editor holds "\n" line breaks only, so the text is neither decoded nor compared: at every
+   * keystroke either would read the whole file.
+   */
+  typed(buffer: Buffer, text: string): void {
+    if (this.get(buffer.path) !== buffer) return;
+    buffer.current = text;
+    this.#tellEdited(buffer);
+  }
+
   /** Opens the file and applies what `plan` makes of its text. Answers whether anything changed. */
   async change(path: string, plan: (text: string) => readonly Change[]): Promise<boolean> {
     const buffer = await this.load(path);
@@ -114,8 +125,12 @@ export class Buffers {
     const buffer = this.get(path);
     if (!buffer || buffer.current === text) return false;
     buffer.current = text;
-    for (const observer of this.#observers) observer.edited?.(buffer, changes);
+    this.#tellEdited(buffer, changes);
     return true;
+  }
+
+  #tellEdited(buffer: Buffer, changes?: readonly Change[]): void {
+    for (const observer of this.#observers) observer.edited?.(buffer, changes);
   }
 
   #pathsWhere(matches: (buffer: Buffer) => boolean): string[] {

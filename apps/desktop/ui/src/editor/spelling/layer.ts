@@ -1,4 +1,10 @@
-import { StateEffect, type EditorState, type Extension, type Text } from "@codemirror/state";
+import {
+  StateEffect,
+  type ChangeSet,
+  type EditorState,
+  type Extension,
+  type Text,
+} from "@codemirror/state";
 import {
   Decoration,
   EditorView,
@@ -6,7 +12,13 @@ import {
   type DecorationSet,
   type ViewUpdate,
 } from "@codemirror/view";
-import { proseWords, type ProseWord } from "@/latex/spelling/prose";
+import {
+  rescanProse,
+  scanProse,
+  type ProseScan,
+  type ProseWord,
+  type TextEdit,
+} from "@/latex/spelling/prose";
 import { documentText } from "../source/syntax";
 import { openSpellMenu, spellMenuCloser } from "./menu";
 import type { SpellProvider } from "./provider";
@@ -17,19 +29,68 @@ const PASS_DELAY_MS = 250;
 export const refreshSpelling = StateEffect.define<null>();
 
 const misspelledMark = Decoration.mark({ class: "cm-misspelled" });
-const proseOf = new WeakMap<Text, ProseWord[]>();
 
-function wordsOf(state: EditorState): ProseWord[] {
-  let words = proseOf.get(state.doc);
-  if (!words) proseOf.set(state.doc, (words = proseWords(documentText(state))));
-  return words;
+/** The span of a document that `changes` touch, if any. */
+function editOf(changes: ChangeSet): TextEdit | null {
+  let edit: TextEdit | null = null;
+  changes.iterChangedRanges((fromA, toA, fromB, toB) => {
+    edit = { from: edit?.from ?? Math.min(fromA, fromB), toBefore: toA, toAfter: toB };
+  });
+  return edit;
 }
 
-function visibleWords(view: EditorView): ProseWord[] {
-  const words = wordsOf(view.state);
-  return view.visibleRanges.flatMap(({ from, to }) =>
-    words.filter((word) => word.from >= from && word.to <= to),
-  );
+/** The index of the first of the ordered `words` that starts at `position` or later. */
+function firstFrom(words: readonly ProseWord[], position: number): number {
+  let [low, high] = [0, words.length];
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (words[middle].from < position) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+/**
+ * The prose words of a view's document. Scanning a long file takes longer than a frame, so an
+ * edited document is scanned again only around what changed since the last scan.
+ */
+class ProseWords {
+  #scanned: { doc: Text; scan: ProseScan } | null = null;
+  /** What changed since the document that was scanned, and the document it led to. */
+  #changes: { changes: ChangeSet; doc: Text } | null = null;
+
+  changed({ changes, startState, state }: ViewUpdate): void {
+    const before = this.#changes?.doc ?? this.#scanned?.doc;
+    if (before !== startState.doc) {
+      this.#scanned = this.#changes = null;
+      return;
+    }
+    const since = this.#changes ? this.#changes.changes.compose(changes) : changes;
+    this.#changes = { changes: since, doc: state.doc };
+  }
+
+  of(state: EditorState): readonly ProseWord[] {
+    const scanned = this.#scanned;
+    if (scanned?.doc === state.doc) return scanned.scan.words;
+    const text = documentText(state);
+    const edit = scanned && this.#changes?.doc === state.doc && editOf(this.#changes.changes);
+    const scan = edit ? rescanProse(scanned.scan, text, edit) : scanProse(text);
+    this.#scanned = { doc: state.doc, scan };
+    this.#changes = null;
+    return scan.words;
+  }
+
+  /** The words that lie wholly in the view. */
+  visible(view: EditorView): ProseWord[] {
+    const words = this.of(view.state);
+    return view.visibleRanges.flatMap(({ from, to }) => {
+      const inView: ProseWord[] = [];
+      for (let index = firstFrom(words, from); words[index]?.from < to; index++) {
+        if (words[index].to <= to) inView.push(words[index]);
+      }
+      return inView;
+    });
+  }
 }
 
 const theme = EditorView.theme({
@@ -42,6 +103,7 @@ const theme = EditorView.theme({
 
 class SpellingPass {
   marks: DecorationSet = Decoration.none;
+  readonly #words = new ProseWords();
   readonly #verdicts = new Map<string, boolean>();
   readonly #asking = new Set<string>();
   #timer: ReturnType<typeof setTimeout> | undefined;
@@ -66,7 +128,10 @@ class SpellingPass {
     if (changed || update.transactions.some((transaction) => transaction.effects.length > 0)) {
       this.#schedule();
     }
-    if (update.docChanged) this.marks = this.marks.map(update.changes);
+    if (update.docChanged) {
+      this.marks = this.marks.map(update.changes);
+      this.#words.changed(update);
+    }
     if (refreshed) this.marks = Decoration.none;
   }
 
@@ -96,7 +161,7 @@ class SpellingPass {
       if (this.marks.size > 0) this.#redraw(Decoration.none);
       return;
     }
-    const asked = [...new Set(visibleWords(this.view).map(({ word }) => word))].filter(
+    const asked = [...new Set(this.#words.visible(this.view).map(({ word }) => word))].filter(
       (word) => !this.#verdicts.has(word) && !this.#asking.has(word),
     );
     for (const word of asked) this.#asking.add(word);
@@ -112,7 +177,8 @@ class SpellingPass {
 
   #draw(): void {
     if (!this.provider()) return this.#redraw(Decoration.none);
-    const marks = visibleWords(this.view)
+    const marks = this.#words
+      .visible(this.view)
       .filter(({ word }) => this.#verdicts.get(word) === true)
       .map(({ from, to }) => misspelledMark.range(from, to));
     this.#redraw(Decoration.set(marks));

@@ -94,6 +94,41 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     expect(view.contentDOM.querySelector(".cm-chip-ref")).not.toBeNull();
   });
 
+  it("draws after typing and moving what it draws of the same text afresh", async () => {
+    const lines = [
+      "\\section{Tides}\\label{sec:tides}",
+      "The \\emph{ocean tide} has $a = F$, as in \\cite{knuth} and \\ref{fig}.",
+      "\\noindent",
+      "% -----",
+      "% -----",
+      "Plain words, then \\textbf{strong} ones~here.",
+      "",
+    ];
+    const text = paperOf(lines);
+    const { view, at, put } = await open(mode, text);
+    const type = (position: number, insert: string) =>
+      view.dispatch({
+        changes: { from: position, insert },
+        selection: { anchor: position + insert.length },
+        userEvent: "input.type",
+      });
+    put(at("has"));
+    type(at("has"), "now ");
+    type(at("ocean", 2), "x");
+    put(at("$a", 1));
+    type(at("Plain"), "So ");
+    type(at("here."), "a ");
+    put(at("strong", 3));
+    type(at("ones"), "y");
+    put(at("Tides", 1));
+    // Each view names its highlighting classes for itself.
+    const drawing = (of: EditorView) => of.contentDOM.innerHTML.replace(/ͼ\w+/g, "ͼ");
+    const drawn = drawing(view);
+    const again = await open(mode, view.state.doc.toString());
+    again.put(view.state.selection.main.head);
+    expect(drawing(again.view)).toBe(drawn);
+  });
+
   it("reveals nothing while another view has the focus", async () => {
     const { view, at, put } = await open(mode);
     put(at("$x^2$", 1));

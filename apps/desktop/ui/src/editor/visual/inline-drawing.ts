@@ -19,6 +19,7 @@ import {
 import { element, withAttributes } from "@/kit/element";
 import { drawMath } from "@/kit/math/draw-math";
 import type { Definition } from "@/latex/readers/definitions";
+import type { Range } from "@/latex/scan/ranges";
 import type { ItemOf, VisualItem } from "@/latex/visual/items";
 import { projectData } from "../context";
 import { citationText, referenceText } from "../inline/chip-text";
@@ -39,7 +40,7 @@ import { wrapKeeping } from "./wrap-keeping";
 import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
 import { openReferencePopover } from "../inline/reference-popover";
-import { itemsOf, rereadItems, visualItems } from "./visual-items";
+import { itemsOf, itemsWithin, rereadItems, visualItems } from "./visual-items";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
 
 export type RichMode = "blocks" | "visual";
@@ -62,7 +63,7 @@ const SHORT_SOURCE = 40;
 /** How long the typing pauses before moved items are checked by a new walk. */
 const PAUSE_MS = 600;
 
-interface Drawn {
+interface Drawn extends Range {
   decorations: DecorationSet;
   /** What the cursor steps over as one unit. */
   atomic: DecorationSet;
@@ -494,25 +495,118 @@ function markupLabels(state: EditorState, shown: readonly VisualItem[]): Placed<
   return labels;
 }
 
+/** The decorations of the items that reach into the whole lines `from`..`to`. */
+function drawIn(view: EditorView, mode: RichMode, { from, to }: Range) {
+  const { state } = view;
+  const drawing = new Drawing(view, mode);
+  const shown = itemsWithin(state, from, to);
+  for (const item of shown) drawing.draw(item);
+  if (mode === "blocks") {
+    const selection = view.hasFocus ? state.selection : NO_SELECTION;
+    // A rule below another one goes, so the pass starts on the line above.
+    const above = from > 0 ? state.doc.lineAt(from - 1).from : from;
+    const lines = quietLines(state.doc, selection, itemsWithin(state, above, to), {
+      from: above,
+      to,
+    });
+    drawing.decorations.push(...lines.filter((line) => line.from >= from));
+  } else if (view.hasFocus) drawing.decorations.push(...markupLabels(state, shown));
+  const decorations =
+    mode === "visual" ? pushRight(state.doc, shown, drawing.decorations) : drawing.decorations;
+  return { decorations, atomic: drawing.atomic };
+}
+
 function drawView(view: EditorView, mode: RichMode): Drawn {
   const { from, to } = view.viewport;
-  const drawing = new Drawing(view, mode);
-  const shown: VisualItem[] = [];
-  for (const item of itemsOf(view.state)) {
-    if (item.to < from) continue;
-    if (item.from > to) break;
-    drawing.draw(item);
-    shown.push(item);
-  }
-  if (mode === "blocks") {
-    const selection = view.hasFocus ? view.state.selection : NO_SELECTION;
-    drawing.decorations.push(...quietLines(view.state.doc, selection, shown, view.viewport));
-  } else if (view.hasFocus) drawing.decorations.push(...markupLabels(view.state, shown));
-  const decorations =
-    mode === "visual" ? pushRight(view.state.doc, shown, drawing.decorations) : drawing.decorations;
+  const { decorations, atomic } = drawIn(view, mode, { from, to });
   return {
     decorations: Decoration.set(decorations, true),
-    atomic: Decoration.set(drawing.atomic, true),
+    atomic: Decoration.set(atomic, true),
+    from,
+    to,
+  };
+}
+
+/**
+ * `from`..`to` widened to whole lines and to the whole of every item that reaches into it; null
+ * once it reaches beyond `limit`.
+ */
+function wholeSpan(state: EditorState, from: number, to: number, limit: Range): Range | null {
+  const { doc } = state;
+  let span = { from: doc.lineAt(from).from, to: doc.lineAt(to).to };
+  for (;;) {
+    if (span.from < limit.from || span.to > limit.to) return null;
+    const items = itemsWithin(state, span.from, span.to);
+    const reach = {
+      from: Math.min(span.from, items.at(0)?.from ?? span.from),
+      to: items.reduce((end, item) => Math.max(end, item.to), span.to),
+    };
+    const lines = { from: doc.lineAt(reach.from).from, to: doc.lineAt(reach.to).to };
+    if (lines.from === span.from && lines.to === span.to) return span;
+    span = lines;
+  }
+}
+
+/** The stretches that an update may draw differently: where it changed the text or a selection. */
+function touchedBy(update: ViewUpdate): Range[] {
+  const touched: Range[] = [];
+  update.changes.iterChangedRanges((_fromA, _toA, from, to) => touched.push({ from, to }));
+  const { changes, startState, state } = update;
+  for (const range of startState.selection.ranges)
+    touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
+  for (const range of state.selection.ranges) touched.push(range);
+  return touched;
+}
+
+/** Sorted and merged, those that touch joined. */
+function merged(spans: readonly Range[]): Range[] {
+  const joined: Range[] = [];
+  for (const span of spans.toSorted((a, b) => a.from - b.from)) {
+    const last = joined.at(-1);
+    if (last && span.from <= last.to + 1) last.to = Math.max(last.to, span.to);
+    else joined.push({ ...span });
+  }
+  return joined;
+}
+
+/**
+ * The drawing after an update that moved the items without walking them again: the old one moved
+ * through the changes, with the lines drawn again where the text, a selection or the view's reach
+ * changed. Null when that would not spare anything.
+ */
+function redrawn(update: ViewUpdate, mode: RichMode, drawn: Drawn): Drawn | null {
+  const { view, changes, state } = update;
+  const { from, to } = view.viewport;
+  const kept = { from: changes.mapPos(drawn.from, 1), to: changes.mapPos(drawn.to, -1) };
+  if (kept.from > to || kept.to < from) return null;
+  const reach = { from: Math.min(from, kept.from), to: Math.max(to, kept.to) };
+  // What is drawn out of sight is kept, but not without end.
+  if (reach.to - reach.from > 2 * (to - from) + 2000) return null;
+  const touched = touchedBy(update).filter(
+    (range) => range.to >= reach.from && range.from <= reach.to,
+  );
+  if (from < kept.from) touched.push({ from, to: kept.from });
+  if (to > kept.to) touched.push({ from: kept.to, to });
+  const spans = touched.map((range) => wholeSpan(state, range.from, range.to, reach));
+  if (spans.some((span) => span === null)) return null;
+  const redraw = merged(spans.filter((span) => span !== null));
+  const decorations: Placed<Decoration>[] = [];
+  const atomic: Placed<Decoration>[] = [];
+  for (const span of redraw) {
+    const part = drawIn(view, mode, span);
+    decorations.push(...part.decorations);
+    atomic.push(...part.atomic);
+  }
+  const outside = (start: number, end: number) =>
+    redraw.every((span) => end < span.from || start > span.to);
+  // Only the chunks of the set that reach the stretches drawn again are built anew.
+  const [filterFrom, filterTo] = [redraw.at(0)?.from ?? 0, redraw.at(-1)?.to ?? -1];
+  const replace = (set: DecorationSet, add: Placed<Decoration>[]) =>
+    set.map(changes).update({ filter: outside, filterFrom, filterTo, add, sort: true });
+  return {
+    decorations: replace(drawn.decorations, decorations),
+    atomic: replace(drawn.atomic, atomic),
+    ...reach,
   };
 }
 
@@ -562,19 +656,22 @@ export function inlineDrawing(mode: RichMode): Extension {
           const { view } = update;
           this.pause = setTimeout(() => view.dispatch({ effects: rereadItems.of(null) }), PAUSE_MS);
         }
-        const itemsChanged =
-          update.state.field(visualItems) !== update.startState.field(visualItems);
+        const items = update.state.field(visualItems);
+        const itemsChanged = items !== update.startState.field(visualItems);
         const looksChanged =
           update.state.facet(projectData) !== update.startState.facet(projectData);
         if (
-          itemsChanged ||
-          looksChanged ||
-          update.docChanged ||
-          update.selectionSet ||
-          update.focusChanged ||
-          update.viewportChanged
+          !itemsChanged &&
+          !looksChanged &&
+          !update.docChanged &&
+          !update.selectionSet &&
+          !update.focusChanged &&
+          !update.viewportChanged
         )
-          this.drawn = drawView(update.view, mode);
+          return;
+        // Typing moves the items; then only the lines that it touched are drawn again.
+        const moved = !looksChanged && !update.focusChanged && (!itemsChanged || items.mapped);
+        this.drawn = (moved && redrawn(update, mode, this.drawn)) || drawView(update.view, mode);
       }
     },
     {

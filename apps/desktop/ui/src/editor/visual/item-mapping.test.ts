@@ -1,7 +1,7 @@
 import { EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
 import { latexLanguage } from "../source/language";
-import { itemsOf, visualItems } from "./visual-items";
+import { itemsOf, itemsWithin, visualItems } from "./visual-items";
 import { walkDocument } from "./walk-document";
 
 const TEXT = String.raw`\section{Tides} The \emph{ocean tide} has $a = F$ as in \cite[p.~2]{munk}.
@@ -31,6 +31,48 @@ describe("moving the visual items through a change", () => {
     const from = TEXT.indexOf(needle);
     const after = state.update({ changes: { from, to: from + length, insert } }).state;
     expect(itemsOf(after)).toEqual(walkDocument(after));
+  });
+
+  it("after several edits in turn, at either end and inside, they and those of any stretch are a new walk's", () => {
+    let state = stateOf(TEXT);
+    for (const [needle, length, insert] of [
+      ["has", 0, "now "],
+      ["Tides", 0, "Deep "],
+      ["ocean", 2, ""],
+      ["here", 0, "over "],
+      ["Strong", 3, "ng"],
+      ["end", 0, "at the "],
+    ] as const) {
+      const from = state.doc.toString().indexOf(needle);
+      state = state.update({ changes: { from, to: from + length, insert } }).state;
+      expect(state.field(visualItems).mapped).toBe(true);
+    }
+    const walked = walkDocument(state);
+    expect(itemsOf(state)).toEqual(walked);
+    const length = state.doc.length;
+    for (const [from, to] of [
+      [0, 0],
+      [30, 60],
+      [70, 71],
+      [length - 20, length],
+    ])
+      expect(itemsWithin(state, from, to)).toEqual(
+        walked.filter((item) => item.to >= from && item.from <= to),
+      );
+  });
+
+  it("reach a stretch from a group that starts far before it", () => {
+    const text = `${TEXT}{\\em ${"many words ".repeat(400)}} and $x$.\n`;
+    let state = stateOf(text);
+    const middle = text.indexOf("many words", 3000);
+    state = state.update({ changes: { from: middle, insert: "so " } }).state;
+    const walked = walkDocument(state);
+    const group = walked.find((item) => item.to - item.from > 4000);
+    expect(group).toBeDefined();
+    expect(itemsWithin(state, middle, middle + 10)).toEqual(
+      walked.filter((item) => item.to >= middle && item.from <= middle + 10),
+    );
+    expect(itemsWithin(state, middle, middle + 10)).toContainEqual(group);
   });
 
   it("walks again only when the change may touch markup", () => {

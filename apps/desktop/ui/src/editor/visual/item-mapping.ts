@@ -30,7 +30,8 @@ function mapRange(range: Range, changes: ChangeDesc): Range {
   return { from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) };
 }
 
-function mapItem(item: VisualItem, changes: ChangeDesc): VisualItem | null {
+/** The item moved through changes that leave its markup alone; null when they removed it. */
+export function mapItem(item: VisualItem, changes: ChangeDesc): VisualItem | null {
   const style = item.kind === "style";
   const from = changes.mapPos(item.from, style ? -1 : 1, MapMode.TrackDel);
   const to = changes.mapPos(item.to, style ? 1 : -1, MapMode.TrackDel);
@@ -45,25 +46,91 @@ function mapItem(item: VisualItem, changes: ChangeDesc): VisualItem | null {
   return moved;
 }
 
-/** The items of the new text, or null when only a new walk can tell them. */
-export function mapItems(
-  items: readonly VisualItem[],
-  changes: ChangeDesc,
-  inserted: readonly { fromA: number; toA: number; text: string }[],
-  oldDoc: Text,
-): VisualItem[] | null {
-  for (const { fromA, toA, text } of inserted) {
-    if (!INERT.test(text) || !INERT.test(oldDoc.sliceString(fromA, toA))) return null;
-    if (opensCommand(oldDoc, fromA)) return null;
-    if (items.some((item) => !keeps(item, fromA, toA))) return null;
+/** The first index in `0..length` at which `test` holds, for a test that holds from some index on. */
+function firstWhere(length: number, test: (index: number) => boolean): number {
+  let [low, high] = [0, length];
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (test(middle)) high = middle;
+    else low = middle + 1;
   }
-  // Items that end before the first change stay the same objects, which spares a long file's
-  // keystroke most of the copying.
-  const first = inserted.reduce((least, { fromA }) => Math.min(least, fromA), Infinity);
-  const mapped: VisualItem[] = [];
-  for (const item of items) {
-    const moved = item.to < first ? item : mapItem(item, changes);
-    if (moved) mapped.push(moved);
+  return low;
+}
+
+/** Items longer than this, such as a declaration's reach over a whole group, are listed apart. */
+const LONG_ITEM = 2000;
+
+/**
+ * The items of a text, as a walk found them in an earlier text and moved through the edits since.
+ * A keystroke moves no item: those behind its place are moved when read, and only the ones
+ * asked for, since a view asks for those in sight.
+ */
+export class ItemList {
+  #all: readonly VisualItem[] | null;
+
+  private constructor(
+    private readonly base: readonly VisualItem[],
+    /** The indices of the long items of `base`, which may reach far beyond their start. */
+    private readonly long: readonly number[],
+    /** `base` up to here stands before every edit. */
+    private readonly kept: number,
+    /** From the walked text to this one. */
+    private readonly changes: ChangeDesc | null,
+  ) {
+    this.#all = changes ? null : base;
   }
-  return mapped;
+
+  static of(items: readonly VisualItem[]): ItemList {
+    const long = items.flatMap((item, index) => (item.to - item.from > LONG_ITEM ? [index] : []));
+    return new ItemList(items, long, items.length, null);
+  }
+
+  get all(): readonly VisualItem[] {
+    return (this.#all ??= this.#moved(this.base.keys()));
+  }
+
+  /** The items that reach into `from`..`to`, ends included, in order. */
+  within(from: number, to: number): VisualItem[] {
+    const back = this.changes?.invertedDesc;
+    const [walkedFrom, walkedTo] = back ? [back.mapPos(from, -1), back.mapPos(to, 1)] : [from, to];
+    const { base } = this;
+    const first = firstWhere(base.length, (index) => base[index].from >= walkedFrom - LONG_ITEM);
+    const end = firstWhere(base.length, (index) => base[index].from > walkedTo);
+    const reaching = this.long.filter((index) => index < first && base[index].to >= walkedFrom);
+    const near = Array.from({ length: end - first }, (_, at) => first + at);
+    return this.#moved([...reaching, ...near]).filter((item) => item.to >= from && item.from <= to);
+  }
+
+  /** The items of `base` at these indices, as they stand now; none that an edit removed. */
+  #moved(indices: Iterable<number>): VisualItem[] {
+    const moved: VisualItem[] = [];
+    for (const index of indices) {
+      const item = this.base[index];
+      const placed = index < this.kept || !this.changes ? item : mapItem(item, this.changes);
+      if (placed) moved.push(placed);
+    }
+    return moved;
+  }
+
+  /**
+   * The list after `changes`, or null when only a new walk can tell its items. `inserted` are
+   * the changed stretches of the old text, `oldDoc` that text.
+   */
+  movedBy(
+    changes: ChangeDesc,
+    inserted: readonly { fromA: number; toA: number; text: string }[],
+    oldDoc: Text,
+  ): ItemList | null {
+    for (const { fromA, toA, text } of inserted) {
+      if (!INERT.test(text) || !INERT.test(oldDoc.sliceString(fromA, toA))) return null;
+      if (opensCommand(oldDoc, fromA)) return null;
+      if (this.within(fromA, toA).some((item) => !keeps(item, fromA, toA))) return null;
+    }
+    // The items before the first edit stand where they stood in the walked text too.
+    const first = inserted.reduce((least, { fromA }) => Math.min(least, fromA), Infinity);
+    const behind = this.base.findIndex((item, index) => index >= this.kept || item.to >= first);
+    const kept = behind < 0 ? this.kept : behind;
+    const all = this.changes ? this.changes.composeDesc(changes) : changes;
+    return new ItemList(this.base, this.long, kept, all);
+  }
 }

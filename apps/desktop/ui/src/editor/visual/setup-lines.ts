@@ -16,6 +16,7 @@ import type { ItemOf, VisualItem } from "@/latex/visual/items";
 import { widget } from "../inline/widget";
 import { revealOnPress } from "./reveal-press";
 import { touches } from "./selection-reach";
+import { mapItem } from "./item-mapping";
 import { itemsOf, visualItems } from "./visual-items";
 
 export type SetupItem = ItemOf<"layout"> & { setup: { name: string; detail: string } };
@@ -84,7 +85,13 @@ const setupLines = StateField.define<Setups>({
     for (const effect of transaction.effects) if (effect.is(focusChanged)) focused = effect.value;
     const itemsChanged =
       state.field(visualItems) !== transaction.startState.field(visualItems, false);
-    if (itemsChanged) setups = setupsOf(state);
+    // Typing that only moved the items moved these with them.
+    if (itemsChanged && transaction.docChanged && state.field(visualItems).mapped)
+      setups = setups.flatMap((item) => {
+        const moved = mapItem(item, transaction.changes);
+        return moved && isSetup(moved) ? [moved] : [];
+      });
+    else if (itemsChanged) setups = setupsOf(state);
     if (
       !itemsChanged &&
       !transaction.docChanged &&

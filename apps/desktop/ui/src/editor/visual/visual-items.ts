@@ -5,11 +5,13 @@ import type { Range } from "@/latex/scan/ranges";
 import type { VisualItem } from "@/latex/visual/items";
 import { projectData } from "../context";
 import { isClaimed, spansOf } from "../inline/spans";
-import { mapItems } from "./item-mapping";
+import { ItemList } from "./item-mapping";
 import { walkDocument } from "./walk-document";
 
 export interface VisualItems {
-  items: readonly VisualItem[];
+  readonly items: readonly VisualItem[];
+  /** The same items, read on demand. */
+  list: ItemList;
   /** The ranges that other layers draw, when the items were read. */
   spans: readonly Range[];
   /** Whether the syntax tree covered the whole text. */
@@ -21,6 +23,23 @@ export interface VisualItems {
 /** Walks the document again, once the typing has paused. */
 export const rereadItems = StateEffect.define<null>();
 
+function itemsIn(
+  list: ItemList,
+  spans: readonly Range[],
+  complete: boolean,
+  mapped: boolean,
+): VisualItems {
+  return {
+    get items() {
+      return list.all;
+    },
+    list,
+    spans,
+    complete,
+    mapped,
+  };
+}
+
 function read(state: EditorState): VisualItems {
   const spans = spansOf(state);
   const items = walkDocument(state, {
@@ -28,7 +47,7 @@ function read(state: EditorState): VisualItems {
     claim: isClaimed,
     definitions: state.facet(projectData).definitions,
   });
-  return { items, spans, complete: syntaxTreeAvailable(state), mapped: false };
+  return itemsIn(ItemList.of(items), spans, syntaxTreeAvailable(state), false);
 }
 
 function sameSpans(a: readonly Range[], b: readonly Range[]): boolean {
@@ -42,14 +61,14 @@ function mapped(value: VisualItems, transaction: Transaction): VisualItems | nul
   transaction.changes.iterChanges((fromA, toA, _fromB, _toB, text) =>
     inserted.push({ fromA, toA, text: text.toString() }),
   );
-  const items = mapItems(value.items, transaction.changes, inserted, transaction.startState.doc);
-  if (!items) return null;
+  const list = value.list.movedBy(transaction.changes, inserted, transaction.startState.doc);
+  if (!list) return null;
   const spans = value.spans.map(({ from, to }) => ({
     from: transaction.changes.mapPos(from, 1),
     to: transaction.changes.mapPos(to, -1),
   }));
   if (!sameSpans(spans, spansOf(transaction.state))) return null;
-  return { ...value, items, spans, mapped: true };
+  return itemsIn(list, spans, value.complete, true);
 }
 
 /**
@@ -71,4 +90,9 @@ export const visualItems = StateField.define<VisualItems>({
 
 export function itemsOf(state: EditorState): readonly VisualItem[] {
   return state.field(visualItems, false)?.items ?? [];
+}
+
+/** The items that reach into `from`..`to`, ends included: all that a view needs of a long text. */
+export function itemsWithin(state: EditorState, from: number, to: number): readonly VisualItem[] {
+  return state.field(visualItems, false)?.list.within(from, to) ?? [];
 }

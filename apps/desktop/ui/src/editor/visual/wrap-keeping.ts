@@ -4,16 +4,20 @@
  */
 import { EditorState, Prec, Transaction, type Extension } from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
-import type { ItemOf } from "@/latex/visual/items";
+import type { ItemOf, VisualItem } from "@/latex/visual/items";
 import { balancedCopy, keepMarkup, type TextChange } from "@/latex/visual/wrap-edits";
 import { positionContext } from "../source/context";
 import { nodesAround } from "../source/syntax";
-import { itemsOf, visualItems } from "./visual-items";
+import { itemsOf, itemsWithin, visualItems } from "./visual-items";
 
 const KEPT_EVENTS = ["input.type", "input.paste", "input.drop", "delete"];
 
+function isWrap(item: VisualItem): item is ItemOf<"wrap"> {
+  return item.kind === "wrap";
+}
+
 function wrapsOf(state: EditorState): ItemOf<"wrap">[] {
-  return itemsOf(state).filter((item): item is ItemOf<"wrap"> => item.kind === "wrap");
+  return itemsOf(state).filter(isWrap);
 }
 
 const keepWraps = EditorState.transactionFilter.of((transaction) => {
@@ -21,13 +25,15 @@ const keepWraps = EditorState.transactionFilter.of((transaction) => {
     return transaction;
   const { startState } = transaction;
   if (startState.selection.ranges.length > 1) return transaction;
-  const wraps = wrapsOf(startState);
-  if (wraps.length === 0) return transaction;
   const changes: TextChange[] = [];
   transaction.changes.iterChanges((from, to, _fromB, _toB, inserted) =>
     changes.push({ from, to, insert: inserted.toString() }),
   );
   if (changes.length !== 1) return transaction;
+  // Only the markup that the change reaches can be cut by it.
+  const [{ from, to }] = changes;
+  const wraps = itemsWithin(startState, from, to).filter(isWrap);
+  if (wraps.length === 0) return transaction;
   const kept = keepMarkup(wraps, changes[0]);
   if (!kept) return transaction;
   const set = startState.changes(kept.changes);

@@ -75,18 +75,77 @@ function isCheckable(text: string, from: number, word: string, namesMode: boolea
   return !(text.charAt(from - 1) === "." && text.charAt(from - 2) !== ".");
 }
 
+/** What the scanner knew at the start of one of its steps. Equal states read on alike. */
+interface ScanState {
+  names: number;
+  inBibliography: boolean;
+  bibAuthors: boolean;
+}
+
+interface Checkpoint extends ScanState {
+  at: number;
+  /** How many words lie before `at`. */
+  words: number;
+}
+
+/** The prose words of a text, with the places from which a scan of an edited text can start. */
+export interface ProseScan {
+  readonly words: readonly ProseWord[];
+  readonly checkpoints: readonly Checkpoint[];
+}
+
+/** One span that differs between two texts: `from`…`toBefore` there, `from`…`toAfter` here. */
+export interface TextEdit {
+  from: number;
+  toBefore: number;
+  toAfter: number;
+}
+
+/** About this many characters lie between checkpoints, which bounds the text scanned again. */
+const CHECKPOINT_SPACING = 2048;
+/**
+ * How far a step reads beyond itself: a word looks at the characters next to it, `[` at the 40
+ * before it, a command over the blanks after it for an argument. A step this close to an edit may
+ * have seen it. (Only a run of blanks longer than this between a command and its argument is
+ * read further, and then the argument alone is taken for prose.)
+ */
+const REACH = 64;
+
+/** Where an earlier scan can take over: its checkpoints after the edit, and the shift to them. */
+interface Resume {
+  after: number;
+  shift: number;
+  previous: ProseScan;
+  byPosition: Map<number, Checkpoint>;
+}
+
 class ProseScanner {
   readonly words: ProseWord[] = [];
+  readonly checkpoints: Checkpoint[] = [];
   #names = 0;
   #inBibliography = false;
   #bibAuthors = false;
 
-  constructor(private readonly text: string) {}
+  constructor(
+    private readonly text: string,
+    state?: ScanState,
+  ) {
+    if (state) {
+      this.#names = state.names;
+      this.#inBibliography = state.inBibliography;
+      this.#bibAuthors = state.bibAuthors;
+    }
+  }
 
-  scan(from: number): void {
+  scan(from: number, resume?: Resume): void {
     const { text } = this;
     let at = from;
     while (at < text.length) {
+      if (resume && at >= resume.after && this.#takeOver(at, resume)) return;
+      const last = this.checkpoints.at(-1);
+      if (!last || at - last.at >= CHECKPOINT_SPACING) {
+        this.checkpoints.push({ at, words: this.words.length, ...this.#state() });
+      }
       const char = text[at];
       if (char === "%") at = this.#lineEnd(at);
       else if (char === "\\") at = this.#command(at);
@@ -95,6 +154,32 @@ class ProseScanner {
       else if (LETTER.test(char)) at = this.#word(at);
       else at++;
     }
+  }
+
+  #state(): ScanState {
+    return {
+      names: this.#names,
+      inBibliography: this.#inBibliography,
+      bibAuthors: this.#bibAuthors,
+    };
+  }
+
+  /** Past the edit, where the earlier scan stood in the same state, the rest reads as it did. */
+  #takeOver(at: number, { shift, previous, byPosition }: Resume): boolean {
+    const old = byPosition.get(at - shift);
+    if (!old || !sameState(old, this.#state())) return false;
+    const moved = (word: ProseWord) => ({ ...word, from: word.from + shift, to: word.to + shift });
+    this.words.push(...previous.words.slice(old.words).map(moved));
+    const base = this.words.length - previous.words.length;
+    for (const checkpoint of previous.checkpoints) {
+      if (checkpoint.at < old.at) continue;
+      this.checkpoints.push({
+        ...checkpoint,
+        at: checkpoint.at + shift,
+        words: checkpoint.words + base,
+      });
+    }
+    return true;
   }
 
   #lineEnd(at: number): number {
@@ -171,10 +256,46 @@ class ProseScanner {
   }
 }
 
+function sameState(a: ScanState, b: ScanState): boolean {
+  return (
+    a.names === b.names && a.inBibliography === b.inBibliography && a.bibAuthors === b.bibAuthors
+  );
+}
+
 /** The words of prose in the body of the document, in order. */
 export function proseWords(text: string): ProseWord[] {
+  return [...scanProse(text).words];
+}
+
+function bodyStart(text: string): number {
   const begin = text.indexOf("\\begin{document}");
+  return begin === -1 ? 0 : begin + "\\begin{document}".length;
+}
+
+export function scanProse(text: string): ProseScan {
   const scanner = new ProseScanner(text);
-  scanner.scan(begin === -1 ? 0 : begin + "\\begin{document}".length);
-  return scanner.words;
+  scanner.scan(bodyStart(text));
+  return scanner;
+}
+
+/**
+ * `scanProse(text)` for a text that `edit` made from the one that `previous` scanned. Only the
+ * stretch around the edit is read: from the last checkpoint before it to the first after it at
+ * which the scanner is in the state it was in there before.
+ */
+export function rescanProse(previous: ProseScan, text: string, edit: TextEdit): ProseScan {
+  const start = previous.checkpoints.findLast(({ at }) => at <= edit.from - REACH);
+  // The first checkpoint stands where the body starts, which an edit may have moved.
+  if (!start || previous.checkpoints[0].at !== bodyStart(text)) return scanProse(text);
+  const scanner = new ProseScanner(text, start);
+  const kept = previous.checkpoints.slice(0, previous.checkpoints.indexOf(start));
+  scanner.words.push(...previous.words.slice(0, start.words));
+  scanner.checkpoints.push(...kept);
+  scanner.scan(start.at, {
+    after: edit.toAfter + REACH,
+    shift: edit.toAfter - edit.toBefore,
+    previous,
+    byPosition: new Map(previous.checkpoints.map((checkpoint) => [checkpoint.at, checkpoint])),
+  });
+  return scanner;
 }

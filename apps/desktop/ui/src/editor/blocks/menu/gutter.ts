@@ -124,7 +124,9 @@ class Gutter {
   readonly grip: HTMLButtonElement;
   readonly backdrop = element("div", "cm-block-backdrop");
   readonly indicator = element("div", "cm-block-drop");
-  hovered: Unit | null = null;
+  #hovered: Unit | null = null;
+  /** Where the hovered unit starts after edits, until it is looked up again. */
+  #hoveredFrom: number | null = null;
   menu: { widget: BlockMenuWidget; target: Target } | null = null;
   drag: Drag | null = null;
   private readonly nested: boolean;
@@ -179,6 +181,21 @@ class Gutter {
     this.narrow();
   }
 
+  /** The unit under the pointer, looked up after edits only when asked for. */
+  get hovered(): Unit | null {
+    if (this.#hoveredFrom !== null) {
+      const from = this.#hoveredFrom;
+      this.#hoveredFrom = null;
+      this.#hovered = unitsOf(this.view.state).find((candidate) => candidate.from === from) ?? null;
+    }
+    return this.#hovered;
+  }
+
+  set hovered(unit: Unit | null) {
+    this.#hoveredFrom = null;
+    this.#hovered = unit;
+  }
+
   private listen(target: EventTarget, type: string, listener: EventListener): void {
     target.addEventListener(type, listener);
     this.listeners.push([target, type, listener]);
@@ -216,7 +233,10 @@ class Gutter {
       this.view.requestMeasure({ key: this, read: () => this.show() });
     }
     if (!update.docChanged) return;
-    if (this.hovered) this.hovered = this.mapped(update, this.hovered);
+    // A keystroke only moves the hovered unit; the units of a long text are cut again when the
+    // handles are placed, once a frame.
+    const hoveredFrom = this.#hoveredFrom ?? this.#hovered?.from;
+    if (hoveredFrom !== undefined) this.#hoveredFrom = update.changes.mapPos(hoveredFrom);
     if (this.menu) {
       const start = update.changes.mapPos(this.menu.target.unit.from);
       const target = targetOf(update.state, start);
@@ -226,12 +246,7 @@ class Gutter {
         this.menu.widget.update(this.menuFor(target));
       }
     }
-    this.show();
-  }
-
-  private mapped(update: ViewUpdate, unit: Unit): Unit | null {
-    const from = update.changes.mapPos(unit.from);
-    return unitsOf(update.state).find((candidate) => candidate.from === from) ?? null;
+    this.view.requestMeasure({ key: this, read: () => this.show() });
   }
 
   private menuFor(target: Target) {

@@ -11,13 +11,16 @@ const UNKNOWN_HEIGHT = 120;
 const HEADER_HEIGHT = 26;
 const MOUNT_WITHIN = "800px 0px";
 
+/** How far below its top the view finds the line that it keeps in place while heights change. */
+const ANCHOR_DEPTH = 12;
+
 const cleanups = new WeakMap<HTMLElement, () => void>();
 
-/** The element that scrolls: that of the main editor, also for a view inside it. */
-function scrollerOf({ includes }: EditorHost, view: EditorView): HTMLElement {
+/** The main editor, whose element scrolls, also for a view inside it. */
+function outermost({ includes }: EditorHost, view: EditorView): EditorView {
   let outer = view;
   for (let slot = includes.slotOf(outer); slot; slot = includes.slotOf(outer)) outer = slot.owner;
-  return outer.scrollDOM;
+  return outer;
 }
 
 /** Reports until the answer is called. On a page that cannot tell, everything counts as near. */
@@ -33,6 +36,25 @@ function observe(body: Element, scroller: Element, on: { near(): void; resized()
   const observers = [nearby, new ResizeObserver(on.resized)];
   for (const observer of observers) observer.observe(body);
   return () => observers.forEach((observer) => observer.disconnect());
+}
+
+/**
+ * The view keeps the line at its top where it was while heights change, which for a box cut by
+ * the top of the screen is the box itself: the text below it would move by all that it grew.
+ * The scroll position takes the change instead, once the view has measured the box.
+ */
+function holdInPlace(outer: EditorView, box: HTMLElement, grown: number): void {
+  if (grown === 0) return;
+  outer.requestMeasure({
+    read: () => {
+      const anchor = outer.scrollDOM.getBoundingClientRect().top + ANCHOR_DEPTH;
+      const { top, bottom } = box.getBoundingClientRect();
+      return top < anchor && bottom - grown > anchor;
+    },
+    write: (cut) => {
+      if (cut) outer.scrollDOM.scrollTop += grown;
+    },
+  });
 }
 
 /** An included file's own editor, made once the reader comes near it. */
@@ -66,9 +88,16 @@ export class IncludeInPlace extends WidgetType {
     });
 
     const slot = host.includes.offer(view, path, body);
-    const stopObserving = observe(body, scrollerOf(host, view), {
+    const outer = outermost(host, view);
+    let height: number | null = null;
+    const stopObserving = observe(body, outer.scrollDOM, {
       near: () => void this.#mount(slot, body),
-      resized: () => this.#followHeight(slot, body),
+      resized: () => {
+        const drawn = root.offsetHeight;
+        if (height !== null && slot.view) holdInPlace(outer, root, drawn - height);
+        height = drawn;
+        this.#followHeight(slot, body);
+      },
     });
     cleanups.set(root, () => {
       stopObserving();
