@@ -244,11 +244,16 @@ describe("the menu", () => {
     );
   });
 
-  test("an equation left open across the start of the document is no target", () => {
-    const text = "\\begin{equation}\n\n\\begin{document}\n\\end{equation}\n";
+  test.each([
+    ["an equation left open across", "\\begin{equation}\n\n\\begin{document}\n\\end{equation}\n"],
+    [
+      "a listing before",
+      "\\usepackage{f}\n\\begin{lstlisting}[{}]\n\n\\end{lstlisting}\n\\begin{document}",
+    ],
+  ])("%s the start of the document is no target", (_, text) => {
     const blocks = readBlocks(text);
     const units = cutUnits(text, blocks, bodyStart(text));
-    expect(targetAt(text, blocks, units, 0)).toBeNull();
+    expect(targetAt(text, blocks, units, text.indexOf("\\begin"))).toBeNull();
   });
 
   test("a chapter that lists a whole document gets no preamble inside the listing", () => {

@@ -103,12 +103,13 @@ export function targetAt(
   units: readonly Unit[],
   position: number,
 ): Target | null {
-  // A block left open across `\begin{document}` would have its edits cross the preamble's.
+  // The edits of a block before `\begin{document}` would cross what they add to the preamble.
+  // Only a scaffold there, such as an `\input`, has a menu, whose actions leave the text alone.
   const begin = findBeginDocument(text)?.from ?? -1;
   for (let index = blocks.length - 1; index >= 0; index--) {
     const block = blocks[index];
-    const straddles = block.from < begin && begin < block.to;
-    if (movable(block) && !straddles && block.from <= position && position <= block.to) {
+    const inPreamble = block.from < begin && block.family !== "scaffold";
+    if (movable(block) && !inPreamble && block.from <= position && position <= block.to) {
       return { unit: blockUnit(text, blocks, index), block };
     }
   }
