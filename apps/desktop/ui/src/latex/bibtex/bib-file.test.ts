@@ -112,6 +112,7 @@ describe("writing an entry", () => {
     ["nat # Letters", "", "{nat # Letters}"],
     ['Say "hi"', '"', '{Say "hi"}'],
     ['Say {"}hi', '"', '"Say {"}hi"'],
+    ["Two lines,\n@ the second", '"', "{Two lines,\n@ the second}"],
     ["Tides", "{", "{Tides}"],
   ] as const)("an edited %s (delimiter %s) is written %s", (value, delimiter, written) => {
     const copy = { type: "misc", key: "k", fields: [{ name: "note", value, delimiter }] };

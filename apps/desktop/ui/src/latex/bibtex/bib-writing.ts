@@ -117,7 +117,8 @@ export function writtenValue(field: ItemField, strings: ReadonlySet<string>): st
   if (field.raw !== undefined) return field.raw;
   const { value, delimiter } = field;
   if (delimiter === "" && staysBare(value, strings)) return value;
-  if (delimiter === '"' && !quoteAtTop(value)) return `"${value}"`;
+  // Outside braces, a line that starts with "@" would start the next entry for a reader.
+  if (delimiter === '"' && !quoteAtTop(value) && !/\n\s*@/.test(value)) return `"${value}"`;
   return `{${value}}`;
 }
 

@@ -7,7 +7,7 @@ import { applyChanges } from "../scan/changes";
 import { blockMenu, placementOf, sizeOf } from "./menu";
 import { deleteUnit, duplicateUnit, moveUnit, moveUnitBy } from "./moves";
 import { type Operation, runOperation } from "./operations";
-import { cutUnits, targetAt } from "./units";
+import { bodyStart, cutUnits, targetAt } from "./units";
 
 const preamble = "\\documentclass{article}\n\\begin{document}\n";
 const paper = (body: string) => `${preamble}${body}\\end{document}\n`;
@@ -241,6 +241,25 @@ describe("the menu", () => {
     const text = paper("\\begin{lstlisting}[caption={a,b},style=]\nx\n\\end{lstlisting}\n");
     expect(edited(text, "\\begin{lstlisting}", { kind: "line-numbers", on: true })).toContain(
       "\\begin{lstlisting}[caption={a,b}, numbers=left]\n",
+    );
+  });
+
+  test.each([
+    ["an equation left open across", "\\begin{equation}\n\n\\begin{document}\n\\end{equation}\n"],
+    [
+      "a listing before",
+      "\\usepackage{f}\n\\begin{lstlisting}[{}]\n\n\\end{lstlisting}\n\\begin{document}",
+    ],
+  ])("%s the start of the document is no target", (_, text) => {
+    const blocks = readBlocks(text);
+    const units = cutUnits(text, blocks, bodyStart(text));
+    expect(targetAt(text, blocks, units, text.indexOf("\\begin"))).toBeNull();
+  });
+
+  test("a chapter that lists a whole document gets no preamble inside the listing", () => {
+    const text = "\\usepackage{x}\n\\begin{lstlisting}[]\n\\begin{document}\n\\end{lstlisting}";
+    expect(edited(text, "\\begin{lstlisting}", { kind: "language", to: "Python" })).toBe(
+      text.replace("[]", "[language=Python]"),
     );
   });
 });

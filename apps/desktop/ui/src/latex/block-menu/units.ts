@@ -1,6 +1,7 @@
 // The pieces of a document body that the gutter grabs: blocks, headings and paragraphs.
 
 import type { Block } from "../blocks/block";
+import { findBeginDocument } from "../scan/document";
 import { lineEnd, lineStart } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 
@@ -31,8 +32,8 @@ function movable(block: Block): boolean {
 
 /** Where the gutter's units start: after the `\begin{document}` line, or at 0 without one. */
 export function bodyStart(text: string): number {
-  const match = /^[ \t]*\\begin\{document\}/m.exec(text);
-  return match ? Math.min(lineEnd(text, match.index) + 1, text.length) : 0;
+  const begin = findBeginDocument(text);
+  return begin ? Math.min(lineEnd(text, begin.from) + 1, text.length) : 0;
 }
 
 /** The units from the line holding `start` on, in document order; `skip` ranges hold none. */
@@ -102,9 +103,13 @@ export function targetAt(
   units: readonly Unit[],
   position: number,
 ): Target | null {
+  // The edits of a block before `\begin{document}` would cross what they add to the preamble.
+  // Only a scaffold there, such as an `\input`, has a menu, whose actions leave the text alone.
+  const begin = findBeginDocument(text)?.from ?? -1;
   for (let index = blocks.length - 1; index >= 0; index--) {
     const block = blocks[index];
-    if (movable(block) && block.from <= position && position <= block.to) {
+    const inPreamble = block.from < begin && block.family !== "scaffold";
+    if (movable(block) && !inPreamble && block.from <= position && position <= block.to) {
       return { unit: blockUnit(text, blocks, index), block };
     }
   }

@@ -32,8 +32,8 @@ interface Input {
   scanner: Scanner;
   file: string;
   lineAt(position: number): number;
-  /** How many macros were expanded to get here. */
-  expansions: number;
+  /** The macros whose bodies it lies in, outermost first. */
+  expanding: readonly string[];
 }
 
 function includeShape(name: string): string | null {
@@ -68,7 +68,7 @@ class Interpreter {
     else reading.included.add(file);
     this.characters -= text.length;
     this.visiting.add(file);
-    this.read({ scanner, file, lineAt: lineNumbers(code), expansions: 0 });
+    this.read({ scanner, file, lineAt: lineNumbers(code), expanding: [] });
     this.visiting.delete(file);
   }
 
@@ -167,14 +167,19 @@ class Interpreter {
 
   private expand(input: Input, command: ControlSequence): number | undefined {
     const macro = this.reading.expander.macro(command.name);
-    if (!macro || input.expansions >= DEEPEST_EXPANSION) return undefined;
+    const { expanding } = input;
+    // A macro that calls itself would loop in TeX; here its calls would multiply up to the budget.
+    if (!macro || expanding.length >= DEEPEST_EXPANSION || expanding.includes(command.name)) {
+      return undefined;
+    }
     if (!this.structural.has(macro.body)) this.structural.set(macro.body, isStructural(macro.body));
     const use = this.structural.get(macro.body) && useMacro(input.scanner, command.to, macro);
     if (!use) return undefined;
     this.characters -= use.text.length;
     const line = input.lineAt(command.from);
     const scanner = new Scanner(use.text, { code: use.text });
-    this.read({ scanner, file: input.file, lineAt: () => line, expansions: input.expansions + 1 });
+    const inner = [...expanding, command.name];
+    this.read({ scanner, file: input.file, lineAt: () => line, expanding: inner });
     return use.to;
   }
 }

@@ -144,3 +144,8 @@ it.each([
 ])("ends on hostile input %#", (text) => {
   expect(JSON.stringify(computeFile("a.tex", text).contents).length).toBeLessThan(10_000_000);
 });
+
+it("reads macros that call themselves once per use, where TeX would never end", () => {
+  const text = tex`\def\y{\section{Y}{\y\y}\y}\def\x{\section{X}\z}\def\z{\section{Z}\x}\y\x`;
+  expect(lines(computeFile("a.tex", text).contents)).toEqual(["1 Y", "2 X", "3 Z"]);
+});

@@ -1,6 +1,8 @@
+import { lineEnd } from "./lines";
 import { splitList } from "./lists";
 import type { Range } from "./ranges";
-import { scannerOf, type Command, type Scanner } from "./scanner";
+import { Scanner, scannerOf, type Command } from "./scanner";
+import { blankInert, findInert } from "./verbatim";
 
 function findDelimiter(scanner: Scanner, side: string, name: string, from: number): Command | null {
   for (const command of scanner.commands(side, "m", { from, to: Infinity })) {
@@ -31,9 +33,23 @@ export function findEnvironment(
   return { from: begin.from, to: end?.to ?? length, begin, end, body };
 }
 
-/** The uncommented `\begin{document}`. */
+/** The uncommented `\begin{document}` outside verbatim text, such as a listing of a document. */
 export function findBeginDocument(source: string | Scanner): Range | null {
-  return findDelimiter(scannerOf(source), "begin", "document", 0);
+  const scanner = scannerOf(source);
+  const found = findDelimiter(scanner, "begin", "document", 0);
+  if (!found) return found;
+  // Verbatim text is rare before the document begins: it is looked for only up to that line's end.
+  const { text } = scanner;
+  const inert = findInert(text.slice(0, lineEnd(text, found.to))).some(
+    ({ from, to }) => from <= found.from && found.from < to,
+  );
+  if (!inert) return found;
+  return findDelimiter(
+    new Scanner(text, { code: blankInert(text) }),
+    "begin",
+    "document",
+    found.to,
+  );
 }
 
 /** A class or package. Packages loaded by one command share that command and its options. */

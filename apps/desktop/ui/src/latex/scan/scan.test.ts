@@ -81,6 +81,19 @@ describe("groups", () => {
     expect(readPackages(text)).toMatchObject([{ name: "x", options: ["a", "b=c"] }, { name: "y" }]);
     expect(findBeginDocument(text)?.to).toBe(text.length);
   });
+
+  it.each([
+    [
+      "a chapter that lists a document",
+      "\\begin{lstlisting}\n\\begin{document}\n\\end{lstlisting}\n",
+      null,
+    ],
+    ["a preamble that shows one in \\verb", "\\verb|\\begin{document}| \\begin{document}\nx", 24],
+    ["a listing left open", "\\begin{verbatim}\n\\begin{document}", null],
+    ["a listing in the body", "\\begin{document}\n\\begin{verbatim}\n\\begin{document}", 0],
+  ])("the document of %s begins outside its verbatim text", (_, text, from) => {
+    expect(findBeginDocument(text)?.from ?? null).toBe(from);
+  });
 });
 
 describe("macros", () => {
