@@ -1,6 +1,7 @@
 #include "base/json.h"
 
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -10,47 +11,91 @@ namespace {
 
 constexpr size_t max_depth = 127;
 
-using ValueBuilder = nlohmann::detail::json_sax_dom_parser<Json>;
-
-/// Builds the value as the library would, but watches the nesting and the keys.
-class CheckedBuilder : public ValueBuilder {
- public:
-  CheckedBuilder(Json& result, RepeatedKeys repeated) : ValueBuilder(result), repeated_(repeated) {}
-
-  bool start_object(size_t size) { return enter() && ValueBuilder::start_object(size); }
-  bool start_array(size_t size) { return enter() && ValueBuilder::start_array(size); }
-  bool end_object() { return leave() && ValueBuilder::end_object(); }
-  bool end_array() { return leave() && ValueBuilder::end_array(); }
-
-  bool key(std::string& name) {
-    if (repeated_ == RepeatedKeys::Refuse && !open_keys_.back().insert(name).second) {
-      throw JsonError("duplicate field `{}`", name);
-    }
-    return ValueBuilder::key(name);
-  }
-
- private:
-  bool enter() {
-    if (open_keys_.size() == max_depth) throw JsonError("recursion limit exceeded");
-    open_keys_.emplace_back();
-    return true;
-  }
-
-  bool leave() {
-    open_keys_.pop_back();
-    return true;
-  }
-
-  RepeatedKeys repeated_;
-  std::vector<std::unordered_set<std::string>> open_keys_;
-};
-
 /// The library's message without its identifier and without the input, which may be long.
 std::string describe(const Json::exception& error) {
   std::string_view message = error.what();
   if (const auto halves = split_once(message, "] ")) message = halves->second;
   return lossy_utf8(message.substr(0, message.find("; last read")));
 }
+
+/// Builds the value as the library would, but watches the nesting and the keys, and finds a
+/// repeated key by a hash rather than by reading the object's keys again: otherwise an object of
+/// many members takes a time that grows with the square of their number.
+class CheckedBuilder {
+ public:
+  CheckedBuilder(Json& result, RepeatedKeys repeated) : result_(result), repeated_(repeated) {}
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool value) { return put(value); }
+  bool number_integer(Json::number_integer_t value) { return put(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
+  bool number_float(Json::number_float_t value, const std::string&) { return put(value); }
+  bool string(std::string& value) { return put(std::move(value)); }
+  bool binary(Json::binary_t& value) { return put(Json::binary_t(std::move(value))); }
+
+  bool start_object(size_t) { return enter(Json::object()); }
+  bool start_array(size_t) { return enter(Json::array()); }
+  bool end_object() { return leave(); }
+  bool end_array() { return leave(); }
+
+  bool key(std::string& name) {
+    Open& object = open_.back();
+    auto& members = static_cast<Members&>(object.value->get_ref<Json::object_t&>());
+    const auto [place, added] = object.keys.try_emplace(name, members.size());
+    if (!added && repeated_ == RepeatedKeys::Refuse) {
+      throw JsonError("duplicate field `{}`", name);
+    }
+    if (added) members.emplace_back(std::move(name), nullptr);
+    member_ = &members[place->second].second;
+    return true;
+  }
+
+  bool parse_error(size_t, const std::string&, const Json::exception& error) {
+    throw JsonError(describe(error));
+  }
+
+ private:
+  using Members = std::vector<std::pair<const std::string, Json>>;
+
+  struct Open {
+    Json* value;
+    /// Where each key of an object lies among its members.
+    std::unordered_map<std::string, size_t> keys;
+  };
+
+  /// The place of the next value: the whole, a new element of an array, or a member's value.
+  Json* place() {
+    if (open_.empty()) return &result_;
+    Json& container = *open_.back().value;
+    if (container.is_array()) return &container.emplace_back();
+    return std::exchange(member_, nullptr);
+  }
+
+  bool put(Json value) {
+    *place() = std::move(value);
+    return true;
+  }
+
+  bool enter(Json empty) {
+    if (open_.size() == max_depth) throw JsonError("recursion limit exceeded");
+    Json* value = place();
+    *value = std::move(empty);
+    open_.push_back({value, {}});
+    return true;
+  }
+
+  bool leave() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json& result_;
+  RepeatedKeys repeated_;
+  /// The arrays and objects being filled, outermost first. A value's place stays put while it is
+  /// open: its container grows again only once it is closed.
+  std::vector<Open> open_;
+  Json* member_ = nullptr;
+};
 
 }  // namespace
 
