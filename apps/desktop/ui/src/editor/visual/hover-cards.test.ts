@@ -82,6 +82,30 @@ By \me{}, a \term{tide}, \cite{knuth84}\footnote{A note.}.
     expect(card(at("A note"))).toBeNull();
   });
 
+  it("name an acronym by its source, with its long form and place, or say it has none", async () => {
+    const acronyms = String.raw`\documentclass{article}
+\usepackage{acronym}
+\newacronym{tls}{TLS}{Transport Layer Security}
+\begin{document}
+We use \ac{tls} and \acs{ssh}.
+\end{document}
+`;
+    const { editor } = await openEditor({ "main.tex": acronyms }, "blocks");
+    await vi.waitFor(() =>
+      expect(editor.view.state.facet(projectData).acronyms.has("tls")).toBe(true),
+    );
+    const card = (piece: string) =>
+      cardAt(editor.view.state, acronyms.indexOf(piece) + 1, true)?.card ?? null;
+    expect(card("\\ac{tls}")).toEqual({
+      label: "\\ac{tls}",
+      texts: ["Transport Layer Security", "main.tex:3"],
+    });
+    expect(card("\\acs{ssh}")).toEqual({
+      label: "\\acs{ssh}",
+      texts: ["no acronym with this key"],
+    });
+  });
+
   it("leave a piece alone while the cursor is inside its source", async () => {
     const { editor } = await openEditor({ "main.tex": text }, "blocks");
     editor.view.dispatch({ selection: { anchor: at("\\cite", 3) } });

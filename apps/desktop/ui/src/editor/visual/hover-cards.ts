@@ -41,7 +41,7 @@ function textOf(nodes: readonly RenderNode[]): string {
 }
 
 function nodeCard(state: EditorState, nodes: readonly RenderNode[]): Card | null {
-  const acronym = nodes.find((node): node is NodeOf<"acronym"> => node.kind === "acronym");
+  const acronym = acronymIn(nodes);
   if (acronym) {
     const { definition } = acronymOf(state, acronym);
     const texts = definition
@@ -96,9 +96,24 @@ const HOVER_MS = 300;
  * is inside it: such text has no card. A chip there goes back to its source on a double click.
  */
 function blocksCard(state: EditorState, item: VisualItem): Card | null {
-  if (item.kind === "footnote") return null;
-  const card = inside(state.selection, item.from, item.to) ? null : cardOf(state, item);
+  if (item.kind === "footnote" || inside(state.selection, item.from, item.to)) return null;
+  const acronym = item.kind === "render" && !item.definition && acronymIn(item.nodes);
+  if (acronym) return blocksAcronymCard(state, state.sliceDoc(item.from, item.to), acronym);
+  const card = cardOf(state, item);
   return card && item.kind === "cite" ? { ...card, hint: "Double-click to edit the source" } : card;
+}
+
+function acronymIn(nodes: readonly RenderNode[]): NodeOf<"acronym"> | undefined {
+  return nodes.find((node): node is NodeOf<"acronym"> => node.kind === "acronym");
+}
+
+/** Blocks mode names an acronym by its source, `\ac{KEY}`, and tells where it is defined. */
+function blocksAcronymCard(state: EditorState, source: string, acronym: NodeOf<"acronym">): Card {
+  const { definition } = acronymOf(state, acronym);
+  const texts = definition
+    ? [definition.long, `${definition.path}:${definition.line}`]
+    : ["no acronym with this key"];
+  return { label: source.trim(), texts };
 }
 
 /** The item under a pointer at `position` that has a card, the innermost, with its card. */
