@@ -51,12 +51,8 @@ test("a language server that dies is started again, and says so", async ({ start
   const server = languageServer.start();
   onTestFinished(server.close);
   const orvu = await start({ project: PAPER, env: server.environment });
-  const answered = (generation: number) =>
-    expect
-      .poll(async () => (await orvu.events<[number]>("language-server://message")).at(-1)?.[0], {
-        timeout: 20_000,
-      })
-      .toBe(generation);
+  const answered = (started: number) =>
+    expect.poll(() => server.knowsFiles(started), { timeout: 20_000 }).toBe(true);
   await answered(1);
   for (const pid of runsOf(orvu.process.pid, "language-server")) process.kill(pid, "SIGKILL");
   await orvu.waitForText("The language server stopped, so Orvu started it again.", NOTICE);

@@ -8,6 +8,8 @@ import * as languageServer from "../stand-ins/language-server";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 
+type StandInServer = ReturnType<typeof languageServer.start>;
+
 const EDITOR = ".cm-content";
 const languageServerScript = fileURLToPath(
   new URL("../stand-ins/language-server.ts", import.meta.url),
@@ -145,13 +147,9 @@ async function clickFirst(orvu: Orvu, selector: string, text: string): Promise<v
   await orvu.browser.$(element as unknown as WebdriverIO.Element).click();
 }
 
-/** Waits until the language server of that start has answered, so that it knows the files. */
-async function serverAnswered(orvu: Orvu, generation: number): Promise<void> {
-  const answered = async () =>
-    (await orvu.events<[number, string]>("language-server://message")).some(
-      ([from]) => from === generation,
-    );
-  await expect.poll(answered, { timeout: 20_000 }).toBe(true);
+/** Waits until the `started`th language server knows the open files. */
+async function serverKnowsFiles(server: StandInServer, started: number): Promise<void> {
+  await expect.poll(() => server.knowsFiles(started), { timeout: 20_000 }).toBe(true);
 }
 
 /** Chooses a completion with the pointer, which takes it however new the list is. */
@@ -221,7 +219,7 @@ test("the language server completes a fresh label of another file and jumps to i
     "my thèse",
   );
   const orvu = await start({ project: folder, env: server.environment });
-  await serverAnswered(orvu, 1);
+  await serverKnowsFiles(server, 1);
   await inSource(orvu);
   await orvu.click("chapter.tex");
   await orvu.waitForText("Text.", EDITOR);
@@ -383,7 +381,7 @@ test("after a switch to another project its language server still answers", asyn
   await orvu.press("Enter");
   await desktop.pickPath(/./, thesis);
   await orvu.waitForText("See", EDITOR);
-  await serverAnswered(orvu, 2);
+  await serverKnowsFiles(server, 2);
   await (await orvu.find(EDITOR)).click();
   await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
   await orvu.type("\\ref{");

@@ -3,7 +3,14 @@
  * is sent, completes `\ref{` with their labels and finds where a referenced label is defined.
  * `start()` puts it on the PATH as "texlab"; run directly, it serves its standard input.
  */
-import { chmodSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import {
+  appendFileSync,
+  chmodSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -39,6 +46,8 @@ function referenceAt(uri: string, line: number, character: number): string | nul
 }
 
 function handle({ id, method, params }: Message): void {
+  // What it was asked, a method a line, for the tests to wait on.
+  if (process.env.RECEIVED_LOG) appendFileSync(process.env.RECEIVED_LOG, `${method}\n`);
   const document = params?.textDocument as { uri: string; text?: string } | undefined;
   const position = params?.position as { line: number; character: number } | undefined;
   if (method === "initialize") send({ id, result: { capabilities: {} } });
@@ -89,10 +98,21 @@ export function start() {
   const folder = mkdtempSync(join(tmpdir(), "language-server-"));
   const program = join(folder, "texlab");
   const tsx = fileURLToPath(new URL("../../node_modules/.bin/tsx", import.meta.url));
+  const log = join(folder, "received");
   writeFileSync(program, `#!/bin/sh\nexec "${tsx}" "${fileURLToPath(import.meta.url)}"\n`);
   chmodSync(program, 0o755);
+  writeFileSync(log, "");
   return {
-    environment: { PATH: `${folder}:${process.env.PATH}` },
+    environment: { PATH: `${folder}:${process.env.PATH}`, RECEIVED_LOG: log },
+    /**
+     * Whether the `started`th server of this folder has been told the open files, which the page
+     * does once it has that server's answer. (The answer may come before a test listens.)
+     */
+    knowsFiles(started: number): boolean {
+      const received = readFileSync(log, "utf8").split("\n");
+      const starts = received.flatMap((method, at) => (method === "initialize" ? [at] : []));
+      return received.slice((starts[started - 1] ?? Infinity) + 1).includes("textDocument/didOpen");
+    },
     close: () => rmSync(folder, { recursive: true, force: true }),
   };
 }
