@@ -12,7 +12,11 @@ node_is_recent() {
 unpack_from_npm() {
   local archive
   mkdir -p "$2"
-  archive=$(cd "$2" && npm pack --silent "$1")
+  # Errors only: a failed fetch says why, and the name of the archive is all that is printed.
+  if ! archive=$(cd "$2" && npm pack --loglevel=error "$1"); then
+    say "Couldn't fetch $1 from the npm registry."
+    return 1
+  fi
   tar -xzf "$2/$archive" -C "$2" --strip-components=1
   rm "$2/$archive"
 }
