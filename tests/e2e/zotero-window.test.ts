@@ -31,7 +31,7 @@ async function syncNow(orvu: Orvu): Promise<void> {
   await orvu.click("Sync now");
 }
 
-test("a captured page is linked, edited on both sides, survives a failed sync, is cited and removed, all in the window", async ({
+test("a captured page is linked, edited on both sides, survives a failed sync, is cited, removed and brought back, all in the window", async ({
   desktop,
   start,
 }) => {
@@ -78,7 +78,10 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
       // The title changed in Zotero, the note here: both stay. A note then written in Zotero
       // shows in the open card's panel.
       await orvu.press("Escape");
-      zotero.editItem(zotero.userLibrary, String(item.key), { title: "Tides, edited in Zotero" });
+      zotero.editItem(zotero.userLibrary, String(item.key), {
+        title: "Tides, edited in Zotero",
+        tags: [{ tag: "oceans" }],
+      });
       await orvu.fill("Your note", "Typed in Orvu.");
       await orvu.waitForText("Saved", '[aria-label^="Card:"]');
       await syncNow(orvu);
@@ -88,6 +91,7 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
       );
       expect(note.note).toContain("Typed in Orvu.");
       expect(cardFiles(orvu).join("")).toContain("title: Tides, edited in Zotero");
+      await orvu.find('[aria-label^="Card:"] [aria-label="Remove the topic oceans"]');
       zotero.editItem(zotero.userLibrary, String(note.key), { note: "<p>Written in Zotero.</p>" });
       await syncNow(orvu);
       const field = await orvu.find('[aria-label^="Card:"] textarea');
@@ -109,6 +113,13 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
       await syncNow(orvu);
       await waitFor("the item in the trash", () =>
         items(zotero).some((data) => data.key === item.key && data.deleted),
+      );
+      // Undo brings the card back, and the next sync puts it in Zotero again.
+      await orvu.click("Undo");
+      await orvu.waitForText("Tides, edited in Zotero", BOARD);
+      await syncNow(orvu);
+      await waitFor("the card in Zotero again", () =>
+        items(zotero).some((data) => data.title === "Tides, edited in Zotero" && !data.deleted),
       );
       expect(zotero.keyLeaks()).toEqual([]);
       expect(orvu.pageErrors()).toEqual([]);
