@@ -121,6 +121,20 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
       await waitFor("the card in Zotero again", () =>
         items(zotero).some((data) => data.title === "Tides, edited in Zotero" && !data.deleted),
       );
+
+      // Deleted for good in Zotero while its panel is open: the card goes, and the panel's room
+      // goes back to the board, whose hints say all again.
+      const back = items(zotero).find(
+        (data) => data.title === "Tides, edited in Zotero" && !data.deleted,
+      )!;
+      await orvu.press("Escape");
+      await (await orvu.find("[data-card]")).click();
+      await orvu.find('[aria-label^="Card:"]');
+      zotero.deleteItem(zotero.userLibrary, String(back.key));
+      await syncNow(orvu);
+      await orvu.waitForText("Nothing kept yet", BOARD);
+      await orvu.press("Escape");
+      await orvu.waitForText("Drop files on the window", BOARD);
       expect(zotero.keyLeaks()).toEqual([]);
       expect(orvu.pageErrors()).toEqual([]);
     });
