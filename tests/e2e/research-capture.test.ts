@@ -5,14 +5,9 @@ import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
-import { cardFiles, showResearch } from "./research-steps";
+import { cardFiles, PNG, showResearch } from "./research-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
-// A small red picture, as a screenshot tool puts it on the clipboard.
-const PNG = Buffer.from(
-  "iVBORw0KGgoAAAANSUhEUgAAAAQAAAADCAYAAAC09K7GAAAAEklEQVR4nGM4YaPxHxkzEBQAAJRRGgXZ7pF4AAAAAElFTkSuQmCC",
-  "base64",
-);
 
 function pdfText(orvu: Orvu): string {
   const pdf = join(orvu.project, ".orvu/build/main.preview.pdf");
