@@ -67,13 +67,13 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
         items(zotero).find((data) => data.title === "Tide tables of the North Sea"),
       );
 
-      // A failed sync says why once, and offers Sync now, not a new collection.
+      // A failed sync says why once, with Sync now and a new collection as ways out.
       zotero.fail({ method: "GET" }, 1, { kind: "status", status: 500 });
       await syncNow(orvu);
       await orvu.waitForText("Sync failed", HEADER);
       const said = await orvu.text(POPOVER);
       expect(said.match(/Zotero answered in a way Orvu didn't expect/g)).toHaveLength(1);
-      expect(said).not.toContain("Create it again");
+      expect(said).toContain("Create it again");
 
       // The title changed in Zotero, the note here: both stay. A note then written in Zotero
       // shows in the open card's panel.

@@ -119,7 +119,11 @@ describe("the Zotero popover", () => {
       { status: "waiting", failure: failure("rateLimited") },
       "Zotero asked Orvu to wait.",
     ],
-    ["failed", { status: "error", failure: failure("other", "Zotero broke.") }, "Zotero broke."],
+    [
+      "failed",
+      { status: "error", failure: failure("other", "Zotero broke."), lastSynced: NOW - 30_000 },
+      "Synced just now",
+    ],
     // Said once, in the callout with its way out, and not again in the row above it.
     [
       "key refused",
@@ -154,7 +158,6 @@ describe("the Zotero popover", () => {
       action: { label: "Create it again", does: "relink" },
     });
     expect(failureAction(state({ failure: failure("rateLimited") }))).toBeNull();
-    expect(failureAction(state({ failure: failure("other") }))).toBeNull();
     expect(failureAction(state({ linked: false, failure: failure("auth") }))).toBeNull();
   });
 

@@ -85,13 +85,12 @@ export function failureAction(state: ControlState): FailureAction | null {
   if (failure.kind === "auth") {
     return { message: failure.message, action: { label: "Reconnect", does: "settings" } };
   }
-  // Any other failure has "Sync now" for its way out: making the collection again would not mend
-  // a refused request, and it is there already.
-  if (failure.kind === "collectionMissing") {
-    return {
-      message: "The Zotero collection for these cards was deleted.",
-      action: { label: "Create it again", does: "relink" },
-    };
+  if (failure.kind === "collectionMissing" || failure.kind === "other") {
+    const message =
+      failure.kind === "collectionMissing"
+        ? "The Zotero collection for these cards was deleted."
+        : failure.message;
+    return { message, action: { label: "Create it again", does: "relink" } };
   }
   return null;
 }
