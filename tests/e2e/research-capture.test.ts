@@ -1,23 +1,13 @@
 import { execFileSync } from "node:child_process";
-import { existsSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
-import { showResearch } from "./research-steps";
+import { cardFiles, PNG, showResearch } from "./research-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
-// A small red picture, as a screenshot tool puts it on the clipboard.
-const PNG = Buffer.from(
-  "iVBORw0KGgoAAAANSUhEUgAAAAQAAAADCAYAAAC09K7GAAAAEklEQVR4nGM4YaPxHxkzEBQAAJRRGgXZ7pF4AAAAAElFTkSuQmCC",
-  "base64",
-);
-
-const cardFiles = (orvu: Orvu) =>
-  readdirSync(join(orvu.project, "research"))
-    .filter((name) => name.endsWith(".md") && !name.endsWith(".page.md"))
-    .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"));
 
 function pdfText(orvu: Orvu): string {
   const pdf = join(orvu.project, ".orvu/build/main.preview.pdf");

@@ -1,5 +1,19 @@
 /** Steps that the tests of the research board share. */
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
 import type { Orvu } from "./harness/orvu";
+
+/** A small red picture of 4 × 3 pixels, as a screenshot tool puts it on the clipboard. */
+export const PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAQAAAADCAYAAAC09K7GAAAAEklEQVR4nGM4YaPxHxkzEBQAAJRRGgXZ7pF4AAAAAElFTkSuQmCC",
+  "base64",
+);
+
+/** The texts of the project's card files, without their saved pages. */
+export const cardFiles = (orvu: Orvu): string[] =>
+  readdirSync(join(orvu.project, "research"))
+    .filter((name) => name.endsWith(".md") && !name.endsWith(".page.md"))
+    .map((name) => readFileSync(join(orvu.project, "research", name), "utf8"));
 
 /** Shows the research board through the palette. */
 export async function showResearch(orvu: Orvu): Promise<void> {

@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
-import { showResearch } from "./research-steps";
+import { PNG, showResearch } from "./research-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
 
@@ -594,4 +594,27 @@ test("on an empty board a note and a link are written as draft cards where they 
   await orvu.waitForText("2 things kept");
   await expect.poll(() => Object.values(boardFile(orvu).cards)).toContainEqual(link);
   expect(link).not.toEqual(note);
+});
+
+test("a picture card shows larger in the quick look, from its panel and by a double-click", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/shot-img00001.md": card("img00001", "image", "file: files/img00001-shot.png\n"),
+      "research/files/img00001-shot.png": PNG,
+    },
+  });
+  await showResearch(orvu);
+  await (await orvu.find('[data-card="img00001"]')).click();
+  await orvu.click("Show larger");
+  const look = "[role=dialog][aria-label='img00001-shot.png']";
+  await orvu.waitForText("4 × 3 px", look);
+  expect(await orvu.count(`${look} img`)).toBe(1);
+  expect(await orvu.text(look)).not.toContain("Insert as figure");
+  await orvu.press("Escape");
+  await expect.poll(() => orvu.count(look)).toBe(0);
+  await (await orvu.find('[data-card="img00001"]')).doubleClick();
+  await orvu.waitForText("4 × 3 px", look);
 });

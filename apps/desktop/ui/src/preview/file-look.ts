@@ -16,9 +16,16 @@ export function isFigureFile(path: string): boolean {
   return FIGURE_EXTENSIONS.includes(extensionOf(path));
 }
 
-export async function lookAt(project: string, path: string): Promise<FileLook> {
+/** Reads a file's bytes: a project's file by default, a research card's through its space. */
+export type FileReader = (project: string, path: string) => Promise<Uint8Array<ArrayBuffer>>;
+
+export async function lookAt(
+  project: string,
+  path: string,
+  read: FileReader = (folder, file) => filesService.read(folder, file),
+): Promise<FileLook> {
   try {
-    const bytes = await filesService.read(project, path);
+    const bytes = await read(project, path);
     return await lookOf(path, bytes);
   } catch (error) {
     return { size: null, picture: null, message: failureText(error) };

@@ -304,6 +304,13 @@ export class BoardController {
     if (moved) this.moveCamera(moved);
   }
 
+  /** Cards that went (removed in the other window, or by a Zotero sync) leave the selection, and
+   * with the last of them the panel gives its room back. */
+  dropGone(): void {
+    const kept = this.selection.filter((id) => this.store.card(id));
+    if (kept.length !== this.selection.length) this.selection = kept;
+  }
+
   select(id: string, add: boolean): void {
     if (!add) this.selection = [id];
     else if (this.selection.includes(id)) this.selection = this.selection.filter((s) => s !== id);

@@ -251,6 +251,25 @@ describe("the board", () => {
     ]);
   });
 
+  it("lets cards removed elsewhere leave the selection, and the panel its room", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 248, y: 0 } };
+    const files: Board = { exists: true, cards: [entry("a"), entry("b")], layout, problems: [] };
+    const store = new ResearchStore({ project: "/p", service: memoryCore(files) });
+    await store.load();
+    const board = new BoardController(store);
+    board.selection = ["a", "b"];
+    files.cards = [entry("b")];
+    await store.load();
+    board.dropGone();
+    expect(board.selection).toEqual(["b"]);
+    files.cards = [];
+    await store.load();
+    board.dropGone();
+    expect(board.selection).toEqual([]);
+    expect(board.rightInset).toBe(0);
+  });
+
   it("applies tidy proposals as one step that a single undo takes back", async () => {
     const titles = [
       "Ocean heat content rising",

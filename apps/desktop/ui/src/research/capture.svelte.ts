@@ -6,6 +6,7 @@ import { researchService, type CardEntry, type Draft } from "@/bridge/research";
 import { notices } from "@/kit/notices.svelte";
 import { clipboardItems, itemName, LARGE_FILE, type CaptureItem } from "./capture-items";
 import { sizeLabel } from "./card-labels";
+import { hasPicture } from "./pictures";
 import type { ResearchStore } from "./store.svelte";
 import { samePage } from "./web-address";
 
@@ -62,6 +63,8 @@ export class CaptureController {
   capture = $state.raw<CaptureState | null>(null);
   /** A card that the board is to bring into view and select. */
   focusRequest = $state<string | null>(null);
+  /** The card whose PDF or picture the quick look shows. */
+  look = $state.raw<CardEntry | null>(null);
   private readonly host: CaptureHost;
 
   constructor(host: CaptureHost) {
@@ -123,14 +126,22 @@ export class CaptureController {
     return true;
   }
 
-  /** Opens a card: its page in the browser, else its file in the system's program. */
+  /** Opens a card: its page in the browser, a PDF or picture in the quick look, else its file in
+   * the system's program. */
   async open(card: CardEntry): Promise<void> {
-    if (!card.url) return this.openFile(card);
+    if (!card.url) return this.preview(card);
     try {
       await researchService.openLink(card.url);
     } catch (error) {
       notices.show("Couldn't open the page", { detail: errorText(error) });
     }
+  }
+
+  /** Shows a PDF's first page or a picture in the quick look; a file that Orvu can't draw, such as
+   * a TIFF, opens in the system's program instead. */
+  async preview(card: CardEntry): Promise<void> {
+    if (hasPicture(card.file)) this.look = card;
+    else await this.openFile(card);
   }
 
   async openFile(card: CardEntry): Promise<void> {

@@ -14,7 +14,9 @@ export interface LayoutChange {
 
 const OWN_KEYS = new Set(["version", "cards", "groups", "view"]);
 
-const same = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
+/** Whether two values read the same as JSON, keys in the same order. */
+export const sameJson = (a: unknown, b: unknown): boolean =>
+  JSON.stringify(a) === JSON.stringify(b);
 
 /** The changes that lead from `before` to `after` and back, or null when they are the same. */
 export function layoutDifference(
@@ -27,17 +29,17 @@ export function layoutDifference(
   for (const id of ids) {
     const old = Object.hasOwn(before.cards, id) ? before.cards[id]! : null;
     const now = Object.hasOwn(after.cards, id) ? after.cards[id]! : null;
-    if (same(old, now)) continue;
+    if (sameJson(old, now)) continue;
     (undo.cards ??= {})[id] = old;
     (redo.cards ??= {})[id] = now;
   }
-  if (!same(before.groups, after.groups)) {
+  if (!sameJson(before.groups, after.groups)) {
     undo.groups = before.groups;
     redo.groups = after.groups;
   }
   const keys = new Set([...Object.keys(before), ...Object.keys(after)]);
   for (const key of keys) {
-    if (OWN_KEYS.has(key) || same(before[key], after[key])) continue;
+    if (OWN_KEYS.has(key) || sameJson(before[key], after[key])) continue;
     (undo.keys ??= {})[key] = before[key] ?? null;
     (redo.keys ??= {})[key] = after[key] ?? null;
   }
@@ -96,7 +98,7 @@ export function viewChanged(before: BoardView, after: BoardView): boolean {
   if (a.mode !== b.mode || a.x !== b.x || a.y !== b.y || a.zoom !== b.zoom) return true;
   const ga = before.graph && roundedCamera(before.graph);
   const gb = after.graph && roundedCamera(after.graph);
-  return !same(ga, gb);
+  return !sameJson(ga, gb);
 }
 
 /**

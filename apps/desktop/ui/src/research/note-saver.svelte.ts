@@ -36,6 +36,11 @@ export class NoteSaver {
     this.release = store.hold(() => this.flush());
   }
 
+  /** Something typed waits to be saved. */
+  get typing(): boolean {
+    return this.pending !== null;
+  }
+
   typed(id: string, note: string): void {
     this.pending = { id, note };
     clearTimeout(this.timer);

@@ -18,6 +18,7 @@ import {
   emptyLayout,
   layoutDifference,
   roundedCamera,
+  sameJson,
   viewChanged,
   withoutCard,
 } from "./layout";
@@ -217,10 +218,19 @@ export class ResearchStore {
   private apply(exists: boolean, cards: CardEntry[], layout: Layout, problems: BoardProblem[]) {
     const shown = new Map(this.cards.map((entry) => [entry.id, entry]));
     this.exists = exists;
-    // A card whose save is still on its way keeps what the user sees.
-    this.cards = cards
+    // A card whose save is still on its way keeps what the user sees; one that reads as it did
+    // stays the same object, and a load that brings nothing new changes nothing. A reload after
+    // every sync would otherwise count as the user's change and start the next sync.
+    const next = cards
       .filter((entry) => !this.removing.has(entry.id))
-      .map((entry) => (this.cardChains.has(entry.id) ? (shown.get(entry.id) ?? entry) : entry));
+      .map((entry) => {
+        const before = shown.get(entry.id);
+        if (before && this.cardChains.has(entry.id)) return before;
+        return before && sameJson(before, entry) ? before : entry;
+      });
+    const unchanged =
+      next.length === this.cards.length && next.every((entry, at) => entry === this.cards[at]);
+    if (!unchanged) this.cards = next;
     this.problems = problems;
     if (!this.layoutDirty) {
       this.layout = this.loadedBefore ? { ...layout, view: this.layout.view } : layout;
@@ -262,7 +272,7 @@ export class ResearchStore {
       const entry = this.card(id);
       if (!entry) continue;
       const now = { connections: entry.connections, connectionNotes: entry.connectionNotes };
-      if (JSON.stringify(now) === JSON.stringify(next)) continue;
+      if (sameJson(now, next)) continue;
       undo[id] = now;
       redo[id] = next;
     }

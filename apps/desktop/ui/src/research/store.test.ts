@@ -239,6 +239,19 @@ describe("reloading", () => {
     expect(core.saved.layouts.at(-1)!.cards.a).toEqual({ x: 90, y: 90 });
   });
 
+  it("changes no card that reads as it did, and leaves the list alone when none changed", async () => {
+    const core = fakeCore({ ...oneCardBoard(), cards: [entry("a"), entry("b")] });
+    const { store } = await loadedStore(core);
+    const before = store.cards;
+    await store.load();
+    expect(store.cards).toBe(before);
+    core.board.cards[1] = entry("b", { note: "Written in Zotero." });
+    await store.load();
+    expect(store.cards).not.toBe(before);
+    expect(store.cards[0]).toBe(before[0]);
+    expect(store.cards[1]!.note).toBe("Written in Zotero.");
+  });
+
   it("takes the other window's layout once nothing is pending, keeping the camera", async () => {
     const core = fakeCore(oneCardBoard());
     const { store } = await loadedStore(core);

@@ -17,6 +17,13 @@ import {
 } from "./zotero-control";
 import { ZoteroSyncController, type SyncCommands } from "./zotero-sync.svelte";
 
+// jsdom measures nothing, so nothing is resized.
+globalThis.ResizeObserver ??= class {
+  observe(): void {}
+  unobserve(): void {}
+  disconnect(): void {}
+};
+
 const NOW = Date.parse("2026-03-10T12:00:00Z");
 const account: ZoteroAccount = {
   username: "ada",
@@ -112,7 +119,17 @@ describe("the Zotero popover", () => {
       { status: "waiting", failure: failure("rateLimited") },
       "Zotero asked Orvu to wait.",
     ],
-    ["failed", { status: "error", failure: failure("other", "Zotero broke.") }, "Zotero broke."],
+    [
+      "failed",
+      { status: "error", failure: failure("other", "Zotero broke."), lastSynced: NOW - 30_000 },
+      "Synced just now",
+    ],
+    // Said once, in the callout with its way out, and not again in the row above it.
+    [
+      "key refused",
+      { status: "error", failure: failure("auth", "Reconnect."), lastSynced: NOW - 30_000 },
+      "Synced just now",
+    ],
     ["synced", { lastSynced: NOW - 30_000 }, "Synced just now"],
   ])("shows the state of sync: %s", (_, changes, text) => {
     expect(statusRowText(state(changes), NOW)).toBe(text);
@@ -248,6 +265,23 @@ describe("the Zotero control in a header", () => {
     await settle();
     expect(openSettings).toHaveBeenCalledOnce();
     expect(commands.enable).not.toHaveBeenCalled();
+  });
+
+  it("says why a switch turned on flipped back", async () => {
+    const readOnly = {
+      ...account,
+      libraries: account.libraries.map((library) => ({ ...library, writable: false })),
+    };
+    const { commands } = await shown({ linked: false, account: readOnly });
+    control().click();
+    await settle();
+    named("Sync with Zotero")?.click();
+    await settle();
+    expect(commands.enable).not.toHaveBeenCalled();
+    expect(named("Sync with Zotero")?.getAttribute("aria-checked")).toBe("false");
+    expect(document.querySelector("[role=alert]")?.textContent).toBe(
+      "Connect your Zotero account in Settings first.",
+    );
   });
 
   it("offers to make a deleted collection again", async () => {

@@ -58,12 +58,13 @@ export function switchExplanation(state: ControlState): string {
   return `Keeps these cards in Orvu / ${space} in ${library}, and brings changes made in Zotero back here.`;
 }
 
-/** The text of the status row, shown while linked. */
+/** The text of the status row, shown while linked. A failure that the popover shows below with
+ * its way out is said there alone, so the row keeps to when the space last synced. */
 export function statusRowText(state: ControlState, now = Date.now()): string {
   if (state.status === "syncing") return "Syncing with Zotero...";
   if (state.status === "offline") return "Offline. Orvu syncs again when you're back online.";
   if (state.status === "waiting") return "Zotero asked Orvu to wait.";
-  if (state.failure) return state.failure.message;
+  if (state.failure && !failureAction(state)) return state.failure.message;
   return syncedText(state.lastSynced, now);
 }
 

@@ -1,0 +1,144 @@
+import { expect } from "vitest";
+import { start as startSite } from "../stand-ins/web-site";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+import { cardFiles } from "./research-steps";
+import { connectInSettings, openWith, withZotero, type Zotero } from "./zotero-steps";
+
+const MAIN =
+  "\\documentclass{article}\n\\begin{document}\nWaves\n\\bibliographystyle{plain}\n\\bibliography{refs}\n\\end{document}\n";
+const PAGE =
+  "<html><head><title>Tide tables of the North Sea</title>" +
+  "<meta name=description content='How high the water goes, hour by hour.'></head>" +
+  "<body><p>Tides are slow waves of the sea.</p></body></html>";
+const BOARD = '[aria-label="Research board"]';
+const POPOVER = "[role=dialog][aria-label='Zotero sync']";
+const HEADER = "header";
+
+type Data = Record<string, unknown>;
+
+function items(zotero: Zotero): Data[] {
+  const all = zotero.dump(zotero.userLibrary).items as Record<string, { data: Data }>;
+  return Object.values(all).map(({ data }) => data);
+}
+
+async function syncNow(orvu: Orvu): Promise<void> {
+  if ((await orvu.count(POPOVER)) === 0) {
+    await (await orvu.find("button[aria-label^='Zotero sync']")).click();
+    await orvu.find(POPOVER);
+  }
+  await orvu.click("Sync now");
+}
+
+test("a captured page is linked, edited on both sides, survives a failed sync, is cited, removed and brought back, all in the window", async ({
+  desktop,
+  start,
+}) => {
+  const site = await startSite();
+  site.serve("/tides", { headers: { "Content-Type": "text/html" }, body: PAGE });
+  try {
+    await withZotero(desktop, async (zotero) => {
+      const orvu = await openWith(start, zotero, { "main.tex": MAIN, "refs.bib": "" });
+      await connectInSettings(orvu, zotero);
+      await orvu.press("Escape");
+      await orvu.changeSettings({ editorMode: "source" });
+      await (await orvu.find(".cm-content")).click();
+      await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "ArrowUp", "ArrowUp", "End");
+
+      await orvu.runFromPalette("Show research");
+      await desktop.setClipboard(`${site.http}/tides`);
+      await orvu.runFromPalette("Add to research...");
+      await orvu.click("Keep");
+      await orvu.waitForText("Tide tables of the North Sea", BOARD);
+      await (await orvu.find("[data-card]")).click();
+      await orvu.find('[aria-label="Card: Tide tables of the North Sea"]');
+
+      // While the first sync is held, the header and the popover say so.
+      await (await orvu.find("button[aria-label^='Zotero sync']")).click();
+      zotero.hold({ method: "GET" }, 3);
+      await (await orvu.find("[role=switch][aria-label='Sync with Zotero']")).click();
+      await zotero.waitForHeld();
+      await orvu.waitForText("Syncing", HEADER);
+      await orvu.waitForText("Syncing with Zotero...", POPOVER);
+      zotero.release();
+      await orvu.waitForText("Synced just now", HEADER);
+      const item = await waitFor("the card in Zotero", () =>
+        items(zotero).find((data) => data.title === "Tide tables of the North Sea"),
+      );
+
+      // A failed sync says why once, with Sync now and a new collection as ways out.
+      zotero.fail({ method: "GET" }, 1, { kind: "status", status: 500 });
+      await syncNow(orvu);
+      await orvu.waitForText("Sync failed", HEADER);
+      const said = await orvu.text(POPOVER);
+      expect(said.match(/Zotero answered in a way Orvu didn't expect/g)).toHaveLength(1);
+      expect(said).toContain("Create it again");
+
+      // The title changed in Zotero, the note here: both stay. A note then written in Zotero
+      // shows in the open card's panel.
+      await orvu.press("Escape");
+      zotero.editItem(zotero.userLibrary, String(item.key), {
+        title: "Tides, edited in Zotero",
+        tags: [{ tag: "oceans" }],
+      });
+      await orvu.fill("Your note", "Typed in Orvu.");
+      await orvu.waitForText("Saved", '[aria-label^="Card:"]');
+      await syncNow(orvu);
+      await orvu.waitForText("Tides, edited in Zotero", BOARD);
+      const note = await waitFor("the note in Zotero", () =>
+        items(zotero).find((data) => data.parentItem === item.key),
+      );
+      expect(note.note).toContain("Typed in Orvu.");
+      expect(cardFiles(orvu).join("")).toContain("title: Tides, edited in Zotero");
+      await orvu.find('[aria-label^="Card:"] [aria-label="Remove the topic oceans"]');
+      zotero.editItem(zotero.userLibrary, String(note.key), { note: "<p>Written in Zotero.</p>" });
+      await syncNow(orvu);
+      const field = await orvu.find('[aria-label^="Card:"] textarea');
+      await expect.poll(() => field.getValue()).toBe("Written in Zotero.");
+      await orvu.press("Escape");
+
+      // Cited from its panel into the paper, at the cursor.
+      await orvu.click("Cite in the paper");
+      await waitFor("the citation", async () =>
+        (await orvu.text(".cm-content")).includes("Waves\\cite{"),
+      );
+      await expect.poll(() => orvu.read("refs.bib")).toContain("Tides, edited in Zotero");
+
+      // Removed on the board: the sync puts the item in Zotero's trash.
+      await orvu.runFromPalette("Show research");
+      await (await orvu.find("[data-card]")).click();
+      await orvu.press("Delete");
+      await orvu.waitForText("Nothing kept yet", BOARD);
+      await syncNow(orvu);
+      await waitFor("the item in the trash", () =>
+        items(zotero).some((data) => data.key === item.key && data.deleted),
+      );
+      // Undo brings the card back, and the next sync puts it in Zotero again.
+      await orvu.click("Undo");
+      await orvu.waitForText("Tides, edited in Zotero", BOARD);
+      await syncNow(orvu);
+      await waitFor("the card in Zotero again", () =>
+        items(zotero).some((data) => data.title === "Tides, edited in Zotero" && !data.deleted),
+      );
+
+      // Deleted for good in Zotero while its panel is open: the card goes, and the panel's room
+      // goes back to the board, whose hints say all again.
+      const back = items(zotero).find(
+        (data) => data.title === "Tides, edited in Zotero" && !data.deleted,
+      )!;
+      await orvu.press("Escape");
+      await (await orvu.find("[data-card]")).click();
+      await orvu.find('[aria-label^="Card:"]');
+      zotero.deleteItem(zotero.userLibrary, String(back.key));
+      await syncNow(orvu);
+      await orvu.waitForText("Nothing kept yet", BOARD);
+      await orvu.press("Escape");
+      await orvu.waitForText("Drop files on the window", BOARD);
+      expect(zotero.keyLeaks()).toEqual([]);
+      expect(orvu.pageErrors()).toEqual([]);
+    });
+  } finally {
+    await site.close();
+  }
+});
