@@ -23,6 +23,11 @@ export interface WorkspaceHooks {
   prepare(): Promise<void>;
   /** Reloads the files that an operation may have changed on disk. */
   changed(): Promise<void>;
+  /**
+   * Runs `work`, which changes files on disk, with no save or reload of open files in between:
+   * those wait for it, so a text typed meanwhile is never written under Git's feet.
+   */
+  hold<T>(work: () => Promise<T>): Promise<T>;
 }
 
 /** Where the store learns whether the window is on show and when it takes the focus. */
@@ -61,6 +66,11 @@ interface Operation<Answer> {
   cancellable?: boolean;
   /** The files on disk may have changed. */
   reloads?: boolean;
+  /**
+   * Git writes the files while it runs, and soon ends. A network operation doesn't take the hold:
+   * a stalling server would keep every save, and the window's close, waiting.
+   */
+  writes?: boolean;
   work: (provider: SyncProvider) => Promise<Answer>;
   done?: (answer: Answer) => void;
   /** Waits for a quiet fetch in flight, since the core runs one network operation at a time. */
@@ -235,6 +245,7 @@ export class SyncStore {
   discard(change: Change): Promise<boolean> {
     return this.#run({
       kind: "discard",
+      writes: true,
       label: "Discarding...",
       reloads: true,
       work: (p) => p.discard(change),
@@ -305,6 +316,7 @@ export class SyncStore {
   switchBranch(branch: GitBranch): Promise<boolean> {
     return this.#run({
       kind: "switch",
+      writes: true,
       label: `Switching to ${branch.name}...`,
       reloads: true,
       work: (p) => p.switchBranch(branch),
@@ -316,6 +328,7 @@ export class SyncStore {
     const target = this.status?.branch.head ?? "this branch";
     await this.#run<MergeResult>({
       kind: "merge",
+      writes: true,
       label: `Merging ${name}...`,
       reloads: true,
       work: (p) => p.merge?.(name) ?? Promise.resolve({ kind: "upToDate" }),
@@ -331,6 +344,7 @@ export class SyncStore {
   async abortMerge(): Promise<void> {
     await this.#run({
       kind: "abort",
+      writes: true,
       label: "Stopping the merge...",
       reloads: true,
       work: (p) => p.abortMerge(),
@@ -457,7 +471,8 @@ export class SyncStore {
       if (operation.network) await this.#quietFetch;
       // The cancel stopped the fetch that was in the way; the operation itself never began.
       if (this.#cancelled) throw { kind: "cancelled", message: this.terms.cancelled, files: [] };
-      const answer = await operation.work(provider);
+      const work = () => operation.work(provider);
+      const answer = await (operation.writes ? this.#hooks.hold(work) : work());
       if (!this.#disposed) operation.done?.(answer);
       succeeded = true;
     } catch (failure) {

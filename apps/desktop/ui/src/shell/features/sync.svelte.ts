@@ -16,7 +16,7 @@ const AFTER_OUTSIDE_CHANGES_MS = 500;
 
 /** Writes every open file; nothing that reads the disk may miss what the editor shows. */
 async function writeOpenFiles({ saver, buffers }: Session): Promise<void> {
-  await saver.save();
+  await saver.flush();
   if (buffers.dirtyPaths.length > 0) {
     throw new Error(
       "Orvu couldn't save your open files, so nothing was changed. Save, then try again.",
@@ -35,6 +35,7 @@ const syncOf = perProject((workspace) => {
   const store = new SyncStore(session.project.dir, {
     prepare: () => writeOpenFiles(session),
     changed: () => reloadFiles(session),
+    hold: (work) => session.changeDisk(work),
   });
   session.onDispose(() => store.dispose());
 
@@ -114,7 +115,7 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
           files: [],
         });
       } else {
-        await provider.restoreFile(rev, path, target);
+        await session.changeDisk(() => provider.restoreFile(rev, path, target));
         await reloadFiles(session);
         if (canOpen(target)) await editor.open(target);
       }
@@ -138,7 +139,7 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
             .snapshot(project.dir, path, working, "restore")
             .catch(() => undefined);
         }
-        await projectService.writeText(project.dir, path, text);
+        await session.changeDisk(() => projectService.writeText(project.dir, path, text));
       }
       await provider.markResolved(path);
       await store.refresh();
@@ -150,7 +151,7 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
       const buffer = buffers.get(path);
       // A copy is a courtesy here: the side that is kept comes from Git, which has both.
       if (buffer) await history.snapshot(buffer, buffer.current, "restore").catch(() => undefined);
-      await provider.resolveSide(path, side);
+      await session.changeDisk(() => provider.resolveSide(path, side));
       await reloadFiles(session);
       await store.refresh();
     },
