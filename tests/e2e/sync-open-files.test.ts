@@ -75,11 +75,14 @@ test("unsaved edits in an open file are written before a pull, a conflict in it 
   await orvu.waitForText("1 conflict", PANEL);
   // Git's markers reach the open editor, which had nothing unsaved.
   await orvu.waitForText("<<<<<<<", EDITOR);
-  await orvu.click("Resolve");
+  await orvu.waitForText("This file has merge conflicts.");
+  await screenshots(orvu, "conflict-banner");
+  await orvu.click("Resolve conflicts");
   await orvu.waitForText("Resolve conflicts in main.tex", DIALOG);
   await orvu.click("Keep both, yours first");
   await orvu.click("Save and mark resolved");
   await orvu.waitForText("Every conflict is resolved.", PANEL);
+  await waitFor("the banner to go", async () => !(await orvu.text()).includes("merge conflicts"));
   const merged = MAIN.replace("The opening line.", "The opening line. Ours.\nTheir opening line.");
   expect(orvu.read("main.tex")).toBe(merged);
   expect(await orvu.text(EDITOR)).not.toContain("<<<<<<<");

@@ -1,5 +1,6 @@
 import { historyService } from "@/bridge/history";
 import { projectService } from "@/bridge/project";
+import ConflictBanner from "@/git/ConflictBanner.svelte";
 import type { SyncHost } from "@/git/host";
 import type { SyncProvider } from "@/git/provider";
 import { menuCapabilities, syncSummary } from "@/git/summary";
@@ -8,6 +9,7 @@ import type { Vocabulary } from "@/git/terms";
 import type { Session } from "@/session/session.svelte";
 import type { App } from "../app.svelte";
 import type { PaletteEntry } from "../palette/ranking";
+import { view } from "../views/view";
 import { perProject, type Workspace } from "../workspace/workspace.svelte";
 
 const PANEL = "sync";
@@ -54,6 +56,14 @@ const syncOf = perProject((workspace) => {
     void session.buffers.dirtyPaths.join("\n");
     const timer = setTimeout(() => void store.refresh(), AFTER_EDITS_MS);
     return () => clearTimeout(timer);
+  });
+  // Outside changes wait while Git works; the operation reloads what it wrote once it ends.
+  const working = $derived(store.busy !== null);
+  $effect(() => {
+    if (!working) return;
+    let release = () => {};
+    void session.outside.holdWhile(() => new Promise<void>((resolve) => (release = resolve)));
+    return () => release();
   });
   let outsideTimer: ReturnType<typeof setTimeout> | undefined;
   const stopListening = session.outside.onBatch(() => {
@@ -231,8 +241,19 @@ function branchEntries(workspace: Workspace): PaletteEntry[] {
 }
 
 /** Versions with Git: the sync panel, its actions and the marks of changed files. */
-export default function sync({ actions, palette, projects }: App): void {
+export default function sync({ actions, palette, projects, slots }: App): void {
   projects.onOpen((workspace) => void syncOf(workspace));
+  slots.banners.push((workspace) =>
+    view(ConflictBanner, {
+      store: syncOf(workspace),
+      get active() {
+        // The banner of a file gone from disk speaks for it first.
+        const { active, buffers } = workspace.session;
+        return active !== null && buffers.missing.includes(active) ? null : active;
+      },
+      onResolve: (path) => void showPanel(workspace, { kind: "conflict", path }),
+    }),
+  );
   const menu = (workspace: Workspace) => menuCapabilities(syncOf(workspace).provider);
   actions.addForProject({
     sync: {
