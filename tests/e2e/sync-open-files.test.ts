@@ -121,4 +121,10 @@ test("unsaved edits in an open file are written before a pull, a conflict in it 
   expect(await orvu.text(EDITOR)).not.toContain("Unsaved.");
   expect(await orvu.text("body")).not.toContain(DISK_QUESTION);
   expect(orvu.read("main.tex")).toContain("Reviewed.");
+
+  // The panel's own close button hands the focus back to the editor.
+  await orvu.click("Close sync");
+  await waitFor("the editor to have the focus", () =>
+    orvu.browser.execute(() => document.activeElement?.closest(".cm-editor") != null),
+  );
 });

@@ -176,6 +176,7 @@ async function showPanel(workspace: Workspace, request?: SyncRequest): Promise<v
   await layout.panel.show(PANEL, () => import("@/git/SyncPanel.svelte"), {
     store,
     host: syncHost(workspace, store),
+    focusEditor: () => workspace.editor.focus(),
     get root() {
       return session.project.root;
     },
