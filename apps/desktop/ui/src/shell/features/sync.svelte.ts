@@ -218,7 +218,7 @@ function known(
 function branchEntries(workspace: Workspace): PaletteEntry[] {
   const store = syncOf(workspace);
   if (store.state !== "ready" || store.busy || store.merging) return [];
-  const head = store.status?.branch.head ?? "this branch";
+  const head = store.status?.branch.head ?? null;
   return store.branches
     .filter((branch) => !branch.current)
     .flatMap((branch) => {
@@ -229,7 +229,8 @@ function branchEntries(workspace: Workspace): PaletteEntry[] {
         detail: branch.remote ? "On the server" : (store.provider?.name ?? ""),
         run: () => store.switchBranch(branch),
       };
-      if (branch.remote !== null) return [switchTo];
+      // A merge needs a branch to go into, which an older commit checked out is not.
+      if (branch.remote !== null || head === null) return [switchTo];
       const merge: PaletteEntry = {
         id: `sync-merge:${branch.name}`,
         group: "Run",
