@@ -13,6 +13,7 @@ import {
   publish,
   pushFromElsewhere,
   screenshots,
+  switchToBranch,
   trackedProject,
 } from "./sync-steps";
 
@@ -40,11 +41,6 @@ async function typeAfter(orvu: Orvu, line: string, text: string): Promise<void> 
   });
   await orvu.press("End");
   await orvu.type(text);
-}
-
-async function switchTo(orvu: Orvu, name: string): Promise<void> {
-  const row = `//li[.//span[contains(@class, "name") and @title="${name}"]]//button[.="Switch"]`;
-  await orvu.browser.$(row).click();
 }
 
 test("unsaved edits in an open file are written before a pull, a conflict in it is resolved through the editor, and a switch keeps them", async ({
@@ -99,12 +95,12 @@ test("unsaved edits in an open file are written before a pull, a conflict in it 
   await orvu.waitForText("You're now on the new branch review.", PANEL);
   commitFiles(project, { "main.tex": merged.replace("The closing line.", "Reviewed.") }, "Review");
   await orvu.waitForText("Reviewed.", EDITOR);
-  await switchTo(orvu, "main");
+  await switchToBranch(orvu, "main");
   await orvu.waitForText("Switched to main.", PANEL);
   await orvu.waitForText("The closing line.", EDITOR);
 
   await typeAfter(orvu, "The closing line.", " Unsaved.");
-  await switchTo(orvu, "review");
+  await switchToBranch(orvu, "review");
   await orvu.waitForText("Your uncommitted changes to main.tex would be lost.", PANEL);
   expect(git(project, "branch", "--show-current")).toBe("main");
   expect(orvu.read("main.tex")).toContain("The closing line. Unsaved.");
@@ -115,7 +111,7 @@ test("unsaved edits in an open file are written before a pull, a conflict in it 
   await orvu.click("Commit first");
   await commitInPanel(orvu, "Close differently", "1 file");
   await orvu.click("Branches");
-  await switchTo(orvu, "review");
+  await switchToBranch(orvu, "review");
   await orvu.waitForText("Switched to review.", PANEL);
   await orvu.waitForText("Reviewed.", EDITOR);
   expect(await orvu.text(EDITOR)).not.toContain("Unsaved.");
