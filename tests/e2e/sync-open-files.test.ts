@@ -1,4 +1,6 @@
 import { expect } from "vitest";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
@@ -123,4 +125,29 @@ test("unsaved edits in an open file are written before a pull, a conflict in it 
   await waitFor("the editor to have the focus", () =>
     orvu.browser.execute(() => document.activeElement?.closest(".cm-editor") != null),
   );
+});
+
+test("a Git operation with an open file that can't be saved changes nothing, and names the file", async ({
+  start,
+  desktop,
+}) => {
+  const { project } = trackedProject(desktop);
+  git(project, "branch", "review");
+  const orvu = await start({ project });
+  await orvu.changeSettings({ autosave: false, editorMode: "source" });
+  await orvu.waitForText("The opening line.", EDITOR);
+  await openPanel(orvu);
+
+  await typeAfter(orvu, "The opening line.", " Mine.");
+  const theirs = MAIN.replace("The closing line.", "Another program's line.");
+  writeFileSync(join(project, "main.tex"), theirs);
+  await orvu.click("Decide later");
+  await orvu.click("Branches");
+  await switchToBranch(orvu, "review");
+  await orvu.waitForText("Orvu couldn't save main.tex, so nothing was changed.", PANEL);
+  // The save that the switch asked for puts the question again.
+  await orvu.waitForText("main.tex changed on disk", "[role=alertdialog]");
+  expect(git(project, "branch", "--show-current")).toBe("main");
+  expect(orvu.read("main.tex")).toBe(theirs);
+  expect(await orvu.text(EDITOR)).toContain("The opening line. Mine.");
 });

@@ -19,9 +19,11 @@ const AFTER_OUTSIDE_CHANGES_MS = 500;
 /** Writes every open file; nothing that reads the disk may miss what the editor shows. */
 async function writeOpenFiles({ saver, buffers }: Session): Promise<void> {
   await saver.flush();
-  if (buffers.dirtyPaths.length > 0) {
+  const unsaved = buffers.dirtyPaths;
+  if (unsaved.length > 0) {
+    // A file changed or removed on disk waits for the user's choice, and says so in the editor.
     throw new Error(
-      "Orvu couldn't save your open files, so nothing was changed. Save, then try again.",
+      `Orvu couldn't save ${unsaved.join(", ")}, so nothing was changed. Save, then try again.`,
     );
   }
 }
