@@ -10,6 +10,7 @@ import {
   openPanel,
   PANEL,
   publish,
+  screenshots,
   switchToBranch,
   trackedProject,
 } from "./sync-steps";
@@ -69,6 +70,7 @@ test("a pull that conflicts in a text and a picture is resolved and finished, or
 
   await orvu.click("Resolve");
   await orvu.waitForText("Both sides changed this file, and it isn't text", DIALOG);
+  await screenshots(orvu, "choice");
   await orvu.click("Keep incoming");
   await orvu.waitForText("Every conflict is resolved.", PANEL);
   await orvu.click("Finish merge");
