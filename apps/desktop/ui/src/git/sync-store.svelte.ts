@@ -28,6 +28,8 @@ export interface WorkspaceHooks {
    * those wait for it, so a text typed meanwhile is never written under Git's feet.
    */
   hold<T>(work: () => Promise<T>): Promise<T>;
+  /** Runs `work` with no timed save of open files meanwhile; one that the user asks for still runs. */
+  pauseSaves<T>(work: () => Promise<T>): Promise<T>;
 }
 
 /** Where the store learns whether the window is on show and when it takes the focus. */
@@ -67,8 +69,9 @@ interface Operation<Answer> {
   /** The files on disk may have changed. */
   reloads?: boolean;
   /**
-   * Git writes the files while it runs, and soon ends. A network operation doesn't take the hold:
-   * a stalling server would keep every save, and the window's close, waiting.
+   * Git writes the files while it runs, so no save may fall in between. A local operation soon
+   * ends, and saves and reloads wait for it. A network one may stall, and would keep the window's
+   * close waiting: only the timed saves wait for it.
    */
   writes?: boolean;
   work: (provider: SyncProvider) => Promise<Answer>;
@@ -256,6 +259,7 @@ export class SyncStore {
     const { terms } = this;
     await this.#run({
       kind: "pull",
+      writes: true,
       label: terms.pulling,
       cancellable: true,
       reloads: true,
@@ -472,7 +476,11 @@ export class SyncStore {
       // The cancel stopped the fetch that was in the way; the operation itself never began.
       if (this.#cancelled) throw { kind: "cancelled", message: this.terms.cancelled, files: [] };
       const work = () => operation.work(provider);
-      const answer = await (operation.writes ? this.#hooks.hold(work) : work());
+      const answer = await (!operation.writes
+        ? work()
+        : operation.network
+          ? this.#hooks.pauseSaves(work)
+          : this.#hooks.hold(work));
       if (!this.#disposed) operation.done?.(answer);
       succeeded = true;
     } catch (failure) {

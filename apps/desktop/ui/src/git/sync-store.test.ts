@@ -83,7 +83,12 @@ const hooks = {
   prepare: vi.fn(async () => undefined),
   changed: vi.fn(async () => undefined),
   hold: <T>(work: () => Promise<T>) => diskQueue.run(work),
+  pauseSaves: <T>(work: () => Promise<T>) => {
+    pausedSaves++;
+    return work().finally(() => pausedSaves--);
+  },
 };
+let pausedSaves = 0;
 
 const stores: SyncStore[] = [];
 
@@ -283,10 +288,10 @@ test.each([
   { name: "merge", run: (store: SyncStore) => store.merge("review"), waits: true },
   { name: "abortMerge", run: (store: SyncStore) => store.abortMerge(), waits: true },
   { name: "discard", run: (store: SyncStore) => store.discard(CHANGE), waits: true },
-  // A stalling server must not keep the saves, and so the window's close, waiting.
+  // A stalling server must not keep a save that the user asks for waiting; timed ones wait.
   { name: "pull", run: (store: SyncStore) => store.pull(), waits: false },
 ] as const)(
-  "while $name runs in Git, a save of the open files waits: $waits",
+  "while $name runs in Git, every save waits: $waits, or else the timed ones",
   async ({ name, run, waits }) => {
     const { provider } = fakeProvider();
     const store = await started(provider);
@@ -297,7 +302,7 @@ test.each([
     let saved = false;
     const saving = diskQueue.run(async () => void (saved = true));
     await vi.advanceTimersByTimeAsync(0);
-    expect(saved).toBe(!waits);
+    expect([saved, pausedSaves]).toEqual(waits ? [false, 0] : [true, 1]);
     git.reject({ kind: "failed", message: "Stopped.", files: [] });
     await Promise.all([running, saving]);
     expect(saved).toBe(true);

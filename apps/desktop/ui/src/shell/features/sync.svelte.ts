@@ -40,6 +40,7 @@ const syncOf = perProject((workspace) => {
     prepare: () => writeOpenFiles(session),
     changed: () => reloadFiles(session),
     hold: (work) => session.changeDisk(work),
+    pauseSaves: (work) => session.saver.pauseWhile(work),
   });
   session.onDispose(() => store.dispose());
 
