@@ -1,7 +1,6 @@
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
-import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import {
   commitFiles,
@@ -11,6 +10,8 @@ import {
   openPanel,
   PANEL,
   publish,
+  screenshots,
+  switchToBranch,
   trackedProject,
 } from "./sync-steps";
 
@@ -31,13 +32,6 @@ function picture(shade: number): Uint8Array {
 
 function bytes(path: string): number[] {
   return [...readFileSync(path)];
-}
-
-/** Clicks "Switch" on the branch of this name, in the local list or the server's. */
-async function switchTo(orvu: Orvu, name: string): Promise<void> {
-  const named = `@title="${name}" or @title="origin/${name}"`;
-  const button = `//li[.//span[contains(@class, "name") and (${named})]]//button[.="Switch"]`;
-  await orvu.browser.$(button).click();
 }
 
 test("a pull that conflicts in a text and a picture is resolved and finished, or aborted", async ({
@@ -76,6 +70,7 @@ test("a pull that conflicts in a text and a picture is resolved and finished, or
 
   await orvu.click("Resolve");
   await orvu.waitForText("Both sides changed this file, and it isn't text", DIALOG);
+  await screenshots(orvu, "choice");
   await orvu.click("Keep incoming");
   await orvu.waitForText("Every conflict is resolved.", PANEL);
   await orvu.click("Finish merge");
@@ -126,7 +121,7 @@ test("a switch that would overwrite an edit names the file, and a server's branc
   writeFileSync(join(project, "main.tex"), edited);
   await orvu.waitForText("Commit 1 file", PANEL);
   await orvu.click("Branches");
-  await switchTo(orvu, "review");
+  await switchToBranch(orvu, "review");
   await orvu.waitForText("Your uncommitted changes to main.tex would be lost.", PANEL);
   await orvu.control("Commit first");
   expect(git(project, "branch", "--show-current")).toBe("main");
@@ -143,7 +138,7 @@ test("a switch that would overwrite an edit names the file, and a server's branc
   await openPanel(orvu);
   await orvu.click("Branches");
   await orvu.waitForText("figures", PANEL);
-  await switchTo(orvu, "figures");
+  await switchToBranch(orvu, "figures");
   await orvu.waitForText("Switched to figures.", PANEL);
   expect(git(project, "rev-parse", "--abbrev-ref", "figures@{upstream}")).toBe("origin/figures");
   expect(orvu.read("figures.tex")).toBe("Figures.\n");

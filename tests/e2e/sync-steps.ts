@@ -101,3 +101,10 @@ export async function screenshots(orvu: Orvu, name: string): Promise<void> {
   }
   await orvu.resize(1440, 900);
 }
+
+/** Clicks "Switch" on the branch of this name, in the local list or the server's. */
+export async function switchToBranch(orvu: Orvu, name: string): Promise<void> {
+  const named = `@title="${name}" or @title="origin/${name}"`;
+  const button = `//li[.//span[contains(@class, "name") and (${named})]]//button[.="Switch"]`;
+  await orvu.browser.$(button).click();
+}

@@ -129,9 +129,9 @@ export class SyncPanelState {
     }
   }
 
+  /** The panel loads the first page of the new filter's history, as it does for every filter. */
   setFilter(filter: string | null): void {
     this.filter = filter;
-    void this.loadHistory();
   }
 
   /** Works out how many conflicts each file holds, as the resolver would show them. */

@@ -23,6 +23,13 @@ export interface WorkspaceHooks {
   prepare(): Promise<void>;
   /** Reloads the files that an operation may have changed on disk. */
   changed(): Promise<void>;
+  /**
+   * Runs `work`, which changes files on disk, with no save or reload of open files in between:
+   * those wait for it, so a text typed meanwhile is never written under Git's feet.
+   */
+  hold<T>(work: () => Promise<T>): Promise<T>;
+  /** Runs `work` with no timed save of open files meanwhile; one that the user asks for still runs. */
+  pauseSaves<T>(work: () => Promise<T>): Promise<T>;
 }
 
 /** Where the store learns whether the window is on show and when it takes the focus. */
@@ -61,6 +68,12 @@ interface Operation<Answer> {
   cancellable?: boolean;
   /** The files on disk may have changed. */
   reloads?: boolean;
+  /**
+   * Git writes the files while it runs, so no save may fall in between. A local operation soon
+   * ends, and saves and reloads wait for it. A network one may stall, and would keep the window's
+   * close waiting: only the timed saves wait for it.
+   */
+  writes?: boolean;
   work: (provider: SyncProvider) => Promise<Answer>;
   done?: (answer: Answer) => void;
   /** Waits for a quiet fetch in flight, since the core runs one network operation at a time. */
@@ -235,6 +248,7 @@ export class SyncStore {
   discard(change: Change): Promise<boolean> {
     return this.#run({
       kind: "discard",
+      writes: true,
       label: "Discarding...",
       reloads: true,
       work: (p) => p.discard(change),
@@ -245,6 +259,7 @@ export class SyncStore {
     const { terms } = this;
     await this.#run({
       kind: "pull",
+      writes: true,
       label: terms.pulling,
       cancellable: true,
       reloads: true,
@@ -305,6 +320,7 @@ export class SyncStore {
   switchBranch(branch: GitBranch): Promise<boolean> {
     return this.#run({
       kind: "switch",
+      writes: true,
       label: `Switching to ${branch.name}...`,
       reloads: true,
       work: (p) => p.switchBranch(branch),
@@ -316,6 +332,7 @@ export class SyncStore {
     const target = this.status?.branch.head ?? "this branch";
     await this.#run<MergeResult>({
       kind: "merge",
+      writes: true,
       label: `Merging ${name}...`,
       reloads: true,
       work: (p) => p.merge?.(name) ?? Promise.resolve({ kind: "upToDate" }),
@@ -331,6 +348,7 @@ export class SyncStore {
   async abortMerge(): Promise<void> {
     await this.#run({
       kind: "abort",
+      writes: true,
       label: "Stopping the merge...",
       reloads: true,
       work: (p) => p.abortMerge(),
@@ -457,7 +475,12 @@ export class SyncStore {
       if (operation.network) await this.#quietFetch;
       // The cancel stopped the fetch that was in the way; the operation itself never began.
       if (this.#cancelled) throw { kind: "cancelled", message: this.terms.cancelled, files: [] };
-      const answer = await operation.work(provider);
+      const work = () => operation.work(provider);
+      const answer = await (!operation.writes
+        ? work()
+        : operation.network
+          ? this.#hooks.pauseSaves(work)
+          : this.#hooks.hold(work));
       if (!this.#disposed) operation.done?.(answer);
       succeeded = true;
     } catch (failure) {

@@ -1,6 +1,7 @@
 import type { GitBranch, GitProgress, GitStatus, MergeResult } from "@/bridge/git";
 import { gitFailure } from "@/bridge/failure";
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
+import { SerialQueue } from "@/session/saving/serial-queue";
 import { GIT_ENTRY, type ProviderEntry, type SyncProvider } from "./provider";
 import { syncSummary } from "./summary";
 import {
@@ -76,7 +77,18 @@ const watch: WindowWatch = {
   },
 };
 
-const hooks = { prepare: vi.fn(async () => undefined), changed: vi.fn(async () => undefined) };
+/** Where saves and Git's writes take turns, as in the session. */
+let diskQueue = new SerialQueue();
+const hooks = {
+  prepare: vi.fn(async () => undefined),
+  changed: vi.fn(async () => undefined),
+  hold: <T>(work: () => Promise<T>) => diskQueue.run(work),
+  pauseSaves: <T>(work: () => Promise<T>) => {
+    pausedSaves++;
+    return work().finally(() => pausedSaves--);
+  },
+};
+let pausedSaves = 0;
 
 const stores: SyncStore[] = [];
 
@@ -89,6 +101,7 @@ async function started(provider: SyncProvider, detected = true): Promise<SyncSto
 
 beforeEach(() => {
   vi.useFakeTimers();
+  diskQueue = new SerialQueue();
   visible = true;
 });
 
@@ -256,6 +269,45 @@ test("a cancel while a pull waits for a quiet fetch stops the fetch and never st
   await store.pull();
   expect(provider.pull).toHaveBeenCalledOnce();
 });
+
+const BRANCH: GitBranch = {
+  name: "review",
+  remote: null,
+  current: false,
+  upstream: null,
+  ahead: 0,
+  behind: 0,
+  gone: false,
+  summary: "",
+  time: 0,
+};
+const CHANGE = { path: "a.tex", oldPath: null, kind: "modified" } as const;
+
+test.each([
+  { name: "switchBranch", run: (store: SyncStore) => store.switchBranch(BRANCH), waits: true },
+  { name: "merge", run: (store: SyncStore) => store.merge("review"), waits: true },
+  { name: "abortMerge", run: (store: SyncStore) => store.abortMerge(), waits: true },
+  { name: "discard", run: (store: SyncStore) => store.discard(CHANGE), waits: true },
+  // A stalling server must not keep a save that the user asks for waiting; timed ones wait.
+  { name: "pull", run: (store: SyncStore) => store.pull(), waits: false },
+] as const)(
+  "while $name runs in Git, every save waits: $waits, or else the timed ones",
+  async ({ name, run, waits }) => {
+    const { provider } = fakeProvider();
+    const store = await started(provider);
+    const git = deferred<never>();
+    vi.spyOn(provider, name).mockReturnValue(git.promise);
+    const running = run(store);
+    await vi.waitFor(() => expect(provider[name]).toHaveBeenCalled());
+    let saved = false;
+    const saving = diskQueue.run(async () => void (saved = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect([saved, pausedSaves]).toEqual(waits ? [false, 0] : [true, 1]);
+    git.reject({ kind: "failed", message: "Stopped.", files: [] });
+    await Promise.all([running, saving]);
+    expect(saved).toBe(true);
+  },
+);
 
 test("progress reaches the running operation, but never that of a fetch", async () => {
   const { provider, send } = fakeProvider();

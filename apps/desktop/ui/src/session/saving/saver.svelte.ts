@@ -35,12 +35,13 @@ export class Saver {
   /** The user asked for the coming save, so conflicts they put off are raised again. */
   #requested = false;
   #disposed = false;
+  #paused = 0;
 
   constructor(options: SaverOptions) {
     this.#options = options;
     this.#timer = new AutosaveTimer({
       delay: AUTOSAVE_DELAY_MS,
-      enabled: () => options.autosave() && !this.#disposed,
+      enabled: () => options.autosave() && !this.#disposed && this.#paused === 0,
       save: () => this.#saveAll(),
       queue: options.queue,
     });
@@ -80,7 +81,21 @@ export class Saver {
 
   /** Does now what the autosave would do later; nothing when autosave is off. */
   async autosaveNow(): Promise<void> {
-    if (this.#options.autosave()) await this.#timer.flush();
+    if (this.#options.autosave() && this.#paused === 0) await this.#timer.flush();
+  }
+
+  /**
+   * Runs `work`, which another program's writes to the files may overlap, with no timed save
+   * meanwhile; a save that is asked for still runs. The edits made meanwhile are saved after.
+   */
+  async pauseWhile<T>(work: () => Promise<T>): Promise<T> {
+    this.#paused++;
+    this.#timer.cancel();
+    try {
+      return await work();
+    } finally {
+      if (--this.#paused === 0 && this.#options.buffers.dirtyPaths.length > 0) this.saveSoon();
+    }
   }
 
   /** Saves, and waits until the history holds every saved text. */

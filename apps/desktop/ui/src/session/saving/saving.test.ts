@@ -48,6 +48,27 @@ describe("saving", () => {
     expect(core.files.get(NOTES)).toBe("mine and more\n");
   });
 
+  it("saves by time only once another program's writes are over, and when asked at any time", async () => {
+    const { core, buffers, saver } = await editedNotes();
+    await saver.save();
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout", "Date"] });
+    let finish = () => {};
+    const writing = saver.pauseWhile(() => new Promise<void>((done) => (finish = done)));
+    buffers.edit(NOTES, "typed meanwhile\n");
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(core.files.get(NOTES)).toBe("mine\n");
+    await saver.save();
+    expect(core.files.get(NOTES)).toBe("typed meanwhile\n");
+
+    buffers.edit(NOTES, "typed again\n");
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(buffers.dirtyPaths).toEqual([NOTES]);
+    finish();
+    await writing;
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(core.files.get(NOTES)).toBe("typed again\n");
+  });
+
   it("edits a CRLF file at the right offsets and writes it back as CRLF", async () => {
     const { core, session } = await openSession({ "main.tex": MAIN, [NOTES]: "a\r\nb\r\nc\r\n" });
     await session.buffers.change(NOTES, (text) => [{ from: text.indexOf("c"), insert: "x\r\n" }]);

@@ -1,5 +1,6 @@
 import { historyService } from "@/bridge/history";
 import { projectService } from "@/bridge/project";
+import ConflictBanner from "@/git/ConflictBanner.svelte";
 import type { SyncHost } from "@/git/host";
 import type { SyncProvider } from "@/git/provider";
 import { menuCapabilities, syncSummary } from "@/git/summary";
@@ -8,6 +9,7 @@ import type { Vocabulary } from "@/git/terms";
 import type { Session } from "@/session/session.svelte";
 import type { App } from "../app.svelte";
 import type { PaletteEntry } from "../palette/ranking";
+import { view } from "../views/view";
 import { perProject, type Workspace } from "../workspace/workspace.svelte";
 
 const PANEL = "sync";
@@ -16,10 +18,12 @@ const AFTER_OUTSIDE_CHANGES_MS = 500;
 
 /** Writes every open file; nothing that reads the disk may miss what the editor shows. */
 async function writeOpenFiles({ saver, buffers }: Session): Promise<void> {
-  await saver.save();
-  if (buffers.dirtyPaths.length > 0) {
+  await saver.flush();
+  const unsaved = buffers.dirtyPaths;
+  if (unsaved.length > 0) {
+    // A file changed or removed on disk waits for the user's choice, and says so in the editor.
     throw new Error(
-      "Orvu couldn't save your open files, so nothing was changed. Save, then try again.",
+      `Orvu couldn't save ${unsaved.join(", ")}, so nothing was changed. Save, then try again.`,
     );
   }
 }
@@ -35,6 +39,8 @@ const syncOf = perProject((workspace) => {
   const store = new SyncStore(session.project.dir, {
     prepare: () => writeOpenFiles(session),
     changed: () => reloadFiles(session),
+    hold: (work) => session.changeDisk(work),
+    pauseSaves: (work) => session.saver.pauseWhile(work),
   });
   session.onDispose(() => store.dispose());
 
@@ -53,6 +59,14 @@ const syncOf = perProject((workspace) => {
     void session.buffers.dirtyPaths.join("\n");
     const timer = setTimeout(() => void store.refresh(), AFTER_EDITS_MS);
     return () => clearTimeout(timer);
+  });
+  // Outside changes wait while Git works; the operation reloads what it wrote once it ends.
+  const working = $derived(store.busy !== null);
+  $effect(() => {
+    if (!working) return;
+    let release = () => {};
+    void session.outside.holdWhile(() => new Promise<void>((resolve) => (release = resolve)));
+    return () => release();
   });
   let outsideTimer: ReturnType<typeof setTimeout> | undefined;
   const stopListening = session.outside.onBatch(() => {
@@ -114,7 +128,7 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
           files: [],
         });
       } else {
-        await provider.restoreFile(rev, path, target);
+        await session.changeDisk(() => provider.restoreFile(rev, path, target));
         await reloadFiles(session);
         if (canOpen(target)) await editor.open(target);
       }
@@ -138,7 +152,7 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
             .snapshot(project.dir, path, working, "restore")
             .catch(() => undefined);
         }
-        await projectService.writeText(project.dir, path, text);
+        await session.changeDisk(() => projectService.writeText(project.dir, path, text));
       }
       await provider.markResolved(path);
       await store.refresh();
@@ -150,7 +164,7 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
       const buffer = buffers.get(path);
       // A copy is a courtesy here: the side that is kept comes from Git, which has both.
       if (buffer) await history.snapshot(buffer, buffer.current, "restore").catch(() => undefined);
-      await provider.resolveSide(path, side);
+      await session.changeDisk(() => provider.resolveSide(path, side));
       await reloadFiles(session);
       await store.refresh();
     },
@@ -165,6 +179,7 @@ async function showPanel(workspace: Workspace, request?: SyncRequest): Promise<v
   await layout.panel.show(PANEL, () => import("@/git/SyncPanel.svelte"), {
     store,
     host: syncHost(workspace, store),
+    focusEditor: () => workspace.editor.focus(),
     get root() {
       return session.project.root;
     },
@@ -206,7 +221,7 @@ function known(
 function branchEntries(workspace: Workspace): PaletteEntry[] {
   const store = syncOf(workspace);
   if (store.state !== "ready" || store.busy || store.merging) return [];
-  const head = store.status?.branch.head ?? "this branch";
+  const head = store.status?.branch.head ?? null;
   return store.branches
     .filter((branch) => !branch.current)
     .flatMap((branch) => {
@@ -217,7 +232,8 @@ function branchEntries(workspace: Workspace): PaletteEntry[] {
         detail: branch.remote ? "On the server" : (store.provider?.name ?? ""),
         run: () => store.switchBranch(branch),
       };
-      if (branch.remote !== null) return [switchTo];
+      // A merge needs a branch to go into, which an older commit checked out is not.
+      if (branch.remote !== null || head === null) return [switchTo];
       const merge: PaletteEntry = {
         id: `sync-merge:${branch.name}`,
         group: "Run",
@@ -230,8 +246,19 @@ function branchEntries(workspace: Workspace): PaletteEntry[] {
 }
 
 /** Versions with Git: the sync panel, its actions and the marks of changed files. */
-export default function sync({ actions, palette, projects }: App): void {
+export default function sync({ actions, palette, projects, slots }: App): void {
   projects.onOpen((workspace) => void syncOf(workspace));
+  slots.banners.push((workspace) =>
+    view(ConflictBanner, {
+      store: syncOf(workspace),
+      get active() {
+        // The banner of a file gone from disk speaks for it first.
+        const { active, buffers } = workspace.session;
+        return active !== null && buffers.missing.includes(active) ? null : active;
+      },
+      onResolve: (path) => void showPanel(workspace, { kind: "conflict", path }),
+    }),
+  );
   const menu = (workspace: Workspace) => menuCapabilities(syncOf(workspace).provider);
   actions.addForProject({
     sync: {
