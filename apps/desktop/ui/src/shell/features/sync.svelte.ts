@@ -8,6 +8,8 @@ import type { Vocabulary } from "@/git/terms";
 import type { Session } from "@/session/session.svelte";
 import type { App } from "../app.svelte";
 import type { PaletteEntry } from "../palette/ranking";
+import { view } from "../views/view";
+import ConflictBanner from "../workspace/ConflictBanner.svelte";
 import { perProject, type Workspace } from "../workspace/workspace.svelte";
 
 const PANEL = "sync";
@@ -229,8 +231,19 @@ function branchEntries(workspace: Workspace): PaletteEntry[] {
     });
 }
 
+/** The banner below a file that a merge left with conflicts; a missing file's banner comes first. */
+function conflictBanner(workspace: Workspace) {
+  const { active, buffers } = workspace.session;
+  if (active === null || buffers.missing.includes(active)) return null;
+  const conflicted = syncOf(workspace).changes.some(
+    ({ path, kind }) => path === active && kind === "conflicted",
+  );
+  const resolve = () => void showPanel(workspace, { kind: "conflict", path: active });
+  return conflicted ? view(ConflictBanner, { onResolve: resolve }) : null;
+}
+
 /** Versions with Git: the sync panel, its actions and the marks of changed files. */
-export default function sync({ actions, palette, projects }: App): void {
+export default function sync({ actions, palette, projects, slots }: App): void {
   projects.onOpen((workspace) => void syncOf(workspace));
   const menu = (workspace: Workspace) => menuCapabilities(syncOf(workspace).provider);
   actions.addForProject({
@@ -243,7 +256,10 @@ export default function sync({ actions, palette, projects }: App): void {
     },
     "sync-save": {
       run: (workspace) => showPanel(workspace, { kind: "changes" }),
-      menuLabel: (workspace) => `${menu(workspace)?.save ?? "Save a version"}...`,
+      menuLabel(workspace) {
+        const save = menu(workspace)?.save;
+        return save && `${save}...`;
+      },
       palette: (workspace) =>
         known(workspace, (store, terms) => ({
           label: `${terms.save} changes`,
@@ -251,21 +267,25 @@ export default function sync({ actions, palette, projects }: App): void {
         })),
     },
     "sync-pull": {
-      run: (workspace) => syncOf(workspace).pull(),
+      // In the panel, which shows how it goes and what came of it.
+      run: (workspace) => showPanel(workspace).then(() => syncOf(workspace).pull()),
       enabled: (workspace) => isShared(workspace) && !syncOf(workspace).merging,
-      menuLabel: (workspace) => menu(workspace)?.pull ?? "Get Changes",
+      offered: (workspace) => menu(workspace)?.remote !== false,
+      menuLabel: (workspace) => menu(workspace)?.pull,
       palette: (workspace) =>
         known(workspace, (_, terms, { remote }) =>
           remote ? { label: `${terms.pull} from the server` } : null,
         ),
     },
     "sync-push": {
-      run(workspace) {
+      async run(workspace) {
+        await showPanel(workspace);
         const store = syncOf(workspace);
         return store.push(store.status?.branch.upstream === null);
       },
       enabled: (workspace) => isShared(workspace) && !syncOf(workspace).merging,
-      menuLabel: (workspace) => menu(workspace)?.push ?? "Send Changes",
+      offered: (workspace) => menu(workspace)?.remote !== false,
+      menuLabel: (workspace) => menu(workspace)?.push,
       palette: (workspace) =>
         known(workspace, (_, terms, { remote }) =>
           remote ? { label: `${terms.push} to the server` } : null,
@@ -295,4 +315,6 @@ export default function sync({ actions, palette, projects }: App): void {
     },
   });
   palette.push({ place: { after: "sync-branch" }, entries: branchEntries });
+  // Above the save banners, in the place of a missing file's banner, which it gives way to.
+  slots.banners.unshift(conflictBanner);
 }
