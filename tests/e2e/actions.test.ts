@@ -616,7 +616,22 @@ test("the menu bar's own items set the look, keep or forget projects, print, hel
   expect((await orvu.text("[role=menu]:last-of-type")).trim()).toBe("Clear Menu");
   await orvu.press("Escape", "Escape", "Escape");
 
-  await runFromMenu(orvu, ["File"]);
-  await orvu.clickClosing("Exit");
+  // Exit asks about unsaved text first, and Cancel keeps Orvu running.
+  await orvu.changeSettings({ autosave: false });
+  for (const file of ["chapter.tex", "main.tex"]) {
+    await orvu.runFromPalette(file);
+    await orvu.waitForText(file, "h1");
+    await at(2)(orvu);
+    await orvu.type("% mine\n");
+  }
+  await runFromMenu(orvu, ["File", "Exit"]);
+  await orvu.waitForText("2 files have unsaved changes.", "[role=alertdialog]");
+  await orvu.click("Cancel");
+  await expect.poll(() => orvu.count("[role=alertdialog]")).toBe(0);
+  await orvu.type("% still here\n");
+  await runFromMenu(orvu, ["File", "Exit"]);
+  await orvu.waitForText("2 files have unsaved changes.", "[role=alertdialog]");
+  await orvu.clickClosing("Don't Save");
   expect(await orvu.process.exited).toBe(0);
+  expect(orvu.read("main.tex")).toBe(MAIN);
 });
