@@ -558,6 +558,27 @@ test("the menu bar's own items set the look, keep or forget projects, print, hel
   desktop,
 }) => {
   const { orvu } = await openPaper(start, desktop);
+  // The menu bar from the keyboard: the arrows wrap, Right and Left go in and out, Tab leaves.
+  const focusedRow = () =>
+    orvu.browser.execute(() => document.activeElement?.querySelector(".truncate")?.textContent);
+  await orvu.click("Menu");
+  const rows: [string, string][] = [
+    ["ArrowUp", "Settings"],
+    ["ArrowDown", "File"],
+    ["ArrowRight", "New Project..."],
+    ["End", "Exit"],
+    ["ArrowDown", "New Project..."],
+    ["ArrowLeft", "File"],
+    ["End", "Settings"],
+    ["Home", "File"],
+  ];
+  for (const [key, row] of rows) {
+    await orvu.press(key);
+    expect(await focusedRow(), `after ${key}`).toBe(row);
+  }
+  await orvu.press("Tab");
+  await expect.poll(() => orvu.count("[role=menu]")).toBe(0);
+
   for (const [label, theme] of [
     ["Dark", "dark"],
     ["Light", "light"],
