@@ -1,4 +1,5 @@
-import { mkdirSync, readdirSync, rmSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
@@ -155,4 +156,37 @@ test("a first start opens the guide, built cleanly, and the next start reopens i
   await second.waitForText("main.tex", "h1");
   await builtCleanly(second);
   expect(guideCopies()).toHaveLength(1);
+});
+
+test("a file that a merge left in conflict says so below the editor, and leads to the choice", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write(PAPER, "paper");
+  const git = (...args: string[]) =>
+    execFileSync("git", ["-c", "user.name=A", "-c", "user.email=a@example.org", ...args], {
+      cwd: project,
+      stdio: "pipe",
+    });
+  git("init", "-q", "-b", "main");
+  git("commit", "-qam", "Start", "--allow-empty");
+  git("add", ".");
+  git("commit", "-qm", "Paper");
+  git("switch", "-qc", "other");
+  writeFileSync(join(project, "intro.tex"), "Their words.\n");
+  git("commit", "-qam", "Theirs");
+  git("switch", "-q", "main");
+  writeFileSync(join(project, "intro.tex"), "Our words.\n");
+  git("commit", "-qam", "Ours");
+  expect(() => git("merge", "-q", "other")).toThrow();
+
+  const orvu = await start({ project });
+  await orvu.changeSettings({ editorMode: "source" });
+  await orvu.waitForText("main.tex", "h1");
+  expect(await orvu.count("[role=alert]")).toBe(0);
+  await runFromPalette(orvu, "intro.tex");
+  const banner = "This file has merge conflicts. Choose what to keep in a side-by-side view.";
+  await orvu.waitForText(banner, "[role=alert]");
+  await orvu.click("Resolve conflicts");
+  await orvu.waitForText("Resolve conflicts in intro.tex", "[role=dialog]");
 });

@@ -5,13 +5,6 @@
 namespace orvu {
 namespace {
 
-std::string_view read_pdf_body(const Call& call) {
-  if (!call.is_raw || !call.body.starts_with("%PDF")) {
-    throw Error("The preview has no PDF to use.");
-  }
-  return call.body;
-}
-
 /// The decoder keeps such a "%" as it is.
 bool ends_within_escape(std::string_view encoded) {
   const size_t mark = encoded.rfind('%');
@@ -30,15 +23,17 @@ Path read_pdf_destination(const Call& call) {
 
 }  // namespace
 
+std::string_view read_pdf_body(const Call& call) {
+  if (!call.is_raw || !call.body.starts_with("%PDF")) {
+    throw Error("The preview has no PDF to use.");
+  }
+  return call.body;
+}
+
 void add_pdf_output_commands(Commands& commands) {
   commands.async("export_pdf", {}, [](const Call& call) {
     const auto pdf = read_pdf_body(call);
     replace_file(read_pdf_destination(call), pdf, ".exporting");
-  });
-
-  commands.async("print_pdf", {}, [](const Call& call) {
-    read_pdf_body(call);
-    throw Error("Printing isn't available on this platform yet.");
   });
 }
 

@@ -53,10 +53,5 @@ TEST_F(PdfOutputCommands, ExportSaysWhatIsWrong) {
   }
 }
 
-TEST_F(PdfOutputCommands, PrintingIsRefused) {
-  EXPECT_EQ(send("print_pdf", "%PDF", {}), "Printing isn't available on this platform yet.");
-  EXPECT_EQ(failure("print_pdf"), "The preview has no PDF to use.");
-}
-
 }  // namespace
 }  // namespace orvu

@@ -70,6 +70,7 @@ int run_application(Commands& commands, Windows& windows, ResearchSpaces& spaces
   if (!gtk_init_check(nullptr, nullptr)) throw Error("cannot open the display");
   add_window_commands(commands, windows);
   add_dialog_commands(commands, windows);
+  add_print_commands(commands, windows);
   add_research_window_commands(commands, windows, spaces);
   add_clipboard_commands(commands);
   const std::unique_ptr<KeyGrab> grab =

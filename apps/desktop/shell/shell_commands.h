@@ -21,6 +21,10 @@ void add_clipboard_commands(Commands& commands);
 /// File pickers and message boxes, modal to the calling window.
 void add_dialog_commands(Commands& commands, Windows& windows);
 
+/// `print_pdf`: the system's print dialog, modal to the calling window, which prints the PDF that
+/// the call carries on the printer chosen there. Cancelling it is no failure.
+void add_print_commands(Commands& commands, Windows& windows);
+
 /// The updater of `config` (see `updater_config`): checks, downloads, installs and restarts.
 void add_updater_commands(Commands& commands, Windows& windows, const Json& config);
 

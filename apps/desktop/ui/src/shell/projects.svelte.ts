@@ -37,7 +37,7 @@ export class Projects {
     this.#switching = true;
     let target = folder ?? null;
     try {
-      target ??= await pickFolder();
+      target ??= await pickFolder({ title: "Open folder" });
       if (target !== null && !(await this.#isShown(target))) await this.#switchTo(target);
     } catch (failure) {
       this.report(`Couldn't open ${target ?? "the folder"}: ${failureText(failure)}`);

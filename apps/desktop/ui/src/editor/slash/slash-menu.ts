@@ -174,6 +174,16 @@ function cancel(view: EditorView): boolean {
   return true;
 }
 
+/** While the menu is open, Ctrl-n and Ctrl-p are its own, and the window's chords give way. */
+export function slashMenuTakes(view: EditorView, event: KeyboardEvent): boolean {
+  const plainCtrl = event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
+  return (
+    plainCtrl &&
+    (event.code === "KeyN" || event.code === "KeyP") &&
+    (view.state.field(slashState, false) ?? null) !== null
+  );
+}
+
 const slashKeys = Prec.highest(
   keymap.of([
     { key: "ArrowDown", run: moveSelection(1) },

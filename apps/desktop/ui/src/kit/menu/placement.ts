@@ -24,8 +24,11 @@ function preferredCorner(anchor: Anchor, size: Size): Point {
   }
   if ("beside" in anchor) {
     const row = anchor.beside.getBoundingClientRect();
-    const fits = row.right + 2 + size.width <= innerWidth - WINDOW_MARGIN;
-    return { x: fits ? row.right + 2 : row.left - 2 - size.width, y: row.top - 6 };
+    const roomRight = innerWidth - WINDOW_MARGIN - (row.right + 2);
+    const roomLeft = row.left - 2 - WINDOW_MARGIN;
+    // Where it fits on neither side, the side with more room hides less of its parent.
+    const right = size.width <= roomRight || roomRight >= roomLeft;
+    return { x: right ? row.right + 2 : row.left - 2 - size.width, y: row.top - 6 };
   }
   return anchor;
 }

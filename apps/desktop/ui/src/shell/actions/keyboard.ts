@@ -1,3 +1,4 @@
+import { slashMenuTakes } from "@/editor/slash/slash-menu";
 import { isComposing } from "@/kit/focus-trap";
 import { modals } from "@/kit/modals.svelte";
 import { match } from "@/settings/shortcuts";
@@ -22,6 +23,8 @@ export function onKeyFirst(app: App, event: KeyboardEvent): void {
   if (event.key === "Escape" && !comesFrom(event, MAY_USE_ESCAPE) && app.layout.dismiss()) {
     return consume(event);
   }
+  const editor = app.projects.shown?.editor.focused;
+  if (editor?.hasFocus && slashMenuTakes(editor, event)) return;
   const action = match(event, settings.current.shortcuts)?.action;
   if (action && app.actions.run(action)) consume(event);
 }

@@ -11,7 +11,8 @@ export interface Handler<Context = void> {
   checked?(context: Context): boolean;
   /** False takes it out of the menu and the palette, as if it had no handler. */
   offered?(context: Context): boolean;
-  menuLabel?(context: Context): string;
+  /** The menu's own text serves when this answers nothing. */
+  menuLabel?(context: Context): string | undefined;
   /** Changes the palette's entry; null leaves it out. */
   palette?(context: Context): { label?: string; detail?: string } | null;
 }

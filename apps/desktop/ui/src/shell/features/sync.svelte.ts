@@ -248,7 +248,8 @@ function branchEntries(workspace: Workspace): PaletteEntry[] {
 /** Versions with Git: the sync panel, its actions and the marks of changed files. */
 export default function sync({ actions, palette, projects, slots }: App): void {
   projects.onOpen((workspace) => void syncOf(workspace));
-  slots.banners.push((workspace) =>
+  // Above the save banners, in the place of a missing file's banner, which it gives way to.
+  slots.banners.unshift((workspace) =>
     view(ConflictBanner, {
       store: syncOf(workspace),
       get active() {
@@ -270,7 +271,10 @@ export default function sync({ actions, palette, projects, slots }: App): void {
     },
     "sync-save": {
       run: (workspace) => showPanel(workspace, { kind: "changes" }),
-      menuLabel: (workspace) => `${menu(workspace)?.save ?? "Save a version"}...`,
+      menuLabel(workspace) {
+        const save = menu(workspace)?.save;
+        return save && `${save}...`;
+      },
       palette: (workspace) =>
         known(workspace, (store, terms) => ({
           label: `${terms.save} changes`,
@@ -278,21 +282,25 @@ export default function sync({ actions, palette, projects, slots }: App): void {
         })),
     },
     "sync-pull": {
-      run: (workspace) => syncOf(workspace).pull(),
+      // In the panel, which shows how it goes and what came of it.
+      run: (workspace) => showPanel(workspace).then(() => syncOf(workspace).pull()),
       enabled: (workspace) => isShared(workspace) && !syncOf(workspace).merging,
-      menuLabel: (workspace) => menu(workspace)?.pull ?? "Get Changes",
+      offered: (workspace) => menu(workspace)?.remote !== false,
+      menuLabel: (workspace) => menu(workspace)?.pull,
       palette: (workspace) =>
         known(workspace, (_, terms, { remote }) =>
           remote ? { label: `${terms.pull} from the server` } : null,
         ),
     },
     "sync-push": {
-      run(workspace) {
+      async run(workspace) {
+        await showPanel(workspace);
         const store = syncOf(workspace);
         return store.push(store.status?.branch.upstream === null);
       },
       enabled: (workspace) => isShared(workspace) && !syncOf(workspace).merging,
-      menuLabel: (workspace) => menu(workspace)?.push ?? "Send Changes",
+      offered: (workspace) => menu(workspace)?.remote !== false,
+      menuLabel: (workspace) => menu(workspace)?.push,
       palette: (workspace) =>
         known(workspace, (_, terms, { remote }) =>
           remote ? { label: `${terms.push} to the server` } : null,
