@@ -127,8 +127,11 @@ async function timeTidy(): Promise<{ answer: number; longestFrame: number }> {
     poll();
   });
   const answer = performance.now() - start;
-  // The frame that draws the proposals counts too.
-  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  // The frames that finish drawing the proposals count too: the board and the panel may take a
+  // few dozen to draw every card.
+  for (let frame = 0; frame < 30; frame++) {
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+  }
   done = true;
   return { answer, longestFrame };
 }

@@ -646,12 +646,13 @@ export class BoardController {
   }
 
   /**
-   * What the canvas shows: the board, or during a tidy preview the board as it would be. The
-   * camera is not part of it, so that panning redraws nothing but the camera's transform.
+   * What the canvas shows: the board, or during a tidy preview the board as it would be, worked
+   * out once for all its readers. The camera is not part of it, so that panning redraws nothing
+   * but the camera's transform.
    */
-  get shown(): Placement {
-    return this.tidy?.state === "preview" ? this.tidied(this.tidy.proposals) : this.store.placed;
-  }
+  readonly shown: Placement = $derived.by(() =>
+    this.tidy?.state === "preview" ? this.tidied(this.tidy.proposals) : this.store.placed,
+  );
 
   applyTidy(): void {
     if (this.tidy?.state !== "preview") return;

@@ -4,7 +4,7 @@ import { SvelteMap } from "svelte/reactivity";
 import { CARD_WIDTH, grown, overlaps, type Heights, type Rect } from "./geometry";
 
 /** How far around the view a card counts as near it, in world points: a column. */
-const MARGIN = 248;
+export const NEAR_MARGIN = 248;
 
 function sameCards(a: Map<string, boolean>, b: Map<string, boolean>): boolean {
   if (a.size !== b.size) return false;
@@ -27,16 +27,20 @@ export class NearView {
     return this.#near.get(id) ?? false;
   }
 
-  /** Takes in the places and the view as they are now. */
-  update(places: Record<string, Place>, view: Rect, heights: Heights): void {
-    const area = grown(view, MARGIN);
+  /**
+   * Takes in the places and the view as they are now; without a view no card is near. Each placed
+   * card keeps its entry either way, so that the view coming or going tells only the cards near it.
+   */
+  update(places: Record<string, Place>, view: Rect | null, heights: Heights): void {
+    const area = view && grown(view, NEAR_MARGIN);
     const now = new Map<string, boolean>();
     // Runs on every frame of a pan: no arrays made for the hundreds of places.
     for (const id in places) {
       const place = places[id]!;
       now.set(
         id,
-        overlaps(area, { x: place.x, y: place.y, width: CARD_WIDTH, height: heights(id) }),
+        area !== null &&
+          overlaps(area, { x: place.x, y: place.y, width: CARD_WIDTH, height: heights(id) }),
       );
     }
     const known = this.#known;

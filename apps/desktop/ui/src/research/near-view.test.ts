@@ -14,4 +14,8 @@ test("a card is near the view within a column of it, and a card without a place 
   // The camera moves on, and a card is removed.
   near.update({ close: places.close, far: places.far }, { ...view, x: 1200 }, () => 100);
   expect(["inside", "close", "far"].filter((id) => near.has(id))).toEqual(["close", "far"]);
+
+  // Without a view to follow no card is near.
+  near.update({ close: places.close, far: places.far }, null, () => 100);
+  expect(["close", "far"].filter((id) => near.has(id))).toEqual([]);
 });
