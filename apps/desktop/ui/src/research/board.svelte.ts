@@ -613,7 +613,6 @@ export class BoardController {
     this.tidy = { ...this.tidy, proposals: change(this.tidy.proposals) };
   }
 
-  /** Makes the proposals real groups, laid out in reading order, as one undo step. */
   /** The layout that applying `proposals` makes: each a new group, side by side. */
   private tidied(proposals: Proposal[]): Placement {
     const moving = new Set(proposals.flatMap((p) => p.cards));
@@ -654,6 +653,7 @@ export class BoardController {
     this.tidy?.state === "preview" ? this.tidied(this.tidy.proposals) : this.store.placed,
   );
 
+  /** Makes the proposals real groups, laid out as `tidied` shows them, as one undo step. */
   applyTidy(): void {
     if (this.tidy?.state !== "preview") return;
     const proposals = this.tidy.proposals;
