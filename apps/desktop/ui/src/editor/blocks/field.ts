@@ -161,6 +161,11 @@ export function renderingOf(state: EditorState): Rendering {
   return state.field(blockField, false)?.rendering ?? NOTHING_DRAWN;
 }
 
+/** The starts of the blocks shown as source for a search. */
+export function revealedOf(state: EditorState): readonly number[] {
+  return state.field(blockField, false)?.revealed ?? [];
+}
+
 export function blocksOf(state: EditorState): readonly Block[] {
   return renderingOf(state).blocks;
 }
