@@ -160,3 +160,15 @@ describe("a search in a drawn block", () => {
     expect(drawnFigure()).toBe(true);
   });
 });
+
+it("puts a blank between an item's marker and a letter typed right behind it", async () => {
+  const { view, at, put, text } = await open([
+    "\\begin{itemize}",
+    "  \\item one",
+    "  \\item",
+    "\\end{itemize}",
+  ]);
+  put(at("\\item\n") + 5);
+  typeAsUser(view, "x");
+  expect(text()).toContain("  \\item x\n\\end{itemize}");
+});
