@@ -486,3 +486,52 @@ test("a reference list's menu adds an item, and moves the list to refs.bib, whic
   expect(pdf).toMatch(/As in \[1\]/);
   expect(pdf).toMatch(/Knuth[^]*TeXbook/);
 });
+
+test("the arrows select a figure whole and go into a formula, and Backspace after a figure joins nothing", async ({
+  start,
+}) => {
+  const files = {
+    "main.tex": paper(
+      "\\usepackage{graphicx}\n",
+      [
+        "Before.",
+        "\\begin{figure}\n  \\centering\n  \\includegraphics{plot.png}\n  \\caption{A plot.}\n\\end{figure}\nAfter.",
+        "\\begin{equation}\n  x = 1\n\\end{equation}\nTail.",
+      ].join("\n\n"),
+    ),
+    "plot.png": PNG,
+  };
+  const orvu = await start({ project: files });
+  await inBlocks(orvu);
+  const cursorLine = () =>
+    orvu.browser.execute(() => {
+      const node = document.getSelection()?.focusNode;
+      const at = node instanceof Element ? node : node?.parentElement;
+      return at?.closest(".cm-line")?.textContent ?? null;
+    });
+  const figureSelected = () => orvu.browser.$(".cm-block-figure.cm-block-selected").isExisting();
+  const onLine = async (text: string) =>
+    expect.poll(async () => (await cursorLine())?.trim()).toBe(text);
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Before.']").click();
+  await orvu.press("ArrowDown", "ArrowDown");
+  await expect.poll(figureSelected).toBe(true);
+  await orvu.press("ArrowDown");
+  await onLine("After.");
+  await expect.poll(figureSelected).toBe(false);
+  await orvu.press("Home", "Backspace");
+  await expect.poll(figureSelected).toBe(true);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    await orvu.screenshot(`blocks-figure-selected-${theme}`);
+  }
+  await orvu.press("ArrowDown", "ArrowDown", "ArrowDown");
+  await onLine("x = 1");
+  await orvu.find(".cm-block-math-line");
+  await orvu.press("ArrowDown");
+  await onLine("Tail.");
+  await orvu.press("ArrowUp");
+  await onLine("x = 1");
+  await orvu.screenshot("blocks-formula-entered-dark");
+  await orvu.press("Ctrl+S");
+  expect(orvu.read("main.tex")).toBe(files["main.tex"]);
+});

@@ -16,6 +16,7 @@ import {
 import { documentText } from "../source/syntax";
 import { positionContext } from "../source/context";
 import {
+  arrowOnto,
   backspace,
   deleteForward,
   enterOnBlock,
@@ -123,6 +124,8 @@ export function blockKeys(): Extension {
         },
         { key: "Backspace", run: (view) => listKey(backspaceInItem)(view) || backspace(view) },
         { key: "Delete", run: deleteForward },
+        { key: "ArrowDown", run: (view) => arrowOnto(view, true) },
+        { key: "ArrowUp", run: (view) => arrowOnto(view, false) },
       ]),
     ),
     Prec.high(tabKeys),

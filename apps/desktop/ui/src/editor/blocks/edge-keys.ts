@@ -5,6 +5,7 @@
 import { EditorView } from "@codemirror/view";
 import type { EditorState } from "@codemirror/state";
 import type { Block } from "@/latex/blocks/block";
+import { rangeAt } from "@/latex/scan/ranges";
 import { documentText } from "../source/syntax";
 import { renderingOf } from "./field";
 import { includeOf, openInclude } from "./painters/include";
@@ -151,6 +152,52 @@ export function enterOnBlock(view: EditorView): boolean {
   }
   // A new line would take the place of the figure.
   return isSelectedWhole(view.state, block);
+}
+
+/** How many lines an arrow key looks ahead for one that can take the cursor. */
+const LOOK_AHEAD = 64;
+
+/**
+ * ArrowDown and ArrowUp onto a block: the default motion goes past a widget to the next line of
+ * text, so the lines ahead are looked at first. A figure is selected, a formula entered.
+ */
+export function arrowOnto(view: EditorView, forward: boolean): boolean {
+  const { state } = view;
+  const { main } = state.selection;
+  if (state.selection.ranges.length > 1 || !main.empty) return false;
+  const here = state.doc.lineAt(main.head);
+  if (state.doc.lineAt(view.moveVertically(main, forward).head).number === here.number)
+    return false;
+  const { hidden, blocks } = renderingOf(state);
+  let position = forward ? here.to + 1 : here.from - 1;
+  for (let step = 0; step < LOOK_AHEAD && position >= 0 && position <= state.doc.length; step++) {
+    const line = state.doc.lineAt(position);
+    const range = rangeAt(hidden, line.from);
+    const block = range && blocks.at(range.block);
+    if (!range || !block || range.kind === "marker" || range.kind === "gap") return false;
+    if (range.kind === "select") {
+      if (forward)
+        view.dispatch({
+          selection: { anchor: range.from, head: range.to },
+          scrollIntoView: true,
+          userEvent: "select.block",
+        });
+      else
+        view.dispatch({
+          selection: { anchor: range.to, head: range.from },
+          scrollIntoView: true,
+          userEvent: "select.block",
+        });
+      return true;
+    }
+    if (range.kind === "enter") {
+      enterBlock(view, block, !forward);
+      return true;
+    }
+    if (range.kind !== "edge") return false;
+    position = forward ? range.to + 1 : range.from - 1;
+  }
+  return false;
 }
 
 /** The show button of the block shown as source that holds `position`. */
