@@ -487,7 +487,7 @@ test("a reference list's menu adds an item, and moves the list to refs.bib, whic
   expect(pdf).toMatch(/Knuth[^]*TeXbook/);
 });
 
-test("the arrows select a figure whole and go into a formula, and Backspace after a figure joins nothing", async ({
+test("the arrows select a figure whole, go into a formula and a table, and Backspace after a figure joins nothing", async ({
   start,
 }) => {
   const files = {
@@ -497,6 +497,7 @@ test("the arrows select a figure whole and go into a formula, and Backspace afte
         "Before.",
         "\\begin{figure}\n  \\centering\n  \\includegraphics{plot.png}\n  \\caption{A plot.}\n\\end{figure}\nAfter.",
         "\\begin{equation}\n  x = 1\n\\end{equation}\nTail.",
+        "\\begin{tabular}{ll}\n  a & b \\\\\n\\end{tabular}",
       ].join("\n\n"),
     ),
     "plot.png": PNG,
@@ -532,6 +533,8 @@ test("the arrows select a figure whole and go into a formula, and Backspace afte
   await orvu.press("ArrowUp");
   await onLine("x = 1");
   await orvu.screenshot("blocks-formula-entered-dark");
+  await orvu.press("ArrowDown", "ArrowDown", "ArrowDown");
+  await orvu.find("[aria-label='Cell 1, 1']:focus");
   await orvu.press("Ctrl+S");
   expect(orvu.read("main.tex")).toBe(files["main.tex"]);
 });

@@ -10,6 +10,7 @@ import { documentText } from "../source/syntax";
 import { renderingOf } from "./field";
 import { includeOf, openInclude } from "./painters/include";
 import { editMath } from "./painters/math";
+import { focusGridAt } from "./painters/table";
 import { bodyPosition, enterBlock, findDrawn, selectBlock, widgetAt } from "./runtime";
 import { enterRing } from "./widgets/ring";
 
@@ -159,7 +160,8 @@ const LOOK_AHEAD = 64;
 
 /**
  * ArrowDown and ArrowUp onto a block: the default motion goes past a widget to the next line of
- * text, so the lines ahead are looked at first. A figure is selected, a formula entered.
+ * text, so the lines ahead are looked at first. A figure is selected, a formula entered, a table
+ * grid given the focus in its first cell (from below, its last row's).
  */
 export function arrowOnto(view: EditorView, forward: boolean): boolean {
   const { state } = view;
@@ -176,23 +178,21 @@ export function arrowOnto(view: EditorView, forward: boolean): boolean {
     const block = range && blocks.at(range.block);
     if (!range || !block || range.kind === "marker" || range.kind === "gap") return false;
     if (range.kind === "select") {
-      if (forward)
-        view.dispatch({
-          selection: { anchor: range.from, head: range.to },
-          scrollIntoView: true,
-          userEvent: "select.block",
-        });
-      else
-        view.dispatch({
-          selection: { anchor: range.to, head: range.from },
-          scrollIntoView: true,
-          userEvent: "select.block",
-        });
+      const [anchor, head] = forward ? [range.from, range.to] : [range.to, range.from];
+      view.dispatch({
+        selection: { anchor, head },
+        scrollIntoView: true,
+        userEvent: "select.block",
+      });
       return true;
     }
     if (range.kind === "enter") {
       enterBlock(view, block, !forward);
       return true;
+    }
+    if (range.kind === "grid") {
+      const row = forward ? "first" : "last";
+      return focusGridAt(view, range.from, { row, column: "first" });
     }
     if (range.kind !== "edge") return false;
     position = forward ? range.to + 1 : range.from - 1;
