@@ -34,7 +34,8 @@ function apply(view: EditorView, lineFrom: number, rewrite: Rewrite): true {
 /** Whether `position` ends an empty item whose `\item` has no blank after it, as in "\\item|". */
 function touchesMarker(state: EditorState, position: number): boolean {
   const line = state.doc.lineAt(position);
-  if (position !== line.to || !/[a-zA-Z]$/.test(line.text)) return false;
+  // Only `\item` itself ends in a letter; this is asked on every keystroke.
+  if (position !== line.to || !/\\item$/.test(line.text)) return false;
   const text = documentText(state);
   const item = itemAt(text, blocksOf(state), position);
   return item !== null && item.list.items[item.index].content === position;
