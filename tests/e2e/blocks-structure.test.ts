@@ -538,3 +538,26 @@ test("the arrows select a figure whole, go into a formula and a table, and Backs
   await orvu.press("Ctrl+S");
   expect(orvu.read("main.tex")).toBe(files["main.tex"]);
 });
+
+test("headings carry the numbers of the PDF in both rich modes", async ({ start }) => {
+  const orvu = await start({
+    project: {
+      "main.tex": paper(
+        "",
+        "\\section{Tides}\nWords.\n\n\\subsection{Shelf seas}\nMore words.\n\n\\section{Waves}\nLast.",
+      ),
+    },
+  });
+  const numbers = () =>
+    orvu.browser.execute(() =>
+      [...document.querySelectorAll(".cm-heading-number")].map((number) => number.textContent),
+    );
+  for (const mode of ["blocks", "visual"] as const) {
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await expect.poll(numbers).toEqual(["1", "1.1", "2"]);
+    for (const theme of ["light", "dark"] as const) {
+      await orvu.setTheme(theme);
+      await orvu.screenshot(`heading-numbers-${mode}-${theme}`);
+    }
+  }
+});

@@ -6,7 +6,15 @@ import { cellBinding } from "../tables/cell-binding";
 import { blockCursor } from "./block-cursor";
 import { blockKeys } from "./block-keys";
 import { searchClear, searchReveal } from "../source/find/state";
-import { blockField, blockPainter, renderingOf, revealedOf, revealBlocks } from "./field";
+import {
+  blockField,
+  blockPainter,
+  renderingOf,
+  revealedOf,
+  revealBlocks,
+  textPainter,
+} from "./field";
+import { drawHeadingNumbers } from "./painters/heading-numbers";
 import { leadingBlanks } from "./leading-blanks";
 import { lineMarks } from "./line-marks";
 import { markdownTable } from "./markdown-table";
@@ -42,6 +50,7 @@ export function blockEditing(): Extension {
   return [
     lineMarks,
     blockPainter.of(paintBlock),
+    textPainter.of(drawHeadingNumbers),
     blockField,
     searchInBlocks,
     drawnSpans.of((state) => renderingOf(state).hidden),

@@ -8,6 +8,7 @@ import type { Block } from "@/latex/blocks/block";
 import { rangeAt } from "@/latex/scan/ranges";
 import { documentText } from "../source/syntax";
 import { renderingOf } from "./field";
+import type { HiddenRange } from "./rendering";
 import { includeOf, openInclude } from "./painters/include";
 import { editMath } from "./painters/math";
 import { focusGridAt } from "./painters/table";
@@ -21,16 +22,20 @@ function isFrame(block: Block): boolean {
   return block.scaffold !== null && FRAME.has(block.scaffold);
 }
 
-/** How the cursor arrives at the block: "select" takes it whole, "nest" and "grid" have their own. */
-function arrivalOf(state: EditorState, block: Block): string | null {
+/** The range that a block hides from its first line on: how the cursor arrives there. */
+function arrivalOf(state: EditorState, block: Block): HiddenRange | null {
   const { hidden, blocks } = renderingOf(state);
   const index = blocks.indexOf(block);
-  return hidden.find((range) => range.block === index && range.from === block.from)?.kind ?? null;
+  return hidden.find((range) => range.block === index && range.from === block.from) ?? null;
 }
 
-/** A figure, a scaffold or a card: what the cursor can only select. */
+/** A figure, a scaffold, a card or a folded comment: what the cursor can only select. */
 function isSelectedWhole(state: EditorState, block: Block): boolean {
-  return block.simple || block.family === "scaffold" || arrivalOf(state, block) === "select";
+  if (block.simple || block.family === "scaffold") return true;
+  const range = arrivalOf(state, block);
+  return (
+    range !== null && range.to >= block.to && (range.kind === "select" || range.kind === "edge")
+  );
 }
 
 function plainCursor(state: EditorState): number | null {
@@ -129,7 +134,7 @@ export function deleteForward(view: EditorView): boolean {
 
 /** An included file in place or a table grid, which take the cursor in their own way. */
 function isSeparate(state: EditorState, block: Block): boolean {
-  const kind = arrivalOf(state, block);
+  const kind = arrivalOf(state, block)?.kind;
   return kind === "nest" || kind === "grid";
 }
 
