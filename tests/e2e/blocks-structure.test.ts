@@ -535,6 +535,14 @@ test("the arrows select a figure whole, go into a formula and a table, and Backs
   await orvu.screenshot("blocks-formula-entered-dark");
   await orvu.press("ArrowDown", "ArrowDown", "ArrowDown");
   await orvu.find("[aria-label='Cell 1, 1']:focus");
+  // In Visual mode the arrows select an equation, and Enter opens the equation editor on it.
+  await orvu.changeSettings({ editorMode: "visual", autosave: false });
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Tail.']").click();
+  await orvu.press("ArrowUp");
+  await orvu.find(".cm-block-preview.cm-block-selected");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Equation source']");
+  await orvu.press("Escape");
   await orvu.press("Ctrl+S");
   expect(orvu.read("main.tex")).toBe(files["main.tex"]);
 });

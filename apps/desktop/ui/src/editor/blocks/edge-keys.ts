@@ -148,7 +148,8 @@ function selectedBlock(state: EditorState): Block | null {
 export function enterOnBlock(view: EditorView): boolean {
   const block = selectedBlock(view.state);
   if (!block) return false;
-  if (block.family === "math") {
+  // In Visual mode an equation is edited in the equation editor, not as text.
+  if (block.family === "math" && arrivalOf(view.state, block)?.kind === "select") {
     editMath(view, block);
     return true;
   }
