@@ -86,6 +86,15 @@ export function settle(
       head = range.from - 1;
       continue;
     }
+    // Text beyond the document's frame would not be printed: the cursor stops on its line,
+    // which then shows as source.
+    const leavesBody = forward
+      ? block.scaffold === "end-document"
+      : block.scaffold === "begin-document";
+    if (leavesBody) {
+      head = forward ? range.from : range.to;
+      break;
+    }
     head = past(range, forward, length);
   }
   if (head === after.head) return after;
@@ -94,11 +103,12 @@ export function settle(
 
 type Filtered = Parameters<Parameters<typeof EditorState.transactionFilter.of>[0]>[0];
 
-/** A move that the blocks themselves or a search make keeps its place. */
+/** A move that the blocks themselves, a table grid or a search make keeps its place. */
 function isOwnMove(transaction: Filtered): boolean {
   return (
     transaction.effects.length > 0 ||
     transaction.isUserEvent("select.block") ||
+    transaction.isUserEvent("select.grid") ||
     transaction.isUserEvent("select.search")
   );
 }

@@ -98,6 +98,13 @@ describe("a cursor that arrives at a drawn block", () => {
   });
 });
 
+it("stops on \\end{document} rather than pass where nothing is printed", async () => {
+  const { view, at, shown, put } = await open();
+  put(at("End.") + 4);
+  cursorCharRight(view);
+  expect(shown()).toBe("|\\end{document}");
+});
+
 describe("the keys beside a drawn block", () => {
   it("selects a figure with Backspace after it and Delete before it, joining nothing", async () => {
     const { view, at, shown, put, text } = await open();

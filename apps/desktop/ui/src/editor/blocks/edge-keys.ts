@@ -182,7 +182,13 @@ export function arrowOnto(view: EditorView, forward: boolean): boolean {
     const line = state.doc.lineAt(position);
     const range = rangeAt(hidden, line.from);
     const block = range && blocks.at(range.block);
-    if (!range || !block || range.kind === "marker" || range.kind === "gap") return false;
+    if (!range || !block) {
+      // A line that another feature folds away is passed, as the default motion does.
+      if (view.lineBlockAt(line.from).height > 1) return false;
+      position = forward ? line.to + 1 : line.from - 1;
+      continue;
+    }
+    if (range.kind === "marker" || range.kind === "gap") return false;
     if (range.kind === "select") {
       const [anchor, head] = forward ? [range.from, range.to] : [range.to, range.from];
       view.dispatch({
