@@ -3,7 +3,7 @@
  * onto a block's hidden markup would write into it, so these keys go into the block instead.
  */
 import { EditorView } from "@codemirror/view";
-import type { EditorState } from "@codemirror/state";
+import type { EditorState, Line } from "@codemirror/state";
 import type { Block } from "@/latex/blocks/block";
 import { rangeAt } from "@/latex/scan/ranges";
 import { documentText } from "../source/syntax";
@@ -174,42 +174,44 @@ export function arrowOnto(view: EditorView, forward: boolean): boolean {
   const { main } = state.selection;
   if (state.selection.ranges.length > 1 || !main.empty) return false;
   const here = state.doc.lineAt(main.head);
+  const range = rangeAhead(view, here, forward);
+  const block = range && renderingOf(state).blocks.at(range.block);
+  if (!range || !block) return false;
+  // Within a wrapped line the cursor moves as usual; asked last, since it needs the layout.
   if (state.doc.lineAt(view.moveVertically(main, forward).head).number === here.number)
     return false;
-  const { hidden, blocks } = renderingOf(state);
+  if (range.kind === "select") {
+    const [anchor, head] = forward ? [range.from, range.to] : [range.to, range.from];
+    view.dispatch({ selection: { anchor, head }, scrollIntoView: true, userEvent: "select.block" });
+    return true;
+  }
+  if (range.kind === "enter") {
+    enterBlock(view, block, !forward);
+    return true;
+  }
+  const row = forward ? "first" : "last";
+  return focusGridAt(view, range.from, { row, column: "first" });
+}
+
+/**
+ * The range of the first line in the direction that takes the cursor in a way of its own: a
+ * figure, a formula or a table grid. Null when a line of text, or anything else, comes first.
+ */
+function rangeAhead(view: EditorView, here: Line, forward: boolean): HiddenRange | null {
+  const { state } = view;
+  const { hidden } = renderingOf(state);
   let position = forward ? here.to + 1 : here.from - 1;
   for (let step = 0; step < LOOK_AHEAD && position >= 0 && position <= state.doc.length; step++) {
     const line = state.doc.lineAt(position);
     const range = rangeAt(hidden, line.from);
-    const block = range && blocks.at(range.block);
-    if (!range || !block) {
+    if (!range) {
       // A line that another feature folds away is passed, as the default motion does.
-      if (view.lineBlockAt(line.from).height > 1) return false;
+      if (view.lineBlockAt(line.from).height > 1) return null;
       position = forward ? line.to + 1 : line.from - 1;
-      continue;
-    }
-    if (range.kind === "marker" || range.kind === "gap") return false;
-    if (range.kind === "select") {
-      const [anchor, head] = forward ? [range.from, range.to] : [range.to, range.from];
-      view.dispatch({
-        selection: { anchor, head },
-        scrollIntoView: true,
-        userEvent: "select.block",
-      });
-      return true;
-    }
-    if (range.kind === "enter") {
-      enterBlock(view, block, !forward);
-      return true;
-    }
-    if (range.kind === "grid") {
-      const row = forward ? "first" : "last";
-      return focusGridAt(view, range.from, { row, column: "first" });
-    }
-    if (range.kind !== "edge") return false;
-    position = forward ? range.to + 1 : range.from - 1;
+    } else if (range.kind === "edge") position = forward ? range.to + 1 : range.from - 1;
+    else return ["select", "enter", "grid"].includes(range.kind) ? range : null;
   }
-  return false;
+  return null;
 }
 
 /** The show button of the block shown as source that holds `position`. */
