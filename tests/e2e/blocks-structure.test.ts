@@ -569,3 +569,21 @@ test("headings carry the numbers of the PDF in both rich modes", async ({ start 
     }
   }
 });
+
+test("Tab from a theorem's text goes to its name field, and Escape comes back", async ({
+  start,
+}) => {
+  const main = paper(
+    "\\usepackage{amsthm}\n\\newtheorem{theorem}{Theorem}\n",
+    "Before.\n\\begin{theorem}\n  Every tide turns.\n\\end{theorem}",
+  );
+  const orvu = await start({ project: { "main.tex": main } });
+  await inBlocks(orvu);
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Before.']").click();
+  await orvu.press("ArrowDown", "Tab");
+  await orvu.find("[aria-label='Theorem name']:focus");
+  await orvu.press("Escape");
+  await orvu.find(".cm-content:focus");
+  await orvu.press("Ctrl+S");
+  expect(orvu.read("main.tex")).toBe(main);
+});

@@ -12,7 +12,7 @@ import type { HiddenRange } from "./rendering";
 import { includeOf, openInclude } from "./painters/include";
 import { editMath } from "./painters/math";
 import { focusGridAt } from "./painters/table";
-import { bodyPosition, enterBlock, findDrawn, selectBlock, widgetAt } from "./runtime";
+import { bodyPosition, enterBlock, findDrawn, selectBlock } from "./runtime";
 import { enterRing } from "./widgets/ring";
 
 /** The scaffolds that stand for the document's frame, which no key takes hold of. */
@@ -237,10 +237,21 @@ export function tabIntoWidget(view: EditorView, atEnd: boolean): boolean {
   const block =
     selectedBlock(state) ??
     findDrawn(state, (candidate) => candidate.bodyFrom <= main.from && main.to <= candidate.bodyTo);
-  const widget = block && widgetAt(view, block);
-  if (widget && enterRing(widget, atEnd)) return true;
+  const roots = block ? widgetsOf(view, block) : [];
+  if ((atEnd ? roots.toReversed() : roots).some((root) => enterRing(root, atEnd))) return true;
   const show = atEnd ? null : showButtonAt(view, main.head);
   return show !== null && enterRing(show);
+}
+
+/** The widgets that stand for the block or within its lines, in order. */
+function widgetsOf(view: EditorView, { from, to }: Block): HTMLElement[] {
+  const parts = [...view.contentDOM.children].filter((part) => {
+    const position = view.posAtDOM(part);
+    return from <= position && position <= to;
+  }) as HTMLElement[];
+  return parts.flatMap((part) =>
+    part.classList.contains("cm-line") ? ([...part.children] as HTMLElement[]) : [part],
+  );
 }
 
 /** Typing over a selected figure or scaffold would put a letter in its place. */
