@@ -486,3 +486,104 @@ test("a reference list's menu adds an item, and moves the list to refs.bib, whic
   expect(pdf).toMatch(/As in \[1\]/);
   expect(pdf).toMatch(/Knuth[^]*TeXbook/);
 });
+
+test("the arrows select a figure whole, go into a formula and a table, and Backspace after a figure joins nothing", async ({
+  start,
+}) => {
+  const files = {
+    "main.tex": paper(
+      "\\usepackage{graphicx}\n",
+      [
+        "Before.",
+        "\\begin{figure}\n  \\centering\n  \\includegraphics{plot.png}\n  \\caption{A plot.}\n\\end{figure}\nAfter.",
+        "\\begin{equation}\n  x = 1\n\\end{equation}\nTail.",
+        "\\begin{tabular}{ll}\n  a & b \\\\\n\\end{tabular}",
+      ].join("\n\n"),
+    ),
+    "plot.png": PNG,
+  };
+  const orvu = await start({ project: files });
+  await inBlocks(orvu);
+  const cursorLine = () =>
+    orvu.browser.execute(() => {
+      const node = document.getSelection()?.focusNode;
+      const at = node instanceof Element ? node : node?.parentElement;
+      return at?.closest(".cm-line")?.textContent ?? null;
+    });
+  const figureSelected = () => orvu.browser.$(".cm-block-figure.cm-block-selected").isExisting();
+  const onLine = async (text: string) =>
+    expect.poll(async () => (await cursorLine())?.trim()).toBe(text);
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Before.']").click();
+  await orvu.press("ArrowDown", "ArrowDown");
+  await expect.poll(figureSelected).toBe(true);
+  await orvu.press("ArrowDown");
+  await onLine("After.");
+  await expect.poll(figureSelected).toBe(false);
+  await orvu.press("Home", "Backspace");
+  await expect.poll(figureSelected).toBe(true);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    await orvu.screenshot(`blocks-figure-selected-${theme}`);
+  }
+  await orvu.press("ArrowDown", "ArrowDown", "ArrowDown");
+  await onLine("x = 1");
+  await orvu.find(".cm-block-math-line");
+  await orvu.press("ArrowDown");
+  await onLine("Tail.");
+  await orvu.press("ArrowUp");
+  await onLine("x = 1");
+  await orvu.screenshot("blocks-formula-entered-dark");
+  await orvu.press("ArrowDown", "ArrowDown", "ArrowDown");
+  await orvu.find("[aria-label='Cell 1, 1']:focus");
+  // In Visual mode the arrows select an equation, and Enter opens the equation editor on it.
+  await orvu.changeSettings({ editorMode: "visual", autosave: false });
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Tail.']").click();
+  await orvu.press("ArrowUp");
+  await orvu.find(".cm-block-preview.cm-block-selected");
+  await orvu.press("Enter");
+  await orvu.find("[aria-label='Equation source']");
+  await orvu.press("Escape");
+  await orvu.press("Ctrl+S");
+  expect(orvu.read("main.tex")).toBe(files["main.tex"]);
+});
+
+test("headings carry the numbers of the PDF in both rich modes", async ({ start }) => {
+  const orvu = await start({
+    project: {
+      "main.tex": paper(
+        "",
+        "\\section{Tides}\nWords.\n\n\\subsection{Shelf seas}\nMore words.\n\n\\section{Waves}\nLast.",
+      ),
+    },
+  });
+  const numbers = () =>
+    orvu.browser.execute(() =>
+      [...document.querySelectorAll(".cm-heading-number")].map((number) => number.textContent),
+    );
+  for (const mode of ["blocks", "visual"] as const) {
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await expect.poll(numbers).toEqual(["1", "1.1", "2"]);
+    for (const theme of ["light", "dark"] as const) {
+      await orvu.setTheme(theme);
+      await orvu.screenshot(`heading-numbers-${mode}-${theme}`);
+    }
+  }
+});
+
+test("Tab from a theorem's text goes to its name field, and Escape comes back", async ({
+  start,
+}) => {
+  const main = paper(
+    "\\usepackage{amsthm}\n\\newtheorem{theorem}{Theorem}\n",
+    "Before.\n\\begin{theorem}\n  Every tide turns.\n\\end{theorem}",
+  );
+  const orvu = await start({ project: { "main.tex": main } });
+  await inBlocks(orvu);
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Before.']").click();
+  await orvu.press("ArrowDown", "Tab");
+  await orvu.find("[aria-label='Theorem name']:focus");
+  await orvu.press("Escape");
+  await orvu.find(".cm-content:focus");
+  await orvu.press("Ctrl+S");
+  expect(orvu.read("main.tex")).toBe(main);
+});

@@ -1,6 +1,7 @@
 /**
  * The keys that know the blocks: Enter, Tab, Shift-Tab and Backspace in the items of a list, Enter
- * after "$$", and a guard that keeps single-character deletions out of the markup that a block hides.
+ * after "$$", the keys beside and on a block, and a guard that keeps single-character deletions
+ * out of the markup that a block hides.
  */
 import { EditorState, Prec, type Extension, type Transaction } from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
@@ -14,6 +15,14 @@ import {
 } from "@/latex/block-edits/list-keys";
 import { documentText } from "../source/syntax";
 import { positionContext } from "../source/context";
+import {
+  arrowOnto,
+  backspace,
+  deleteForward,
+  enterOnBlock,
+  tabIntoWidget,
+  typingOverBlock,
+} from "./edge-keys";
 import { renderingOf } from "./field";
 
 type ListKey = typeof enterInItem;
@@ -96,7 +105,9 @@ const deletionGuard = EditorState.transactionFilter.of((transaction) => {
 const tabKeys = EditorView.domEventHandlers({
   keydown(event, view) {
     if (event.code !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return false;
-    const handled = event.shiftKey ? outdent(view) : indent(view);
+    const handled = event.shiftKey
+      ? outdent(view) || tabIntoWidget(view, true)
+      : indent(view) || tabIntoWidget(view, false);
     if (handled) event.preventDefault();
     return handled;
   },
@@ -106,11 +117,19 @@ export function blockKeys(): Extension {
   return [
     Prec.high(
       keymap.of([
-        { key: "Enter", run: (view) => listKey(enterInItem)(view) || displayFromDollars(view) },
-        { key: "Backspace", run: listKey(backspaceInItem) },
+        {
+          key: "Enter",
+          run: (view) =>
+            enterOnBlock(view) || listKey(enterInItem)(view) || displayFromDollars(view),
+        },
+        { key: "Backspace", run: (view) => listKey(backspaceInItem)(view) || backspace(view) },
+        { key: "Delete", run: deleteForward },
+        { key: "ArrowDown", run: (view) => arrowOnto(view, true) },
+        { key: "ArrowUp", run: (view) => arrowOnto(view, false) },
       ]),
     ),
     Prec.high(tabKeys),
+    typingOverBlock,
     deletionGuard,
   ];
 }

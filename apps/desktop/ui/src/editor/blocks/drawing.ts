@@ -2,11 +2,11 @@ import type { EditorState, Range as Placed } from "@codemirror/state";
 import { Decoration, type WidgetType } from "@codemirror/view";
 import type { Block } from "@/latex/blocks/block";
 import { lineEnd } from "@/latex/scan/lines";
-import { mergeRanges, type Range } from "@/latex/scan/ranges";
+import { mergeRanges, rangeAt, type Range } from "@/latex/scan/ranges";
 import { fileSetup, projectData, type ProjectData } from "../context";
 import { documentText } from "../source/syntax";
 import { indentStyle, lineDecoration, NO_INDENT, type Indent } from "./line-style";
-import { answerOf, type HiddenKind, type HiddenRange } from "./rendering";
+import { answerOf, isInline, type HiddenKind, type HiddenRange } from "./rendering";
 import type { Rendering, Watch } from "./rendering";
 
 /** Draws a block, or answers false to leave it to the next painter of its family. */
@@ -47,6 +47,8 @@ export class Drawing {
   readonly #hidden: HiddenRange[] = [];
   readonly #verbatim: Range[] = [];
   readonly #watches: Watch[] = [];
+  /** Widgets for the text, which a block that hides their place leaves out. */
+  readonly #inText: Placed<Decoration>[] = [];
   /** The block being drawn, after those around it. */
   readonly #frames: Frame[] = [];
   /** A widget may also stand for the blocks that follow its own. */
@@ -123,6 +125,11 @@ export class Drawing {
     this.#decorations.push(Decoration.widget({ widget, side }).range(position));
   }
 
+  /** Adds a widget before `position`, unless a block hides the line it stands on. */
+  insertIntoText(position: number, widget: WidgetType): void {
+    this.#inText.push(Decoration.widget({ widget, side: -1 }).range(position));
+  }
+
   mark({ from, to }: Range, decoration: Decoration): void {
     this.#decorations.push(decoration.range(from, to));
   }
@@ -162,11 +169,16 @@ export class Drawing {
     for (const [line, { indent, classes }] of this.#lines) {
       this.#decorations.push(lineDecoration(indent, classes).range(line));
     }
+    const hidden = this.#hidden.sort((a, b) => a.from - b.from);
+    for (const widget of this.#inText) {
+      const range = rangeAt(hidden, widget.from);
+      if (!range || isInline(range)) this.#decorations.push(widget);
+    }
     return {
       blocks: this.blocks,
       drawn,
       decorations: Decoration.set(this.#decorations, true),
-      hidden: this.#hidden.sort((a, b) => a.from - b.from),
+      hidden,
       verbatim: mergeRanges(this.#verbatim),
       watches: this.#watches,
     };

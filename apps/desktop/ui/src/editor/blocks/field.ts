@@ -20,6 +20,9 @@ import type { Rendering } from "./rendering";
 export const blockPainter =
   Facet.define<(drawing: Drawing, block: Block, revealed: boolean) => boolean>();
 
+/** Draws what belongs to the text between the blocks of `range`, after the blocks. */
+export const textPainter = Facet.define<(drawing: Drawing, range: Range) => void>();
+
 /** Draws all blocks again, after a change that the editor's state doesn't show. */
 export const refreshBlocks = StateEffect.define<null>();
 /** Shows the blocks that start at these places as source while the selection stays in them. */
@@ -47,6 +50,8 @@ function draw(state: EditorState, base: Rendering, inputs: Inputs, span: Range):
     const shown = drawing.begin(index) && (block.parent < 0 || drawn[block.parent]);
     drawn[index] = shown && paint(drawing, block, inputs.revealed.includes(block.from));
   });
+  for (const paintText of state.facet(textPainter))
+    paintText(drawing, { from: start, to: span.to });
   return drawing.finish(drawn);
 }
 
@@ -159,6 +164,11 @@ export const blockField = StateField.define<BlockState>({
 /** Empty in source mode. */
 export function renderingOf(state: EditorState): Rendering {
   return state.field(blockField, false)?.rendering ?? NOTHING_DRAWN;
+}
+
+/** The starts of the blocks shown as source for a search. */
+export function revealedOf(state: EditorState): readonly number[] {
+  return state.field(blockField, false)?.revealed ?? [];
 }
 
 export function blocksOf(state: EditorState): readonly Block[] {

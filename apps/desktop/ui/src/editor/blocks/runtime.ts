@@ -62,8 +62,9 @@ export function bodyPosition(state: EditorState, block: Block, atEnd: boolean): 
   return range?.kind === "marker" ? range.to : start;
 }
 
+/** Puts the cursor exactly there: the cursor rules of the blocks leave it alone. */
 export function placeCursor(view: EditorView, anchor: number): void {
-  view.dispatch({ selection: { anchor }, scrollIntoView: true, userEvent: "select" });
+  view.dispatch({ selection: { anchor }, scrollIntoView: true, userEvent: "select.block" });
   view.focus();
 }
 

@@ -6,9 +6,11 @@ import {
   lineShortcut,
   type Rewrite,
 } from "@/latex/block-edits/markdown-shortcuts";
+import { itemAt } from "@/latex/block-edits/list-keys";
 import { environmentName } from "@/latex/syntax/nodes";
 import { positionContext } from "../source/context";
-import { nodesAround } from "../source/syntax";
+import { documentText, nodesAround } from "../source/syntax";
+import { blocksOf } from "./field";
 
 const LISTS = new Set(["itemize", "enumerate", "description"]);
 
@@ -29,6 +31,16 @@ function apply(view: EditorView, lineFrom: number, rewrite: Rewrite): true {
   return true;
 }
 
+/** Whether `position` ends an empty item whose `\item` has no blank after it, as in "\\item|". */
+function touchesMarker(state: EditorState, position: number): boolean {
+  const line = state.doc.lineAt(position);
+  // Only `\item` itself ends in a letter; this is asked on every keystroke.
+  if (position !== line.to || !/\\item$/.test(line.text)) return false;
+  const text = documentText(state);
+  const item = itemAt(text, blocksOf(state), position);
+  return item !== null && item.list.items[item.index].content === position;
+}
+
 export const typingShortcuts = EditorView.inputHandler.of((view, from, to, text) => {
   const { state } = view;
   if (view.composing || state.readOnly || state.selection.ranges.length > 1) return false;
@@ -38,6 +50,9 @@ export const typingShortcuts = EditorView.inputHandler.of((view, from, to, text)
   if (text === " ") {
     const rewrite = lineShortcut(line.text, column, inList(state, from));
     return rewrite ? apply(view, line.from, rewrite) : false;
+  }
+  if (touchesMarker(state, from)) {
+    return apply(view, line.from, { from: column, to: column, insert: ` ${text}`, cursor: 2 });
   }
   const rewrite = emphasisShortcut(line.text.slice(0, column), text);
   return rewrite ? apply(view, line.from, rewrite) : false;

@@ -37,11 +37,15 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
   it("draws headings, text styles, formulas and chips in place of their markup", async () => {
     const { view, put } = await open(mode);
     put(0);
-    const heading = view.contentDOM.querySelector(".cm-rendered-heading");
+    // The heading's number, drawn before it with its look, is a widget of the blocks.
+    const title = ":not(.cm-heading-number)";
+    const heading = view.contentDOM.querySelector(`.cm-rendered-heading${title}`);
     expect(heading?.textContent).toBe("Welcome");
-    expect(view.contentDOM.querySelector(".cm-rendered-heading-2, .cm-rendered-heading-1")).toBe(
-      heading,
-    );
+    expect(
+      view.contentDOM.querySelector(
+        `.cm-rendered-heading-2${title}, .cm-rendered-heading-1${title}`,
+      ),
+    ).toBe(heading);
     expect(shown(view)).not.toMatch(/\\section|\\emph|\\textbf|\\cite|\\ref|\$/);
     const styled = mode === "blocks" ? ["rendered"] : ["visual"];
     expect(view.contentDOM.querySelector(`.cm-${styled[0]}-italic`)?.textContent).toBe("slanted");
@@ -180,9 +184,8 @@ describe("text of the document", () => {
       ),
     );
     expect(view.dom.querySelector("img:not(.cm-widgetBuffer), [onerror]")).toBeNull();
-    expect(view.contentDOM.querySelector(".cm-rendered-heading")?.textContent).toBe(
-      "<img src=x onerror=alert(1)>",
-    );
+    const title = view.contentDOM.querySelector(".cm-rendered-heading:not(.cm-heading-number)");
+    expect(title?.textContent).toBe("<img src=x onerror=alert(1)>");
     expect(view.dom.querySelector("a[href]")).toBeNull();
     expect(view.state.doc.toString()).toBe(text);
   });

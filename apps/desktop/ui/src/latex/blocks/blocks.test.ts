@@ -128,6 +128,16 @@ describe("the blocks of a paper", () => {
     }
     expect(shifted).toBeGreaterThan(300);
   });
+
+  it("are read again after a letter in a drawing, whose picture is its text, or a mark in prose", () => {
+    const text = "Words here.\n\\begin{tikzpicture}\n  node {A};\n\\end{tikzpicture}\n";
+    const { doc } = EditorState.create({ doc: text });
+    const shift = (at: number, insert: string) =>
+      shiftBlocks(readBlocks(text), doc.lineAt(at), { from: at, to: at, insert });
+    expect(shift(2, "x")).not.toBeNull();
+    expect(shift(text.indexOf("node") + 2, "x")).toBeNull();
+    for (const mark of ["&", "_", "^", "#", "~"]) expect(shift(2, mark)).toBeNull();
+  });
 });
 
 describe("what makes a block", () => {

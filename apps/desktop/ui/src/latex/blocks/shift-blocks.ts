@@ -11,7 +11,7 @@ export interface SourceLine extends Range {
   text: string;
 }
 
-const MARKUP = /[\\{}[\]$%*\n]/;
+const MARKUP = /[\\{}[\]$%*&_^#~\n]/;
 /** The start of a line of prose or of a list item, which nothing typed after it makes structural. */
 const PROSE_START = /^[ \t]*(?:\\item +)?[\p{L}\p{N}]/u;
 
@@ -41,7 +41,8 @@ function dependsOn(block: Block, position: number): boolean {
   if (block.scaffold === "title") return position <= block.to;
   if (position < block.from || position > block.to) return false;
   if (position < block.bodyFrom || position > block.bodyTo) return true;
-  if (block.simple || block.family === "math") return true;
+  // Their drawing is made from the whole of their text.
+  if (block.simple || block.family === "math" || block.family === "diagram") return true;
   const holds = (span: Span | null | undefined) =>
     span && span.from <= position && position <= span.to;
   const spans = [block.label, block.caption, block.graphic?.file, block.graphic?.options];

@@ -1,0 +1,135 @@
+/**
+ * Where a cursor goes that the arrow keys, Home, End or a click put into markup that a block
+ * hides: over the lines of a head or foot, into the body of a formula, onto a whole figure,
+ * behind the marker of an item. Typing there would write into the markup.
+ */
+import { EditorSelection, EditorState, type SelectionRange } from "@codemirror/state";
+import type { Block } from "@/latex/blocks/block";
+import { rangeAt } from "@/latex/scan/ranges";
+import { renderingOf } from "./field";
+import { bodyPosition } from "./runtime";
+import type { HiddenRange, Rendering } from "./rendering";
+
+/** A chain of ranges that hand the cursor on to each other ends after this many. */
+const STEPS = 8;
+
+/** The range whose inside `position` is, where no cursor may stay. */
+function rangeHolding(hidden: readonly HiddenRange[], position: number): HiddenRange | null {
+  for (const range of [rangeAt(hidden, position - 1), rangeAt(hidden, position)]) {
+    if (!range) continue;
+    if (range.kind === "marker" && range.from <= position && position < range.to) return range;
+    if (range.kind === "gap" && range.from < position && position < range.to) return range;
+    const isLines = range.kind !== "marker" && range.kind !== "gap";
+    if (isLines && range.from <= position && position <= range.to) return range;
+  }
+  return null;
+}
+
+function isInsideBody(block: Block, position: number): boolean {
+  return block.bodyFrom <= position && position <= block.bodyTo;
+}
+
+/** Past `range` in the direction of travel, turning back at either end of the document. */
+function past(range: HiddenRange, forward: boolean, length: number): number {
+  const lines = range.kind !== "marker" && range.kind !== "gap";
+  const after = lines ? range.to + 1 : range.to;
+  const before = lines ? range.from - 1 : range.from;
+  if (forward) return after <= length ? after : Math.max(before, 0);
+  return before >= 0 ? before : Math.min(after, length);
+}
+
+export interface Arrival {
+  /** The range before the move, and the same range after it. */
+  before: SelectionRange;
+  after: SelectionRange;
+}
+
+/**
+ * What `after` becomes under the rules of the ranges that `rendering` hides. `body(block, atEnd)`
+ * is where the writing of a block starts or ends.
+ */
+export function settle(
+  rendering: Rendering,
+  { before, after }: Arrival,
+  length: number,
+  body: (block: Block, atEnd: boolean) => number,
+): SelectionRange {
+  const { hidden, blocks } = rendering;
+  // A selection that collapses to one of its ends moves towards that end.
+  const collapsed = !before.empty && after.empty;
+  if (after.head === before.head && !collapsed) return after;
+  const forward = after.head === before.head ? after.head === before.to : after.head > before.head;
+  let head = after.head;
+  for (let step = 0; step < STEPS; step++) {
+    const range = rangeHolding(hidden, head);
+    const block = range && blocks.at(range.block);
+    if (!range || !block || range.kind === "nest" || range.kind === "grid") break;
+    if (range.kind === "enter") {
+      // Once the cursor is in the body, the body shows as source.
+      if (!isInsideBody(block, before.head)) head = body(block, !forward);
+      break;
+    }
+    if (range.kind === "select") {
+      const covered = before.from <= range.from && before.to >= range.to;
+      if (!covered && after.empty) {
+        return forward
+          ? EditorSelection.range(range.from, range.to)
+          : EditorSelection.range(range.to, range.from);
+      }
+    } else if (range.kind === "marker") {
+      // A step back from the text leaves the item; Home and a click go to its text.
+      const stepBack = !forward && before.head === range.to && head === range.to - 1;
+      if (!stepBack || range.from === 0) {
+        head = range.to;
+        break;
+      }
+      head = range.from - 1;
+      continue;
+    }
+    // Text beyond the document's frame would not be printed: the cursor stops on its line,
+    // which then shows as source.
+    const leavesBody = forward
+      ? block.scaffold === "end-document"
+      : block.scaffold === "begin-document";
+    if (leavesBody) {
+      head = forward ? range.from : range.to;
+      break;
+    }
+    head = past(range, forward, length);
+  }
+  if (head === after.head) return after;
+  return after.empty ? EditorSelection.cursor(head) : EditorSelection.range(after.anchor, head);
+}
+
+type Filtered = Parameters<Parameters<typeof EditorState.transactionFilter.of>[0]>[0];
+
+/** A move that the blocks themselves, a table grid or a search make keeps its place. */
+function isOwnMove(transaction: Filtered): boolean {
+  return (
+    transaction.effects.length > 0 ||
+    transaction.isUserEvent("select.block") ||
+    transaction.isUserEvent("select.grid") ||
+    transaction.isUserEvent("select.search")
+  );
+}
+
+export const blockCursor = EditorState.transactionFilter.of((transaction) => {
+  const { selection, startState } = transaction;
+  if (!selection || transaction.docChanged || !transaction.isUserEvent("select"))
+    return transaction;
+  if (isOwnMove(transaction)) return transaction;
+  const rendering = renderingOf(startState);
+  const old = startState.selection;
+  if (rendering.hidden.length === 0 || old.ranges.length !== selection.ranges.length)
+    return transaction;
+  const { length } = startState.doc;
+  const body = (block: Block, atEnd: boolean) => bodyPosition(startState, block, atEnd);
+  const ranges = selection.ranges.map((after, index) =>
+    settle(rendering, { before: old.ranges[index], after }, length, body),
+  );
+  if (ranges.every((range, index) => range.eq(selection.ranges[index]))) return transaction;
+  return [
+    transaction,
+    { selection: EditorSelection.create(ranges, selection.mainIndex), sequential: true },
+  ];
+});

@@ -1,0 +1,37 @@
+/** The numbers that the document gives its headings, before the headings of this file. */
+import type { EditorView } from "@codemirror/view";
+import { skipBlanks } from "@/latex/scan/characters";
+import type { Range } from "@/latex/scan/ranges";
+import { HEADING_LEVELS } from "@/latex/syntax/vocabulary";
+import type { Drawing } from "../drawing";
+import { marksIn } from "../line-marks";
+import { placeCursor } from "../runtime";
+import { InlineWidget } from "../widgets/widget";
+
+class HeadingNumber extends InlineWidget<{ number: string; level: number }> {
+  protected get classes(): string {
+    const { level } = this.data;
+    return `cm-rendered-heading cm-rendered-heading-${level} cm-heading-number`;
+  }
+
+  protected paint(root: HTMLElement): void {
+    root.setAttribute("aria-hidden", "true");
+    root.append(this.data.number);
+  }
+
+  protected override pressed(view: EditorView, root: HTMLElement): void {
+    placeCursor(view, view.posAtDOM(root));
+  }
+}
+
+/** Puts its number before each numbered heading of `range` that starts its line. */
+export function drawHeadingNumbers(drawing: Drawing, range: Range): void {
+  const { text } = drawing;
+  for (const { from, mark } of marksIn(drawing.state, range)) {
+    const level = HEADING_LEVELS.get(mark.command);
+    if (mark.kind !== "heading" || !mark.number || level === undefined) continue;
+    const command = skipBlanks(text, from);
+    if (!text.startsWith(`\\${mark.command}`, command)) continue;
+    drawing.insertIntoText(command, new HeadingNumber({ number: mark.number, level }));
+  }
+}
