@@ -11,6 +11,13 @@ export interface Mark {
 const REUSED = -1;
 const FIRST_CAPACITY = 4096;
 
+/**
+ * The buffer of a finished parse, for the next one: a long text's records fill several megabytes,
+ * which the parse would otherwise grow anew by doubling. A parse that stops unfinished keeps its own.
+ */
+const spareBuffers: Int32Array[] = [];
+const LARGEST_SPARE = 1 << 22;
+
 /** Reads a stretch of the builder's buffer from its end, as `Tree.build` does. */
 class StretchCursor implements BufferCursor {
   constructor(
@@ -47,7 +54,7 @@ class StretchCursor implements BufferCursor {
  * one typed array that doubles when full, since a long file has millions of them.
  */
 export class TreeBuilder {
-  private buffer = new Int32Array(FIRST_CAPACITY);
+  private buffer = spareBuffers.pop() ?? new Int32Array(FIRST_CAPACITY);
   private length = 0;
   private readonly chunks: Tree[] = [];
 
@@ -93,7 +100,13 @@ export class TreeBuilder {
   }
 
   finish(length: number): Tree {
-    return this.build(NODE_IDS.Document, { from: 0, index: 0 }, length);
+    const tree = this.build(NODE_IDS.Document, { from: 0, index: 0 }, length);
+    if (this.buffer.length <= LARGEST_SPARE && spareBuffers.length === 0) {
+      spareBuffers.push(this.buffer);
+      // Given away: should this builder be asked again, it doesn't write into another's.
+      this.buffer = new Int32Array(FIRST_CAPACITY);
+    }
+    return tree;
   }
 
   private push(id: number, from: number, to: number, size: number): void {
