@@ -2,6 +2,7 @@ import { applyChanges } from "../scan/changes";
 import { definesMacro, findDefinitions } from "../scan/definitions";
 import type { Macro } from "../scan/expansion";
 import { lineNumbers } from "../scan/lines";
+import { codeScanner } from "../scan/scanner";
 
 /** A macro and the place where it is defined. */
 export interface Definition extends Macro {
@@ -25,7 +26,7 @@ export type Definitions = ReadonlyMap<string, Definition>;
 /** The macro definitions of one file, in order. */
 export function readDefinitions({ path, text }: { path: string; text: string }): DefinitionEntry[] {
   const lineAt = lineNumbers(text);
-  return findDefinitions(text, { nested: true })
+  return findDefinitions(codeScanner(text), { nested: true })
     .filter(definesMacro)
     .map(({ name, arity, optional, command, from, bodies: [body] }) => ({
       name,

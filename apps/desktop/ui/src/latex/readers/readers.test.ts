@@ -67,3 +67,16 @@ it("knows which definition is in effect, and changes that one", () => {
   expect(replaceDefinitionBody(text, "y", "new")).toBeNull();
   expect(mathMacros(text)).toEqual({ "\\x": "3", "\\argmax": tex`\operatorname*{arg\,max}` });
 });
+
+it("reads no definition in verbatim text, and lets no address cut one short", () => {
+  const text = tex`\begin{verbatim}
+\newcommand{\x}{shown}
+\end{verbatim}
+\newcommand{\site}{\url{https://a.org/%7Eb}}
+
+\newcommand{\y}{2}`;
+  const index = mergeDefinitions([readDefinitions({ path: "", text })]);
+  expect([...index.keys()]).toEqual(["site", "y"]);
+  expect(index.get("site")).toMatchObject({ body: tex`\url{https://a.org/%7Eb}`, line: 4 });
+  expect(index.get("y")?.line).toBe(6);
+});

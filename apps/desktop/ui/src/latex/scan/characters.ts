@@ -34,12 +34,18 @@ export function collapseSpace(text: string): string {
   return text.replace(/\s+/g, " ").trim();
 }
 
-const CONTROL_SEQUENCE = /\\(?:[a-zA-Z@]+|[^])/y;
+/** Whether the character code is one of `a`-`z`, `A`-`Z` and `@`, which make up a control word. */
+function isNameCode(code: number): boolean {
+  return (code >= 97 && code <= 122) || (code >= 64 && code <= 90);
+}
 
 /** The name (without backslash) of the control word or symbol at `position`. */
 export function commandNameAt(text: string, position: number): string | null {
-  CONTROL_SEQUENCE.lastIndex = position;
-  return CONTROL_SEQUENCE.test(text) ? text.slice(position + 1, CONTROL_SEQUENCE.lastIndex) : null;
+  // Called for every command of a text, so it reads characters rather than run a pattern.
+  if (text.charCodeAt(position) !== 92 || position + 1 >= text.length) return null;
+  let end = position + 1;
+  while (isNameCode(text.charCodeAt(end))) end++;
+  return text.slice(position + 1, Math.max(end, position + 2));
 }
 
 /** The set of the names in a list separated by white space. */

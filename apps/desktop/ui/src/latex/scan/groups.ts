@@ -42,10 +42,13 @@ export function findClose(
   return -1;
 }
 
-const [BACKSLASH, OPEN_BRACE, CLOSE_BRACE, OPEN_BRACKET, CLOSE_BRACKET, LINE_FEED] = Array.from(
-  "\\{}[]\n",
+const [BACKSLASH, OPEN_BRACE, CLOSE_BRACE, OPEN_BRACKET, CLOSE_BRACKET] = Array.from(
+  "\\{}[]",
   (character) => character.charCodeAt(0),
 );
+const GROUP_SIGNS = /[\\{}[\]]/g;
+/** The same, and the line break that starts a paragraph break, as `isParagraphBreak` finds it. */
+const GROUP_SIGNS_AND_PARAGRAPHS = /[\\{}[\]]|\n(?=[ \t]*\r?\n)/g;
 
 /**
  * Matches every `{` and `[` in one pass, by the rules of `findClose`: the entry at an opening
@@ -58,32 +61,35 @@ export function matchGroups(
   leftOpen?: (count: number) => void,
 ): Int32Array {
   const partners = new Int32Array(text.length);
+  // The open positions, innermost last, and how many there are.
   const open: number[] = [];
-  const bracketOnTop = () =>
-    open.length > 0 && text.charCodeAt(open[open.length - 1]) === OPEN_BRACKET;
-  for (let position = 0; position < text.length; position++) {
+  let depth = 0;
+  // The engine finds the next sign much faster than a loop over every character would.
+  const signs = acrossParagraphs ? GROUP_SIGNS : GROUP_SIGNS_AND_PARAGRAPHS;
+  signs.lastIndex = 0;
+  while (signs.test(text)) {
+    const position = signs.lastIndex - 1;
     switch (text.charCodeAt(position)) {
       case BACKSLASH:
-        position++;
+        signs.lastIndex++;
         break;
       case OPEN_BRACE:
       case OPEN_BRACKET:
-        open.push(position);
+        open[depth++] = position;
         break;
       case CLOSE_BRACKET:
-        for (; bracketOnTop(); open.pop()) partners[open[open.length - 1]] = position;
+        while (depth > 0 && text.charCodeAt(open[depth - 1]) === OPEN_BRACKET)
+          partners[open[--depth]] = position;
         break;
-      case CLOSE_BRACE: {
-        while (bracketOnTop()) open.pop();
-        const brace = open.pop();
-        if (brace !== undefined) partners[brace] = position;
+      case CLOSE_BRACE:
+        while (depth > 0 && text.charCodeAt(open[depth - 1]) === OPEN_BRACKET) depth--;
+        if (depth > 0) partners[open[--depth]] = position;
         break;
-      }
-      case LINE_FEED:
-        if (!acrossParagraphs && isParagraphBreak(text, position)) open.length = 0;
+      default:
+        depth = 0;
     }
   }
-  leftOpen?.(open.length);
+  leftOpen?.(depth);
   return partners;
 }
 

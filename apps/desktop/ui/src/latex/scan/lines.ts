@@ -1,5 +1,5 @@
 import { matchAt, skipBlanks, skipBlanksBack } from "./characters";
-import { firstRangeAfter, type Range } from "./ranges";
+import type { Range } from "./ranges";
 
 const REST_OF_LINE = /[ \t\r]*(?:%|\n|$)/y;
 
@@ -51,9 +51,25 @@ export function countWrittenLines(text: string): number {
 
 /** A fast lookup from a position in `text` to its 1-based line. */
 export function lineNumbers(text: string): (position: number) => number {
-  const lines: Range[] = [];
-  for (let from = 0; from <= text.length; from = lines[lines.length - 1].to) {
-    lines.push({ from, to: lineEnd(text, from) + 1 });
-  }
-  return (position) => firstRangeAfter(lines, position) + 1;
+  // The line breaks found so far: the search goes only as far as the questions reach.
+  const breaks: number[] = [];
+  let searched = 0;
+  return (position) => {
+    while (searched <= position) {
+      const next = text.indexOf("\n", searched);
+      if (next < 0) searched = Infinity;
+      else {
+        breaks.push(next);
+        searched = next + 1;
+      }
+    }
+    let low = 0;
+    let high = breaks.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (breaks[middle] < position) low = middle + 1;
+      else high = middle;
+    }
+    return low + 1;
+  };
 }

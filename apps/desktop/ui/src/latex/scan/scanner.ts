@@ -3,6 +3,7 @@ import { commandNameAt, skipBlanks, skipSpace } from "./characters";
 import { blankComments } from "./comments";
 import { matchGroups } from "./groups";
 import type { Range } from "./ranges";
+import { blankInert } from "./verbatim";
 
 /** An argument: `from` and `to` include its delimiters, the content leaves them out. */
 export interface Argument extends Range {
@@ -259,6 +260,19 @@ export class Scanner {
 /** A scanner for `source`, so that a reader can take a text or share its caller's scanner. */
 export function scannerOf(source: string | Scanner): Scanner {
   return typeof source === "string" ? new Scanner(source) : source;
+}
+
+/** The scanner that `codeScanner` made last. */
+let lastCode: Scanner | null = null;
+
+/**
+ * A scanner of `text` that passes over verbatim material and addresses as it does over comments.
+ * The last one made is handed out again, so that the readers of one text (its definitions, its
+ * visual walk) blank it and match its groups once.
+ */
+export function codeScanner(text: string): Scanner {
+  if (lastCode?.text !== text) lastCode = new Scanner(text, { code: blankInert(text) });
+  return lastCode;
 }
 
 /** Every uncommented use of one of `names` (without backslash) with the arguments of `shape`. */

@@ -11,20 +11,31 @@ import { commandNameAt, matchAt, nameSet } from "../scan/characters";
 import { lineEnd } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { verbatimEnvironmentAt, verbCommandAt } from "../scan/verbatim";
-import { latexNodes, type NodeName } from "./nodes";
+import { latexNodes, NODE_IDS as ID } from "./nodes";
 import { reusableChunks, TreeBuilder, type Mark } from "./tree-builder";
 
 /** A node that waits for its closing delimiter. */
 interface Frame {
-  node: NodeName;
+  /** Its id in `NODE_IDS`. */
+  node: number;
   /** The text that closes it, such as `}` or `\end{figure}`. */
   closer: string;
-  start: Mark;
+  /** Where it starts, in the text and in the builder's buffer. */
+  from: number;
+  index: number;
   /** The start of its content that is in no chunk yet; null before its first paragraph break. */
   run: Mark | null;
 }
 
-const TEXT = /[^\\{}$%~&#^_\n]*(?:\n(?![ \t\r]*\n)[^\\{}$%~&#^_\n]*){0,200}/y;
+const [BACKSLASH, OPEN_BRACE, CLOSE_BRACE, DOLLAR, PERCENT, LINE_FEED] = Array.from(
+  "\\{}$%\n",
+  (character) => character.charCodeAt(0),
+);
+/** The characters that end a run of text, by their codes. */
+const SPECIAL = new Uint8Array(128);
+for (const character of "\\{}$%~&#^_\n") SPECIAL[character.charCodeAt(0)] = 1;
+/** A run of text crosses at most this many line breaks, so that an edit reparses little. */
+const LONGEST_TEXT_LINES = 200;
 const PARAGRAPH_BREAK = /\n[ \t\r]*\n/y;
 const ENVIRONMENT_NAME = /([ \t]*)\{([^\\{}%$\n]*)\}/y;
 const ADDRESS = /\{[^{}\s]*\}/y;
@@ -54,7 +65,7 @@ class Parse implements PartialParse {
     private readonly tree: TreeBuilder,
     private readonly reusable: Map<number, Tree>,
   ) {
-    this.open = [{ node: "Document", closer: "", start: tree.mark(0), run: null }];
+    this.open = [{ node: ID.Document, closer: "", from: 0, index: 0, run: null }];
   }
 
   get parsedPos(): number {
@@ -82,36 +93,36 @@ class Parse implements PartialParse {
 
   private readToken(): void {
     const { text, position } = this;
-    switch (text[position]) {
-      case "\\":
+    switch (text.charCodeAt(position)) {
+      case BACKSLASH:
         return this.readBackslash();
-      case "{":
-        this.enter("Group", "}");
-        return this.take("{", 1);
-      case "}":
-        return this.leave("}", "}", 1);
-      case "$":
+      case OPEN_BRACE:
+        this.enter(ID.Group, "}");
+        return this.take(ID["{"], 1);
+      case CLOSE_BRACE:
+        return this.leave("}", ID["}"], 1);
+      case DOLLAR:
         return this.readDollar();
-      case "%":
-        return this.take("Comment", lineEnd(text, position) - position);
-      case "\n":
+      case PERCENT:
+        return this.take(ID.Comment, lineEnd(text, position) - position);
+      case LINE_FEED:
         if (lengthAt(PARAGRAPH_BREAK, text, position) > 0)
           return this.readParagraphBreak(PARAGRAPH_BREAK.lastIndex);
     }
-    const length = lengthAt(TEXT, text, position);
-    this.take(length > 0 ? "Text" : "Special", length || 1);
+    const length = textLength(text, position);
+    this.take(length > 0 ? ID.Text : ID.Special, length || 1);
   }
 
   private readBackslash(): void {
     const { text, position } = this;
     const name = commandNameAt(text, position);
-    if (name === null || name === "\n") return this.take("Special", 1);
+    if (name === null || name === "\n") return this.take(ID.Special, 1);
     if (name === "(" || name === "[") {
-      this.enter(name === "(" ? "InlineMath" : "DisplayMath", name === "(" ? "\\)" : "\\]");
-      return this.take("MathOpen", 2);
+      this.enter(name === "(" ? ID.InlineMath : ID.DisplayMath, name === "(" ? "\\)" : "\\]");
+      return this.take(ID.MathOpen, 2);
     }
     if ((name === ")" || name === "]") && this.isOpen(`\\${name}`)) {
-      return this.leave(`\\${name}`, "MathClose", 2);
+      return this.leave(`\\${name}`, ID.MathClose, 2);
     }
     const verbatim =
       name === "begin"
@@ -119,12 +130,12 @@ class Parse implements PartialParse {
         : VERBATIM_COMMANDS.has(name) && verbCommandAt(text, position);
     if (verbatim)
       return this.take(
-        name === "begin" ? "VerbatimEnvironment" : "VerbCommand",
+        name === "begin" ? ID.VerbatimEnvironment : ID.VerbCommand,
         verbatim.to - position,
       );
     if ((name === "begin" || name === "end") && this.readEnvironmentDelimiter(name)) return;
     const to = this.position + name.length + 1;
-    this.tree.leafWithParent("Command", "CommandName", this.position, to);
+    this.tree.leafWithParent(ID.Command, ID.CommandName, this.position, to);
     this.position = to;
     if (ADDRESS_COMMANDS.has(name)) this.readAddress();
   }
@@ -133,34 +144,41 @@ class Parse implements PartialParse {
     const match = matchAt(ENVIRONMENT_NAME, this.text, this.position + side.length + 1);
     if (!match) return false;
     const [, blanks, name] = match;
-    const read = () =>
-      this.wrap(side === "begin" ? "Begin" : "End", () => {
-        this.take(side === "begin" ? "BeginCommand" : "EndCommand", side.length + 1);
-        this.position += blanks.length;
-        this.takeBraced("EnvNameGroup", "EnvName", name.length);
-      });
-    if (side === "begin") {
-      this.enter("Environment", `\\end{${name}}`);
-      read();
-    } else this.leave(`\\end{${name}}`, read);
+    if (side === "end") {
+      this.leave(`\\end{${name}}`, () => this.readDelimiter(ID.End, blanks.length, name.length));
+      return true;
+    }
+    this.enter(ID.Environment, `\\end{${name}}`);
+    this.readDelimiter(ID.Begin, blanks.length, name.length);
     return true;
+  }
+
+  /** Reads `\begin{NAME}` or `\end{NAME}` as the node `id`. */
+  private readDelimiter(id: number, blanks: number, name: number): void {
+    const from = this.position;
+    const index = this.tree.index;
+    const begins = id === ID.Begin;
+    this.take(begins ? ID.BeginCommand : ID.EndCommand, begins ? 6 : 4);
+    this.position += blanks;
+    this.takeBraced(ID.EnvNameGroup, ID.EnvName, name);
+    this.tree.parentSince(id, from, index, this.position);
   }
 
   private readAddress(): void {
     const address = matchAt(ADDRESS, this.text, this.position);
-    if (address) this.takeBraced("Group", "Text", address[0].length - 2);
+    if (address) this.takeBraced(ID.Group, ID.Text, address[0].length - 2);
   }
 
   private readDollar(): void {
     const { closer } = this.innermost;
     const double = closer !== "$" && this.text[this.position + 1] === "$";
     const shift = double ? "$$" : "$";
-    const read = () => this.take(double ? "DisplayShift" : "MathShift", shift.length);
-    if (closer === shift) this.leave(shift, read);
-    else if (isFormula(this.innermost)) this.take("Special", 1);
+    const id = double ? ID.DisplayShift : ID.MathShift;
+    if (closer === shift) this.leave(shift, id, shift.length);
+    else if (isFormula(this.innermost)) this.take(ID.Special, 1);
     else {
-      this.enter(double ? "DisplayMath" : "InlineMath", shift);
-      read();
+      this.enter(double ? ID.DisplayMath : ID.InlineMath, shift);
+      this.take(id, shift.length);
     }
   }
 
@@ -168,7 +186,7 @@ class Parse implements PartialParse {
   private readParagraphBreak(end: number): void {
     const formula = this.open.findIndex(isFormula);
     if (formula > 0) this.closeAbove(formula - 1);
-    this.take("ParagraphBreak", end - this.position);
+    this.take(ID.ParagraphBreak, end - this.position);
 
     const frame = this.innermost;
     let chunk = this.reusable.get(this.parsedPos);
@@ -183,23 +201,18 @@ class Parse implements PartialParse {
     frame.run = this.tree.mark(this.position);
   }
 
-  private take(node: NodeName, length: number): void {
-    this.tree.leaf(node, this.position, this.position + length);
+  private take(id: number, length: number): void {
+    this.tree.leaf(id, this.position, this.position + length);
     this.position += length;
   }
 
-  private takeBraced(node: NodeName, content: NodeName, length: number): void {
-    this.wrap(node, () => {
-      this.take("{", 1);
-      if (length > 0) this.take(content, length);
-      this.take("}", 1);
-    });
-  }
-
-  private wrap(node: NodeName, readChildren: () => void): void {
-    const start = this.tree.mark(this.position);
-    readChildren();
-    this.tree.parent(node, start, this.position);
+  private takeBraced(id: number, content: number, length: number): void {
+    const from = this.position;
+    const index = this.tree.index;
+    this.take(ID["{"], 1);
+    if (length > 0) this.take(content, length);
+    this.take(ID["}"], 1);
+    this.tree.parentSince(id, from, index, this.position);
   }
 
   /** The depth of the innermost open frame that `closer` closes, or -1. */
@@ -215,29 +228,48 @@ class Parse implements PartialParse {
   }
 
   /** Opens a node that `closer` ends, before its opening delimiter is read. */
-  private enter(node: NodeName, closer: string): void {
+  private enter(node: number, closer: string): void {
     if (this.open.length > DEEPEST) this.lastStray = this.position;
-    else this.open.push({ node, closer, start: this.tree.mark(this.position), run: null });
+    else this.open.push({ node, closer, from: this.position, index: this.tree.index, run: null });
   }
 
   /** Reads `closer` with `read`, or as one node `read` of `length`, and closes what it ends. */
-  private leave(closer: string, read: NodeName | (() => void), length = 0): void {
+  private leave(closer: string, read: number | (() => void), length = 0): void {
     const depth = this.depthOf(closer);
-    const start = this.tree.mark(this.position);
+    const from = this.position;
+    const index = this.tree.index;
     if (depth >= 0) this.closeAbove(depth);
-    if (typeof read === "string") this.take(read, length);
+    if (typeof read === "number") this.take(read, length);
     else read();
     if (depth >= 0) return this.closeAbove(depth - 1);
-    this.lastStray = start.from;
+    this.lastStray = from;
     // Under a parent of its own, a stray closer is never taken for the end of the open node.
-    this.tree.parent("Special", start, this.position);
+    this.tree.parentSince(ID.Special, from, index, this.position);
   }
 
   private closeAbove(depth: number): void {
     for (; this.open.length > depth + 1; this.open.pop()) {
-      this.tree.parent(this.innermost.node, this.innermost.start, this.position);
+      const { node, from, index } = this.innermost;
+      this.tree.parentSince(node, from, index, this.position);
     }
   }
+}
+
+/**
+ * The length of the run of ordinary text at `position`, which goes on over line breaks but not over
+ * a blank line. Most runs are a few characters between commands: a loop reads them faster than a
+ * pattern would.
+ */
+function textLength(text: string, position: number): number {
+  let end = position;
+  for (let lines = 0; end < text.length; end++) {
+    const code = text.charCodeAt(end);
+    if (code >= 128 || SPECIAL[code] === 0) continue;
+    if (code !== LINE_FEED || lines === LONGEST_TEXT_LINES) break;
+    if (lengthAt(PARAGRAPH_BREAK, text, end) > 0) break;
+    lines++;
+  }
+  return end - position;
 }
 
 /** The length of the match of the sticky `pattern` at `position`, or 0. */
@@ -247,7 +279,7 @@ function lengthAt(pattern: RegExp, text: string, position: number): number {
 }
 
 function isFormula({ node }: Frame): boolean {
-  return node === "InlineMath" || node === "DisplayMath";
+  return node === ID.InlineMath || node === ID.DisplayMath;
 }
 
 /** The text of `from`…`to` of `input`, which a caller may know already as one string. */

@@ -1,5 +1,5 @@
 import { Tree, type BufferCursor, type NodeSet, type TreeFragment } from "@lezer/common";
-import { CHUNK_ID, NODE_IDS, type NodeName } from "./nodes";
+import { CHUNK_ID, NODE_IDS } from "./nodes";
 
 /** Where a node starts, in the text and in the builder's buffer. */
 export interface Mark {
@@ -10,8 +10,13 @@ export interface Mark {
 /** The size that marks a buffer record as standing for a finished tree. */
 const REUSED = -1;
 const FIRST_CAPACITY = 4096;
-/** Looked up by name on every node, which a map does faster than an object with many keys. */
-const IDS = new Map(Object.entries(NODE_IDS) as [NodeName, number][]);
+
+/**
+ * The buffer of a finished parse, for the next one: a long text's records fill several megabytes,
+ * which the parse would otherwise grow anew by doubling. A parse that stops unfinished keeps its own.
+ */
+const spareBuffers: Int32Array[] = [];
+const LARGEST_SPARE = 1 << 22;
 
 /** Reads a stretch of the builder's buffer from its end, as `Tree.build` does. */
 class StretchCursor implements BufferCursor {
@@ -49,7 +54,7 @@ class StretchCursor implements BufferCursor {
  * one typed array that doubles when full, since a long file has millions of them.
  */
 export class TreeBuilder {
-  private buffer = new Int32Array(FIRST_CAPACITY);
+  private buffer = spareBuffers.pop() ?? new Int32Array(FIRST_CAPACITY);
   private length = 0;
   private readonly chunks: Tree[] = [];
 
@@ -59,19 +64,30 @@ export class TreeBuilder {
     return { from, index: this.length };
   }
 
-  leaf(name: NodeName, from: number, to: number): void {
-    this.push(IDS.get(name) ?? 0, from, to, 4);
+  /** Nodes are given by the ids of `NODE_IDS`. */
+  leaf(id: number, from: number, to: number): void {
+    this.push(id, from, to, 4);
   }
 
   /** Adds a leaf and a parent that holds it alone, as a command holds its name. */
-  leafWithParent(parent: NodeName, name: NodeName, from: number, to: number): void {
-    this.leaf(name, from, to);
-    this.push(IDS.get(parent) ?? 0, from, to, 8);
+  leafWithParent(parent: number, id: number, from: number, to: number): void {
+    this.push(id, from, to, 4);
+    this.push(parent, from, to, 8);
   }
 
   /** Adds the parent of everything added since `start`. */
-  parent(name: NodeName, start: Mark, to: number): void {
-    this.push(IDS.get(name) ?? 0, start.from, to, this.length - start.index + 4);
+  parent(id: number, start: Mark, to: number): void {
+    this.parentSince(id, start.from, start.index, to);
+  }
+
+  /** Adds the parent of everything added since the buffer had `index` records' room. */
+  parentSince(id: number, from: number, index: number, to: number): void {
+    this.push(id, from, to, this.length - index + 4);
+  }
+
+  /** The place in the buffer where the next node goes. */
+  get index(): number {
+    return this.length;
   }
 
   /** Packs everything added since `start` into a chunk. */
@@ -84,7 +100,13 @@ export class TreeBuilder {
   }
 
   finish(length: number): Tree {
-    return this.build(NODE_IDS.Document, { from: 0, index: 0 }, length);
+    const tree = this.build(NODE_IDS.Document, { from: 0, index: 0 }, length);
+    if (this.buffer.length <= LARGEST_SPARE && spareBuffers.length === 0) {
+      spareBuffers.push(this.buffer);
+      // Given away: should this builder be asked again, it doesn't write into another's.
+      this.buffer = new Int32Array(FIRST_CAPACITY);
+    }
+    return tree;
   }
 
   private push(id: number, from: number, to: number, size: number): void {

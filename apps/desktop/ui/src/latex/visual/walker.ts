@@ -3,7 +3,7 @@ import { skipBlanks } from "../scan/characters";
 import { matchConditions } from "../scan/conditionals";
 import { readPackages } from "../scan/document";
 import type { Range } from "../scan/ranges";
-import { Scanner, type Argument, type ControlSequence } from "../scan/scanner";
+import { codeScanner, Scanner, type Argument, type ControlSequence } from "../scan/scanner";
 import { blankInert } from "../scan/verbatim";
 import { acronymDefinitions } from "./acronyms";
 import type { Content, ItemOf, LayoutEffect, RenderNode, VisualItem, WrapStyle } from "./items";
@@ -107,8 +107,8 @@ export class Walker {
     /** The render nodes of a fragment of this text. */
     readonly render: (latex: string) => RenderNode[],
   ) {
-    const code = blankInert(text);
-    this.far = new Scanner(text, { code });
+    // A fragment is read once; a document is also read for its definitions.
+    this.far = depth === 0 ? codeScanner(text) : new Scanner(text, { code: blankInert(text) });
     this.near = this.far.withGap("blanks");
   }
 
