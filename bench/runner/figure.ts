@@ -48,8 +48,15 @@ function lazyCollector(): () => void {
   };
 }
 
-async function timed(work: () => unknown, times: number): Promise<number> {
+/**
+ * The time of `times` runs of `work` on a collected heap. `warm` runs once, untimed, between the
+ * collection and the clock: a full collection with no reader's objects alive throws away the
+ * engine's shapes of them and with those its compiled code, which an editor that holds its last
+ * reading never pays for.
+ */
+async function timed(work: () => unknown, times: number, warm: () => unknown): Promise<number> {
   collect();
+  await warm();
   const start = performance.now();
   for (let left = times; left > 0; left--) await work();
   return performance.now() - start;
@@ -67,7 +74,7 @@ export interface Growth {
  * Times `factor` reads of the small text against one of the large, so that both samples last as
  * long and make as much garbage, in alternating order over several rounds after a warm-up. Each
  * sample starts on a collected heap; the fastest of each size is their cost without the machine's
- * other work.
+ * other work. One read of the small text warms the engine before each sample.
  */
 export async function growthTime(
   small: () => unknown,
@@ -75,14 +82,14 @@ export async function growthTime(
   factor: number,
   rounds = 15,
 ): Promise<Growth> {
-  await timed(small, factor);
-  await timed(large, 1);
+  await timed(small, factor, small);
+  await timed(large, 1, small);
   const smalls: number[] = [];
   const larges: number[] = [];
   for (let round = 0; round < rounds; round++) {
-    if (round % 2 === 0) smalls.push(await timed(small, factor));
-    larges.push(await timed(large, 1));
-    if (round % 2 === 1) smalls.push(await timed(small, factor));
+    if (round % 2 === 0) smalls.push(await timed(small, factor, small));
+    larges.push(await timed(large, 1, small));
+    if (round % 2 === 1) smalls.push(await timed(small, factor, small));
   }
   const fastest = (samples: number[]) => Math.min(...samples);
   return { large: median(larges), growth: (factor * fastest(larges)) / fastest(smalls) };
