@@ -234,6 +234,30 @@ describe("comments in blocks mode", () => {
   });
 });
 
+describe("markup in blocks mode", () => {
+  const LINES: [source: string, shown: string][] = [
+    ["{\\bf bold} {\\large big \\itshape tall} plain", "∙bold ∙big ∙tall plain"],
+    ["\\setcounter{page}{3} \\vspace*{2em} \\noindent text \\label{x}", "∙page3∙2em∙text ∙x"],
+    ["One\\\\ two\\\\[2pt] three", "One↵two↵three"],
+    ["\\newcommand{\\me}{Ada}\\def\\you{Bo} \\enquote{a \\enquote{b} c}", "∙meAda∙youBo“a ‘b’ c”"],
+  ];
+  const text = paperOf([...LINES.map(([source]) => source), ""]);
+
+  it("draws a command as a dot or a line break sign, with what it says, until the cursor is on it", async () => {
+    const { view, at, put } = await open("blocks", text);
+    const lineText = (needle: string) => {
+      const { node } = view.domAtPos(at(needle));
+      const element = node instanceof Element ? node : node.parentElement;
+      return element?.closest(".cm-line")?.textContent ?? "";
+    };
+    put(at("\\end{document}"));
+    expect(LINES.map(([source]) => lineText(source))).toEqual(LINES.map(([, shown]) => shown));
+    put(at("\\noindent", 3));
+    expect(lineText("\\setcounter")).toBe("∙page3∙2em\\noindent text ∙x");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
 describe("setup commands in blocks mode", () => {
   const body = [
     "\\markboth{Tides~and waves}{Tides~and waves} Text.",

@@ -28,6 +28,7 @@ import { widget } from "../inline/widget";
 import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
+import { LINE_BREAK, quietMarkup } from "@/latex/visual/quiet-markup";
 import { foldedLinesOf, shownAsSource } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
@@ -213,7 +214,12 @@ class Drawing {
       if (level !== null) this.mark(from, to, `cm-source-heading cm-rendered-heading-${level}`);
       return;
     }
-    this.hide(from, contentFrom);
+    const declared = this.mode === "blocks" && this.view.state.sliceDoc(from, from + 2) === "{\\";
+    if (declared) {
+      // A group that starts with a declaration, as in `{\bf …}`, shows it as a dot.
+      this.hide(from, from + 1);
+      this.quiet(from + 1, this.view.state.sliceDoc(from + 1, contentFrom));
+    } else this.hide(from, contentFrom);
     this.hide(contentTo, to);
     if (level !== null) this.mark(contentFrom, contentTo, headingClasses(level, this.mode));
     else {
@@ -436,6 +442,19 @@ class Drawing {
     return root;
   }
 
+  /** A command that Blocks mode draws as nothing else: a dot, or "↵", with what it says. */
+  private quiet(from: number, source: string): void {
+    const pieces = quietMarkup(source);
+    if (!pieces) return;
+    const { sign, hidden } = pieces;
+    const className = `cm-blocks-glyph ${sign.text === LINE_BREAK ? "cm-blocks-glyph-break" : "cm-blocks-glyph-dot"}`;
+    const drawn = widget(["sign", sign.text], () => element("span", className, sign.text));
+    this.decorations.push(
+      Decoration.replace({ widget: drawn }).range(from + sign.from, from + sign.to),
+    );
+    for (const range of hidden) this.hide(from + range.from, from + range.to);
+  }
+
   /** Whether `label` stands behind the last heading on its line, and nothing else. */
   private labelsHeading(label: ItemOf<"label">): boolean {
     const { heading } = this;
@@ -462,10 +481,16 @@ class Drawing {
     }
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
       this.mark(item.from, item.to, "cm-blocks-markup");
+    if (
+      (item.kind === "layout" || item.kind === "label") &&
+      !touches(this.selection, item.from, item.to)
+    )
+      return this.quiet(item.from, this.view.state.sliceDoc(item.from, item.to));
     if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
-    // Symbols that a command or a tilde spells; dashes and quotes are the text as typed.
+    // Symbols that a command, a tilde or the brace that closes a quote spells; dashes and quotes
+    // are the text as typed.
     const source = this.view.state.sliceDoc(item.from, item.to);
-    if (source.startsWith("\\") || source === "~")
+    if (source.startsWith("\\") || source === "~" || source === "}")
       this.replace(item, ["glyph", item.text], () => element("span", "cm-blocks-glyph", item.text));
   }
 }
