@@ -75,4 +75,21 @@ describe("the hidden lines of visual mode", () => {
       "% mine",
     );
   });
+
+  it("shows the markup of a gap line, and of a hidden one, to the cursor that stands on it", async () => {
+    const { view, put, at } = await open(BODY.replace("% a remark", "\\vspace{1em}"));
+    const line = (needle: string) => {
+      const { node } = view.domAtPos(at(needle));
+      const element = node instanceof Element ? node : node.parentElement;
+      return element?.closest(".cm-line");
+    };
+    put(at("First"));
+    expect(line("\\vspace")?.className).toContain("cm-visual-gap-line");
+    expect(line("\\vspace")?.textContent).toBe("");
+    for (const needle of ["\\vspace{1em}", "\\noindent"]) {
+      put(at(needle) + 1);
+      expect(line(needle)?.textContent).toBe(needle);
+      expect(line(needle)?.querySelector(".cm-visual-layout-source")).not.toBeNull();
+    }
+  });
 });

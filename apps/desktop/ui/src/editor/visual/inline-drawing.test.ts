@@ -383,6 +383,25 @@ describe("the pieces of visual mode", () => {
     expect(view.contentDOM.querySelector(".cm-visual-active")).toBeNull();
     expect(view.state.doc.toString()).toBe(text);
   });
+  it("draw space, rules and a line break within a line at their sizes", async () => {
+    const text = PAPER.replace(
+      "See ",
+      "One\\\\ two \\hspace{24pt} three \\rule{36pt}{1pt} four. See ",
+    );
+    const { view, put } = await open("visual", text);
+    put(0);
+    const layout = [...view.contentDOM.querySelectorAll(".cm-visual-layout")].map((mark) => [
+      mark.className,
+      (mark as HTMLElement).style.width,
+      mark.getAttribute("aria-hidden"),
+    ]);
+    expect(layout).toEqual([
+      ["cm-visual-layout cm-visual-break", "", "true"],
+      ["cm-visual-layout cm-visual-hspace", "2em", "true"],
+      ["cm-visual-layout cm-visual-rule", "3em", "true"],
+    ]);
+    expect(view.state.doc.toString()).toBe(text);
+  });
 });
 
 describe("a heading's label", () => {

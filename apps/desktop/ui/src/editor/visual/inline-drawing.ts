@@ -58,6 +58,9 @@ const TIGHT_AFTER = /^[.,;:!?)\]“”»'"]$/;
 /** A macro's value longer than this is drawn so that it may wrap. */
 const LONG_VALUE = 48;
 
+/** The layout that is drawn at its size: as high, or for horizontal space and rules as wide. */
+const SIZED_LAYOUT = new Set(["space", "fill", "break", "hspace", "rule"]);
+
 /** The length up to which a formula's source is kept on one row. */
 const SHORT_SOURCE = 40;
 
@@ -373,15 +376,23 @@ class Drawing {
         return this.replace(item, ["glyph", item.text], () =>
           element("span", "cm-visual-glyph", item.text),
         );
-      case "layout":
-        if (item.effect === "hide" || item.effect === "space" || item.effect === "fill")
-          return this.hide(item.from, item.to);
-        if (item.effect === "page" || item.effect === "break") return this.hide(item.from, item.to);
-        return this.replace(item, ["layout", item.effect, item.label], () => {
-          const mark = element("span", `cm-visual-layout cm-visual-layout-${item.effect}`);
-          if (item.label) mark.title = item.label;
+      case "layout": {
+        // The line that the layout hides or shrinks shows its markup to the cursor on it.
+        const line = this.view.state.doc.lineAt(item.from);
+        const lineShown = shownAsSource(this.view.state, line.from, line.to);
+        if (lineShown && touches(this.selection, line.from, line.to))
+          return this.source(item, " cm-visual-layout-source");
+        if (item.effect === "hide" || lineShown) return this.hide(item.from, item.to);
+        const { effect, size, label } = item;
+        return this.replace(item, ["layout", effect, size, label], () => {
+          const mark = element("span", `cm-visual-layout cm-visual-${effect}`);
+          const extent = effect === "hspace" || effect === "rule" ? "width" : "height";
+          if (SIZED_LAYOUT.has(effect)) mark.style.setProperty(extent, `${size}em`);
+          if (label) mark.title = label;
+          mark.setAttribute("aria-hidden", "true");
           return mark;
         });
+      }
       case "footnote":
         if (revealed) return this.source(item);
         return this.replace(item, ["footnote", item.number], () => {
