@@ -29,7 +29,7 @@ import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
 import { LINE_BREAK, quietMarkup } from "@/latex/visual/quiet-markup";
-import { pieceDeletion } from "./deleting";
+import { pieceKeys } from "./piece-keys";
 import { foldedLinesOf, shownAsSource } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
@@ -722,7 +722,7 @@ export function inlineDrawing(mode: RichMode): Extension {
       ? [
           EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
           foldedLinesOf(),
-          pieceDeletion((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
+          pieceKeys((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
           wrapKeeping(),
           mathInput(),
           hoverCards(),

@@ -1,7 +1,8 @@
 /**
- * Backspace and Delete in Visual mode: hidden markup is crossed, so that one press deletes the
- * character that the user sees beyond it. A drawn piece (a chip, a formula, a footnote) is
- * selected first, and goes with the next press; a symbol goes whole.
+ * The arrow keys, Backspace and Delete in Visual mode, which treat the text as it is seen: hidden
+ * markup is crossed on the way to the character beyond it, and a drawn piece (a chip, a formula,
+ * a footnote) is one step. Backspace or Delete selects such a piece first, and the next press
+ * deletes it; a symbol goes whole.
  */
 import { EditorSelection, findClusterBreak, Prec, type Extension } from "@codemirror/state";
 import { type DecorationSet, EditorView, keymap } from "@codemirror/view";
@@ -108,12 +109,54 @@ function withEmptiedWrappers(view: EditorView, range: Range): Range {
   return deleted;
 }
 
+/**
+ * Moves the cursor, or with `extend` the head of the selection, one step as the text is seen;
+ * false when no piece lies at the cursor, for the ordinary motion.
+ */
+function step(
+  view: EditorView,
+  forward: boolean,
+  extend: boolean,
+  pieces: (view: EditorView) => DecorationSet,
+): boolean {
+  const { state } = view;
+  const { main } = state.selection;
+  if (state.selection.ranges.length > 1 || (!main.empty && !extend)) return false;
+  const drawn = pieces(view);
+  let at = main.head;
+  let stopped = false;
+  for (let hop = 0; hop < MOST_HOPS && !stopped; hop++) {
+    const piece = pieceBeside(drawn, at, forward);
+    if (!piece) break;
+    stopped = piece.drawn && kindOf(view, piece) !== "layout";
+    at = forward ? piece.to : piece.from;
+  }
+  if (at === main.head) return false;
+  const head = stopped ? at : (beyond(view, at, forward) ?? at);
+  view.dispatch({
+    selection: extend ? EditorSelection.single(main.anchor, head) : EditorSelection.cursor(head),
+    scrollIntoView: true,
+    userEvent: "select",
+  });
+  return true;
+}
+
 /** The keys, given the pieces that the view draws in place of text or hides. */
-export function pieceDeletion(pieces: (view: EditorView) => DecorationSet): Extension {
+export function pieceKeys(pieces: (view: EditorView) => DecorationSet): Extension {
   return Prec.high(
     keymap.of([
       { key: "Backspace", run: (view) => deleteBeside(view, false, pieces) },
       { key: "Delete", run: (view) => deleteBeside(view, true, pieces) },
+      {
+        key: "ArrowLeft",
+        run: (view) => step(view, false, false, pieces),
+        shift: (view) => step(view, false, true, pieces),
+      },
+      {
+        key: "ArrowRight",
+        run: (view) => step(view, true, false, pieces),
+        shift: (view) => step(view, true, true, pieces),
+      },
     ]),
   );
 }

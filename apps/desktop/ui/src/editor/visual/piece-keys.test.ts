@@ -8,7 +8,7 @@ const paper = (line: string) =>
   `\\documentclass{article}\n\\begin{document}\n${line}\n\\end{document}\n`;
 
 /** Presses `key` at the `|` of `line`, `times` times; answers the line and its selected text. */
-async function pressIn(line: string, key: "Backspace" | "Delete", times: number) {
+async function pressIn(line: string, key: string, times: number) {
   await loadTypesetter();
   const at = line.indexOf("|");
   const text = paper(line.replace("|", ""));
@@ -18,7 +18,14 @@ async function pressIn(line: string, key: "Backspace" | "Delete", times: number)
   const start = text.indexOf("\\begin{document}\n") + "\\begin{document}\n".length;
   view.dispatch({ selection: { anchor: start + at } });
   for (let press = 0; press < times; press++)
-    runScopeHandlers(view, new KeyboardEvent("keydown", { key }), "editor");
+    runScopeHandlers(
+      view,
+      new KeyboardEvent("keydown", {
+        key: key.replace("Shift-", ""),
+        shiftKey: key.startsWith("Shift-"),
+      }),
+      "editor",
+    );
   const { from, to, head } = view.state.selection.main;
   const { doc } = view.state;
   const lineNow = doc.lineAt(head);
@@ -26,6 +33,18 @@ async function pressIn(line: string, key: "Backspace" | "Delete", times: number)
     lineNow.text.slice(0, head - lineNow.from) + "|" + lineNow.text.slice(head - lineNow.from);
   return { line: from === to ? cursor : lineNow.text, selected: doc.sliceString(from, to) };
 }
+
+describe("the arrow keys in visual mode", () => {
+  it.each([
+    ["Is |\\textbf{bold} now", "ArrowRight", 1, "Is \\textbf{b|old} now", ""],
+    ["Is \\textbf{bold|} now", "ArrowRight", 1, "Is \\textbf{bold} |now", ""],
+    ["Is \\textbf{|bold} now", "ArrowLeft", 1, "Is| \\textbf{bold} now", ""],
+    ["See |\\cite{k} and", "ArrowRight", 1, "See \\cite{k}| and", ""],
+    ["See |\\cite{k} and", "Shift-ArrowRight", 1, "See \\cite{k} and", "\\cite{k}"],
+  ] as const)("%s, %s pressed %i times, gives %s", async (line, key, times, result, selected) => {
+    expect(await pressIn(line, key, times)).toEqual({ line: result, selected });
+  });
+});
 
 describe("deleting in visual mode", () => {
   it.each([
