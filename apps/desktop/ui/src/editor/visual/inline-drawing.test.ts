@@ -258,6 +258,28 @@ describe("markup in blocks mode", () => {
   });
 });
 
+describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
+  const line = "Two  spaces.\tA tab, \\textbf{in  bold} $a  b$ and  % a  note";
+  const text = paperOf([line, "\\begin{verbatim}", "a    b", "\\end{verbatim}", ""]);
+
+  it("show a run within a line of text as one, until the cursor is on the line or in the run", async () => {
+    const { view, at, put } = await open(mode, text);
+    const lineText = (needle: string) => {
+      const { node } = view.domAtPos(at(needle));
+      const element = node instanceof Element ? node : node.parentElement;
+      return element?.closest(".cm-line")?.textContent ?? "";
+    };
+    put(at("\\end{document}"));
+    expect(lineText("Two")).toMatch(/^Two spaces\. A tab, in bold .* and {2}%/);
+    expect(lineText("a    b")).toBe("a    b");
+    put(at("Two") + 4);
+    const shown =
+      mode === "blocks" ? /^Two {2}spaces\.\tA tab, in {2}bold/ : /^Two {2}spaces\. A tab, in bold/;
+    expect(lineText("Two")).toMatch(shown);
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
 describe("setup commands in blocks mode", () => {
   const body = [
     "\\markboth{Tides~and waves}{Tides~and waves} Text.",

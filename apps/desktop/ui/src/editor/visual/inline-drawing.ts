@@ -29,6 +29,7 @@ import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
 import { LINE_BREAK, quietMarkup } from "@/latex/visual/quiet-markup";
+import { collapsedBlanks } from "./collapsed-blanks";
 import { pieceKeys } from "./piece-keys";
 import { foldedLinesOf, shownAsSource } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
@@ -538,8 +539,9 @@ function drawIn(view: EditorView, mode: RichMode, { from, to }: Range) {
   const drawing = new Drawing(view, mode);
   const shown = itemsWithin(state, from, to);
   for (const item of shown) drawing.draw(item);
+  const selection = view.hasFocus ? state.selection : NO_SELECTION;
+  drawing.decorations.push(...collapsedBlanks(state, selection, mode === "blocks", { from, to }));
   if (mode === "blocks") {
-    const selection = view.hasFocus ? state.selection : NO_SELECTION;
     // A rule below another one goes, so the pass starts on the line above.
     const above = from > 0 ? state.doc.lineAt(from - 1).from : from;
     const lines = quietLines(state.doc, selection, itemsWithin(state, above, to), {
