@@ -7,8 +7,8 @@ import { loadTypesetter } from "@/kit/math/draw-math";
 const paper = (line: string) =>
   `\\documentclass{article}\n\\begin{document}\n${line}\n\\end{document}\n`;
 
-/** Presses `key` at the `|` of `line`, `times` times; answers the line and its selected text. */
-async function pressIn(line: string, key: string, times: number) {
+/** Presses `keys` at the `|` of `line`; answers the line, with the cursor, and the selected text. */
+async function pressKeys(line: string, keys: readonly string[]) {
   await loadTypesetter();
   const at = line.indexOf("|");
   const text = paper(line.replace("|", ""));
@@ -17,15 +17,11 @@ async function pressIn(line: string, key: string, times: number) {
   view.focus();
   const start = text.indexOf("\\begin{document}\n") + "\\begin{document}\n".length;
   view.dispatch({ selection: { anchor: start + at } });
-  for (let press = 0; press < times; press++)
-    runScopeHandlers(
-      view,
-      new KeyboardEvent("keydown", {
-        key: key.replace("Shift-", ""),
-        shiftKey: key.startsWith("Shift-"),
-      }),
-      "editor",
-    );
+  for (const key of keys) {
+    const shiftKey = key.startsWith("Shift-");
+    const event = new KeyboardEvent("keydown", { key: key.replace("Shift-", ""), shiftKey });
+    runScopeHandlers(view, event, "editor");
+  }
   const { from, to, head } = view.state.selection.main;
   const { doc } = view.state;
   const lineNow = doc.lineAt(head);
@@ -33,6 +29,9 @@ async function pressIn(line: string, key: string, times: number) {
     lineNow.text.slice(0, head - lineNow.from) + "|" + lineNow.text.slice(head - lineNow.from);
   return { line: from === to ? cursor : lineNow.text, selected: doc.sliceString(from, to) };
 }
+
+const pressIn = (line: string, key: string, times: number) =>
+  pressKeys(line, Array<string>(times).fill(key));
 
 describe("the arrow keys in visual mode", () => {
   it.each([
@@ -46,6 +45,16 @@ describe("the arrow keys in visual mode", () => {
   });
 });
 
+describe("enter in visual mode", () => {
+  it("shows the source of a command that Backspace selected, and deletes nothing", async () => {
+    expect(await pressIn("See \\frob{x}| now", "Backspace", 1)).toMatchObject({
+      selected: "\\frob{x}",
+    });
+    const pressed = await pressKeys("See \\frob{x}| now", ["Backspace", "Enter"]);
+    expect(pressed).toEqual({ line: "See \\|frob{x} now", selected: "" });
+  });
+});
+
 describe("deleting in visual mode", () => {
   it.each([
     ["See \\cite{knuth}| now", "Backspace", 1, "See \\cite{knuth} now", "\\cite{knuth}"],
@@ -56,6 +65,7 @@ describe("deleting in visual mode", () => {
     ["Is |\\emph{x} now", "Delete", 1, "Is | now", ""],
     ["Is |\\emph{xy} now", "Delete", 1, "Is |\\emph{y} now", ""],
     ["See~|now", "Backspace", 1, "See|now", ""],
+    ["See \\frob{x}| now", "Backspace", 1, "See \\frob{x} now", "\\frob{x}"],
   ] as const)("%s, %s pressed %i times, gives %s", async (line, key, times, result, selected) => {
     expect(await pressIn(line, key, times)).toEqual({ line: result, selected });
   });

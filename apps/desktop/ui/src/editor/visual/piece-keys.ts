@@ -2,7 +2,7 @@
  * The arrow keys, Backspace and Delete in Visual mode, which treat the text as it is seen: hidden
  * markup is crossed on the way to the character beyond it, and a drawn piece (a chip, a formula,
  * a footnote) is one step. Backspace or Delete selects such a piece first, and the next press
- * deletes it; a symbol goes whole.
+ * deletes it, unless Enter shows its source; a symbol goes whole.
  */
 import { EditorSelection, findClusterBreak, Prec, type Extension } from "@codemirror/state";
 import { type DecorationSet, EditorView, keymap } from "@codemirror/view";
@@ -141,10 +141,32 @@ function step(
   return true;
 }
 
+/** Pieces that Enter opens as source when one is selected whole; others have popovers. */
+const SHOWN_BY_ENTER = new Set(["command", "label", "comment", "macro", "render"]);
+
+/** Enter on a drawn piece that is selected whole shows its source, with the cursor inside. */
+function reveal(view: EditorView): boolean {
+  const { state } = view;
+  const { main } = state.selection;
+  if (state.selection.ranges.length > 1 || main.empty) return false;
+  const item = itemsWithin(state, main.from, main.to).find(
+    (candidate) => candidate.from === main.from && candidate.to === main.to,
+  );
+  const plain = item && !("definition" in item && item.definition);
+  if (!item || !plain || !SHOWN_BY_ENTER.has(item.kind)) return false;
+  view.dispatch({
+    selection: { anchor: item.from + 1 },
+    scrollIntoView: true,
+    userEvent: "select",
+  });
+  return true;
+}
+
 /** The keys, given the pieces that the view draws in place of text or hides. */
 export function pieceKeys(pieces: (view: EditorView) => DecorationSet): Extension {
   return Prec.high(
     keymap.of([
+      { key: "Enter", run: reveal },
       { key: "Backspace", run: (view) => deleteBeside(view, false, pieces) },
       { key: "Delete", run: (view) => deleteBeside(view, true, pieces) },
       {
