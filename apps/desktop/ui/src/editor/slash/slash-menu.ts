@@ -337,9 +337,14 @@ const slashTheme = EditorView.baseTheme({
   ".cm-slash-empty": { padding: "var(--space-3)", color: "var(--mute)" },
 });
 
+/** Tells the window that the editor's arrows and Ctrl-n and Ctrl-p go to the open list. */
+const openListAttributes = EditorView.contentAttributes.compute([slashState], (state) =>
+  state.field(slashState) ? { "aria-haspopup": "listbox", "aria-expanded": "true" } : {},
+);
+
 /** The slash menu: its state, list, keys and the "/" that opens it. */
 export function slashMenu() {
-  return [slashState, slashKeys, slashInput, slashTheme];
+  return [slashState, slashKeys, slashInput, slashTheme, openListAttributes];
 }
 
 /** The insert-block action: the entry `id` at the cursor, on a line of its own. */
