@@ -69,19 +69,23 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     expect(view.state.doc.toString()).toBe(PAPER);
   });
 
-  it("keeps a chip and a formula on one line with the punctuation they touch", async () => {
+  it("keeps a chip, a formula and styled text's last word on one line with the punctuation they touch", async () => {
     const { view, put } = await open(
       mode,
-      PAPER.replace("See \\cite{knuth}", "See (\\cite{knuth})"),
+      PAPER.replace("See \\cite{knuth}", "See (\\cite{knuth})").replace(
+        "\\textbf{strong} words,",
+        "\\textbf{very strong}, words",
+      ),
     );
     put(0);
     const kept = [...view.contentDOM.querySelectorAll(".cm-nowrap")].map((mark) => [
       mark.querySelector(".cm-chip, .cm-math") !== null,
-      mark.textContent?.at(-1),
+      mark.textContent,
     ]);
     expect(kept).toEqual([
-      [true, " "],
-      [true, "."],
+      [false, "strong, "],
+      [true, "([knuth]) "],
+      [true, "??."],
     ]);
   });
 

@@ -53,6 +53,9 @@ const NO_SELECTION = EditorSelection.single(-1);
 /** Opens before a widget at the same place, so that it holds the widget instead of breaking. */
 const NO_WRAP = Decoration.mark({ class: "cm-nowrap", inclusiveStart: true });
 
+/** The punctuation after a piece that stays with it, and one blank after that. */
+const CLOSING_MARKS = /^[.,;:!?)\]}'’”]+ ?/;
+
 /** The marks after which, or before which, a chip stands without room beside it. */
 const TIGHT_BEFORE = /^[([„“«'`"]$/;
 const TIGHT_AFTER = /^[.,;:!?)\]“”»'"]$/;
@@ -178,7 +181,7 @@ class Drawing {
   private keepTogether(item: VisualItem): void {
     const { doc } = this.view.state;
     const before = /[([`‘“]*$/.exec(doc.sliceString(Math.max(0, item.from - 40), item.from));
-    const after = /^[.,;:!?)\]}'’”]+ ?/.exec(doc.sliceString(item.to, item.to + 40));
+    const after = CLOSING_MARKS.exec(doc.sliceString(item.to, item.to + 40));
     const from = item.from - (before?.[0].length ?? 0);
     const to = item.to + (after?.[0].length ?? 0);
     if (from < item.from || to > item.to) this.decorations.push(NO_WRAP.range(from, to));
@@ -234,7 +237,17 @@ class Drawing {
         this.selection.ranges.some(({ head }) => head >= contentFrom && head <= contentTo);
       const className = wrapClass(item.style, this.mode);
       this.mark(contentFrom, contentTo, active ? `${className} cm-visual-active` : className);
+      this.keepLastWord(item);
     }
+  }
+
+  /** The punctuation right after styled text stays on the row of the text's last word. */
+  private keepLastWord({ contentFrom, contentTo, to }: ItemOf<"wrap">): void {
+    const { doc } = this.view.state;
+    const after = CLOSING_MARKS.exec(doc.sliceString(to, to + 40));
+    if (!after) return;
+    const word = /\S*$/.exec(doc.sliceString(contentFrom, contentTo))?.[0].length ?? 0;
+    this.decorations.push(NO_WRAP.range(contentTo - word, to + after[0].length));
   }
 
   private math(item: ItemOf<"math">): void {
