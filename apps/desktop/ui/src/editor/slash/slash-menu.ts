@@ -338,8 +338,9 @@ const slashTheme = EditorView.baseTheme({
 });
 
 /** Tells the window that the editor's arrows and Ctrl-n and Ctrl-p go to the open list. */
+const OPEN_LIST: Record<string, string> = { "aria-haspopup": "listbox", "aria-expanded": "true" };
 const openListAttributes = EditorView.contentAttributes.compute([slashState], (state) =>
-  state.field(slashState) ? { "aria-haspopup": "listbox", "aria-expanded": "true" } : {},
+  state.field(slashState) ? OPEN_LIST : {},
 );
 
 /** The slash menu: its state, list, keys and the "/" that opens it. */
