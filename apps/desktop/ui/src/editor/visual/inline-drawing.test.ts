@@ -26,6 +26,13 @@ async function open(mode: "blocks" | "visual", text = PAPER) {
 }
 
 const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
+
+/** The text drawn on the line at `position`. */
+function lineOf(view: EditorView, position: number): string {
+  const { node } = view.domAtPos(position);
+  const element = node instanceof Element ? node : node.parentElement;
+  return element?.closest(".cm-line")?.textContent ?? "";
+}
 const labels = (view: EditorView) =>
   [...view.contentDOM.querySelectorAll(".cm-blocks-setup")].map((label) => label.textContent);
 
@@ -223,11 +230,7 @@ describe("comments in blocks mode", () => {
 
   it("lose a trailing frame of signs, and their own frame, until the cursor is on their line", async () => {
     const { view, at, put } = await open("blocks", text);
-    const lineText = (needle: string) => {
-      const { node } = view.domAtPos(at(needle));
-      const element = node instanceof Element ? node : node.parentElement;
-      return element?.closest(".cm-line")?.textContent ?? "";
-    };
+    const lineText = (needle: string) => lineOf(view, at(needle));
     put(at("\\end{document}"));
     expect(lineText("Tides")).toBe("Tides rise.");
     expect(lineText("The next")).toBe("%% The next part");
@@ -249,11 +252,7 @@ describe("markup in blocks mode", () => {
 
   it("draws a command as a dot or a line break sign, with what it says, until the cursor is on it", async () => {
     const { view, at, put } = await open("blocks", text);
-    const lineText = (needle: string) => {
-      const { node } = view.domAtPos(at(needle));
-      const element = node instanceof Element ? node : node.parentElement;
-      return element?.closest(".cm-line")?.textContent ?? "";
-    };
+    const lineText = (needle: string) => lineOf(view, at(needle));
     put(at("\\end{document}"));
     expect(LINES.map(([source]) => lineText(source))).toEqual(LINES.map(([, shown]) => shown));
     put(at("\\noindent", 3));
@@ -268,11 +267,7 @@ describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
 
   it("show a run within a line of text as one, until the cursor is on the line or in the run", async () => {
     const { view, at, put } = await open(mode, text);
-    const lineText = (needle: string) => {
-      const { node } = view.domAtPos(at(needle));
-      const element = node instanceof Element ? node : node.parentElement;
-      return element?.closest(".cm-line")?.textContent ?? "";
-    };
+    const lineText = (needle: string) => lineOf(view, at(needle));
     put(at("\\end{document}"));
     expect(lineText("Two")).toMatch(/^Two spaces\. A tab, in bold .* and {2}%/);
     expect(lineText("a    b")).toBe("a    b");

@@ -33,18 +33,6 @@ async function pressKeys(line: string, keys: readonly string[]) {
 const pressIn = (line: string, key: string, times: number) =>
   pressKeys(line, Array<string>(times).fill(key));
 
-describe("the arrow keys in visual mode", () => {
-  it.each([
-    ["Is |\\textbf{bold} now", "ArrowRight", 1, "Is \\textbf{b|old} now", ""],
-    ["Is \\textbf{bold|} now", "ArrowRight", 1, "Is \\textbf{bold} |now", ""],
-    ["Is \\textbf{|bold} now", "ArrowLeft", 1, "Is| \\textbf{bold} now", ""],
-    ["See |\\cite{k} and", "ArrowRight", 1, "See \\cite{k}| and", ""],
-    ["See |\\cite{k} and", "Shift-ArrowRight", 1, "See \\cite{k} and", "\\cite{k}"],
-  ] as const)("%s, %s pressed %i times, gives %s", async (line, key, times, result, selected) => {
-    expect(await pressIn(line, key, times)).toEqual({ line: result, selected });
-  });
-});
-
 describe("enter in visual mode", () => {
   it("shows the source of a command that Backspace selected, and deletes nothing", async () => {
     expect(await pressIn("See \\frob{x}| now", "Backspace", 1)).toMatchObject({
@@ -55,8 +43,13 @@ describe("enter in visual mode", () => {
   });
 });
 
-describe("deleting in visual mode", () => {
+describe("the arrow keys, Backspace and Delete in visual mode", () => {
   it.each([
+    ["Is |\\textbf{bold} now", "ArrowRight", 1, "Is \\textbf{b|old} now", ""],
+    ["Is \\textbf{bold|} now", "ArrowRight", 1, "Is \\textbf{bold} |now", ""],
+    ["Is \\textbf{|bold} now", "ArrowLeft", 1, "Is| \\textbf{bold} now", ""],
+    ["See |\\cite{k} and", "ArrowRight", 1, "See \\cite{k}| and", ""],
+    ["See |\\cite{k} and", "Shift-ArrowRight", 1, "See \\cite{k} and", "\\cite{k}"],
     ["See \\cite{knuth}| now", "Backspace", 1, "See \\cite{knuth} now", "\\cite{knuth}"],
     ["See \\cite{knuth}| now", "Backspace", 2, "See | now", ""],
     ["See |$x^2$ now", "Delete", 1, "See $x^2$ now", "$x^2$"],
