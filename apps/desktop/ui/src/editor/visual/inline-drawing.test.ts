@@ -269,7 +269,9 @@ describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
     const { view, at, put } = await open(mode, text);
     const lineText = (needle: string) => lineOf(view, at(needle));
     put(at("\\end{document}"));
-    expect(lineText("Two")).toMatch(/^Two spaces\. A tab, in bold .* and {2}%/);
+    // Visual mode draws the comment as a mark, without the blanks before it.
+    const end = mode === "blocks" ? " and {2}% a {2}note$" : " and$";
+    expect(lineText("Two")).toMatch(new RegExp(`^Two spaces\\. A tab, in bold .*${end}`));
     expect(lineText("a    b")).toBe("a    b");
     put(at("Two") + 4);
     const shown =
@@ -404,6 +406,19 @@ describe("the pieces of visual mode", () => {
     expect(view.contentDOM.querySelector(".cm-visual-active")).toBeNull();
     expect(view.state.doc.toString()).toBe(text);
   });
+  it("draw a comment after text as a mark, and give its source to the cursor", async () => {
+    const text = PAPER.replace("See ", "Said here.   % a note\nJoined%\nSee ");
+    const { view, at, put } = await open("visual", text);
+    put(0);
+    expect(lineOf(view, at("Said"))).toBe("Said here.");
+    const mark = view.contentDOM.querySelector(".cm-visual-comment");
+    expect(mark?.getAttribute("aria-label")).toBe("Comment: a note");
+    expect(lineOf(view, at("Joined"))).toBe("Joined");
+    put(at("a note"));
+    expect(lineOf(view, at("Said"))).toBe("Said here.   % a note");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+
   it("draw space, rules and a line break within a line at their sizes", async () => {
     const text = PAPER.replace(
       "See ",

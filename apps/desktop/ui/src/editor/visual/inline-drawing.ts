@@ -16,7 +16,9 @@ import {
   type DecorationSet,
   type ViewUpdate,
 } from "@codemirror/view";
+import { MessageSquare } from "lucide";
 import { element, withAttributes } from "@/kit/element";
+import { iconElement } from "@/kit/icon";
 import { drawMath } from "@/kit/math/draw-math";
 import type { Definition } from "@/latex/readers/definitions";
 import type { Range } from "@/latex/scan/ranges";
@@ -208,6 +210,7 @@ class Drawing {
       case "render":
         return this.render(item);
       case "comment":
+        if (this.mode === "visual" && !item.line) return this.remark(item);
         return this.mark(item.from, item.to, `cm-${this.mode}-comment`);
       default:
         if (this.mode === "visual") this.visualOnly(item);
@@ -351,6 +354,29 @@ class Drawing {
         this.view.focus();
       });
       return chip;
+    });
+  }
+
+  /**
+   * A comment after text, which the page doesn't print, is a small mark in Visual mode, and the
+   * blanks before it go; the cursor in it shows its source. A bare `%` only joins lines.
+   */
+  private remark(item: ItemOf<"comment">): void {
+    const { doc } = this.view.state;
+    const blanks = /[ \t]*$/.exec(doc.sliceString(doc.lineAt(item.from).from, item.from));
+    const revealed = this.selection.ranges.some(
+      ({ from, to }) => from <= item.to && to > item.from,
+    );
+    if (revealed) return this.source(item, " cm-visual-comment-source");
+    this.hide(item.from - (blanks?.[0].length ?? 0), item.from);
+    if (!item.text) return this.hide(item.from, item.to);
+    this.replace(item, ["comment", item.text], () => {
+      const mark = element("span", "cm-visual-comment", iconElement(MessageSquare, 13));
+      mark.title = item.text;
+      mark.setAttribute("role", "img");
+      mark.setAttribute("aria-label", `Comment: ${item.text}`);
+      revealOnPress(this.view, mark, (view) => view.posAtDOM(mark) + 1);
+      return mark;
     });
   }
 
