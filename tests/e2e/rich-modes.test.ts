@@ -492,10 +492,11 @@ test("a setup command over several lines is one label in Blocks mode until the c
   expect(orvu.read("main.tex")).toBe(text);
 });
 
-test("markup in Blocks mode is a dot, and Visual mode's keys take hidden markup and chips as seen", async ({
+test("markup in Blocks mode is a dot, and Visual mode marks a comment and its keys take markup and chips as seen", async ({
   start,
 }) => {
   const body = [
+    "Said here. % a note",
     "{\\bf Tides} rise \\vspace{2em} \\setcounter{page}{3} and \\enquote{fall}.\\\\ Again.",
     "See \\cite{munk} and \\textbf{bold} words.",
   ];
@@ -513,6 +514,7 @@ test("markup in Blocks mode is a dot, and Visual mode's keys take hidden markup 
 
   await orvu.changeSettings({ editorMode: "visual" });
   await orvu.waitForText("bold", ".cm-visual-bold");
+  await orvu.find('.cm-visual-comment[aria-label="Comment: a note"]');
   await orvu.press("Ctrl+End", "ArrowUp", "End");
   // Before " words.": over the hidden brace, "d" goes; then from after the chip, it is selected.
   await orvu.press("ArrowLeft", "ArrowLeft", "ArrowLeft", "ArrowLeft", "ArrowLeft", "ArrowLeft");
