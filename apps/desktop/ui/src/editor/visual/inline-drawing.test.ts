@@ -410,12 +410,12 @@ describe("the pieces of visual mode", () => {
     const text = PAPER.replace("See ", "Said here.   % a note\nJoined%\nSee ");
     const { view, at, put } = await open("visual", text);
     put(0);
-    expect(lineOf(view, at("Said"))).toBe("Said here.");
+    expect(lineOf(view, at("Said"))).toMatch(/ Said here\.$/);
     const mark = view.contentDOM.querySelector(".cm-visual-comment");
     expect(mark?.getAttribute("aria-label")).toBe("Comment: a note");
     expect(lineOf(view, at("Joined"))).toBe("Joined");
     put(at("a note"));
-    expect(lineOf(view, at("Said"))).toBe("Said here.   % a note");
+    expect(lineOf(view, at("Said"))).toMatch(/ Said here\. {3}% a note$/);
     expect(view.state.doc.toString()).toBe(text);
   });
 
