@@ -498,6 +498,7 @@ test("markup in Blocks mode is a dot, and Visual mode marks a comment and its ke
   const body = [
     "Said here. % a note",
     "{\\bf Tides} rise \\vspace{2em} \\setcounter{page}{3} and \\enquote{fall}.\\\\ Again.",
+    "",
     "See \\cite{munk} and \\textbf{bold} words.",
   ];
   const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\n\\end{document}\n`;
