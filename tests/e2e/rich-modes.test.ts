@@ -200,9 +200,10 @@ test("typing over hidden markup in Visual mode keeps it whole, and Undo brings t
   await orvu.find(".cm-editor.cm-focused");
   await orvu.waitForText("bold", ".cm-visual-bold");
   await orvu.press("ArrowDown", "Home");
-  // From after the "b" of "bold", over the hidden closing brace, to the end of " plain".
-  await orvu.press(...Array<string>(7).fill("ArrowRight"));
-  await orvu.press(...Array<string>(10).fill("Shift+ArrowRight"));
+  // To after the "b" of "bold", where one press crosses the hidden opening markup; then over
+  // the hidden closing brace to the end of " plain".
+  await orvu.press(...Array<string>(6).fill("ArrowRight"));
+  await orvu.press(...Array<string>(9).fill("Shift+ArrowRight"));
   await orvu.type("X");
   // In the heading, after "Tides".
   await orvu.press("ArrowUp", "Home", ...Array<string>(5).fill("ArrowRight"));
@@ -489,4 +490,75 @@ test("a setup command over several lines is one label in Blocks mode until the c
   await orvu.press("Ctrl+End");
   await waitFor("the label again", async () => (await labels()).length === 2);
   expect(orvu.read("main.tex")).toBe(text);
+});
+
+test("markup in Blocks mode is a dot, and Visual mode marks a comment and its keys take markup and chips as seen", async ({
+  start,
+}) => {
+  const body = [
+    "Said here. % a note",
+    "{\\bf Tides} rise \\vspace{2em} \\setcounter{page}{3} and \\enquote{fall}.\\\\ Again.",
+    "",
+    "See \\cite{munk} and \\textbf{bold} words.",
+  ];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\n\\end{document}\n`;
+  const orvu = await start({
+    project: { "main.tex": text, "refs.bib": "@misc{munk, title={Tides}}\n" },
+  });
+  await orvu.changeSettings({ editorMode: "blocks", dimParagraphs: false });
+  await orvu.press("Ctrl+End");
+  await orvu.waitForText("∙Tides rise ∙2em∙page3and “fall”.↵Again.", ".cm-content");
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    await orvu.screenshot(`markup-dots-${theme}`);
+  }
+
+  await orvu.changeSettings({ editorMode: "visual" });
+  await orvu.waitForText("bold", ".cm-visual-bold");
+  await orvu.find('.cm-visual-comment[aria-label="Comment: a note"]');
+  await orvu.press("Ctrl+End", "ArrowUp", "End");
+  // Before " words.": over the hidden brace, "d" goes; then from after the chip, it is selected.
+  await orvu.press("ArrowLeft", "ArrowLeft", "ArrowLeft", "ArrowLeft", "ArrowLeft", "ArrowLeft");
+  await orvu.press("ArrowLeft", "Backspace");
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    await orvu.screenshot(`visual-keys-${theme}`);
+  }
+  await orvu.press("Ctrl+S");
+  const edited = text.replace("\\textbf{bold}", "\\textbf{bol}");
+  await waitFor("the letter gone in the saved file", () => orvu.read("main.tex") === edited).catch(
+    () => expect(orvu.read("main.tex")).toBe(edited),
+  );
+  await orvu.press("Home", "ArrowRight", "ArrowRight", "ArrowRight", "ArrowRight");
+  await orvu.press("ArrowRight", "Backspace");
+  await orvu.find(".cm-chip-cite.cm-visual-selected");
+  await orvu.press("Backspace", "Ctrl+S");
+  const without = edited.replace("\\cite{munk}", "");
+  await waitFor(
+    "the citation gone in the saved file",
+    () => orvu.read("main.tex") === without,
+  ).catch(() => expect(orvu.read("main.tex")).toBe(without));
+});
+
+test("Ctrl+N and Ctrl+P move through the open slash menu and start no other action", async ({
+  start,
+}) => {
+  const text = "\\documentclass{article}\n\\begin{document}\nStart.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Start.']").click();
+  await orvu.press("End", "Enter", "Enter");
+  await orvu.type("/");
+  await orvu.find("#cm-slash-0[aria-selected=true]");
+  await orvu.press("Ctrl+N", "Ctrl+N");
+  await orvu.find("#cm-slash-2[aria-selected=true]");
+  await orvu.press("Ctrl+P");
+  await orvu.find("#cm-slash-1[aria-selected=true]");
+  await orvu.press("Enter");
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toContain("Start.\n\n\\subsection{}");
+  // The New project dialog, had it been asked for, would have opened by now.
+  expect(await orvu.count("[role=dialog]")).toBe(0);
+  await orvu.press("Ctrl+N");
+  await orvu.find("[role=dialog]");
 });

@@ -174,16 +174,6 @@ function cancel(view: EditorView): boolean {
   return true;
 }
 
-/** While the menu is open, Ctrl-n and Ctrl-p are its own, and the window's chords give way. */
-export function slashMenuTakes(view: EditorView, event: KeyboardEvent): boolean {
-  const plainCtrl = event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey;
-  return (
-    plainCtrl &&
-    (event.code === "KeyN" || event.code === "KeyP") &&
-    (view.state.field(slashState, false) ?? null) !== null
-  );
-}
-
 const slashKeys = Prec.highest(
   keymap.of([
     { key: "ArrowDown", run: moveSelection(1) },
@@ -347,9 +337,15 @@ const slashTheme = EditorView.baseTheme({
   ".cm-slash-empty": { padding: "var(--space-3)", color: "var(--mute)" },
 });
 
+/** Tells the window that the editor's arrows and Ctrl-n and Ctrl-p go to the open list. */
+const OPEN_LIST: Record<string, string> = { "aria-haspopup": "listbox", "aria-expanded": "true" };
+const openListAttributes = EditorView.contentAttributes.compute([slashState], (state) =>
+  state.field(slashState) ? OPEN_LIST : {},
+);
+
 /** The slash menu: its state, list, keys and the "/" that opens it. */
 export function slashMenu() {
-  return [slashState, slashKeys, slashInput, slashTheme];
+  return [slashState, slashKeys, slashInput, slashTheme, openListAttributes];
 }
 
 /** The insert-block action: the entry `id` at the cursor, on a line of its own. */

@@ -75,4 +75,46 @@ describe("the hidden lines of visual mode", () => {
       "% mine",
     );
   });
+
+  it("shows the markup of a gap line, and of a hidden one, to the cursor that stands on it", async () => {
+    const { view, put, at } = await open(BODY.replace("% a remark", "\\vspace{1em}"));
+    const line = (needle: string) => {
+      const { node } = view.domAtPos(at(needle));
+      const element = node instanceof Element ? node : node.parentElement;
+      return element?.closest(".cm-line");
+    };
+    put(at("First"));
+    expect(line("\\vspace")?.className).toContain("cm-visual-gap-line");
+    expect(line("\\vspace")?.textContent).toBe("");
+    for (const needle of ["\\vspace{1em}", "\\noindent"]) {
+      put(at(needle) + 1);
+      expect(line(needle)?.textContent).toBe(needle);
+      expect(line(needle)?.querySelector(".cm-visual-layout-source")).not.toBeNull();
+    }
+  });
+
+  it("joins the lines of a paragraph into one, but not a heading's, a forced break's or one into hidden lines", async () => {
+    const body = [
+      "\\section{Tides}",
+      "The sea",
+      "rises and",
+      "falls.\\\\",
+      "Again.",
+      "\\noindent",
+      "Last words.",
+      "",
+    ].join("\n");
+    const { view, put, at, text } = await open(body);
+    const line = (needle: string) => {
+      const { node } = view.domAtPos(at(needle));
+      const element = node instanceof Element ? node : node.parentElement;
+      return element?.closest(".cm-line")?.textContent;
+    };
+    put(at("Last"));
+    expect(line("Tides")).toBe("Tides");
+    expect(line("The sea")).toBe("The sea rises and falls.");
+    expect(line("Again.")).toBe("Again.");
+    expect(line("Last")).toBe("Last words.");
+    expect(view.state.doc.toString()).toBe(text);
+  });
 });

@@ -49,6 +49,11 @@ function holdsCursor(state: EditorState, { from, to }: Range): boolean {
   return state.selection.ranges.some((range) => range.head >= from && range.head <= to);
 }
 
+/** A line break within a paragraph, which TeX reads as a blank. */
+const JOINED = Decoration.replace({
+  widget: widget(["joined"], () => element("span", "cm-visual-glyph", " "), { passesEvents: true }),
+});
+
 /** Hidden lines go with the line break before them, or after them at the start of the text. */
 const HIDDEN_LINES = Decoration.replace({});
 const FOLD = Decoration.mark({});
@@ -108,6 +113,7 @@ function decorate(layout: LineLayout): DecorationSet {
   for (const at of layout.headings)
     placed.push(Decoration.line({ class: "cm-visual-heading-line" }).range(at));
   for (const note of layout.notes) placed.push(remark(note).range(note.at));
+  for (const at of layout.joins) placed.push(JOINED.range(at, at + 1));
   return Decoration.set(placed, true);
 }
 
@@ -175,6 +181,7 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     runs: layout.runs.map(range),
     gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
     headings: layout.headings.map((at) => changes.mapPos(at, -1)),
+    joins: layout.joins.map((at) => changes.mapPos(at, 1)),
     notes: layout.notes.map((note) => ({
       ...note,
       at: changes.mapPos(note.at, 1),

@@ -26,6 +26,13 @@ async function open(mode: "blocks" | "visual", text = PAPER) {
 }
 
 const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
+
+/** The text drawn on the line at `position`. */
+function lineOf(view: EditorView, position: number): string {
+  const { node } = view.domAtPos(position);
+  const element = node instanceof Element ? node : node.parentElement;
+  return element?.closest(".cm-line")?.textContent ?? "";
+}
 const labels = (view: EditorView) =>
   [...view.contentDOM.querySelectorAll(".cm-blocks-setup")].map((label) => label.textContent);
 
@@ -73,19 +80,23 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     expect(view.state.doc.toString()).toBe(PAPER);
   });
 
-  it("keeps a chip and a formula on one line with the punctuation they touch", async () => {
+  it("keeps a chip, a formula and styled text's last word on one line with the punctuation they touch", async () => {
     const { view, put } = await open(
       mode,
-      PAPER.replace("See \\cite{knuth}", "See (\\cite{knuth})"),
+      PAPER.replace("See \\cite{knuth}", "See (\\cite{knuth})").replace(
+        "\\textbf{strong} words,",
+        "\\textbf{very strong}, words",
+      ),
     );
     put(0);
     const kept = [...view.contentDOM.querySelectorAll(".cm-nowrap")].map((mark) => [
       mark.querySelector(".cm-chip, .cm-math") !== null,
-      mark.textContent?.at(-1),
+      mark.textContent,
     ]);
     expect(kept).toEqual([
-      [true, " "],
-      [true, "."],
+      [false, "strong, "],
+      [true, "([knuth]) "],
+      [true, "??."],
     ]);
   });
 
@@ -222,17 +233,53 @@ describe("comments in blocks mode", () => {
 
   it("lose a trailing frame of signs, and their own frame, until the cursor is on their line", async () => {
     const { view, at, put } = await open("blocks", text);
-    const lineText = (needle: string) => {
-      const { node } = view.domAtPos(at(needle));
-      const element = node instanceof Element ? node : node.parentElement;
-      return element?.closest(".cm-line")?.textContent ?? "";
-    };
+    const lineText = (needle: string) => lineOf(view, at(needle));
     put(at("\\end{document}"));
     expect(lineText("Tides")).toBe("Tides rise.");
     expect(lineText("The next")).toBe("%% The next part");
     expect(lineText("Words")).toBe("Words % said");
     put(at("Tides"));
     expect(lineText("Tides")).toBe("Tides rise. %%%%----");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("markup in blocks mode", () => {
+  const LINES: [source: string, shown: string][] = [
+    ["{\\bf bold} {\\large big \\itshape tall} plain", "∙bold ∙big ∙tall plain"],
+    ["\\setcounter{page}{3} \\vspace*{2em} \\noindent text \\label{x}", "∙page3∙2em∙text ∙x"],
+    ["One\\\\ two\\\\[2pt] three", "One↵two↵three"],
+    ["\\newcommand{\\me}{Ada}\\def\\you{Bo} \\enquote{a \\enquote{b} c}", "∙meAda∙youBo“a ‘b’ c”"],
+  ];
+  const text = paperOf([...LINES.map(([source]) => source), ""]);
+
+  it("draws a command as a dot or a line break sign, with what it says, until the cursor is on it", async () => {
+    const { view, at, put } = await open("blocks", text);
+    const lineText = (needle: string) => lineOf(view, at(needle));
+    put(at("\\end{document}"));
+    expect(LINES.map(([source]) => lineText(source))).toEqual(LINES.map(([, shown]) => shown));
+    put(at("\\noindent", 3));
+    expect(lineText("\\setcounter")).toBe("∙page3∙2em\\noindent text ∙x");
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
+  const line = "Two  spaces.\tA tab, \\textbf{in  bold} $a  b$ and  % a  note";
+  const text = paperOf([line, "\\begin{verbatim}", "a    b", "\\end{verbatim}", ""]);
+
+  it("show a run within a line of text as one, until the cursor is on the line or in the run", async () => {
+    const { view, at, put } = await open(mode, text);
+    const lineText = (needle: string) => lineOf(view, at(needle));
+    put(at("\\end{document}"));
+    // Visual mode draws the comment as a mark, without the blanks before it.
+    const end = mode === "blocks" ? " and {2}% a {2}note$" : " and$";
+    expect(lineText("Two")).toMatch(new RegExp(`^Two spaces\\. A tab, in bold .*${end}`));
+    expect(lineText("a    b")).toBe("a    b");
+    put(at("Two") + 4);
+    const shown =
+      mode === "blocks" ? /^Two {2}spaces\.\tA tab, in {2}bold/ : /^Two {2}spaces\. A tab, in bold/;
+    expect(lineText("Two")).toMatch(shown);
     expect(view.state.doc.toString()).toBe(text);
   });
 });
@@ -360,6 +407,38 @@ describe("the pieces of visual mode", () => {
     expect(view.contentDOM.querySelector(".cm-visual-active")?.textContent).toBe("slanted");
     put(at("See"));
     expect(view.contentDOM.querySelector(".cm-visual-active")).toBeNull();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+  it("draw a comment after text as a mark, and give its source to the cursor", async () => {
+    const text = PAPER.replace("See ", "Said here.   % a note\nJoined%\nSee ");
+    const { view, at, put } = await open("visual", text);
+    put(0);
+    expect(lineOf(view, at("Said"))).toMatch(/ Said here\.$/);
+    const mark = view.contentDOM.querySelector(".cm-visual-comment");
+    expect(mark?.getAttribute("aria-label")).toBe("Comment: a note");
+    expect(lineOf(view, at("Joined"))).toBe("Joined");
+    put(at("a note"));
+    expect(lineOf(view, at("Said"))).toMatch(/ Said here\. {3}% a note$/);
+    expect(view.state.doc.toString()).toBe(text);
+  });
+
+  it("draw space, rules and a line break within a line at their sizes", async () => {
+    const text = PAPER.replace(
+      "See ",
+      "One\\\\ two \\hspace{24pt} three \\rule{36pt}{1pt} four. See ",
+    );
+    const { view, put } = await open("visual", text);
+    put(0);
+    const layout = [...view.contentDOM.querySelectorAll(".cm-visual-layout")].map((mark) => [
+      mark.className,
+      (mark as HTMLElement).style.width,
+      mark.getAttribute("aria-hidden"),
+    ]);
+    expect(layout).toEqual([
+      ["cm-visual-layout cm-visual-break", "", "true"],
+      ["cm-visual-layout cm-visual-hspace", "2em", "true"],
+      ["cm-visual-layout cm-visual-rule", "3em", "true"],
+    ]);
     expect(view.state.doc.toString()).toBe(text);
   });
 });

@@ -16,7 +16,9 @@ import {
   type DecorationSet,
   type ViewUpdate,
 } from "@codemirror/view";
+import { MessageSquare } from "lucide";
 import { element, withAttributes } from "@/kit/element";
+import { iconElement } from "@/kit/icon";
 import { drawMath } from "@/kit/math/draw-math";
 import type { Definition } from "@/latex/readers/definitions";
 import type { Range } from "@/latex/scan/ranges";
@@ -28,6 +30,9 @@ import { widget } from "../inline/widget";
 import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
+import { LINE_BREAK, quietMarkup } from "@/latex/visual/quiet-markup";
+import { collapsedBlanks } from "./collapsed-blanks";
+import { pieceKeys } from "./piece-keys";
 import { foldedLinesOf, shownAsSource } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
@@ -50,12 +55,18 @@ const NO_SELECTION = EditorSelection.single(-1);
 /** Opens before a widget at the same place, so that it holds the widget instead of breaking. */
 const NO_WRAP = Decoration.mark({ class: "cm-nowrap", inclusiveStart: true });
 
+/** The punctuation after a piece that stays with it, and one blank after that. */
+const CLOSING_MARKS = /^[.,;:!?)\]}'’”]+ ?/;
+
 /** The marks after which, or before which, a chip stands without room beside it. */
 const TIGHT_BEFORE = /^[([„“«'`"]$/;
 const TIGHT_AFTER = /^[.,;:!?)\]“”»'"]$/;
 
 /** A macro's value longer than this is drawn so that it may wrap. */
 const LONG_VALUE = 48;
+
+/** The layout that is drawn at its size: as high, or for horizontal space and rules as wide. */
+const SIZED_LAYOUT = new Set(["space", "fill", "break", "hspace", "rule"]);
 
 /** The length up to which a formula's source is kept on one row. */
 const SHORT_SOURCE = 40;
@@ -172,7 +183,7 @@ class Drawing {
   private keepTogether(item: VisualItem): void {
     const { doc } = this.view.state;
     const before = /[([`‘“]*$/.exec(doc.sliceString(Math.max(0, item.from - 40), item.from));
-    const after = /^[.,;:!?)\]}'’”]+ ?/.exec(doc.sliceString(item.to, item.to + 40));
+    const after = CLOSING_MARKS.exec(doc.sliceString(item.to, item.to + 40));
     const from = item.from - (before?.[0].length ?? 0);
     const to = item.to + (after?.[0].length ?? 0);
     if (from < item.from || to > item.to) this.decorations.push(NO_WRAP.range(from, to));
@@ -199,6 +210,7 @@ class Drawing {
       case "render":
         return this.render(item);
       case "comment":
+        if (this.mode === "visual" && !item.line) return this.remark(item);
         return this.mark(item.from, item.to, `cm-${this.mode}-comment`);
       default:
         if (this.mode === "visual") this.visualOnly(item);
@@ -213,7 +225,12 @@ class Drawing {
       if (level !== null) this.mark(from, to, `cm-source-heading cm-rendered-heading-${level}`);
       return;
     }
-    this.hide(from, contentFrom);
+    const declared = this.mode === "blocks" && this.view.state.sliceDoc(from, from + 2) === "{\\";
+    if (declared) {
+      // A group that starts with a declaration, as in `{\bf …}`, shows it as a dot.
+      this.hide(from, from + 1);
+      this.quiet(from + 1, this.view.state.sliceDoc(from + 1, contentFrom));
+    } else this.hide(from, contentFrom);
     this.hide(contentTo, to);
     if (level !== null) this.mark(contentFrom, contentTo, headingClasses(level, this.mode));
     else {
@@ -223,7 +240,17 @@ class Drawing {
         this.selection.ranges.some(({ head }) => head >= contentFrom && head <= contentTo);
       const className = wrapClass(item.style, this.mode);
       this.mark(contentFrom, contentTo, active ? `${className} cm-visual-active` : className);
+      this.keepLastWord(item);
     }
+  }
+
+  /** The punctuation right after styled text stays on the row of the text's last word. */
+  private keepLastWord({ contentFrom, contentTo, to }: ItemOf<"wrap">): void {
+    const { doc } = this.view.state;
+    const after = CLOSING_MARKS.exec(doc.sliceString(to, to + 40));
+    if (!after) return;
+    const word = /\S*$/.exec(doc.sliceString(contentFrom, contentTo))?.[0].length ?? 0;
+    this.decorations.push(NO_WRAP.range(contentTo - word, to + after[0].length));
   }
 
   private math(item: ItemOf<"math">): void {
@@ -330,6 +357,29 @@ class Drawing {
     });
   }
 
+  /**
+   * A comment after text, which the page doesn't print, is a small mark in Visual mode, and the
+   * blanks before it go; the cursor in it shows its source. A bare `%` only joins lines.
+   */
+  private remark(item: ItemOf<"comment">): void {
+    const { doc } = this.view.state;
+    const blanks = /[ \t]*$/.exec(doc.sliceString(doc.lineAt(item.from).from, item.from));
+    const revealed = this.selection.ranges.some(
+      ({ from, to }) => from <= item.to && to > item.from,
+    );
+    if (revealed) return this.source(item, " cm-visual-comment-source");
+    this.hide(item.from - (blanks?.[0].length ?? 0), item.from);
+    if (!item.text) return this.hide(item.from, item.to);
+    this.replace(item, ["comment", item.text], () => {
+      const mark = element("span", "cm-visual-comment", iconElement(MessageSquare, 13));
+      mark.title = item.text;
+      mark.setAttribute("role", "img");
+      mark.setAttribute("aria-label", `Comment: ${item.text}`);
+      revealOnPress(this.view, mark, (view) => view.posAtDOM(mark) + 1);
+      return mark;
+    });
+  }
+
   private macro(item: ItemOf<"macro">): void {
     if (inside(this.selection, item.from, item.to)) return;
     const { definition } = item;
@@ -367,15 +417,23 @@ class Drawing {
         return this.replace(item, ["glyph", item.text], () =>
           element("span", "cm-visual-glyph", item.text),
         );
-      case "layout":
-        if (item.effect === "hide" || item.effect === "space" || item.effect === "fill")
-          return this.hide(item.from, item.to);
-        if (item.effect === "page" || item.effect === "break") return this.hide(item.from, item.to);
-        return this.replace(item, ["layout", item.effect, item.label], () => {
-          const mark = element("span", `cm-visual-layout cm-visual-layout-${item.effect}`);
-          if (item.label) mark.title = item.label;
+      case "layout": {
+        // The line that the layout hides or shrinks shows its markup to the cursor on it.
+        const line = this.view.state.doc.lineAt(item.from);
+        const lineShown = shownAsSource(this.view.state, line.from, line.to);
+        if (lineShown && touches(this.selection, line.from, line.to))
+          return this.source(item, " cm-visual-layout-source");
+        if (item.effect === "hide" || lineShown) return this.hide(item.from, item.to);
+        const { effect, size, label } = item;
+        return this.replace(item, ["layout", effect, size, label], () => {
+          const mark = element("span", `cm-visual-layout cm-visual-${effect}`);
+          const extent = effect === "hspace" || effect === "rule" ? "width" : "height";
+          if (SIZED_LAYOUT.has(effect)) mark.style.setProperty(extent, `${size}em`);
+          if (label) mark.title = label;
+          mark.setAttribute("aria-hidden", "true");
           return mark;
         });
+      }
       case "footnote":
         if (revealed) return this.source(item);
         return this.replace(item, ["footnote", item.number], () => {
@@ -436,6 +494,19 @@ class Drawing {
     return root;
   }
 
+  /** A command that Blocks mode draws as nothing else: a dot, or "↵", with what it says. */
+  private quiet(from: number, source: string): void {
+    const pieces = quietMarkup(source);
+    if (!pieces) return;
+    const { sign, hidden } = pieces;
+    const className = `cm-blocks-glyph ${sign.text === LINE_BREAK ? "cm-blocks-glyph-break" : "cm-blocks-glyph-dot"}`;
+    const drawn = widget(["sign", sign.text], () => element("span", className, sign.text));
+    this.decorations.push(
+      Decoration.replace({ widget: drawn }).range(from + sign.from, from + sign.to),
+    );
+    for (const range of hidden) this.hide(from + range.from, from + range.to);
+  }
+
   /** Whether `label` stands behind the last heading on its line, and nothing else. */
   private labelsHeading(label: ItemOf<"label">): boolean {
     const { heading } = this;
@@ -462,10 +533,16 @@ class Drawing {
     }
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
       this.mark(item.from, item.to, "cm-blocks-markup");
+    if (
+      (item.kind === "layout" || item.kind === "label") &&
+      !touches(this.selection, item.from, item.to)
+    )
+      return this.quiet(item.from, this.view.state.sliceDoc(item.from, item.to));
     if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
-    // Symbols that a command or a tilde spells; dashes and quotes are the text as typed.
+    // Symbols that a command, a tilde or the brace that closes a quote spells; dashes and quotes
+    // are the text as typed.
     const source = this.view.state.sliceDoc(item.from, item.to);
-    if (source.startsWith("\\") || source === "~")
+    if (source.startsWith("\\") || source === "~" || source === "}")
       this.replace(item, ["glyph", item.text], () => element("span", "cm-blocks-glyph", item.text));
   }
 }
@@ -501,8 +578,9 @@ function drawIn(view: EditorView, mode: RichMode, { from, to }: Range) {
   const drawing = new Drawing(view, mode);
   const shown = itemsWithin(state, from, to);
   for (const item of shown) drawing.draw(item);
+  const selection = view.hasFocus ? state.selection : NO_SELECTION;
+  drawing.decorations.push(...collapsedBlanks(state, selection, mode === "blocks", { from, to }));
   if (mode === "blocks") {
-    const selection = view.hasFocus ? state.selection : NO_SELECTION;
     // A rule below another one goes, so the pass starts on the line above.
     const above = from > 0 ? state.doc.lineAt(from - 1).from : from;
     const lines = quietLines(state.doc, selection, itemsWithin(state, above, to), {
@@ -685,6 +763,7 @@ export function inlineDrawing(mode: RichMode): Extension {
       ? [
           EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
           foldedLinesOf(),
+          pieceKeys((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
           wrapKeeping(),
           mathInput(),
           hoverCards(),

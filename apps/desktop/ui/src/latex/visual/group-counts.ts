@@ -14,3 +14,6 @@ export const WRAPPER_COMMANDS: GroupCounts = new Map(Object.entries(counts.wrapp
 
 /** The commands of siunitx. */
 export const UNIT_COMMANDS: GroupCounts = new Map(Object.entries(counts.units));
+
+/** Blocks mode shows what these say, without the braces. */
+export const SHOWN_ARGUMENTS: GroupCounts = new Map(Object.entries(counts.shownArguments));

@@ -8,6 +8,7 @@ import type { ItemOf, VisualItem } from "./items";
 export interface Lines {
   readonly lines: number;
   line(number: number): { from: number; to: number; text: string };
+  lineAt(position: number): { from: number; to: number; number: number };
   sliceString(from: number, to: number): string;
 }
 
@@ -42,6 +43,8 @@ export interface LineLayout {
   /** The starts of heading lines that follow other text, and get room above them. */
   headings: number[];
   notes: Note[];
+  /** The line breaks within paragraphs that show as a blank, joining their lines on screen. */
+  joins: number[];
 }
 
 export interface LayoutOptions {
@@ -223,7 +226,37 @@ export function layLines(
     if (anchor < 1) continue;
     notes.push({ at: doc.line(anchor).to, texts, open: run, caret: said[0].from + 1 });
   }
-  return { folds, runs, gaps, headings, notes: joinNotes(notes) };
+  const joins = joinedLines(doc, items, { spans, opened }, folded, gaps);
+  return { folds, runs, gaps, headings, notes: joinNotes(notes), joins };
+}
+
+/**
+ * The line breaks that join lines of one paragraph, as TeX does, where neither line is hidden,
+ * shrunk to a gap, opened by the user or drawn by another layer.
+ */
+function joinedLines(
+  doc: Lines,
+  items: readonly VisualItem[],
+  { spans, opened }: LayoutOptions,
+  folded: ReadonlySet<number>,
+  gaps: readonly Gap[],
+): number[] {
+  const gapStarts = new Set(gaps.map((gap) => gap.from));
+  const spanned = new Cursor(spans);
+  const stays = (number: number) => {
+    const line = doc.line(number);
+    return folded.has(number) || gapStarts.has(line.from) || opened(line.from, line.to);
+  };
+  const joins: number[] = [];
+  for (const item of items) {
+    if (item.kind !== "glyph" || item.to !== item.from + 1 || item.text !== " ") continue;
+    const line = doc.lineAt(item.from);
+    if (line.to !== item.from || line.number >= doc.lines) continue;
+    if (spanned.touches(item.from, item.to) || stays(line.number) || stays(line.number + 1))
+      continue;
+    joins.push(item.from);
+  }
+  return joins;
 }
 
 /** Notes shown at the same line become one. */

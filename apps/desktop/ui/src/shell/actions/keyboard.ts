@@ -1,4 +1,3 @@
-import { slashMenuTakes } from "@/editor/slash/slash-menu";
 import { isComposing } from "@/kit/focus-trap";
 import { modals } from "@/kit/modals.svelte";
 import { match } from "@/settings/shortcuts";
@@ -10,6 +9,16 @@ const MAY_USE_ESCAPE = "input, textarea, select, .side-panel";
 
 const comesFrom = (event: Event, selector: string) =>
   event.target instanceof Element && event.target.closest(selector) !== null;
+
+/** A field whose list is open takes Ctrl+N and Ctrl+P to move through it. */
+const OPEN_LIST = "[aria-haspopup=listbox][aria-expanded=true]";
+
+function movesInList(event: KeyboardEvent): boolean {
+  const plainCtrl = event.ctrlKey && !event.altKey && !event.shiftKey && !event.metaKey;
+  return (
+    plainCtrl && (event.code === "KeyN" || event.code === "KeyP") && comesFrom(event, OPEN_LIST)
+  );
+}
 
 function consume(event: KeyboardEvent): void {
   event.preventDefault();
@@ -23,8 +32,7 @@ export function onKeyFirst(app: App, event: KeyboardEvent): void {
   if (event.key === "Escape" && !comesFrom(event, MAY_USE_ESCAPE) && app.layout.dismiss()) {
     return consume(event);
   }
-  const editor = app.projects.shown?.editor.focused;
-  if (editor?.hasFocus && slashMenuTakes(editor, event)) return;
+  if (movesInList(event)) return;
   const action = match(event, settings.current.shortcuts)?.action;
   if (action && app.actions.run(action)) consume(event);
 }

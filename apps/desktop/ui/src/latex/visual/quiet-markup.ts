@@ -1,0 +1,67 @@
+// How Blocks mode quiets a command that it draws as nothing else.
+
+import { commandNameAt } from "../scan/characters";
+import { readDefinitionAt } from "../scan/definitions";
+import type { Range } from "../scan/ranges";
+import { Scanner } from "../scan/scanner";
+import { SHOWN_ARGUMENTS } from "./group-counts";
+
+export interface QuietMarkup {
+  /** The command's name, drawn as `text`. */
+  sign: Range & { text: string };
+  hidden: Range[];
+}
+
+/** Stands for a command's name. */
+export const DOT = "∙";
+/** Stands for `\\`. */
+export const LINE_BREAK = "↵";
+
+function braces({ from, to }: Range): Range[] {
+  return [
+    { from, to: from + 1 },
+    { from: to - 1, to },
+  ];
+}
+
+/** A definition keeps its name in sight, without backslash or braces, and a one-line body. */
+function definitionPieces(scanner: Scanner, name: string): { hidden: Range[]; end: number } | null {
+  const site = readDefinitionAt(scanner, { name, from: 0, to: 1 + name.length });
+  if (!site) return null;
+  const { from, to } = site.nameRange;
+  const hidden = scanner.text[from] === "{" ? braces(site.nameRange) : [];
+  const backslash = scanner.text.indexOf("\\", from);
+  if (backslash >= 0 && backslash < to) hidden.push({ from: backslash, to: backslash + 1 });
+  for (const body of site.bodies) if (!body.text.includes("\n")) hidden.push(...braces(body));
+  return { hidden, end: site.to };
+}
+
+/**
+ * The pieces of the command at the start of `source`, positions within it: its name becomes a
+ * dot, or "↵" for `\\` with its option. The braces go from the arguments of commands that say
+ * something, such as `\setcounter{page}{3}`, and from a definition's name and one-line body. One
+ * blank after the command goes too. Null for a text that doesn't start with a command's name.
+ */
+export function quietMarkup(source: string): QuietMarkup | null {
+  const scanner = new Scanner(source);
+  if (source.startsWith("\\\\")) {
+    const star = Number(source[2] === "*");
+    const to = scanner.option(2 + star)?.to ?? 2 + star;
+    return withBlank(source, { sign: { from: 0, to, text: LINE_BREAK }, hidden: [] }, to);
+  }
+  const name = commandNameAt(source, 0);
+  if (!name || !/^[a-zA-Z@]/.test(name)) return null;
+  const nameEnd = 1 + name.length + Number(source[1 + name.length] === "*");
+  const sign = { from: 0, to: nameEnd, text: DOT };
+  const definition = definitionPieces(scanner, name);
+  if (definition) return withBlank(source, { sign, hidden: definition.hidden }, definition.end);
+  const shown = SHOWN_ARGUMENTS.get(name);
+  const read = shown ? scanner.arguments(nameEnd, `oo${"m".repeat(shown)}`) : null;
+  if (!read) return withBlank(source, { sign, hidden: [] }, nameEnd);
+  return withBlank(source, { sign, hidden: read.args.flatMap(braces) }, read.to);
+}
+
+function withBlank(source: string, pieces: QuietMarkup, end: number): QuietMarkup {
+  if (source[end] === " " || source[end] === "\t") pieces.hidden.push({ from: end, to: end + 1 });
+  return pieces;
+}
