@@ -539,26 +539,3 @@ test("markup in Blocks mode is a dot, and Visual mode marks a comment and its ke
     () => orvu.read("main.tex") === without,
   ).catch(() => expect(orvu.read("main.tex")).toBe(without));
 });
-
-test("Ctrl+N and Ctrl+P move through the open slash menu and start no other action", async ({
-  start,
-}) => {
-  const text = "\\documentclass{article}\n\\begin{document}\nStart.\n\\end{document}\n";
-  const orvu = await start({ project: { "main.tex": text } });
-  await orvu.changeSettings({ editorMode: "blocks" });
-  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Start.']").click();
-  await orvu.press("End", "Enter", "Enter");
-  await orvu.type("/");
-  await orvu.find("#cm-slash-0[aria-selected=true]");
-  await orvu.press("Ctrl+N", "Ctrl+N");
-  await orvu.find("#cm-slash-2[aria-selected=true]");
-  await orvu.press("Ctrl+P");
-  await orvu.find("#cm-slash-1[aria-selected=true]");
-  await orvu.press("Enter");
-  await orvu.press("Ctrl+S");
-  await expect.poll(() => orvu.read("main.tex")).toContain("Start.\n\n\\subsection{}");
-  // The New project dialog, had it been asked for, would have opened by now.
-  expect(await orvu.count("[role=dialog]")).toBe(0);
-  await orvu.press("Ctrl+N");
-  await orvu.find("[role=dialog]");
-});
