@@ -24,7 +24,7 @@ class HeadingNumber extends InlineWidget<{ number: string; level: number }> {
   }
 }
 
-/** Puts its number before each numbered heading of `range` that starts its line. */
+/** Puts its number before each numbered heading of `range` that starts its line and is drawn. */
 export function drawHeadingNumbers(drawing: Drawing, range: Range): void {
   const { text } = drawing;
   for (const { from, mark } of marksIn(drawing.state, range)) {
@@ -32,6 +32,9 @@ export function drawHeadingNumbers(drawing: Drawing, range: Range): void {
     if (mark.kind !== "heading" || !mark.number || level === undefined) continue;
     const command = skipBlanks(text, from);
     if (!text.startsWith(`\\${mark.command}`, command)) continue;
+    // Blocks mode shows a heading under the cursor as its source, which the number would precede.
+    const heading = { from: command, to: drawing.state.doc.lineAt(command).to };
+    if (!drawing.visualMode && drawing.touches(heading)) continue;
     drawing.insertIntoText(command, new HeadingNumber({ number: mark.number, level }));
   }
 }
