@@ -111,7 +111,8 @@ describe("the hidden lines of visual mode", () => {
       return element?.closest(".cm-line")?.textContent;
     };
     put(at("Last"));
-    expect(line("Tides")).toBe("Tides");
+    // The heading's line holds its number too.
+    expect(line("Tides")).toBe("1Tides");
     expect(line("The sea")).toBe("The sea rises and falls.");
     expect(line("Again.")).toBe("Again.");
     expect(line("Last")).toBe("Last words.");
