@@ -25,9 +25,14 @@ export default async function* (): AsyncIterable<Figure> {
     const sound = BIBTEX_READERS.has(name) ? (size: number) => filled(refs, size) : thesis;
     const inputs = { "": sound, ", unclosed": (size: number) => filled(`${UNCLOSED}\n`, size) };
     for (const [label, make] of Object.entries(inputs)) {
-      const [small, large] = [make(SIZE / GROWTH), make(SIZE)];
+      // Readers of one text share its scan, as the editor's readers of one version do: so that no
+      // read finds the scan of the one before, each small read takes a text of its own.
+      const small = make(SIZE / GROWTH);
+      const smalls = Array.from({ length: GROWTH + 1 }, (_, index) => `${small}%${index}\n`);
+      const large = make(SIZE);
+      let next = 0;
       const { large: value, growth } = await growthTime(
-        () => read(small),
+        () => read(smalls[next++ % smalls.length]!),
         () => read(large),
         GROWTH,
       );
