@@ -1,7 +1,8 @@
 import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
+import type { Desktop } from "./harness/desktop";
 import type { Orvu, StartOptions } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
@@ -490,3 +491,64 @@ test("a setup command over several lines is one label in Blocks mode until the c
   await waitFor("the label again", async () => (await labels()).length === 2);
   expect(orvu.read("main.tex")).toBe(text);
 });
+
+/** A project whose intro.tex a merge left in conflict, as Git writes it. */
+function conflictedProject(home: Desktop["home"]): { project: string; merge: () => string } {
+  const main = "\\documentclass{article}\n\\begin{document}\n\\input{intro}\n\\end{document}\n";
+  const project = home.write(
+    { "main.tex": main, "intro.tex": "\\section{Tides}\nStart.\nEnd.\n" },
+    "paper",
+  );
+  const git = (...args: string[]) =>
+    execFileSync("git", ["-c", "user.name=A", "-c", "user.email=a@example.org", ...args], {
+      cwd: project,
+      stdio: "pipe",
+    });
+  git("init", "-q", "-b", "main");
+  git("add", ".");
+  git("commit", "-qm", "Paper");
+  git("switch", "-qc", "other");
+  writeFileSync(join(project, "intro.tex"), "\\section{Tides}\nTheir words on the shelf.\nEnd.\n");
+  git("commit", "-qam", "Theirs");
+  git("switch", "-q", "main");
+  writeFileSync(join(project, "intro.tex"), "\\section{Tides}\nOur words on the shelf.\nEnd.\n");
+  git("commit", "-qam", "Ours");
+  return {
+    project,
+    merge: () => {
+      expect(() => git("merge", "-q", "other")).toThrow();
+      return readFileSync(join(project, "intro.tex"), "utf8");
+    },
+  };
+}
+
+for (const mode of ["blocks", "visual"] as const) {
+  test(`a file with conflict markers shows them as text in ${mode} mode, and is edited`, async ({
+    start,
+    desktop,
+  }) => {
+    const { project, merge } = conflictedProject(desktop.home);
+    const orvu = await start({ project });
+    await orvu.changeSettings({ editorMode: mode, dimParagraphs: false });
+    await openFile(orvu, "intro.tex");
+    await orvu.waitForText("Our words on the shelf.", ".cm-content");
+    // The merge comes while the file is shown.
+    const conflicted = merge();
+    expect(conflicted).toContain("<<<<<<< HEAD\nOur words on the shelf.\n=======\n");
+    await orvu.waitForText("This file has merge conflicts.", "[role=alert]");
+    await waitFor("every line of the conflict shown", async () => {
+      const shown = await orvu.text(".cm-content");
+      return ["<<<<<<< HEAD", "Our words", "=======", "Their words", ">>>>>>> other", "End."].every(
+        (part) => shown.includes(part),
+      );
+    });
+    await orvu.click("Resolve conflicts");
+    await orvu.waitForText("Resolve conflicts in intro.tex", "[role=dialog]");
+    await orvu.screenshot(`conflict-markers-${mode}`);
+    await orvu.press("Escape");
+    await orvu.press("Ctrl+End");
+    await orvu.type("Typed.");
+    await orvu.press("Ctrl+S");
+    await waitFor("the edit saved", () => orvu.read("intro.tex") === `${conflicted}Typed.`);
+  });
+}
