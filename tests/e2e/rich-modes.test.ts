@@ -1,11 +1,12 @@
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Desktop } from "./harness/desktop";
 import type { Orvu, StartOptions } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
+import { AUTHOR, commitFiles, git, trackedProject } from "./sync-steps";
 
 const HOSTILE = "<img src=x onerror=alert(1)>";
 
@@ -492,31 +493,24 @@ test("a setup command over several lines is one label in Blocks mode until the c
   expect(orvu.read("main.tex")).toBe(text);
 });
 
-/** A project whose intro.tex a merge left in conflict, as Git writes it. */
-function conflictedProject(home: Desktop["home"]): { project: string; merge: () => string } {
-  const main = "\\documentclass{article}\n\\begin{document}\n\\input{intro}\n\\end{document}\n";
-  const project = home.write(
-    { "main.tex": main, "intro.tex": "\\section{Tides}\nStart.\nEnd.\n" },
-    "paper",
-  );
-  const git = (...args: string[]) =>
-    execFileSync("git", ["-c", "user.name=A", "-c", "user.email=a@example.org", ...args], {
-      cwd: project,
-      stdio: "pipe",
-    });
-  git("init", "-q", "-b", "main");
-  git("add", ".");
-  git("commit", "-qm", "Paper");
-  git("switch", "-qc", "other");
-  writeFileSync(join(project, "intro.tex"), "\\section{Tides}\nTheir words on the shelf.\nEnd.\n");
-  git("commit", "-qam", "Theirs");
-  git("switch", "-q", "main");
-  writeFileSync(join(project, "intro.tex"), "\\section{Tides}\nOur words on the shelf.\nEnd.\n");
-  git("commit", "-qam", "Ours");
+/**
+ * A project whose two files the two sides of a merge changed on the same lines: intro.tex in its
+ * text, main.tex in its preamble.
+ */
+function conflictedProject(desktop: Desktop): { project: string; merge: () => string } {
+  const side = (title: string, words: string) => ({
+    "main.tex": `\\documentclass{article}\n\\title{${title}}\n\\begin{document}\n\\input{intro}\n\\end{document}\n`,
+    "intro.tex": `\\section{Tides}\n${words}\nEnd.\n`,
+  });
+  const { project } = trackedProject(desktop, side("Tides", "Start."));
+  git(project, "switch", "--quiet", "--create", "other");
+  commitFiles(project, side("Their tides", "Their words on the shelf."), "Theirs");
+  git(project, "switch", "--quiet", "main");
+  commitFiles(project, side("Our tides", "Our words on the shelf."), "Ours");
   return {
     project,
     merge: () => {
-      expect(() => git("merge", "-q", "other")).toThrow();
+      expect(() => git(project, ...AUTHOR, "merge", "--quiet", "other")).toThrow();
       return readFileSync(join(project, "intro.tex"), "utf8");
     },
   };
@@ -527,7 +521,7 @@ for (const mode of ["blocks", "visual"] as const) {
     start,
     desktop,
   }) => {
-    const { project, merge } = conflictedProject(desktop.home);
+    const { project, merge } = conflictedProject(desktop);
     const orvu = await start({ project });
     await orvu.changeSettings({ editorMode: mode, dimParagraphs: false });
     await openFile(orvu, "intro.tex");
@@ -536,12 +530,18 @@ for (const mode of ["blocks", "visual"] as const) {
     const conflicted = merge();
     expect(conflicted).toContain("<<<<<<< HEAD\nOur words on the shelf.\n=======\n");
     await orvu.waitForText("This file has merge conflicts.", "[role=alert]");
-    await waitFor("every line of the conflict shown", async () => {
-      const shown = await orvu.text(".cm-content");
-      return ["<<<<<<< HEAD", "Our words", "=======", "Their words", ">>>>>>> other", "End."].every(
-        (part) => shown.includes(part),
-      );
-    });
+    const showsAll = (...parts: string[]) =>
+      waitFor(`${parts.join(", ")} shown`, async () => {
+        const shown = await orvu.text(".cm-content");
+        return ["<<<<<<< HEAD", "=======", ">>>>>>> other", ...parts].every((part) =>
+          shown.includes(part),
+        );
+      });
+    await showsAll("Our words", "Their words", "End.");
+    // A conflict in the preamble keeps the page header, which would hide it, away.
+    await openFile(orvu, "main.tex");
+    await showsAll("\\title{Our tides}", "\\title{Their tides}");
+    await openFile(orvu, "intro.tex");
     await orvu.click("Resolve conflicts");
     await orvu.waitForText("Resolve conflicts in intro.tex", "[role=dialog]");
     await orvu.screenshot(`conflict-markers-${mode}`);
