@@ -10,10 +10,6 @@ std::string system_error_text(int code) {
   return fmt::format("{} (os error {})", description ? description : "Unknown error", code);
 }
 
-std::string io_error_message(const Path& path, int code) {
-  return FileError(path, code).what();
-}
-
 FileError::FileError(const Path& path, std::string reason, int code)
     : Error("{}: {}", path, reason), path_(path), reason_(std::move(reason)), code_(code) {}
 

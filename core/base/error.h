@@ -26,9 +26,6 @@ class Error : public std::runtime_error {
 /// The interface recognises a missing file by that ending.
 std::string system_error_text(int code);
 
-/// "{path}: {system error text}".
-std::string io_error_message(const Path& path, int code);
-
 /// A failed operation on a file or program. Its text is "{path}: {reason}".
 class FileError : public Error {
  public:

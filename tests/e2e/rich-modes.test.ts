@@ -1,10 +1,12 @@
 import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
+import type { Desktop } from "./harness/desktop";
 import type { Orvu, StartOptions } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
+import { AUTHOR, commitFiles, git, trackedProject } from "./sync-steps";
 
 const HOSTILE = "<img src=x onerror=alert(1)>";
 
@@ -539,3 +541,63 @@ test("markup in Blocks mode is a dot, and Visual mode marks a comment and its ke
     () => orvu.read("main.tex") === without,
   ).catch(() => expect(orvu.read("main.tex")).toBe(without));
 });
+
+/**
+ * A project whose two files the two sides of a merge changed on the same lines: intro.tex in its
+ * text, main.tex in its preamble.
+ */
+function conflictedProject(desktop: Desktop): { project: string; merge: () => string } {
+  const side = (title: string, words: string) => ({
+    "main.tex": `\\documentclass{article}\n\\title{${title}}\n\\begin{document}\n\\input{intro}\n\\end{document}\n`,
+    "intro.tex": `\\section{Tides}\n${words}\nEnd.\n`,
+  });
+  const { project } = trackedProject(desktop, side("Tides", "Start."));
+  git(project, "switch", "--quiet", "--create", "other");
+  commitFiles(project, side("Their tides", "Their words on the shelf."), "Theirs");
+  git(project, "switch", "--quiet", "main");
+  commitFiles(project, side("Our tides", "Our words on the shelf."), "Ours");
+  return {
+    project,
+    merge: () => {
+      expect(() => git(project, ...AUTHOR, "merge", "--quiet", "other")).toThrow();
+      return readFileSync(join(project, "intro.tex"), "utf8");
+    },
+  };
+}
+
+for (const mode of ["blocks", "visual"] as const) {
+  test(`a file with conflict markers shows them as text in ${mode} mode, and is edited`, async ({
+    start,
+    desktop,
+  }) => {
+    const { project, merge } = conflictedProject(desktop);
+    const orvu = await start({ project });
+    await orvu.changeSettings({ editorMode: mode, dimParagraphs: false });
+    await openFile(orvu, "intro.tex");
+    await orvu.waitForText("Our words on the shelf.", ".cm-content");
+    // The merge comes while the file is shown.
+    const conflicted = merge();
+    expect(conflicted).toContain("<<<<<<< HEAD\nOur words on the shelf.\n=======\n");
+    await orvu.waitForText("This file has merge conflicts.", "[role=alert]");
+    const showsAll = (...parts: string[]) =>
+      waitFor(`${parts.join(", ")} shown`, async () => {
+        const shown = await orvu.text(".cm-content");
+        return ["<<<<<<< HEAD", "=======", ">>>>>>> other", ...parts].every((part) =>
+          shown.includes(part),
+        );
+      });
+    await showsAll("Our words", "Their words", "End.");
+    // A conflict in the preamble keeps the page header, which would hide it, away.
+    await openFile(orvu, "main.tex");
+    await showsAll("\\title{Our tides}", "\\title{Their tides}");
+    await openFile(orvu, "intro.tex");
+    await orvu.click("Resolve conflicts");
+    await orvu.waitForText("Resolve conflicts in intro.tex", "[role=dialog]");
+    await orvu.screenshot(`conflict-markers-${mode}`);
+    await orvu.press("Escape");
+    await orvu.press("Ctrl+End");
+    await orvu.type("Typed.");
+    await orvu.press("Ctrl+S");
+    await waitFor("the edit saved", () => orvu.read("intro.tex") === `${conflicted}Typed.`);
+  });
+}

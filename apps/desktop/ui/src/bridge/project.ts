@@ -38,5 +38,3 @@ export const projectService = {
   /** Where new projects are proposed. */
   documentsDir: () => call<string | null>("documents_dir"),
 };
-
-export type ProjectService = typeof projectService;

@@ -38,5 +38,3 @@ export const zoteroSyncService = {
   sync: (root: string, uploadFiles: boolean) =>
     call<Guarded<SyncReport>>("zotero_sync", { root, uploadFiles }),
 };
-
-export type ZoteroSyncService = typeof zoteroSyncService;

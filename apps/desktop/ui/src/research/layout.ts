@@ -61,17 +61,6 @@ export function applyLayoutChange(layout: Layout, change: LayoutChange): Layout 
   return next;
 }
 
-/** Drops from each group the cards without a place, and the groups left empty. */
-export function normaliseLayout(layout: Layout): Layout {
-  const groups = layout.groups
-    .map((group) => ({
-      ...group,
-      cards: group.cards.filter((id) => Object.hasOwn(layout.cards, id)),
-    }))
-    .filter((group) => group.cards.length > 0);
-  return { ...layout, groups };
-}
-
 /** Takes a card's place and memberships away, with the groups that are empty afterwards. */
 export function withoutCard(layout: Layout, id: string): Layout {
   const cards = { ...layout.cards };

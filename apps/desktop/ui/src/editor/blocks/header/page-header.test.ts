@@ -103,6 +103,18 @@ describe("the page header", () => {
     expect(header(view)).not.toBeNull();
   });
 
+  it("gives way to the preamble's text while a merge's conflict markers lie in it", () => {
+    const conflict = "<<<<<<< HEAD\n\\title{Ours}\n=======\n\\title{Theirs}\n>>>>>>> other";
+    const view = editor(DOC.replace("\\title{Tides}", conflict));
+    expect(header(view)).toBeNull();
+    expect(view.dom.querySelector(".cm-preamble-bar")).toBeNull();
+    for (const line of conflict.split("\n")) expect(view.dom.textContent).toContain(line);
+    // Once the conflict is resolved, the header is back.
+    const from = view.state.doc.toString().indexOf(conflict);
+    view.dispatch({ changes: { from, to: from + conflict.length, insert: "\\title{Ours}" } });
+    expect(field(view, "title")?.textContent).toBe("Ours");
+  });
+
   it("opens for a search that finds something in the preamble, and closes after it", () => {
     const view = editor();
     const [reveal] = view.state.facet(searchReveal);

@@ -71,12 +71,16 @@ function preambleLineClass(doc: Text, number: number, selection: EditorSelection
   return lineClass(`${kind}${holdsCursor ? "" : " cm-preamble-clip"}`);
 }
 
-/** The preamble as it is written, under a bar that brings the header back. */
+/**
+ * The preamble as it is written, under a bar that brings the header back; without the bar while
+ * conflict markers in it keep the header away.
+ */
 function preambleShown(state: EditorState): HeaderState {
-  const { end } = state.field(preambleState);
+  const { end, conflicted } = state.field(preambleState);
   const { doc, selection } = state;
   const builder = new RangeSetBuilder<Decoration>();
-  builder.add(0, 0, Decoration.widget({ widget: new PreambleBar(null), block: true, side: -1 }));
+  const bar = Decoration.widget({ widget: new PreambleBar(null), block: true, side: -1 });
+  if (!conflicted) builder.add(0, 0, bar);
   const last = doc.lineAt(end - 1).number;
   for (let number = 1; number <= last; number++) {
     const { from } = doc.line(number);

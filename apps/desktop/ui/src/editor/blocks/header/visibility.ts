@@ -15,14 +15,18 @@ export interface PreambleState {
   /** The start of the line of `\begin{document}`; 0 when there is no preamble. */
   end: number;
   shown: PreambleReason | null;
+  /** The preamble holds a merge's conflict markers, which the header would hide. */
+  conflicted: boolean;
 }
 
 const BEGIN_LENGTH = "\\begin{document}".length;
+const CONFLICT_MARKER = /^(?:<{7}|\|{7}|>{7})(?: |$)|^={7}$/m;
 
-function findEnd(state: EditorState): number {
+function findEnd(state: EditorState): { end: number; conflicted: boolean } {
   const text = documentText(state);
   const begin = text.includes("\\begin{document}") && findBeginDocument(text);
-  return begin ? lineStart(text, begin.from) : 0;
+  const end = begin ? lineStart(text, begin.from) : 0;
+  return { end, conflicted: CONFLICT_MARKER.test(text.slice(0, end)) };
 }
 
 function nextReason(shown: PreambleReason | null, end: number, transaction: Transaction) {
@@ -34,15 +38,16 @@ function nextReason(shown: PreambleReason | null, end: number, transaction: Tran
 
 /** A feature of every mode, so that the choice lasts through a switch. */
 export const preambleState = StateField.define<PreambleState>({
-  create: (state) => ({ end: findEnd(state), shown: null }),
+  create: (state) => ({ ...findEnd(state), shown: null }),
   update(value, transaction) {
     const { changes, docChanged, state } = transaction;
     // Only the main file shows a header, so another file need not be read again as it is typed in.
     const touched =
       (value.end === 0 && isMainFile(state)) || changes.touchesRange(0, value.end + BEGIN_LENGTH);
-    const end = docChanged && touched ? findEnd(state) : value.end;
+    const { end, conflicted } = docChanged && touched ? findEnd(state) : value;
     const shown = nextReason(value.shown, end, transaction);
-    return end === value.end && shown === value.shown ? value : { end, shown };
+    const same = end === value.end && shown === value.shown && conflicted === value.conflicted;
+    return same ? value : { end, shown, conflicted };
   },
 });
 
@@ -51,5 +56,6 @@ export function hasPreamble(state: EditorState): boolean {
 }
 
 export function showsHeader(state: EditorState): boolean {
-  return hasPreamble(state) && state.field(preambleState).shown === null;
+  const { shown, conflicted } = state.field(preambleState);
+  return hasPreamble(state) && shown === null && !conflicted;
 }
