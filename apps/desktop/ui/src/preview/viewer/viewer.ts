@@ -3,6 +3,7 @@ import { PdfSearch, type SearchStatus } from "../search/search";
 import { centred, keepCentre, keepPoint, keepTop, showWholePage, type Anchor } from "./anchors";
 import { Column, type Area, type Size } from "./column";
 import { Layout } from "./layout";
+import { followPageShadow } from "./page-shadow";
 import { Pinch, type Pinching } from "./pinch";
 import { scrollByKey, scrollToLines, viewOf } from "./scrolling";
 import { ViewedDocument } from "./viewed-document";
@@ -58,6 +59,7 @@ export class PdfViewer {
     container.addEventListener("keydown", (event) => scrollByKey(container, event), { signal });
     container.addEventListener("dblclick", (event) => this.#locate(event), { signal });
     this.#resizes.observe(container);
+    followPageShadow(container, signal);
   }
 
   get document(): ViewedDocument | null {

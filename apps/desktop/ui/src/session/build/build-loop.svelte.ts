@@ -2,7 +2,7 @@ import { buildService, type CompileOutcome, type Engine, type Overlay } from "@/
 import { failureText } from "@/bridge/failure";
 import { projectService } from "@/bridge/project";
 import type { Toolchain } from "@/bridge/toolchain";
-import { nextTurn } from "@/kit/time-slice";
+import { beforePaint } from "@/kit/time-slice";
 import { folderOf } from "@/latex/scan/paths";
 import { definedNames } from "./did-you-mean";
 import { chooseEngine } from "./engine";
@@ -193,8 +193,9 @@ export class BuildLoop {
   /** Gathers a build and hands it to the core once `earlier` builds are there. */
   async #send(earlier: Promise<void>): Promise<SentBuild> {
     // A build that an edit starts would otherwise gather and send every unsaved file within the
-    // keystroke's task, before the typed character can be drawn.
-    await nextTurn();
+    // keystroke's task. It leaves before the typed character is drawn, though: in a later turn,
+    // the drawing held up the typesetting by longer than the sending holds up the drawing.
+    await beforePaint();
     // The scheduler hears no failure after disposal; this one only keeps a closed project unbuilt.
     if (this.#disposed) throw new Error("The project was closed before its build started.");
     const { dir } = this.#source;

@@ -7,6 +7,8 @@ test.each([
   ["% !TeX program = context\n\\usepackage{amsmath, unicode-math}", "lualatex"],
   ["% \\usepackage[no-math]{fontspec}", "pdflatex"],
   ["\\begin{document}\\usepackage{polyglossia}", "pdflatex"],
+  ["% \\begin{document}\n\\usepackage{fontspec}\n\\begin{document}\nText", "lualatex"],
+  ["\\usepackage{amsmath}\n\\begin{document}\nText \\usepackage{fontspec}\n", "pdflatex"],
 ])("%j is built by %s", (text, engine) => {
   expect(chooseEngine(text)).toBe(engine);
 });
