@@ -1,7 +1,6 @@
 // The pieces of a document body that the gutter grabs: blocks, headings and paragraphs.
 
 import type { Block } from "../blocks/block";
-import { matchAt, skipBlanks } from "../scan/characters";
 import { findBeginDocument } from "../scan/document";
 import { lineEnd, lineStart } from "../scan/lines";
 import type { Range } from "../scan/ranges";
@@ -23,7 +22,6 @@ export interface Target {
 export const HEADING_LINE =
   /^([ \t]*)\\(part|chapter|section|subsection|subsubsection|paragraph)(\*?)(\[[^\]\n]*\])?\{((?:[^{}\n]|\{(?:[^{}\n]|\{[^{}\n]*\})*\})*)\}[ \t]*(\\label\{[^}\n]*\})?[ \t]*(%.*)?$/;
 const LABEL_LINE = /^[ \t]*\\label\{[^}\n]*\}[ \t]*$/;
-const BLANK_LINE = /[^\S\n]*(?:\n|$)/y;
 const DOCUMENT_LINE = /^[ \t]*\\(?:begin|end)\{document\}/;
 
 const OUTSIDE_UNITS = new Set(["begin-document", "end-document", "label"]);
@@ -56,15 +54,13 @@ export function cutUnits(
   const end = () => (paragraph = null);
   for (let from = lineStart(text, start); from <= text.length;) {
     const to = lineEnd(text, from);
+    const line = text.slice(from, to);
     const next = to + 1;
     const blockIndex = firstBlock.get(from);
-    // Only the lines that start with a command, as the document's lines and headings do, are
-    // cut out of the text to be matched.
-    const line = text[skipBlanks(text, from)] === "\\" ? text.slice(from, to) : null;
     if (
       skip.some((range) => range.from <= from && from < range.to) ||
-      matchAt(BLANK_LINE, text, from) ||
-      (line !== null && DOCUMENT_LINE.test(line))
+      !line.trim() ||
+      DOCUMENT_LINE.test(line)
     ) {
       end();
     } else if (blockIndex !== undefined) {
@@ -73,7 +69,7 @@ export function cutUnits(
       units.push({ kind: "block", from, to: blockEnd, block: blockIndex });
       from = blockEnd + 1;
       continue;
-    } else if (line !== null && HEADING_LINE.test(line)) {
+    } else if (HEADING_LINE.test(line)) {
       end();
       let headingEnd = to;
       const following = lineEnd(text, next);
