@@ -10,12 +10,12 @@ namespace orvu {
 Snapshot History::snapshot(const HistoryStore& store, const std::string& file,
                            std::string_view contents, SnapshotReason reason) {
   const std::lock_guard lock(mutex_);
-  return record_snapshot(store, file, contents, reason, unix_milliseconds());
+  return record_snapshot(store, file, contents, reason, unix_milliseconds(), index_);
 }
 
 std::vector<Snapshot> History::list(const HistoryStore& store, std::string_view file) {
   const std::lock_guard lock(mutex_);
-  std::vector<Snapshot> versions = load_history_index(store).entries;
+  std::vector<Snapshot> versions = index_.load(store).entries;
   std::erase_if(versions, [&](const Snapshot& version) { return version.file != file; });
   std::ranges::sort(versions, std::greater(),
                     [](const Snapshot& version) { return std::tie(version.time, version.id); });
@@ -24,7 +24,7 @@ std::vector<Snapshot> History::list(const HistoryStore& store, std::string_view 
 
 std::string History::read(const HistoryStore& store, const std::string& id) {
   const std::lock_guard lock(mutex_);
-  const std::vector<Snapshot> versions = load_history_index(store).entries;
+  const std::vector<Snapshot> versions = index_.load(store).entries;
   const auto version = std::ranges::find(versions, id, &Snapshot::id);
   if (version == versions.end() || !version->object) throw HistoryError::not_found();
   return read_history_object(store, *version->object);

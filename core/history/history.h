@@ -25,6 +25,7 @@ class History {
 
  private:
   std::mutex mutex_;
+  HistoryIndexCache index_;
 };
 
 }  // namespace orvu

@@ -177,6 +177,25 @@ TEST_F(FileHistory, ADamagedIndexIsSetAsideWithItsTexts) {
   EXPECT_EQ(folder.read("objects.damaged-7/fc182483ee0806dc-3"), "abc");
 }
 
+TEST_F(FileHistory, SeesWhatAnotherWriterDidToItsIndex) {
+  History other;
+  const auto ids = [&](History& reader) {
+    std::vector<std::string> found;
+    for (const Snapshot& version : reader.list(store, "main.tex")) found.push_back(version.id);
+    return found;
+  };
+  history.snapshot(store, "main.tex", "one", SnapshotReason::Save);
+  other.snapshot(store, "main.tex", "two", SnapshotReason::Save);
+  EXPECT_THAT(ids(history), ElementsAre("2", "1"));
+  EXPECT_EQ(history.snapshot(store, "main.tex", "three", SnapshotReason::Save).id, "3");
+  EXPECT_THAT(ids(other), ElementsAre("3", "2", "1"));
+
+  remove_file(store.index_file());
+  EXPECT_THAT(ids(history), testing::IsEmpty());
+  folder.write("index.json", "[");
+  EXPECT_THAT(failure_of([&] { ids(history); }), HasSubstr("index.json is damaged: "));
+}
+
 TEST_F(FileHistory, FailsWithoutLosingAVersion) {
   const Snapshot first = record("abc");
   folder.folder(".index.json.writing");

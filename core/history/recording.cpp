@@ -17,9 +17,10 @@ void set_aside(const Path& path, uint64_t now) {
   rename_retrying(path, fmt::format("{}.damaged-{}", path.native(), now));
 }
 
-HistoryIndex load_or_restart_index(const HistoryStore& store, uint64_t now) {
+HistoryIndex load_or_restart_index(const HistoryStore& store, uint64_t now,
+                                   HistoryIndexCache& cache) {
   try {
-    return load_history_index(store);
+    return cache.load(store);
   } catch (const HistoryError& error) {
     if (error.kind() != HistoryError::Damaged) throw;
   }
@@ -63,29 +64,39 @@ void remove_unused_objects(const HistoryStore& store, const HistoryIndex& index)
   }
 }
 
-void add_snapshot(const HistoryStore& store, HistoryIndex& index, const Snapshot& snapshot) {
+void add_snapshot(const HistoryStore& store, HistoryIndex index, const Snapshot& snapshot,
+                  HistoryIndexCache& cache) {
   index.project = lossy_utf8(store.project.native());
   index.entries.push_back(snapshot);
   std::ranges::stable_sort(index.entries, {}, &Snapshot::time);
   thin_by_age(index.entries, snapshot.time);
   trim_to_budget(index.entries, store.budget);
-  replace_file(store.index_file(), dump_json(encode_json(index)), temporary_suffix);
+  std::string text = dump_json(encode_json(index));
+  replace_file(store.index_file(), text, temporary_suffix);
   remove_unused_objects(store, index);
+  cache.remember(store, std::move(text), std::move(index));
 }
 
 }  // namespace
 
 Snapshot record_snapshot(const HistoryStore& store, const std::string& file,
                          std::string_view contents, SnapshotReason reason, uint64_t now) {
+  HistoryIndexCache cache;
+  return record_snapshot(store, file, contents, reason, now, cache);
+}
+
+Snapshot record_snapshot(const HistoryStore& store, const std::string& file,
+                         std::string_view contents, SnapshotReason reason, uint64_t now,
+                         HistoryIndexCache& cache) {
   try {
-    HistoryIndex index = load_or_restart_index(store, now);
+    HistoryIndex index = load_or_restart_index(store, now, cache);
     const std::string object = store_object(store, contents);
     // An expired snapshot would be gone with the next recording, and so can't stand for this one.
     const Snapshot* latest = latest_snapshot(index, file);
     if (latest && latest->object == object && !has_expired(*latest, now)) return *latest;
 
     Snapshot snapshot{std::to_string(++index.next), file, now, contents.size(), reason, object};
-    add_snapshot(store, index, snapshot);
+    add_snapshot(store, std::move(index), snapshot, cache);
     return snapshot;
   } catch (const FileError& error) {
     throw HistoryError::io(error);

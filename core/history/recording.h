@@ -13,4 +13,9 @@ namespace orvu {
 Snapshot record_snapshot(const HistoryStore& store, const std::string& file,
                          std::string_view contents, SnapshotReason reason, uint64_t now);
 
+/// As above, reading the index through `cache` and leaving the new one there.
+Snapshot record_snapshot(const HistoryStore& store, const std::string& file,
+                         std::string_view contents, SnapshotReason reason, uint64_t now,
+                         HistoryIndexCache& cache);
+
 }  // namespace orvu

@@ -65,14 +65,33 @@ std::string history_object_name(std::string_view contents) {
 }
 
 HistoryIndex load_history_index(const HistoryStore& store) {
+  return HistoryIndexCache().load(store);
+}
+
+HistoryIndex HistoryIndexCache::load(const HistoryStore& store) {
+  const Path file = store.index_file();
+  std::string text;
   try {
-    return parse_index(read_file(store.index_file()));
+    text = read_file(file);
   } catch (const FileError& error) {
-    if (error.is_missing()) return {};
-    throw HistoryError::io(error);
-  } catch (const JsonError& fault) {
-    throw HistoryError::damaged(store.index_file(), fault);
+    if (!error.is_missing()) throw HistoryError::io(error);
+    file_.clear();
+    return {};
   }
+  if (file == file_ && text == text_) return index_;
+  try {
+    HistoryIndex index = parse_index(text);
+    remember(store, std::move(text), index);
+    return index;
+  } catch (const JsonError& fault) {
+    throw HistoryError::damaged(file, fault);
+  }
+}
+
+void HistoryIndexCache::remember(const HistoryStore& store, std::string text, HistoryIndex index) {
+  file_ = store.index_file();
+  text_ = std::move(text);
+  index_ = std::move(index);
 }
 
 std::string read_history_object(const HistoryStore& store, const std::string& name) {

@@ -64,6 +64,22 @@ std::string history_object_name(std::string_view contents);
 /// An empty index when there is none yet. Throws `HistoryError`.
 HistoryIndex load_history_index(const HistoryStore& store);
 
+/// The index of one store as last read or written, so that an index file that still holds the
+/// same bytes is not parsed again: a large history takes longer to parse than to record into.
+class HistoryIndexCache {
+ public:
+  /// As `load_history_index`.
+  HistoryIndex load(const HistoryStore& store);
+
+  /// After `text`, the JSON of `index`, was written to the store's index file.
+  void remember(const HistoryStore& store, std::string text, HistoryIndex index);
+
+ private:
+  Path file_;
+  std::string text_;
+  HistoryIndex index_;
+};
+
 /// The text of an object. Throws `HistoryError`.
 std::string read_history_object(const HistoryStore& store, const std::string& name);
 

@@ -143,3 +143,52 @@ test("a field grows with its text as it is typed, and shrinks when it is cut bac
   // One line again, whatever a pixel of rounding makes of it.
   expect(Math.abs((await fits()).height - oneLine)).toBeLessThanOrEqual(1);
 });
+
+test("a long .bib file draws the cards near the view, wherever it is scrolled", async ({
+  start,
+}) => {
+  const entries = Array.from(
+    { length: 400 },
+    (_, index) =>
+      `@misc{tide${index},\n  title = {Tide ${index}},\n  year  = ${1900 + index},\n}\n`,
+  );
+  const orvu = await start({ project: { "main.tex": MAIN, "refs.bib": entries.join("\n") } });
+  await openCards(orvu);
+  await orvu.waitForText("400 references");
+  expect(await orvu.count(".bib-card")).toBeLessThan(100);
+
+  /** Scrolls the list to a share of its length; answers whether a card fills the middle. */
+  const scrollTo = (share: number) =>
+    orvu.browser.execute(async (share: number) => {
+      const scroller = document.querySelector<HTMLElement>(".cm-bib-file .cm-scroller")!;
+      scroller.scrollTop = (scroller.scrollHeight - scroller.clientHeight) * share;
+      for (let frame = 0; frame < 3; frame++) await new Promise(requestAnimationFrame);
+      const view = scroller.getBoundingClientRect();
+      const middle = view.top + view.height / 2;
+      return [...document.querySelectorAll(".bib-card")].some((card) => {
+        const { top, bottom } = card.getBoundingClientRect();
+        return top < middle + 20 && bottom > middle - 20;
+      });
+    }, share);
+  for (const share of [0.5, 1, 0.25, 0.75]) expect(await scrollTo(share)).toBe(true);
+  expect(await orvu.count(".bib-card")).toBeLessThan(100);
+
+  const focused = () =>
+    orvu.browser.execute(() => document.activeElement?.getAttribute("aria-label") ?? "");
+  await scrollTo(1);
+  await (await orvu.find(card("Tide 399,"))).click();
+  await orvu.find("textarea[data-field=title]:focus");
+  await orvu.press("Escape");
+  await expect.poll(focused).toMatch(/^Tide 399,/);
+  await orvu.press("ArrowUp");
+  await expect.poll(focused).toMatch(/^Tide 398,/);
+
+  // The keys walk on past the cards drawn at first.
+  await scrollTo(0);
+  await orvu.browser.execute(
+    (selector: string) => document.querySelector<HTMLElement>(selector)!.focus(),
+    card("Tide 0,"),
+  );
+  for (let step = 0; step < 40; step++) await orvu.press("ArrowDown");
+  await expect.poll(focused).toMatch(/^Tide 40,/);
+});

@@ -35,7 +35,20 @@ export function findEnvironment(
 
 /** The uncommented `\begin{document}` outside verbatim text, such as a listing of a document. */
 export function findBeginDocument(source: string | Scanner): Range | null {
-  const scanner = scannerOf(source);
+  if (typeof source !== "string") return beginDocumentIn(source);
+  // Comments end with their line and groups close where they close in the whole text, so what
+  // the first lines read as the document's start is that of the whole text. A long document is
+  // then read no further than its preamble.
+  for (let end = PREAMBLE_GUESS; end < source.length; end *= 4) {
+    const found = beginDocumentIn(new Scanner(source.slice(0, lineEnd(source, end))));
+    if (found) return found;
+  }
+  return beginDocumentIn(new Scanner(source));
+}
+
+const PREAMBLE_GUESS = 4096;
+
+function beginDocumentIn(scanner: Scanner): Range | null {
   const found = findDelimiter(scanner, "begin", "document", 0);
   if (!found) return found;
   // Verbatim text is rare before the document begins: it is looked for only up to that line's end.

@@ -94,6 +94,30 @@ describe("groups", () => {
   ])("the document of %s begins outside its verbatim text", (_, text, from) => {
     expect(findBeginDocument(text)?.from ?? null).toBe(from);
   });
+
+  it("finds the start of a long document where a reading of the whole text finds it", () => {
+    const filler = (length: number) => "\\newcommand{\\x}{y}\n".repeat(Math.ceil(length / 19));
+    const begins = [
+      "\\begin{document}\n",
+      "\\begin{\ndocument\n}\n",
+      "% \\begin{document}\n\\begin{document}\n",
+      "\\begin{verbatim}\n\\begin{document}\n\\end{verbatim}\n\\begin{document}\n",
+      "\\begin{verbatim}\n\\begin{document}\n",
+      "\\verb|\\begin{document}| \\begin{document}\n",
+    ];
+    // Around the first stretch read, each of these lines comes to stand at every place.
+    const places = Array.from(
+      { length: 40 },
+      (_, blanks) => `${filler(4066)}${" ".repeat(blanks)}`,
+    );
+    for (const before of ["", filler(16_400), filler(70_000), ...places]) {
+      for (const begin of begins) {
+        const text = `${before}${begin}${filler(20_000)}`;
+        const whole = findBeginDocument(new Scanner(text));
+        expect(findBeginDocument(text)?.from, `${before.length} ${begin}`).toBe(whole?.from);
+      }
+    }
+  });
 });
 
 describe("macros", () => {
