@@ -79,7 +79,6 @@ constexpr struct {
     {"diagram_create", Mode::Async, "project"},
     {"diagram_export", Mode::Async, "project"},
     {"export_pdf", Mode::Async, ""},
-    {"print_pdf", Mode::Async, ""},
     {"benchmark_pdf", Mode::Async, ""},
     {"benchmark_request", Mode::Sync, ""},
     {"benchmark_report", Mode::Sync, "report"},
