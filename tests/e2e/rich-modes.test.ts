@@ -221,6 +221,42 @@ test("typing over hidden markup in Visual mode keeps it whole, and Undo brings t
   await waitFor("the text as it was", () => orvu.read("main.tex") === text);
 });
 
+test("Enter inside a bold argument in Visual mode gives a line of its own until the cursor leaves it", async ({
+  start,
+}) => {
+  const text =
+    "\\documentclass{article}\n\\begin{document}\nSome \\textbf{bold words} here.\nNext line.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.waitForText("bold words", ".cm-visual-bold");
+  const lines = () =>
+    orvu.browser.execute(() =>
+      Array.from(document.querySelectorAll(".cm-content .cm-line"), (line) =>
+        (line.textContent ?? "").trim(),
+      ),
+    );
+  const shows = (...wanted: string[]) =>
+    waitFor(`the lines ${wanted.join(" / ")}`, async () => {
+      const shown = await lines();
+      return wanted.every((line) => shown.includes(line));
+    });
+  await shows("Some bold words here. Next line.");
+  await (await orvu.find(".cm-visual-bold")).click();
+  // To after "bold": one press crosses the hidden opening markup with the "b".
+  await orvu.press("Home", ...Array<string>(9).fill("ArrowRight"), "Enter");
+  await shows("Some bold", "words here. Next line.");
+  await orvu.type("X");
+  await shows("Some bold", "X words here. Next line.");
+  await orvu.press("ArrowUp");
+  await shows("Some bold X words here. Next line.");
+  await orvu.press("Ctrl+S");
+  const edited = text.replace("bold words", "bold\nX words");
+  await waitFor("the new line in the saved file", () => orvu.read("main.tex") === edited).catch(
+    () => expect(orvu.read("main.tex")).toBe(edited),
+  );
+});
+
 /** A main file whose preamble the page header stands for. */
 const HEADED = [
   "\\documentclass{article}",

@@ -118,4 +118,71 @@ describe("the hidden lines of visual mode", () => {
     expect(line("Last")).toBe("Last words.");
     expect(view.state.doc.toString()).toBe(text);
   });
+
+  describe("keeps a line break real for the line the user works on", () => {
+    const body = ["Some \\textbf{bold words} here.", "Next line.", "/tide comes", "Last one.", ""];
+    type Step = (tools: Awaited<ReturnType<typeof open>>) => void;
+    const to =
+      (needle: string, offset = 0): Step =>
+      ({ put, at }) =>
+        put(at(needle) + offset);
+    const enter: Step = ({ view }) => void press(view, "Enter");
+    const typed =
+      (text: string, userEvent = "input.type"): Step =>
+      ({ view }) =>
+        view.dispatch(view.state.replaceSelection(text), { userEvent });
+    // Each case: its steps, then pairs of texts and whether they show on one line.
+    const cases: [string, Step[], [string, string, boolean][]][] = [
+      ["without a cursor near it", [to("Last")], [["here.", "Next", true]]],
+      [
+        "Enter in a command's argument makes a line that stays while the cursor is on it",
+        [to("bold", 4), enter],
+        [
+          ["bold", "words", false],
+          ["words", "Next", true],
+        ],
+      ],
+      [
+        "typing goes on the new line",
+        [to("bold", 4), enter, typed("X")],
+        [
+          ["bold", "X words", false],
+          ["X words", "Next", true],
+        ],
+      ],
+      [
+        "leaving the new line joins it back, and coming back leaves it joined",
+        [to("bold", 4), enter, to("Last"), to("words")],
+        [["bold", "words", true]],
+      ],
+      [
+        "a pasted line break is joined",
+        [to("bold", 4), typed("\n", "input.paste")],
+        [["bold", "words", true]],
+      ],
+      [
+        "a line that starts with a slash, while the cursor is on it",
+        [to("/tide", 2)],
+        [["Next", "/tide", false]],
+      ],
+      [
+        "a line that starts with a slash, once the cursor left",
+        [to("Last")],
+        [["Next", "/tide", true]],
+      ],
+    ];
+    it.each(cases)("%s", async (_name, steps, pairs) => {
+      const tools = await open(body.join("\n"));
+      for (const step of steps) step(tools);
+      const line = (needle: string) => {
+        const { node } = tools.view.domAtPos(tools.at(needle));
+        const element = node instanceof Element ? node : node.parentElement;
+        return element?.closest(".cm-line");
+      };
+      for (const [first, second, joined] of pairs) {
+        expect(line(first)).toBeTruthy();
+        expect([first, second, line(first) === line(second)]).toEqual([first, second, joined]);
+      }
+    });
+  });
 });

@@ -36,7 +36,15 @@ interface Folded {
   items: VisualItems;
   cursorLines: string;
   opened: Range | null;
+  /** The starts of lines made by a line break the user typed, while a cursor stays on them. */
+  fresh: readonly number[];
+  /** The joins of the layout that stay real line breaks for the cursor on the line after them. */
+  kept: readonly number[];
   decorations: DecorationSet;
+  /** The joined line breaks, all but the kept ones. */
+  joined: DecorationSet;
+  /** The layout that `joined` was drawn for. */
+  joinedFor: LineLayout | null;
   /** The folds, which the cursor crosses in one step. */
   atomic: DecorationSet;
 }
@@ -113,8 +121,81 @@ function decorate(layout: LineLayout): DecorationSet {
   for (const at of layout.headings)
     placed.push(Decoration.line({ class: "cm-visual-heading-line" }).range(at));
   for (const note of layout.notes) placed.push(remark(note).range(note.at));
-  for (const at of layout.joins) placed.push(JOINED.range(at, at + 1));
   return Decoration.set(placed, true);
+}
+
+function drawJoins(joins: readonly number[], kept: readonly number[]): DecorationSet {
+  const stays = new Set(kept);
+  return Decoration.set(
+    joins.filter((at) => !stays.has(at)).map((at) => JOINED.range(at, at + 1)),
+    true,
+  );
+}
+
+/**
+ * The joins that stay real line breaks: the one before a line that holds a cursor and is blank,
+ * starts a slash command, or is fresh, so the line the user works on stays where it is.
+ */
+export function keptBreaks(
+  state: EditorState,
+  joins: readonly number[],
+  fresh: readonly number[],
+): number[] {
+  const kept = new Set<number>();
+  for (const { head } of state.selection.ranges) {
+    const line = state.doc.lineAt(head);
+    if (line.number === 1 || !joins.includes(line.from - 1)) continue;
+    const text = line.text.trimStart();
+    if (text === "" || text.startsWith("/") || fresh.includes(line.from)) kept.add(line.from - 1);
+  }
+  return [...kept].sort((a, b) => a - b);
+}
+
+/** Typing that is not a paste or a drop. */
+function typedInput(transaction: Transaction): boolean {
+  return (
+    transaction.isUserEvent("input") &&
+    !transaction.isUserEvent("input.paste") &&
+    !transaction.isUserEvent("input.drop")
+  );
+}
+
+/**
+ * The fresh lines after `transaction`: those before it, moved through it, and those its typed line
+ * breaks made; each only while a cursor stands on it.
+ */
+export function freshLines(fresh: readonly number[], transaction: Transaction): number[] {
+  const { state, changes } = transaction;
+  const starts = fresh.map((at) => changes.mapPos(at, -1));
+  if (transaction.docChanged && typedInput(transaction))
+    changes.iterChanges((_fromA, _toA, fromB, _toB, text) => {
+      const inserted = text.toString();
+      for (let at = inserted.indexOf("\n"); at >= 0; at = inserted.indexOf("\n", at + 1))
+        starts.push(fromB + at + 1);
+    });
+  if (starts.length === 0) return starts;
+  const cursorStarts = new Set(
+    state.selection.ranges.map((range) => state.doc.lineAt(range.head).from),
+  );
+  return [...new Set(starts)].filter((at) => cursorStarts.has(at)).sort((a, b) => a - b);
+}
+
+function sameNumbers(a: readonly number[], b: readonly number[]): boolean {
+  return a.length === b.length && a.every((value, index) => value === b[index]);
+}
+
+/** Draws the joins again when the layout or the kept breaks changed. */
+function withBreaks(value: Folded, state: EditorState, fresh: readonly number[]): Folded {
+  const kept = keptBreaks(state, value.layout.joins, fresh);
+  const drawn = value.joinedFor === value.layout && sameNumbers(kept, value.kept);
+  if (drawn && sameNumbers(fresh, value.fresh)) return value;
+  return {
+    ...value,
+    fresh,
+    kept,
+    joined: drawn ? value.joined : drawJoins(value.layout.joins, kept),
+    joinedFor: value.layout,
+  };
 }
 
 /** Whether a cursor stands on a line that `layout` hides or shrinks. */
@@ -126,10 +207,16 @@ function cursorHidden(state: EditorState, layout: LineLayout): boolean {
   );
 }
 
-function withLayout(value: Omit<Folded, "decorations" | "atomic">): Folded {
+type Laid = Omit<Folded, "decorations" | "atomic" | "fresh" | "kept" | "joined" | "joinedFor">;
+
+function withLayout(value: Laid, known?: Folded): Folded {
   const { layout } = value;
   return {
+    fresh: known?.fresh ?? [],
+    kept: known?.kept ?? [],
+    joined: known?.joined ?? Decoration.none,
     ...value,
+    joinedFor: null,
     decorations: decorate(layout),
     atomic: Decoration.set(layout.folds.map((fold) => FOLD.range(fold.from, fold.to))),
   };
@@ -151,7 +238,7 @@ function lay(state: EditorState, opened: Range | null, known?: Folded): Folded {
   if (!cursorHidden(state, base)) {
     if (known && known.layout === known.base && known.base === base)
       return { ...known, cursorLines: lines };
-    return withLayout({ layout: base, base, items, cursorLines: lines, opened });
+    return withLayout({ layout: base, base, items, cursorLines: lines, opened }, known);
   }
   const layout = layLines(state.doc, items.items, {
     spans: items.spans,
@@ -159,7 +246,7 @@ function lay(state: EditorState, opened: Range | null, known?: Folded): Folded {
       openedHere(from, to) ||
       state.selection.ranges.some((range) => range.head >= from && range.head <= to),
   });
-  return withLayout({ layout, base, items, cursorLines: lines, opened });
+  return withLayout({ layout, base, items, cursorLines: lines, opened }, known);
 }
 
 /** Moves the layout through typing that leaves the lines as they were. */
@@ -194,6 +281,9 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     ...value,
     items,
     layout,
+    kept: value.kept.map((at) => changes.mapPos(at, 1)),
+    joined: value.joined.map(changes),
+    joinedFor: value.joinedFor === value.layout ? layout : null,
     base: value.base === value.layout ? layout : moveLayout(value.base),
     decorations: value.decorations.map(changes),
     atomic: value.atomic.map(changes),
@@ -201,30 +291,36 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
 }
 
 const foldedLines = StateField.define<Folded>({
-  create: (state) => lay(state, null),
+  create: (state) => withBreaks(lay(state, null), state, []),
   update(value, transaction) {
-    const { state } = transaction;
-    let opened = value.opened && {
-      from: transaction.changes.mapPos(value.opened.from, -1),
-      to: transaction.changes.mapPos(value.opened.to, 1),
-    };
-    for (const effect of transaction.effects) if (effect.is(openLines)) opened = effect.value;
-    if (opened && !holdsCursor(state, opened)) opened = null;
-    const items = state.field(visualItems);
-    const sameOpened = opened?.from === value.opened?.from && opened?.to === value.opened?.to;
-    if (items === value.items && sameOpened && cursorLines(state) === value.cursorLines)
-      return value;
-    if (transaction.docChanged && sameOpened) {
-      const moved = mapped(value, transaction, items);
-      if (moved) return moved;
-    }
-    return lay(state, opened, sameOpened ? value : undefined);
+    const next = laidAgain(value, transaction);
+    return withBreaks(next, transaction.state, freshLines(value.fresh, transaction));
   },
   provide: (field) => [
     EditorView.decorations.from(field, (value) => value.decorations),
+    EditorView.decorations.from(field, (value) => value.joined),
     EditorView.atomicRanges.of((view) => view.state.field(field).atomic),
   ],
 });
+
+/** The layout after `transaction`: moved through it where it can be, laid again where not. */
+function laidAgain(value: Folded, transaction: Transaction): Folded {
+  const { state } = transaction;
+  let opened = value.opened && {
+    from: transaction.changes.mapPos(value.opened.from, -1),
+    to: transaction.changes.mapPos(value.opened.to, 1),
+  };
+  for (const effect of transaction.effects) if (effect.is(openLines)) opened = effect.value;
+  if (opened && !holdsCursor(state, opened)) opened = null;
+  const items = state.field(visualItems);
+  const sameOpened = opened?.from === value.opened?.from && opened?.to === value.opened?.to;
+  if (items === value.items && sameOpened && cursorLines(state) === value.cursorLines) return value;
+  if (transaction.docChanged && sameOpened) {
+    const moved = mapped(value, transaction, items);
+    if (moved) return moved;
+  }
+  return lay(state, opened, sameOpened ? value : undefined);
+}
 
 /**
  * Whether the line `from`..`to` is one that the layout hides, shrinks to a gap or opens for the
