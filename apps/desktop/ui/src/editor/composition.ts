@@ -12,6 +12,7 @@ import { pageHeader } from "./blocks/header/page-header";
 import { preambleState } from "./blocks/header/visibility";
 import { inactiveBanner } from "./blocks/inactive-banner";
 import { blockGutter } from "./blocks/menu/gutter";
+import { slashInserts } from "./blocks/slash-inserts";
 import { caretRest } from "./caret-rest";
 import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
@@ -105,7 +106,7 @@ export function modeFeatures(): Record<Presentation, Extension> {
   ];
   return {
     source: [language, dollars],
-    blocks: [language, rich, dollars, inlineDrawing("blocks")],
+    blocks: [language, rich, dollars, inlineDrawing("blocks"), slashInserts],
     visual: [language, rich, inlineDrawing("visual")],
     bibliography: [bibliographyCards()],
   };

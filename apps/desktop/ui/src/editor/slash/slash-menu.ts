@@ -26,15 +26,23 @@ import { positionContext } from "../source/context";
 import { dispatchWithNeeds } from "../preamble-needs";
 import { SLASH_ICONS, SNIPPET_ICON } from "./icons";
 
-/** What the window around the editor adds to the slash menu. */
+/** What the window around the editor, or a mode, adds to the slash menu. */
 export interface SlashHost {
-  snippets(): readonly UserSnippet[];
+  snippets?(): readonly UserSnippet[];
   /** Called after an insertion, with the range that the entry's text took. */
   inserted?(view: EditorView, entry: SlashEntry, from: number, to: number): void;
 }
 
-export const slashHost = Facet.define<SlashHost, SlashHost>({
-  combine: (values) => values.at(0) ?? { snippets: () => [] },
+const NO_SNIPPETS: readonly UserSnippet[] = [];
+
+/** The first host's snippets; every host hears of each insertion. */
+export const slashHost = Facet.define<SlashHost, Required<SlashHost>>({
+  combine: (values) => ({
+    snippets: () => values.find((host) => host.snippets)?.snippets?.() ?? NO_SNIPPETS,
+    inserted: (...insertion) => {
+      for (const host of values) host.inserted?.(...insertion);
+    },
+  }),
 });
 
 export interface SlashState {
@@ -134,7 +142,7 @@ export function insertSlashEntry(
   );
   const start = view.state.doc.length - (made.state.doc.length - from);
   const shift = start - from;
-  view.state.facet(slashHost).inserted?.(view, entry, from + shift, end + shift);
+  view.state.facet(slashHost).inserted(view, entry, from + shift, end + shift);
   return true;
 }
 

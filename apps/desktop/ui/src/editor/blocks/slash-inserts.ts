@@ -1,0 +1,46 @@
+/** What Blocks mode does after the slash menu has put a block in: a new diagram gets a file of its
+ * own, and a new table takes the focus in its first cell. */
+import { Transaction } from "@codemirror/state";
+import type { EditorView } from "@codemirror/view";
+import { folderOf } from "@/latex/scan/paths";
+import type { SlashEntry } from "@/latex/slash/entries";
+import { editorHost } from "../context";
+import { slashHost } from "../slash/slash-menu";
+import { createMermaid } from "./mermaid/diagram-files";
+import { focusGridAt } from "./painters/table";
+
+const PLACEHOLDER = "diagrams/diagram.pdf";
+
+function focusFirstCell(view: EditorView, from: number, to: number): void {
+  const at = view.state.sliceDoc(from, to).indexOf("\\begin{tabular}");
+  if (at < 0) return;
+  // The grid stands for the tabular's lines, and is drawn on the next frame.
+  const grid = view.state.doc.lineAt(from + at).from;
+  requestAnimationFrame(() => focusGridAt(view, grid, { row: 0, column: 0 }));
+}
+
+async function giveDiagramFile(view: EditorView, from: number, to: number): Promise<void> {
+  const project = view.state.facet(editorHost)?.session.project;
+  if (!project?.root) return;
+  const created = await createMermaid(project.dir, folderOf(project.root), PLACEHOLDER);
+  if (!created || created === PLACEHOLDER) return;
+  // The text may have changed meanwhile: the placeholder nearest to where the block went in.
+  const text = view.state.doc.toString();
+  const wanted = `{${PLACEHOLDER}}`;
+  const before = text.lastIndexOf(wanted, to);
+  const after = text.indexOf(wanted, from);
+  const candidates = [before, after].filter((at) => at >= 0);
+  if (candidates.length === 0) return;
+  const at = candidates.reduce((a, b) => (Math.abs(a - from) <= Math.abs(b - from) ? a : b));
+  view.dispatch({
+    changes: { from: at + 1, to: at + 1 + PLACEHOLDER.length, insert: created },
+    annotations: Transaction.addToHistory.of(false),
+  });
+}
+
+function inserted(view: EditorView, entry: SlashEntry, from: number, to: number): void {
+  if (entry.focus === "table") focusFirstCell(view, from, to);
+  else if (entry.focus === "mermaid") void giveDiagramFile(view, from, to);
+}
+
+export const slashInserts = slashHost.of({ inserted });
