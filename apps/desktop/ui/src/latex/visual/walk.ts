@@ -58,7 +58,8 @@ export function walkText(text: string, options: WalkOptions = {}): VisualItem[] 
   const items: VisualItem[] = [];
   for (const item of walker.items) {
     if (item.kind === "style") cutAround(item, spans).forEach((part) => items.push(part));
-    else if (spans.length === 0 || (rangeAt(spans, item.from)?.to ?? -1) < item.to) items.push(item);
+    else if (spans.length === 0 || (rangeAt(spans, item.from)?.to ?? -1) < item.to)
+      items.push(item);
   }
   const kept = scope
     ? items.filter((item) => scope.some(({ from, to }) => from <= item.from && item.to <= to))
