@@ -42,6 +42,10 @@ const ADDRESS = /\{[^{}\s]*\}/y;
 /** In their first argument `%` and `$` are ordinary characters. */
 const ADDRESS_COMMANDS = nameSet("url nolinkurl href");
 const VERBATIM_COMMANDS = nameSet("verb lstinline mintinline");
+/** The first letters of the names above: a command that starts with another needs no lookup. */
+const SPECIAL_NAME_STARTS = new Uint8Array(128);
+for (const name of [...ADDRESS_COMMANDS, ...VERBATIM_COMMANDS])
+  SPECIAL_NAME_STARTS[name.charCodeAt(0)] = 1;
 
 /** Deeper delimiters open nothing, so that readers of the tree may recurse. */
 const DEEPEST = 200;
@@ -124,10 +128,11 @@ class Parse implements PartialParse {
     if ((name === ")" || name === "]") && this.isOpen(`\\${name}`)) {
       return this.leave(`\\${name}`, ID.MathClose, 2);
     }
+    const special = SPECIAL_NAME_STARTS[name.charCodeAt(0)] === 1;
     const verbatim =
       name === "begin"
         ? verbatimEnvironmentAt(text, position)
-        : VERBATIM_COMMANDS.has(name) && verbCommandAt(text, position);
+        : special && VERBATIM_COMMANDS.has(name) && verbCommandAt(text, position);
     if (verbatim)
       return this.take(
         name === "begin" ? ID.VerbatimEnvironment : ID.VerbCommand,
@@ -137,7 +142,7 @@ class Parse implements PartialParse {
     const to = this.position + name.length + 1;
     this.tree.leafWithParent(ID.Command, ID.CommandName, this.position, to);
     this.position = to;
-    if (ADDRESS_COMMANDS.has(name)) this.readAddress();
+    if (special && ADDRESS_COMMANDS.has(name)) this.readAddress();
   }
 
   private readEnvironmentDelimiter(side: "begin" | "end"): boolean {

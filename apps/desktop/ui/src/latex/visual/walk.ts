@@ -58,12 +58,20 @@ export function walkText(text: string, options: WalkOptions = {}): VisualItem[] 
   const items: VisualItem[] = [];
   for (const item of walker.items) {
     if (item.kind === "style") cutAround(item, spans).forEach((part) => items.push(part));
-    else if ((rangeAt(spans, item.from)?.to ?? -1) < item.to) items.push(item);
+    else if (spans.length === 0 || (rangeAt(spans, item.from)?.to ?? -1) < item.to)
+      items.push(item);
   }
   const kept = scope
     ? items.filter((item) => scope.some(({ from, to }) => from <= item.from && item.to <= to))
     : items;
-  return kept.sort((a, b) => a.from - b.from || b.to - a.to);
+  // The walk makes most items in order already, and a check costs less than a sort.
+  return kept.every((item, index) => index === 0 || byPlace(kept[index - 1], item) <= 0)
+    ? kept
+    : kept.sort(byPlace);
+}
+
+function byPlace(a: VisualItem, b: VisualItem): number {
+  return a.from - b.from || b.to - a.to;
 }
 
 const DEEPEST_FRAGMENT = 3;
