@@ -13,6 +13,7 @@ import {
   outdentItem,
   type ListEdit,
 } from "@/latex/block-edits/list-keys";
+import { focusableElements } from "@/kit/focus-trap";
 import { documentText } from "../source/syntax";
 import { positionContext } from "../source/context";
 import {
@@ -101,13 +102,30 @@ const deletionGuard = EditorState.transactionFilter.of((transaction) => {
   return breaksHidden(transaction) ? [] : transaction;
 });
 
+/**
+ * Tab from the text that no list or block takes goes on past the editor. Left to the browser, it
+ * would go into the first widget drawn in the text, the page header, whose last field hands the
+ * focus back to the text: a ring that the keyboard could not leave.
+ */
+function tabOutOfEditor(view: EditorView, backwards: boolean): boolean {
+  const outside = focusableElements(document.body).filter((element) => !view.dom.contains(element));
+  const follows = (element: HTMLElement) =>
+    (view.dom.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+  const next = backwards
+    ? outside.filter((element) => !follows(element)).at(-1)
+    : outside.find(follows);
+  next?.focus();
+  return next !== undefined;
+}
+
 /** WebKitGTK names Shift+Tab's key "Unidentified", so Tab is told by its code. */
 const tabKeys = EditorView.domEventHandlers({
   keydown(event, view) {
     if (event.code !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return false;
+    const fromText = event.target === view.contentDOM;
     const handled = event.shiftKey
-      ? outdent(view) || tabIntoWidget(view, true)
-      : indent(view) || tabIntoWidget(view, false);
+      ? outdent(view) || tabIntoWidget(view, true) || (fromText && tabOutOfEditor(view, true))
+      : indent(view) || tabIntoWidget(view, false) || (fromText && tabOutOfEditor(view, false));
     if (handled) event.preventDefault();
     return handled;
   },

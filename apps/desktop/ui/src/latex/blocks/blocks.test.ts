@@ -206,6 +206,11 @@ describe("what makes a block", () => {
       { simple: true, graphic: { file: { text: "a.png" } }, caption: { text: "A {b}" } },
     ],
     [tex`\begin{figure} | \includegraphics{a.png} | text | \end{figure}`, { simple: false }],
+    // A new figure's empty file, which Replace image fills in.
+    [
+      tex`\begin{figure}[htbp] | \centering | \includegraphics[width=0.8\linewidth]{} | \caption{} | \end{figure}`,
+      { simple: true, graphic: { file: { text: "" } }, caption: { text: "" } },
+    ],
     [
       tex`\begin{figure}[h] | \centering\includegraphics{a.png} | \caption{A}\label{f} % here | \end{figure}`,
       { simple: true, caption: { text: "A" }, label: { text: "f" } },
