@@ -32,18 +32,22 @@ async function prepareTyping(orvu: Orvu): Promise<void> {
   await orvu.press("End");
 }
 
-/** Types a letter and answers the milliseconds until the frame that shows the first page anew. */
-async function timeKeystroke(orvu: Orvu): Promise<number> {
-  return await orvu.browser.execute(async () => {
+/**
+ * Types a letter, or takes the last one away, and answers the milliseconds until the frame that
+ * shows the first page anew.
+ */
+async function timeKeystroke(orvu: Orvu, erase = false): Promise<number> {
+  return await orvu.browser.execute(async (erase) => {
     const earlier = document.querySelector(".pdf-page canvas");
     const start = performance.now();
-    document.execCommand("insertText", false, "i");
+    if (erase) document.execCommand("delete");
+    else document.execCommand("insertText", false, "i");
     while (earlier?.isConnected) {
       if (performance.now() - start > 30_000) throw new Error("The page wasn't repainted.");
       await new Promise(requestAnimationFrame);
     }
     return performance.now() - start;
-  });
+  }, erase);
 }
 
 function timeLatexmk(orvu: Orvu): Promise<number> {
@@ -72,11 +76,15 @@ async function* measureTyping(orvu: Orvu): AsyncIterable<Figure> {
   };
 }
 
-/** The median over some rebuilds, since the garbage collector makes single readings swing. */
+/**
+ * The median over some rebuilds, since the garbage collector makes single readings swing. Every
+ * other edit takes the letter before it away again, so that the document keeps its length and
+ * what grows is only what the rebuilds leave behind.
+ */
 async function memoryWhileRebuilding(orvu: Orvu, rebuilds: number): Promise<number> {
   const readings: number[] = [];
   while (readings.length < rebuilds) {
-    await timeKeystroke(orvu);
+    await timeKeystroke(orvu, readings.length % 2 === 1);
     readings.push(await waitFor("a reading", () => megabytesUsed(orvu.process.pid)));
   }
   return median(readings.slice(-WARM_UP_REBUILDS));
