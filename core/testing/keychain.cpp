@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "checks.h"
 #include "platform/files.h"
+#include "platform/secrets.h"
 
 namespace orvu {
 
@@ -30,6 +31,17 @@ PrivateKeychain::PrivateKeychain() {
   if (!eventually([&] { return entry_exists(folder_.path() / "data/keyrings/login.keyring"); })) {
     throw Error("The test's keychain wasn't created.");
   }
+  // Its file is written before the daemon offers it on the bus, so wait until it keeps a secret.
+  const auto keeps_secrets = [] {
+    try {
+      const SecretEntry probe("Orvu tests", "probe");
+      probe.store("probe");
+      return probe.remove();
+    } catch (const SecretError&) {
+      return false;
+    }
+  };
+  if (!eventually(keeps_secrets)) throw Error("The test's keychain keeps no secret.");
 }
 
 }  // namespace orvu
