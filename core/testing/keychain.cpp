@@ -3,7 +3,6 @@
 #include "base/error.h"
 #include "checks.h"
 #include "platform/files.h"
-#include "platform/secrets.h"
 
 namespace orvu {
 
@@ -31,17 +30,18 @@ PrivateKeychain::PrivateKeychain() {
   if (!eventually([&] { return entry_exists(folder_.path() / "data/keyrings/login.keyring"); })) {
     throw Error("The test's keychain wasn't created.");
   }
-  // Its file is written before the daemon offers it on the bus, so wait until it keeps a secret.
-  const auto keeps_secrets = [] {
-    try {
-      const SecretEntry probe("Orvu tests", "probe");
-      probe.store("probe");
-      return probe.remove();
-    } catch (const SecretError&) {
-      return false;
-    }
+  // Its file is written before the daemon offers it on the bus, so wait until the bus names it as
+  // the default keychain. Asking is safe: storing a secret before then could wait on a prompt.
+  const auto offered = [] {
+    const RunResult answer =
+        Process({.program = "gdbus",
+                 .args = {"call", "--session", "--timeout", "2", "--dest",
+                          "org.freedesktop.secrets", "--object-path", "/org/freedesktop/secrets",
+                          "--method", "org.freedesktop.Secret.Service.ReadAlias", "default"}})
+            .finish();
+    return answer.output.find("/collection/") != std::string::npos;
   };
-  if (!eventually(keeps_secrets)) throw Error("The test's keychain keeps no secret.");
+  if (!eventually(offered)) throw Error("The test's keychain isn't offered on its bus.");
 }
 
 }  // namespace orvu
