@@ -198,7 +198,6 @@ TEST(LatexBackend, ABibliographyChangeShowsAfterTheBuildThatMetItWasOvertaken) {
   EXPECT_EQ(endless.get().status, BuildStatus::Cancelled);
 }
 
-
 TEST(LatexBackend, ABuildThatTexStoppedDoesNotHoldUpTheBibliography) {
   struct Case {
     const char* name;
