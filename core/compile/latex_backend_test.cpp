@@ -204,7 +204,7 @@ TEST(LatexBackend, ABuildThatTexStoppedDoesNotHoldUpTheBibliography) {
     const char* preamble;
     const char* list;
     std::string bib;
-    bool mended;
+    bool builds;
   };
   for (const Case& document : {
            Case{"BibTeX", "", "\\bibliographystyle{plain}\\bibliography{refs}", books("Notes"),
@@ -231,7 +231,7 @@ TEST(LatexBackend, ABuildThatTexStoppedDoesNotHoldUpTheBibliography) {
     EXPECT_THAT(stopped.log, HasSubstr("File `' not found")) << document.name;
     paper.write("refs.bib", document.bib);
     const CompileOutcome mended = paper.build();
-    if (document.mended) {
+    if (document.builds) {
       EXPECT_EQ(mended.status, BuildStatus::Success) << document.name << mended.console;
       EXPECT_THAT(paper.preview_text(), AllOf(HasSubstr("Notes"), HasSubstr("Wave")))
           << document.name;
