@@ -27,10 +27,11 @@ import { projectData } from "../context";
 import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
+import { skipBlanks } from "@/latex/scan/characters";
 import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
-import { LINE_BREAK, quietMarkup } from "@/latex/visual/quiet-markup";
+import { LINE_BREAK, quietMarkup, testedEnd } from "@/latex/visual/quiet-markup";
 import { collapsedBlanks } from "./collapsed-blanks";
 import { pieceKeys } from "./piece-keys";
 import { foldedLinesOf, shownAsSource } from "./folded-lines";
@@ -507,6 +508,17 @@ class Drawing {
     for (const range of hidden) this.hide(from + range.from, from + range.to);
   }
 
+  /**
+   * The end of a test with the commands it compares, such as `\ifnum\mode`, and the blanks after
+   * them: they are markup with the test and not drawn on their own.
+   */
+  private testedTo(item: ItemOf<"layout">): number {
+    const { doc } = this.view.state;
+    const line = doc.sliceString(item.from, doc.lineAt(item.from).to);
+    const tested = testedEnd(line);
+    return tested === null ? item.to : Math.max(item.to, item.from + skipBlanks(line, tested));
+  }
+
   /** Whether `label` stands behind the last heading on its line, and nothing else. */
   private labelsHeading(label: ItemOf<"label">): boolean {
     const { heading } = this;
@@ -531,13 +543,15 @@ class Drawing {
       const { looks, draw } = setupLabel(this.view.state, item);
       return this.replace(item, looks, () => draw(this.view));
     }
+    const to = item.kind === "layout" ? this.testedTo(item) : item.to;
+    if (to > item.to) this.covered = to;
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
-      this.mark(item.from, item.to, "cm-blocks-markup");
+      this.mark(item.from, to, "cm-blocks-markup");
     if (
       (item.kind === "layout" || item.kind === "label") &&
-      !touches(this.selection, item.from, item.to)
+      !touches(this.selection, item.from, to)
     )
-      return this.quiet(item.from, this.view.state.sliceDoc(item.from, item.to));
+      return this.quiet(item.from, this.view.state.sliceDoc(item.from, to));
     if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
     // Symbols that a command, a tilde or the brace that closes a quote spells; dashes and quotes
     // are the text as typed.
