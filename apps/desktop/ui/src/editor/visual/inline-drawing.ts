@@ -34,7 +34,7 @@ import { markupLabel } from "@/latex/visual/markup-label";
 import { LINE_BREAK, quietMarkup, testedEnd } from "@/latex/visual/quiet-markup";
 import { collapsedBlanks } from "./collapsed-blanks";
 import { pieceKeys } from "./piece-keys";
-import { foldedLinesOf, shownAsSource } from "./folded-lines";
+import { foldedLinesOf, inNote, notesTookOthers, shownAsSource } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
@@ -360,17 +360,19 @@ class Drawing {
 
   /**
    * A comment after text, which the page doesn't print, is a small mark in Visual mode, and the
-   * blanks before it go; the cursor in it shows its source. A bare `%` only joins lines.
+   * blanks before it go; the cursor in it shows its source. A bare `%` only joins lines, and a
+   * comment that the note of hidden lines at the end of its line takes in goes as well.
    */
   private remark(item: ItemOf<"comment">): void {
-    const { doc } = this.view.state;
+    const { state } = this.view;
+    const { doc } = state;
     const blanks = /[ \t]*$/.exec(doc.sliceString(doc.lineAt(item.from).from, item.from));
     const revealed = this.selection.ranges.some(
       ({ from, to }) => from <= item.to && to > item.from,
     );
     if (revealed) return this.source(item, " cm-visual-comment-source");
     this.hide(item.from - (blanks?.[0].length ?? 0), item.from);
-    if (!item.text) return this.hide(item.from, item.to);
+    if (!item.text || inNote(state, item.from)) return this.hide(item.from, item.to);
     this.replace(item, ["comment", item.text], () => {
       const mark = element("span", "cm-visual-comment", iconElement(MessageSquare, 13));
       mark.title = item.text;
@@ -751,7 +753,8 @@ export function inlineDrawing(mode: RichMode): Extension {
         const items = update.state.field(visualItems);
         const itemsChanged = items !== update.startState.field(visualItems);
         const looksChanged =
-          update.state.facet(projectData) !== update.startState.facet(projectData);
+          update.state.facet(projectData) !== update.startState.facet(projectData) ||
+          notesTookOthers(update);
         if (
           !itemsChanged &&
           !looksChanged &&
