@@ -253,6 +253,7 @@ describe("markup in blocks mode", () => {
     // A test's compared commands are markup with it, also a macro that has a value.
     ["\\ifnum\\me>3 big\\else small\\fi, \\ifx\\me\\you same\\fi", "∙>3 big∙small∙, ∙same∙"],
     ["\\ifcase \\me zero\\fi \\ifdefined\\them there\\fi", "∙zero∙∙there∙"],
+    ["\\def\\two{2}\\ifcase\\two zero\\or one\\else many\\fi", "∙two2∙zero∙one∙many∙"],
   ];
   const text = paperOf([...LINES.map(([source]) => source), ""]);
 

@@ -31,7 +31,7 @@ import { skipBlanks } from "@/latex/scan/characters";
 import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
-import { LINE_BREAK, quietMarkup, testedEnd } from "@/latex/visual/quiet-markup";
+import { LINE_BREAK, quietPieces, testedEnd } from "@/latex/visual/quiet-markup";
 import { collapsedBlanks } from "./collapsed-blanks";
 import { pieceKeys } from "./piece-keys";
 import { foldedLinesOf, inNote, notesTookOthers, shownAsSource } from "./folded-lines";
@@ -499,15 +499,14 @@ class Drawing {
 
   /** A command that Blocks mode draws as nothing else: a dot, or "↵", with what it says. */
   private quiet(from: number, source: string): void {
-    const pieces = quietMarkup(source);
-    if (!pieces) return;
-    const { sign, hidden } = pieces;
-    const className = `cm-blocks-glyph ${sign.text === LINE_BREAK ? "cm-blocks-glyph-break" : "cm-blocks-glyph-dot"}`;
-    const drawn = widget(["sign", sign.text], () => element("span", className, sign.text));
-    this.decorations.push(
-      Decoration.replace({ widget: drawn }).range(from + sign.from, from + sign.to),
-    );
-    for (const range of hidden) this.hide(from + range.from, from + range.to);
+    for (const { sign, hidden } of quietPieces(source)) {
+      const className = `cm-blocks-glyph ${sign.text === LINE_BREAK ? "cm-blocks-glyph-break" : "cm-blocks-glyph-dot"}`;
+      const drawn = widget(["sign", sign.text], () => element("span", className, sign.text));
+      this.decorations.push(
+        Decoration.replace({ widget: drawn }).range(from + sign.from, from + sign.to),
+      );
+      for (const range of hidden) this.hide(from + range.from, from + range.to);
+    }
   }
 
   /**

@@ -90,6 +90,40 @@ export function quietMarkup(source: string): QuietMarkup | null {
   return withBlank(source, { sign, hidden: read.args.flatMap(braces) }, read.to);
 }
 
+/** A conditional word, or an escaped backslash, which hides what follows it. */
+const CONDITIONAL_WORD = /\\(?:(if[a-zA-Z@]*|or|else|fi)(?![a-zA-Z@])|\\)/g;
+
+function endOf({ sign, hidden }: QuietMarkup): number {
+  return Math.max(sign.to, ...hidden.map((range) => range.to));
+}
+
+/**
+ * The pieces of the command at the start of `source`, as `quietMarkup` gives them, and when it is
+ * a conditional word, those of the conditional words after it: a stretch that a conditional hides
+ * holds its other words and the text of its branches.
+ */
+export function quietPieces(source: string): QuietMarkup[] {
+  const first = quietMarkup(source);
+  if (!first) return [];
+  const pieces = [first];
+  CONDITIONAL_WORD.lastIndex = 0;
+  const opening = CONDITIONAL_WORD.exec(source);
+  if (opening?.index !== 0 || opening[1] === undefined) return pieces;
+  CONDITIONAL_WORD.lastIndex = endOf(first);
+  for (let match = CONDITIONAL_WORD.exec(source); match; match = CONDITIONAL_WORD.exec(source)) {
+    const found = match[1] === undefined ? null : quietMarkup(source.slice(match.index));
+    if (!found) continue;
+    const shift = ({ from, to }: Range) => ({ from: from + match.index, to: to + match.index });
+    const piece = {
+      sign: { ...found.sign, ...shift(found.sign) },
+      hidden: found.hidden.map(shift),
+    };
+    pieces.push(piece);
+    CONDITIONAL_WORD.lastIndex = endOf(piece);
+  }
+  return pieces;
+}
+
 function withBlank(source: string, pieces: QuietMarkup, end: number): QuietMarkup {
   if (source[end] === " " || source[end] === "\t") pieces.hidden.push({ from: end, to: end + 1 });
   return pieces;
