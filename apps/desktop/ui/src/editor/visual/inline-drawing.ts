@@ -72,6 +72,9 @@ const SIZED_LAYOUT = new Set(["space", "fill", "break", "hspace", "rule"]);
 /** The length up to which a formula's source is kept on one row. */
 const SHORT_SOURCE = 40;
 
+/** How far after a conditional's test the commands that it compares are sought. */
+const TESTED_REACH = 160;
+
 /** How long the typing pauses before moved items are checked by a new walk. */
 const PAUSE_MS = 600;
 
@@ -515,7 +518,8 @@ class Drawing {
    */
   private testedTo(item: ItemOf<"layout">): number {
     const { doc } = this.view.state;
-    const line = doc.sliceString(item.from, doc.lineAt(item.from).to);
+    const reach = Math.min(doc.lineAt(item.from).to, item.to + TESTED_REACH);
+    const line = doc.sliceString(item.from, reach);
     const tested = testedEnd(line);
     return tested === null ? item.to : Math.max(item.to, item.from + skipBlanks(line, tested));
   }
