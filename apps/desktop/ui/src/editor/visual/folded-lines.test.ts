@@ -36,6 +36,24 @@ describe("the hidden lines of visual mode", () => {
     );
   });
 
+  it("takes the comment at the end of the remark's line into the remark, until the cursor enters it", async () => {
+    const { view, put, at } = await open(BODY.replace("Second words.", "Second words. % mine"));
+    const remarks = () =>
+      [...view.contentDOM.querySelectorAll(".cm-visual-remark .cm-visual-hover-text")].map(
+        (text) => text.textContent,
+      );
+    put(at("First"));
+    expect(remarks()).toEqual(["a remark", "mine"]);
+    expect(view.contentDOM.querySelector(".cm-visual-comment")).toBeNull();
+    expect(shown(view)).not.toContain("% mine");
+    put(at("% mine") + 2);
+    expect(remarks()).toEqual(["a remark"]);
+    expect(view.contentDOM.querySelector(".cm-visual-comment-source")?.textContent).toBe("% mine");
+    put(at("First"));
+    expect(remarks()).toEqual(["a remark", "mine"]);
+    expect(shown(view)).not.toContain("% mine");
+  });
+
   it("steps over the hidden lines in one arrow press each way", async () => {
     const { view, put, at } = await open();
     put(at("First words.") + "First words.".length);

@@ -13,7 +13,13 @@ import {
   type Range as Placed,
   type Transaction,
 } from "@codemirror/state";
-import { Decoration, EditorView, keymap, type DecorationSet } from "@codemirror/view";
+import {
+  Decoration,
+  EditorView,
+  keymap,
+  type DecorationSet,
+  type ViewUpdate,
+} from "@codemirror/view";
 import { MessageSquare } from "lucide";
 import { iconElement } from "@/kit/icon";
 import { element } from "@/kit/element";
@@ -41,6 +47,10 @@ interface Folded {
   /** The joins of the layout that stay real line breaks for the cursor on the line after them. */
   kept: readonly number[];
   decorations: DecorationSet;
+  /** The starts of the comments at the ends of lines that the notes there take in. */
+  taken: readonly number[];
+  /** The layout that `decorations` and `taken` were made for. */
+  decoratedFor: LineLayout | null;
   /** The joined line breaks, all but the kept ones. */
   joined: DecorationSet;
   /** The layout that `joined` was drawn for. */
@@ -66,8 +76,8 @@ const JOINED = Decoration.replace({
 const HIDDEN_LINES = Decoration.replace({});
 const FOLD = Decoration.mark({});
 
-function remark(note: Note): Decoration {
-  const texts = note.texts;
+function remark(note: Note, takesTail: boolean): Decoration {
+  const texts = takesTail && note.tail ? [...note.texts, note.tail.text] : note.texts;
   return Decoration.widget({
     side: 1,
     widget: widget(["remark", note.caret, note.open.from, note.open.to, ...texts], (view) => {
@@ -105,7 +115,7 @@ function remark(note: Note): Decoration {
   });
 }
 
-function decorate(layout: LineLayout): DecorationSet {
+function decorate(layout: LineLayout, taken: readonly number[]): DecorationSet {
   const placed: Placed<Decoration>[] = [];
   layout.runs.forEach((run, index) => {
     const fold = layout.folds[index];
@@ -120,7 +130,9 @@ function decorate(layout: LineLayout): DecorationSet {
   }
   for (const at of layout.headings)
     placed.push(Decoration.line({ class: "cm-visual-heading-line" }).range(at));
-  for (const note of layout.notes) placed.push(remark(note).range(note.at));
+  const takes = new Set(taken);
+  for (const note of layout.notes)
+    placed.push(remark(note, note.tail !== null && takes.has(note.tail.from)).range(note.at));
   return Decoration.set(placed, true);
 }
 
@@ -207,7 +219,8 @@ function cursorHidden(state: EditorState, layout: LineLayout): boolean {
   );
 }
 
-type Laid = Omit<Folded, "decorations" | "atomic" | "fresh" | "kept" | "joined" | "joinedFor">;
+type Drawn = "decorations" | "taken" | "decoratedFor" | "atomic";
+type Laid = Omit<Folded, Drawn | "fresh" | "kept" | "joined" | "joinedFor">;
 
 function withLayout(value: Laid, known?: Folded): Folded {
   const { layout } = value;
@@ -217,7 +230,9 @@ function withLayout(value: Laid, known?: Folded): Folded {
     joined: known?.joined ?? Decoration.none,
     ...value,
     joinedFor: null,
-    decorations: decorate(layout),
+    decorations: Decoration.none,
+    taken: [],
+    decoratedFor: null,
     atomic: Decoration.set(layout.folds.map((fold) => FOLD.range(fold.from, fold.to))),
   };
 }
@@ -274,6 +289,7 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
       at: changes.mapPos(note.at, 1),
       open: range(note.open),
       caret: changes.mapPos(note.caret, 1),
+      tail: note.tail && { ...note.tail, ...range(note.tail) },
     })),
   });
   const layout = moveLayout(value.layout);
@@ -286,15 +302,18 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     joinedFor: value.joinedFor === value.layout ? layout : null,
     base: value.base === value.layout ? layout : moveLayout(value.base),
     decorations: value.decorations.map(changes),
+    taken: value.taken.map((at) => changes.mapPos(at, -1)),
+    decoratedFor: value.decoratedFor === value.layout ? layout : null,
     atomic: value.atomic.map(changes),
   };
 }
 
 const foldedLines = StateField.define<Folded>({
-  create: (state) => withBreaks(lay(state, null), state, []),
+  create: (state) => withNotes(withBreaks(lay(state, null), state, []), state),
   update(value, transaction) {
     const next = laidAgain(value, transaction);
-    return withBreaks(next, transaction.state, freshLines(value.fresh, transaction));
+    const { state } = transaction;
+    return withNotes(withBreaks(next, state, freshLines(value.fresh, transaction)), state);
   },
   provide: (field) => [
     EditorView.decorations.from(field, (value) => value.decorations),
@@ -302,6 +321,33 @@ const foldedLines = StateField.define<Folded>({
     EditorView.atomicRanges.of((view) => view.state.field(field).atomic),
   ],
 });
+
+/**
+ * A note takes in the comment that ends its line, as long as no cursor stands in that comment,
+ * which then shows its source.
+ */
+function withNotes(value: Folded, state: EditorState): Folded {
+  const taken = value.layout.notes.flatMap(({ tail }) =>
+    tail && !state.selection.ranges.some(({ from, to }) => from <= tail.to && to > tail.from)
+      ? [tail.from]
+      : [],
+  );
+  if (value.decoratedFor === value.layout && sameNumbers(taken, value.taken)) return value;
+  const decorations = decorate(value.layout, taken);
+  return { ...value, decorations, taken, decoratedFor: value.layout };
+}
+
+/** Whether a note at the end of its line has taken in the comment that starts at `from`. */
+export function inNote(state: EditorState, from: number): boolean {
+  return state.field(foldedLines, false)?.taken.includes(from) ?? false;
+}
+
+/** Whether the update changed which comments the notes take in. */
+export function notesTookOthers({ startState, state, changes }: ViewUpdate): boolean {
+  const before = startState.field(foldedLines, false)?.taken ?? [];
+  const moved = before.map((at) => changes.mapPos(at, -1));
+  return !sameNumbers(moved, state.field(foldedLines, false)?.taken ?? []);
+}
 
 /** The layout after `transaction`: moved through it where it can be, laid again where not. */
 function laidAgain(value: Folded, transaction: Transaction): Folded {
