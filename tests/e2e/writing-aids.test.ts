@@ -38,6 +38,8 @@ test("a project replace changes the counted matches everywhere, one undo per fil
   });
   await inSource(orvu);
   await orvu.press("Ctrl+Shift+H");
+  // Typed before the panel takes the focus, the first keys would go to the editor.
+  await orvu.find("input[aria-label='Find in project']:focus");
   await orvu.type("\\\\textit\\{(\\w+)\\}");
   await orvu.press("Alt+R");
   await orvu.waitForText("3 matches in 2 files", "[aria-label='Find in project']");
