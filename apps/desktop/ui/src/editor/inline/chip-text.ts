@@ -1,6 +1,6 @@
 /** What citations, references and acronyms print, as far as the project knows it. */
 import type { EditorState, Text } from "@codemirror/state";
-import { formatCitation, TEXTUAL_COMMANDS } from "@/latex/citations/in-text";
+import { citationForm, formatCitation } from "@/latex/citations/in-text";
 import { citationLabels } from "@/latex/citations/labels";
 import { noteNumbers } from "@/latex/citations/note-numbers";
 import { acronymText } from "@/latex/visual/acronyms";
@@ -51,7 +51,7 @@ export function citationText(
     return { key, entry: bibliography.get(key) ?? built, label: citationMark(state, key) };
   });
   const text = formatCitation(items, citing.family, {
-    textual: TEXTUAL_COMMANDS.has(command),
+    form: citationForm(command, citing.family.kind, citing.commands, !!(prenote || postnote)),
     note: citing.family.kind === "notes" ? noteNumberAt(state, from) : undefined,
     prenote: prenote ?? undefined,
     postnote: postnote ?? undefined,
