@@ -414,6 +414,40 @@ test("a figure's caption is edited in place in Blocks mode and builds", async ({
   expect(typeset).toMatch(/See Figure 1\./);
 });
 
+test("author-year chips under natbib read as the PDF prints each command", async ({ start }) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage[round,authoryear]{natbib}",
+    "\\begin{document}",
+    "As \\cite{moon} found, tides turn \\citep{moon}; see \\cite[ch.~2]{moon}.",
+    "",
+    "\\bibliographystyle{plainnat}",
+    "\\bibliography{refs}",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const refs = "@article{moon, title={Tides}, journal={Sea}, author={Moon, Ada}, year={2020}}\n";
+  const orvu = await start({ project: { "main.tex": text, "refs.bib": refs } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.press("Ctrl+End");
+  await waitFor("the chips", async () => (await orvu.count(".cm-chip-cite")) === 3);
+  const chips = await orvu.browser.execute(() =>
+    [...document.querySelectorAll(".cm-chip-cite")].map((chip) => chip.textContent),
+  );
+  expect(chips).toEqual(["Moon (2020)", "(Moon, 2020)", "(Moon, 2020, ch. 2)"]);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      await orvu.screenshot(`natbib-chips-${theme}-${width}`);
+    }
+  }
+  const printed = await waitFor("the PDF", () => pdfText(orvu).includes("Moon") && pdfText(orvu));
+  expect(printed.replace(/\s+/g, " ")).toContain(
+    "As Moon (2020) found, tides turn (Moon, 2020); see (Moon, 2020, ch. 2).",
+  );
+});
+
 const PNG = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNoAAAAggCBd81ytgAAAABJRU5ErkJggg==",
   "base64",
