@@ -414,6 +414,18 @@ test("a figure's caption is edited in place in Blocks mode and builds", async ({
   expect(typeset).toMatch(/See Figure 1\./);
 });
 
+/** Screenshots in both themes, at a wide and a narrow width; the window is wide again after. */
+async function themesAndWidths(orvu: Orvu, name: string): Promise<void> {
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      await orvu.screenshot(`${name}-${theme}-${width}`);
+    }
+  }
+  await orvu.resize(1440, 900);
+}
+
 test("author-year chips under natbib read as the PDF prints each command", async ({ start }) => {
   const text = [
     "\\documentclass{article}",
@@ -435,13 +447,7 @@ test("author-year chips under natbib read as the PDF prints each command", async
     [...document.querySelectorAll(".cm-chip-cite")].map((chip) => chip.textContent),
   );
   expect(chips).toEqual(["Moon (2020)", "(Moon, 2020)", "(Moon, 2020, ch. 2)"]);
-  for (const theme of ["light", "dark"] as const) {
-    await orvu.setTheme(theme);
-    for (const width of [1440, 720]) {
-      await orvu.resize(width, 900);
-      await orvu.screenshot(`natbib-chips-${theme}-${width}`);
-    }
-  }
+  await themesAndWidths(orvu, "natbib-chips");
   const printed = await waitFor("the PDF", () => pdfText(orvu).includes("Moon") && pdfText(orvu));
   expect(printed.replace(/\s+/g, " ")).toContain(
     "As Moon (2020) found, tides turn (Moon, 2020); see (Moon, 2020, ch. 2).",
@@ -469,14 +475,7 @@ test("a figure and a listing from the slash menu take the focus where they are f
 
   await insert("figure");
   await orvu.find(".cm-block-figure.cm-block-selected .cm-block-figure-file:focus");
-  for (const theme of ["light", "dark"] as const) {
-    await orvu.setTheme(theme);
-    for (const width of [1440, 720]) {
-      await orvu.resize(width, 900);
-      await orvu.screenshot(`slash-figure-file-${theme}-${width}`);
-    }
-  }
-  await orvu.resize(1440, 900);
+  await themesAndWidths(orvu, "slash-figure-file");
   await orvu.find(".cm-block-figure-file:focus");
   await orvu.type("figures/wave.png");
   await orvu.press("Enter");
