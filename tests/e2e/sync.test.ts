@@ -138,6 +138,32 @@ test("the form that asks who commits takes the focus, and the typing stays in it
   expect(git(orvu.project, "log", "--format=%an <%ae>")).toBe("Ada Lovelace <ada@example.org>");
 });
 
+test("without an identity, a commit starts in the form that asks who commits", async ({
+  start,
+  desktop,
+}) => {
+  const { project } = trackedProject(desktop);
+  git(project, "config", "--unset", "user.name");
+  git(project, "config", "--unset", "user.email");
+  const orvu = await start({ project });
+  writeFileSync(join(project, "notes.tex"), "Notes, revised.\n");
+  await orvu.runFromPalette("Commit changes");
+  await orvu.waitForText("records a name and email with each commit", PANEL);
+  await waitFor("the name field to have the focus", async () => {
+    return (await focused(orvu)).name === "Name";
+  });
+  await orvu.type("Grace Hopper");
+  await orvu.press("Tab");
+  await orvu.type("grace@example.org");
+  await orvu.press("Enter");
+  // Saved, the form gives its place and the focus to the message.
+  await orvu.find(`${PANEL} textarea:focus`);
+  await orvu.type("Revise the notes");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Committed 1 file.", PANEL);
+  expect(git(project, "log", "-1", "--format=%an %s")).toBe("Grace Hopper Revise the notes");
+});
+
 test("a changed file with a long path is cut short in its row, inside the panel", async ({
   start,
   desktop,
