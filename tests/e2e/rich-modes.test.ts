@@ -484,6 +484,8 @@ test("a figure and a listing from the slash menu take the focus where they are f
 
   await insert("code");
   await orvu.find(".cm-code-head .cm-code-language:focus");
+  await themesAndWidths(orvu, "slash-code-language");
+  await orvu.find(".cm-code-language:focus");
   // Escape gives the keyboard back to the listing's text.
   await orvu.press("Escape");
   await orvu.find(".cm-editor.cm-focused");
