@@ -325,10 +325,9 @@ test("the same sitting with the keyboard alone", async ({ start, desktop }) => {
   await orvu.waitForText("Track this project with Git", SYNC);
   await tabTo(orvu, "Start tracking");
   await orvu.press("Enter");
-  // The form that asks who commits drops the focus, though Tab goes on from its first field.
   await orvu.waitForText("records a name and email", SYNC);
-  await orvu.press("Tab");
-  await tabTo(orvu, "Name", "Shift+Tab");
+  // The form that asks who commits takes the focus in its first field.
+  await waitFor("the name field", async () => (await focusedName(orvu)) === "Name");
   await orvu.type("Ada Lovelace");
   await orvu.press("Tab");
   await orvu.type("ada@example.org");

@@ -414,6 +414,92 @@ test("a figure's caption is edited in place in Blocks mode and builds", async ({
   expect(typeset).toMatch(/See Figure 1\./);
 });
 
+/** Screenshots in both themes, at a wide and a narrow width; the window is wide again after. */
+async function themesAndWidths(orvu: Orvu, name: string): Promise<void> {
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      await orvu.screenshot(`${name}-${theme}-${width}`);
+    }
+  }
+  await orvu.resize(1440, 900);
+}
+
+test("author-year chips under natbib read as the PDF prints each command", async ({ start }) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage[round,authoryear]{natbib}",
+    "\\begin{document}",
+    "As \\cite{moon} found, tides turn \\citep{moon}; see \\cite[ch.~2]{moon}.",
+    "",
+    "\\bibliographystyle{plainnat}",
+    "\\bibliography{refs}",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const refs = "@article{moon, title={Tides}, journal={Sea}, author={Moon, Ada}, year={2020}}\n";
+  const orvu = await start({ project: { "main.tex": text, "refs.bib": refs } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.press("Ctrl+End");
+  await waitFor("the chips", async () => (await orvu.count(".cm-chip-cite")) === 3);
+  const chips = await orvu.browser.execute(() =>
+    [...document.querySelectorAll(".cm-chip-cite")].map((chip) => chip.textContent),
+  );
+  expect(chips).toEqual(["Moon (2020)", "(Moon, 2020)", "(Moon, 2020, ch. 2)"]);
+  await themesAndWidths(orvu, "natbib-chips");
+  const printed = await waitFor("the PDF", () => pdfText(orvu).includes("Moon") && pdfText(orvu));
+  expect(printed.replace(/\s+/g, " ")).toContain(
+    "As Moon (2020) found, tides turn (Moon, 2020); see (Moon, 2020, ch. 2).",
+  );
+});
+
+const PNG = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNoAAAAggCBd81ytgAAAABJRU5ErkJggg==",
+  "base64",
+);
+
+test("a figure and a listing from the slash menu take the focus where they are filled in", async ({
+  start,
+}) => {
+  const text = ["\\documentclass{article}", "\\begin{document}", "Tides.", "\\end{document}", ""];
+  const orvu = await start({ project: { "main.tex": text.join("\n"), "figures/wave.png": PNG } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  const insert = async (query: string) => {
+    await orvu.browser.$("//div[contains(@class, 'cm-line')][starts-with(., 'Tides.')]").click();
+    await orvu.press("End", "Enter");
+    await orvu.type(`/${query}`);
+    await orvu.find("[role=option][aria-selected=true]");
+    await orvu.press("Enter");
+  };
+
+  await insert("figure");
+  await orvu.find(".cm-block-figure.cm-block-selected .cm-block-figure-file:focus");
+  await themesAndWidths(orvu, "slash-figure-file");
+  await orvu.find(".cm-block-figure-file:focus");
+  await orvu.type("figures/wave.png");
+  await orvu.press("Enter");
+  await orvu.find(".cm-block-figure img.cm-block-image");
+  await orvu.find(".cm-editor.cm-focused");
+
+  await insert("code");
+  await orvu.find(".cm-code-head .cm-code-language:focus");
+  await themesAndWidths(orvu, "slash-code-language");
+  await orvu.find(".cm-code-language:focus");
+  // Escape gives the keyboard back to the listing's text.
+  await orvu.press("Escape");
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.type("print(1)");
+  await orvu.press("Ctrl+S");
+  const blocks = [
+    "\\includegraphics[width=0.8\\linewidth]{figures/wave.png}",
+    "\\begin{lstlisting}[language=Python]\nprint(1)\n\\end{lstlisting}",
+  ];
+  await waitFor("both blocks in the saved file", () =>
+    blocks.every((block) => orvu.read("main.tex").includes(block)),
+  ).catch(() => expect(orvu.read("main.tex")).toContain(blocks.join("")));
+});
+
 test("a footnote and a macro's value are edited in their popovers in Visual mode", async ({
   start,
 }) => {

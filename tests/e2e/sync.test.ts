@@ -1,7 +1,8 @@
 import { execFileSync } from "node:child_process";
-import { readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
 import {
@@ -84,6 +85,130 @@ test("tracking starts with an identity, and a commit takes only the checked file
   await orvu.waitForText("Switch to branch review", "[role=listbox]");
   await orvu.press("Enter");
   await expect.poll(() => git(orvu.project, "branch", "--show-current")).toBe("review");
+});
+
+/** The label of the element that has the focus, and the value of a field. */
+function focused(orvu: Orvu): Promise<{ name: string; value: string | null }> {
+  return orvu.browser.execute(() => {
+    const element = document.activeElement as HTMLInputElement | null;
+    const name = element?.labels?.[0]?.innerText ?? element?.getAttribute("aria-label") ?? "";
+    return { name: name.trim(), value: element?.value ?? null };
+  });
+}
+
+test("the form that asks who commits takes the focus, and the typing stays in it", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": MAIN } });
+  await openPanel(orvu);
+  await orvu.waitForText("Track this project with Git", PANEL);
+  await waitFor("the start button to have the focus", async () => {
+    return (
+      (await orvu.browser.execute(() => document.activeElement?.textContent?.trim())) ===
+      "Start tracking"
+    );
+  });
+  // Where the focus is in every frame, from the start until the name field has it.
+  await orvu.browser.execute(() => {
+    const trail: string[] = [];
+    Object.assign(window, { focusTrail: trail });
+    const note = () => {
+      trail.push(document.activeElement?.tagName ?? "none");
+      if (document.activeElement?.id !== "sync-name-start") requestAnimationFrame(note);
+    };
+    requestAnimationFrame(note);
+  });
+  await orvu.press("Enter");
+  await orvu.waitForText("records a name and email with each commit", PANEL);
+  await waitFor("the name field to have the focus", async () => {
+    return (await focused(orvu)).name === "Name";
+  });
+  const trail = await orvu.browser.execute(
+    () => (window as unknown as { focusTrail: string[] }).focusTrail,
+  );
+  expect(new Set(trail)).toEqual(new Set(["BUTTON", "INPUT"]));
+  await screenshots(orvu, "identity");
+  await orvu.type("Ada Lovelace");
+  expect(await focused(orvu)).toEqual({ name: "Name", value: "Ada Lovelace" });
+  await orvu.press("Tab");
+  await orvu.type("ada@example.org");
+  expect(await focused(orvu)).toEqual({ name: "Email", value: "ada@example.org" });
+  await orvu.press("Enter");
+  await orvu.waitForText("Orvu now keeps versions of this project.", PANEL);
+  expect(git(orvu.project, "log", "--format=%an <%ae>")).toBe("Ada Lovelace <ada@example.org>");
+});
+
+test("without an identity, a commit starts in the form that asks who commits", async ({
+  start,
+  desktop,
+}) => {
+  const { project } = trackedProject(desktop);
+  git(project, "config", "--unset", "user.name");
+  git(project, "config", "--unset", "user.email");
+  const orvu = await start({ project });
+  writeFileSync(join(project, "notes.tex"), "Notes, revised.\n");
+  await orvu.runFromPalette("Commit changes");
+  await orvu.waitForText("records a name and email with each commit", PANEL);
+  await waitFor("the name field to have the focus", async () => {
+    return (await focused(orvu)).name === "Name";
+  });
+  await orvu.type("Grace Hopper");
+  await orvu.press("Tab");
+  await orvu.type("grace@example.org");
+  await orvu.press("Enter");
+  // Saved, the form gives its place and the focus to the message.
+  await orvu.find(`${PANEL} textarea:focus`);
+  await orvu.type("Revise the notes");
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText("Committed 1 file.", PANEL);
+  expect(git(project, "log", "-1", "--format=%an %s")).toBe("Grace Hopper Revise the notes");
+});
+
+test("a changed file with a long path is cut short in its row, inside the panel", async ({
+  start,
+  desktop,
+}) => {
+  const long = "chapters/the second field campaign on the northern shelf/observations";
+  const name = "tidal-amplitudes-measured-at-every-station-of-the-campaign.tex";
+  const { project } = trackedProject(desktop);
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  await orvu.waitForText("No changes.", PANEL);
+  mkdirSync(join(project, long), { recursive: true });
+  writeFileSync(join(project, long, name), "Amplitudes.\n");
+  await orvu.waitForText("Commit 1 file", PANEL);
+  // The whole path is the row's tooltip.
+  await orvu.find(`${PANEL} button[title="Show the changes in ${long}/${name}"]`);
+  for (const width of [1440, 720]) {
+    await orvu.resize(width, 900);
+    const fit = await orvu.browser.execute((panel) => {
+      const aside = document.querySelector(panel)!;
+      const body = aside.querySelector(":scope > div")!;
+      const row = aside.querySelector(".rows li")!;
+      const cut = [...row.querySelectorAll(".name, .folder")].map(
+        (part) => part.scrollWidth > part.clientWidth,
+      );
+      return {
+        name: row.querySelector(".name")!.textContent,
+        inside: row.getBoundingClientRect().right <= aside.getBoundingClientRect().right,
+        scrolls: body.scrollWidth > body.clientWidth,
+        width: aside.getBoundingClientRect().width,
+        cut,
+        kindShown:
+          row.querySelector(".kind")!.getBoundingClientRect().right <=
+          aside.getBoundingClientRect().right,
+      };
+    }, PANEL);
+    expect(fit, `at ${width} px`).toMatchObject({
+      name,
+      inside: true,
+      scrolls: false,
+      cut: [true, true],
+      kindShown: true,
+    });
+    expect(fit.width, `at ${width} px`).toBeLessThanOrEqual(width === 1440 ? 320 : 720);
+  }
+  await screenshots(orvu, "long-path");
 });
 
 test("a rejected push offers the pull, which brings the other clone's text into the editor", async ({

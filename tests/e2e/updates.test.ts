@@ -88,6 +88,8 @@ test("the unpacked package finds, verifies and installs a newer version, and com
 
     const before = statSync(executable).ino;
     const orvu = await start({ project: PAPER, executable });
+    // The automatic check waits a while after the start; the user doesn't.
+    await checkFromMenu(orvu);
     await orvu.waitForText(`Orvu ${higher} is available`, CARD);
     const card = await orvu.text(CARD);
     expect(card).toContain(`You have ${made.version}.`);
@@ -169,8 +171,8 @@ test("a changed byte, another key or an old file under a new version installs no
         const [file, signature] = await offer();
         server.offer(higher, file, signature, "");
         await orvu.click("Dismiss");
-        await checkFromMenu(orvu);
       }
+      await checkFromMenu(orvu);
       await orvu.click("Install and restart");
       await orvu.waitForText("Couldn't download the update", CARD);
       expect(await orvu.text(CARD), name).toContain(SIGNATURE_FAILED);
@@ -192,6 +194,7 @@ test("a folder that Orvu may not write keeps the old program and says why", asyn
   try {
     server.offer(higher, next, await sign(next, higher), "");
     const orvu = await start({ project: PAPER, executable });
+    await checkFromMenu(orvu);
     await orvu.click("Install and restart");
     await orvu.waitForText("Couldn't install the update", CARD);
     await orvu.waitForText(
@@ -215,7 +218,7 @@ test("with the update server down, a check the user asked for says so", async ({
   await orvu.fill("Search settings", "software update");
   await orvu.waitForText("Check for updates automatically", ".panel");
   await orvu.press("Escape", "Escape");
-  // The check of the start found no server either, and kept that to itself.
+  // Nothing was checked unasked yet, and a check that Orvu runs by itself keeps a failure quiet.
   expect(await orvu.count(CARD)).toBe(0);
 
   await checkFromMenu(orvu);

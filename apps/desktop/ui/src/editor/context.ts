@@ -71,7 +71,7 @@ const NO_PROJECT: ProjectData = {
   ...NO_DEFINITIONS,
   model: null,
   bibliography: new Map(),
-  citing: { family: citationFamily("numeric"), german: false, keys: [] },
+  citing: { family: citationFamily("numeric"), commands: "latex", german: false, keys: [] },
   bibFiles: [],
   labels: new Map(),
   citationMarks: new Map(),

@@ -1,13 +1,17 @@
 /** What Blocks mode does after the slash menu has put a block in: a new diagram gets a file of its
- * own, and a new table takes the focus in its first cell. */
+ * own, a new table takes the focus in its first cell, a listing in its language menu, and a figure,
+ * selected, in the field for its image's file. */
 import { Transaction } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
+import type { Block } from "@/latex/blocks/block";
 import { folderOf } from "@/latex/scan/paths";
+import type { Range } from "@/latex/scan/ranges";
 import type { SlashEntry } from "@/latex/slash/entries";
 import { editorHost } from "../context";
 import { slashHost } from "../slash/slash-menu";
 import { createMermaid } from "./mermaid/diagram-files";
 import { focusGridAt } from "./painters/table";
+import { findDrawn, selectBlock, widgetAt } from "./runtime";
 
 const PLACEHOLDER = "diagrams/diagram.pdf";
 
@@ -17,6 +21,21 @@ function focusFirstCell(view: EditorView, from: number, to: number): void {
   // The grid stands for the tabular's lines, and is drawn on the next frame.
   const grid = view.state.doc.lineAt(from + at).from;
   requestAnimationFrame(() => focusGridAt(view, grid, { row: 0, column: 0 }));
+}
+
+/**
+ * Focuses a control of the widget drawn for the new block of `family`, which is drawn on the next
+ * frame. A figure is selected first, so that Escape from the control leaves it selected.
+ */
+function focusControl(view: EditorView, range: Range, family: string, control: string): void {
+  const inserted = (block: Block) =>
+    block.family === family && range.from <= block.from && block.to <= range.to;
+  requestAnimationFrame(() => {
+    const block = findDrawn(view.state, inserted);
+    if (!block) return;
+    if (family === "figure") selectBlock(view, block);
+    widgetAt(view, block)?.querySelector<HTMLElement>(control)?.focus();
+  });
 }
 
 async function giveDiagramFile(view: EditorView, from: number, to: number): Promise<void> {
@@ -41,6 +60,10 @@ async function giveDiagramFile(view: EditorView, from: number, to: number): Prom
 function inserted(view: EditorView, entry: SlashEntry, from: number, to: number): void {
   if (entry.focus === "table") focusFirstCell(view, from, to);
   else if (entry.focus === "mermaid") void giveDiagramFile(view, from, to);
+  else if (entry.focus === "code") focusControl(view, { from, to }, "code", ".cm-code-language");
+  else if (entry.focus === "figure") {
+    focusControl(view, { from, to }, "figure", ".cm-block-figure-file");
+  }
 }
 
 export const slashInserts = slashHost.of({ inserted });

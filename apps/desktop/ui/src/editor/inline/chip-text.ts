@@ -1,9 +1,10 @@
 /** What citations, references and acronyms print, as far as the project knows it. */
 import type { EditorState, Text } from "@codemirror/state";
-import { formatCitation, TEXTUAL_COMMANDS } from "@/latex/citations/in-text";
+import { citationForm, formatCitation } from "@/latex/citations/in-text";
 import { citationLabels } from "@/latex/citations/labels";
 import { noteNumbers } from "@/latex/citations/note-numbers";
 import { acronymText } from "@/latex/visual/acronyms";
+import { plainArgument } from "@/latex/visual/setup-details";
 import type { NodeOf } from "@/latex/visual/items";
 import { projectData, type ProjectData } from "../context";
 import { documentText } from "../source/syntax";
@@ -51,10 +52,11 @@ export function citationText(
     return { key, entry: bibliography.get(key) ?? built, label: citationMark(state, key) };
   });
   const text = formatCitation(items, citing.family, {
-    textual: TEXTUAL_COMMANDS.has(command),
+    form: citationForm(command, citing.family.kind, citing.commands, !!(prenote || postnote)),
     note: citing.family.kind === "notes" ? noteNumberAt(state, from) : undefined,
-    prenote: prenote ?? undefined,
-    postnote: postnote ?? undefined,
+    // A note reads as printed: "p.~3" as "p. 3".
+    prenote: prenote ? plainArgument(prenote, null) : undefined,
+    postnote: postnote ? plainArgument(postnote, null) : undefined,
     german: citing.german,
   });
   const resolved = keys.every((key) => bibliography.has(key) || citationMarks.has(key));

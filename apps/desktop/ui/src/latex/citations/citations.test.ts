@@ -1,15 +1,15 @@
 import refs from "@test/papers/refs.bib?raw";
-import { compileTex } from "@test/tex";
+import { compileTex, TEX_TIMEOUT } from "@test/tex";
 import { describe, expect, it } from "vitest";
 import { type BibEntry, readBibEntries } from "../bibtex/entries";
 import { applyPreset } from "../presets/apply";
 import { citationFamily } from "../presets/citation-styles";
-import { documentFamily } from "../presets/document-family";
+import { citeCommands, documentFamily } from "../presets/document-family";
 import { PRESETS } from "../presets/presets";
 import { readBblLabels, readBibcites } from "../readers/build-marks";
 import { authorList } from "./author-lists";
 import { isGermanDocument } from "./german";
-import { type CitationOptions, formatCitation } from "./in-text";
+import { type CitationOptions, citationForm, formatCitation } from "./in-text";
 import { citationLabels } from "./labels";
 import { noteNumbers } from "./note-numbers";
 import { formatReference } from "./reference";
@@ -35,13 +35,13 @@ describe("citations in the text", () => {
     ["authoryear", NOTES, "(see Zorn and van der Berg, 1999; Ames, 2001, pp. 12–15)"],
     [
       "authoryear",
-      { ...NOTES, textual: true, german: true },
+      { ...NOTES, form: "textual", german: true },
       "Zorn and van der Berg (see 1999); Ames (2001, S. 12–15)",
     ],
     ["apa", { postnote: "chapter 3" }, "(Zorn & van der Berg, 1999; Ames, 2001, chapter 3)"],
     ["chicago-authordate", { postnote: "iv" }, "(Zorn and van der Berg 1999; Ames 2001, p. iv)"],
     ["mla", NOTES, "(see Zorn and van der Berg; Ames 12–15)"],
-    ["numeric", { textual: true }, "Zorn and van der Berg, Ames [1, 2]"],
+    ["numeric", { form: "textual" }, "Zorn and van der Berg, Ames [1, 2]"],
     ["ieee", NOTES, "[see 1], [2, pp. 12–15]"],
     ["nature", {}, "¹,²"],
     ["alphabetic", {}, "[1; 2]"],
@@ -83,6 +83,55 @@ describe("citations in the text", () => {
       if (family.kind === "numeric")
         expect(citationLabels(family, keys, bibliography)).toEqual(labels);
     },
+  );
+});
+
+describe("author-year citations, command by command", () => {
+  // natbib's \cite is its \citet, and its \citep once it has a note; biblatex's has no brackets.
+  const USES: [command: string, keys: string[], postnote?: string][] = [
+    ["cite", ["moon"]],
+    ["cite", ["moon", "waves"]],
+    ["cite", ["waves"], "chapter 3"],
+    ["citep", ["moon"]],
+    ["citet", ["waves"], "chapter 3"],
+    ["citealt", ["moon", "waves"]],
+    ["citealp", ["moon"], "chapter 3"],
+    ["citeauthor", ["moon", "waves"]],
+    ["citeyear", ["waves"]],
+    ["parencite", ["waves"]],
+    ["textcite", ["moon"]],
+    ["autocite", ["waves"]],
+  ];
+  const bib = tex`@article{moon, title={Tides}, journal={Sea}, author={Moon, Ada}, year={2020}}
+@book{waves, title={Waves}, publisher={Press}, author={Sun, Bo and Star, Cy}, year={2019}}`;
+  const entries = readBibEntries(bib);
+
+  it.each(["natbib-authoryear", "authoryear"])(
+    "match the PDF of a %s build",
+    async (citations) => {
+      const written = USES.map(
+        ([command, keys, postnote]) =>
+          `\\${command}${postnote ? `[${postnote}]` : ""}{${keys.join(",")}}`,
+      );
+      const body = written.map((use, index) => `Use ${index}: ${use}.`).join("\n");
+      const { text } = applyPreset(`\\begin{document}\n${body}\n\\end{document}\n`, {
+        preset: PRESETS[0],
+        options: { citations },
+        bibFiles: ["refs.bib"],
+      });
+      const build = await compileTex({ "main.tex": text, "refs.bib": bib }, { resolve: true });
+      expect(build.errors).toEqual([]);
+      const family = documentFamily(text);
+      const commands = citeCommands(text);
+      expect(commands).toBe(citations === "authoryear" ? "biblatex" : "natbib");
+      const shown = USES.map(([command, keys, postnote], index) => {
+        const items = keys.map((key) => ({ key, entry: entries.get(key) }));
+        const form = citationForm(command, family.kind, commands, !!postnote);
+        return `Use ${index}: ${formatCitation(items, family, { form, postnote })}.`;
+      });
+      expect(build.text).toContain(shown.join(" "));
+    },
+    TEX_TIMEOUT,
   );
 });
 

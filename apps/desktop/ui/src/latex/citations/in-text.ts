@@ -10,9 +10,18 @@ export interface CitationItem {
   label?: string | null;
 }
 
+/**
+ * How a command prints its citation: the authors in brackets or as part of the sentence, either of
+ * them without the brackets (natbib's `\citealp` and `\citealt`), or the authors or years alone.
+ */
+export type CitationForm = "parenthetical" | "textual" | "bare" | "bareTextual" | "author" | "year";
+
+/** Whose commands cite: a plain `\cite` prints differently under each. */
+export type CiteCommands = "natbib" | "biblatex" | "latex";
+
 export interface CitationOptions {
-  /** The authors are part of the sentence; see `TEXTUAL_COMMANDS`. */
-  textual?: boolean;
+  /** Parenthetical when not given; see `citationForm`. */
+  form?: CitationForm;
   /** The number of the footnote, in a notes style. */
   note?: number;
   prenote?: string;
@@ -21,6 +30,31 @@ export interface CitationOptions {
 }
 
 export const TEXTUAL_COMMANDS = nameSet("citet Citet textcite Textcite citeauthor");
+
+/** The forms of the commands that print the same under natbib and biblatex, in an author-year style. */
+const AUTHOR_YEAR_FORMS = new Map<string, CitationForm>([
+  ...["citet", "Citet", "textcite", "Textcite"].map((name) => [name, "textual"] as const),
+  ...["citealt", "Citealt"].map((name) => [name, "bareTextual"] as const),
+  ...["citealp", "Citealp"].map((name) => [name, "bare"] as const),
+  ...["citeauthor", "Citeauthor"].map((name) => [name, "author"] as const),
+  ["citeyear", "year"],
+]);
+
+/**
+ * The form in which `command` prints in a family of `kind`. natbib's `\cite` is its `\citet` in an
+ * author-year style, and its `\citep` once it has a note; biblatex's leaves out the brackets.
+ */
+export function citationForm(
+  command: string,
+  kind: CitationFamily["kind"],
+  commands: CiteCommands,
+  noted: boolean,
+): CitationForm {
+  if (kind !== "authoryear") return TEXTUAL_COMMANDS.has(command) ? "textual" : "parenthetical";
+  if (command === "cite" && commands === "natbib") return noted ? "parenthetical" : "textual";
+  if (command === "cite" && commands === "biblatex") return "bare";
+  return AUTHOR_YEAR_FORMS.get(command) ?? "parenthetical";
+}
 
 const PAGE = String.raw`(?:\d+[a-z]?|[ivxlcdm]+)`;
 const PAGES = new RegExp(String.raw`^(${PAGE})(?:\s*(?:-{1,3}|–)\s*(${PAGE}))?$`, "i");
@@ -77,18 +111,23 @@ function numericMarks(labels: string[], familyId: string, options: CitationOptio
 }
 
 function authorYear(items: readonly CitationItem[], familyId: string, options: CitationOptions) {
+  const { form = "parenthetical" } = options;
   const names = items.map((item) => nameOf(item));
   if (familyId === "mla") {
-    return options.textual ? names.join(", ") : `(${withNotes(names.join("; "), options, true)})`;
+    const alone = form === "textual" || form === "author";
+    return alone ? names.join(", ") : `(${withNotes(names.join("; "), options, true)})`;
   }
-  if (options.textual) {
+  if (form === "author") return withNotes(names.join("; "), options);
+  if (form === "year") return withNotes(items.map(yearOf).join("; "), options);
+  if (form === "textual") {
     const years = withOuterNotes(items.map(yearOf), options);
     return names.map((name, index) => `${name} (${years[index]})`).join("; ");
   }
-  const gap = familyId === "chicago-authordate" ? " " : ", ";
-  const conjunction = familyId === "apa" ? "&" : "and";
+  const gap = familyId === "chicago-authordate" || form === "bareTextual" ? " " : ", ";
+  const conjunction = familyId === "apa" && form === "parenthetical" ? "&" : "and";
   const works = items.map((item) => nameOf(item, conjunction) + gap + yearOf(item));
-  return `(${withNotes(works.join("; "), options)})`;
+  const text = withNotes(works.join("; "), options);
+  return form === "parenthetical" ? `(${text})` : text;
 }
 
 /** A citation as the family prints it in the text. */
@@ -102,6 +141,7 @@ export function formatCitation(
   if (kind === "authoryear") return authorYear(items, id, options);
   const labels = items.map(labelOf);
   if (kind === "alphabetic") return `[${withNotes(labels.join("; "), options)}]`;
-  const names = options.textual ? `${items.map((item) => nameOf(item)).join(", ")} ` : "";
+  const names =
+    options.form === "textual" ? `${items.map((item) => nameOf(item)).join(", ")} ` : "";
   return names + numericMarks(labels, id, options);
 }

@@ -1,5 +1,6 @@
 // Recognises the citation style of a document.
 
+import type { CiteCommands } from "../citations/in-text";
 import { type Loaded, readDocumentClass, readPackages } from "../scan/document";
 import { readKeyValues, valueOf } from "../scan/lists";
 import { type Scanner, scannerOf } from "../scan/scanner";
@@ -87,4 +88,13 @@ export function declaredFamily(source: string | Scanner): CitationFamily | null 
 /** The family in which the main file's citations are printed. LaTeX by itself numbers them. */
 export function documentFamily(text: string): CitationFamily {
   return declaredFamily(text) ?? citationFamily("numeric");
+}
+
+/** Whose commands the main file cites with. A class of Elsevier's loads natbib by itself. */
+export function citeCommands(source: string | Scanner): CiteCommands {
+  const scanner = scannerOf(source);
+  const names = new Set(readPackages(scanner).map((entry) => entry.name));
+  if (names.has("biblatex") || names.has("biblatex-chicago")) return "biblatex";
+  if (names.has("natbib") || readDocumentClass(scanner)?.name === "elsarticle") return "natbib";
+  return "latex";
 }

@@ -10,7 +10,7 @@ import {
   citationSetup,
   setupForFamily,
 } from "./citation-styles";
-import { documentFamily } from "./document-family";
+import { citeCommands, documentFamily } from "./document-family";
 import { type DocumentMeta, emptyMeta } from "./meta";
 import { normaliseValues, type OptionValues } from "./options";
 import { findPreset, type Preset, PRESETS } from "./presets";
@@ -244,6 +244,16 @@ describe("citation styles", () => {
     [`%% Orvu preset {"id":`, "numeric"],
   ])("recognises %s", (text, family) => {
     expect(documentFamily(text).id).toBe(family);
+  });
+
+  it.each([
+    [tex`\usepackage[round,authoryear]{natbib}`, "natbib"],
+    [tex`\documentclass[authoryear]{elsarticle}`, "natbib"],
+    [tex`\usepackage[natbib=true]{biblatex}\usepackage{natbib}`, "biblatex"],
+    [tex`\usepackage[authordate]{biblatex-chicago}`, "biblatex"],
+    [tex`\usepackage{apacite} % \usepackage{natbib}`, "latex"],
+  ])("tells whose \\cite %s uses", (text, commands) => {
+    expect(citeCommands(text)).toBe(commands);
   });
 
   it("falls back on the tool that is there", () => {

@@ -10,7 +10,7 @@ const SHOWN: Record<string, readonly number[]> = {
 };
 
 /** One argument as a short plain text: macros expanded, dashes and spaces as printed. */
-function cleaned(argument: string, macros: Macros | null): string {
+export function plainArgument(argument: string, macros: Macros | null): string {
   const text = expandMacros(argument, macros)
     .replace(/-{2,3}/g, "–")
     .replace(/~|\\[ ,;]/g, " ")
@@ -23,6 +23,6 @@ function cleaned(argument: string, macros: Macros | null): string {
 /** The distinct, non-empty shown arguments of the command, joined by a blank. */
 export function setupDetail(name: string, args: readonly string[], macros: Macros | null): string {
   const places = SHOWN[name] ?? args.map((_, index) => index);
-  const texts = places.map((place) => cleaned(args[place] ?? "", macros)).filter(Boolean);
+  const texts = places.map((place) => plainArgument(args[place] ?? "", macros)).filter(Boolean);
   return [...new Set(texts)].join(" ");
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { DownloadEvent, UpdateHandle } from "@/bridge/updater";
 import { cardText, moreChanges, progressFigures, progressValue } from "./card";
+import { DUE_CHECK_EVERY_MS, FIRST_DUE_CHECK_MS, scheduleDueChecks } from "./due-checks";
 import { plainMessage } from "./messages";
 import { summariseNotes } from "./release-notes";
 import { CHECK_INTERVAL, Updater, type UpdaterFacility, type UpdateView } from "./updater.svelte";
@@ -107,6 +108,51 @@ describe("the due check", () => {
     expect(updater.view?.kind).toBe("available");
     updater.checkIfDue();
     expect(facility.check).toHaveBeenCalledOnce();
+  });
+});
+
+describe("the shell's timer for the due check", () => {
+  /** The updater, started on a fake clock, and how often it was asked whether a check is due. */
+  function scheduled(enabled = true) {
+    const test = setUp();
+    test.facility.updatesAvailable.mockResolvedValue(enabled);
+    const looks = vi.spyOn(test.updater, "checkIfDue");
+    const stop = scheduleDueChecks(test.updater);
+    const after = async (ms: number) => {
+      await vi.advanceTimersByTimeAsync(ms);
+      return looks.mock.calls.length;
+    };
+    return { ...test, stop, after };
+  }
+
+  it("looks 15 seconds after the start, then every hour", async () => {
+    vi.useFakeTimers();
+    try {
+      const { after, facility, stop } = scheduled();
+      expect(await after(FIRST_DUE_CHECK_MS - 1)).toBe(0);
+      expect(facility.check).not.toHaveBeenCalled();
+      expect(await after(1)).toBe(1);
+      expect(facility.check).toHaveBeenCalledOnce();
+      expect(await after(DUE_CHECK_EVERY_MS - 1)).toBe(1);
+      expect(await after(1)).toBe(2);
+      expect(await after(DUE_CHECK_EVERY_MS)).toBe(3);
+      stop();
+      expect(await after(10 * DUE_CHECK_EVERY_MS)).toBe(3);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("never looks without an updater, or once stopped before the core answered", async () => {
+    vi.useFakeTimers();
+    try {
+      expect(await scheduled(false).after(2 * DUE_CHECK_EVERY_MS)).toBe(0);
+      const early = scheduled();
+      early.stop();
+      expect(await early.after(2 * DUE_CHECK_EVERY_MS)).toBe(0);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });
 

@@ -2,7 +2,8 @@ import { readBibEntries, type BibEntry } from "@/latex/bibtex/entries";
 import { isGermanDocument } from "@/latex/citations/german";
 import { listedKeys } from "@/latex/citations/reference-list";
 import type { CitationFamily } from "@/latex/presets/citation-styles";
-import { documentFamily } from "@/latex/presets/document-family";
+import type { CiteCommands } from "@/latex/citations/in-text";
+import { citeCommands, documentFamily } from "@/latex/presets/document-family";
 import { extensionOf } from "@/latex/scan/paths";
 import type { Macros } from "@/latex/scan/expansion";
 import type { Buffers } from "../buffers.svelte";
@@ -18,6 +19,8 @@ const CITING_DELAY_MS = 250;
 /** How the document cites, and what. */
 export interface Citing {
   family: CitationFamily;
+  /** Whose `\cite` the document uses. */
+  commands: CiteCommands;
   german: boolean;
   /** The keys cited in the open files, in order, the main file's first. */
   keys: readonly string[];
@@ -53,6 +56,7 @@ export class References {
       const [main, ...others] = [...open].map((path) => current.get(path) ?? "");
       const next = {
         family: documentFamily(main),
+        commands: citeCommands(main),
         german: isGermanDocument(main, macros()),
         keys: listedKeys([main, ...others], this.bibliography),
       };

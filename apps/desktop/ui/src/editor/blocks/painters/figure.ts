@@ -1,11 +1,14 @@
 import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
+import { setPictureFile } from "@/latex/block-edits/captions";
 import { pictureWidth } from "@/latex/block-edits/figure-size";
 import { figurePanels } from "@/latex/blocks/figure-panels";
 import type { Painter } from "../drawing";
 import { picturesFor } from "../pictures";
+import { editBlockOf } from "../runtime";
 import { captionLine, captionOf, type Caption } from "../widgets/caption";
 import { displayNodes, displayOf, type Display } from "../widgets/display";
+import { inlineField } from "../widgets/inline-field";
 import { cssWidth, pictureElement, pictureOf, type Picture } from "../widgets/picture";
 import { SelectableWidget } from "../widgets/widget";
 
@@ -41,6 +44,18 @@ function panelElement(view: EditorView, panel: Panel, index: number): HTMLElemen
   return element("figure", "cm-block-panel", picture, caption);
 }
 
+/** Where a figure without a picture takes the name of its file. */
+function fileField(view: EditorView): HTMLElement {
+  const field = inlineField(view, {
+    text: "",
+    placeholder: "Type the image's file name",
+    className: "cm-block-figure-file",
+    label: "Image file",
+    commit: (file) => editBlockOf(view, field, (_, block) => setPictureFile(block, file)),
+  });
+  return field;
+}
+
 class FigureWidget extends SelectableWidget<Figure> {
   constructor(
     figure: Figure,
@@ -68,6 +83,7 @@ class FigureWidget extends SelectableWidget<Figure> {
       const drawn = several
         ? panelElement(view, panel, index)
         : pictureElement(view, panel.picture, caption.display.latex);
+      if (!several && !panel.picture.file) drawn.append(fileField(view));
       drawn.style.width = cssWidth(panel.width);
       frame.append(drawn);
     });
