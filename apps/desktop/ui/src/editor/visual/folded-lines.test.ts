@@ -24,6 +24,13 @@ function press(view: EditorView, key: string): boolean {
 
 const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
 
+/** The drawn line that holds `position`. */
+function lineOf(view: EditorView, position: number): HTMLElement | null {
+  const { node } = view.domAtPos(position);
+  const element = node instanceof Element ? node : node.parentElement;
+  return element?.closest<HTMLElement>(".cm-line") ?? null;
+}
+
 describe("the hidden lines of visual mode", () => {
   it("hides a comment line and a markup line, and shows the comment as a remark", async () => {
     const { view, put, at } = await open();
@@ -76,21 +83,53 @@ describe("the hidden lines of visual mode", () => {
     );
   });
 
-  it("shows the markup of a gap line, and of a hidden one, to the cursor that stands on it", async () => {
-    const { view, put, at } = await open(BODY.replace("% a remark", "\\vspace{1em}"));
-    const line = (needle: string) => {
-      const { node } = view.domAtPos(at(needle));
-      const element = node instanceof Element ? node : node.parentElement;
-      return element?.closest(".cm-line");
-    };
+  it("opens a gap line to the cursor on it, which shows its text and draws nothing on it", async () => {
+    const { view, put, at } = await open(BODY.replace("% a remark", "  \\vspace{1em} % up"));
+    const line = () => lineOf(view, at("\\vspace"));
     put(at("First"));
-    expect(line("\\vspace")?.className).toContain("cm-visual-gap-line");
-    expect(line("\\vspace")?.textContent).toBe("");
-    for (const needle of ["\\vspace{1em}", "\\noindent"]) {
-      put(at(needle) + 1);
-      expect(line(needle)?.textContent).toBe(needle);
-      expect(line(needle)?.querySelector(".cm-visual-layout-source")).not.toBeNull();
-    }
+    expect(line()?.classList).toContain("cm-visual-gap-line");
+    expect(line()?.classList).not.toContain("cm-visual-gap-open");
+    expect(line()?.textContent).toBe("");
+    const height = line()?.style.height;
+    put(at("\\vspace") + 1);
+    expect([...(line()?.classList ?? [])]).toEqual(
+      expect.arrayContaining(["cm-visual-gap-line", "cm-visual-gap-open"]),
+    );
+    expect(line()?.style.height).toBe(height);
+    expect(line()?.querySelector(".cm-visual-gap-source")?.textContent).toBe("\\vspace{1em} % up");
+    expect(
+      line()?.querySelector(".cm-visual-layout, .cm-visual-source, .cm-visual-markup"),
+    ).toBeNull();
+    put(at("Second"));
+    expect(line()?.classList).not.toContain("cm-visual-gap-open");
+  });
+
+  it("keeps a hidden line hidden to the cursor on it, and shows it once it is typed on", async () => {
+    const { view, put, at } = await open();
+    const end = at("a remark") + "a remark".length;
+    put(end);
+    expect(shown(view)).not.toContain("% a remark");
+    view.dispatch(view.state.replaceSelection("s"), { userEvent: "input.type" });
+    expect(lineOf(view, end)?.textContent).toBe("% a remarks");
+    put(at("Second"));
+    expect(shown(view)).not.toContain("% a remarks");
+    put(end + 1);
+    expect(shown(view)).not.toContain("% a remarks");
+  });
+
+  it("shows the markup of a line made by Enter as it is, until the cursor leaves the line", async () => {
+    const { view, put, at } = await open("Intro words.\\noindent Rest words.\n");
+    const label = () => view.contentDOM.querySelector(".cm-visual-markup")?.textContent ?? null;
+    const source = () => view.contentDOM.querySelector(".cm-visual-layout-source")?.textContent;
+    put(at("Rest"));
+    expect([label(), source()]).toEqual(["\\noindent", undefined]);
+    put(at("\\noindent"));
+    press(view, "Enter");
+    expect(lineOf(view, at("Rest"))?.textContent).toBe("\\noindent Rest words.");
+    expect([label(), source()]).toEqual([null, "\\noindent "]);
+    put(at("Intro"));
+    put(at("Rest"));
+    expect([label(), source()]).toEqual(["\\noindent", undefined]);
   });
 
   it("joins the lines of a paragraph into one, but not a heading's, a forced break's or one into hidden lines", async () => {
