@@ -18,7 +18,7 @@ import { MessageSquare } from "lucide";
 import { iconElement } from "@/kit/icon";
 import { element } from "@/kit/element";
 import { commentStart } from "@/latex/scan/comments";
-import type { Range } from "@/latex/scan/ranges";
+import { firstRangeAfter, type Range } from "@/latex/scan/ranges";
 import { layLines, type LineLayout, type Note } from "@/latex/visual/line-layout";
 import { widget } from "../inline/widget";
 import { typedOn } from "./typed-ranges";
@@ -400,10 +400,17 @@ export function lineLook(
   if ((opened !== null && from <= opened.to && to >= opened.from) || worked.includes(from))
     return "opened";
   if (openGaps.includes(from)) return "open-gap";
+  const run = layout.runs.at(firstRangeAfter(layout.runs, from - 1));
   const hidden =
-    layout.runs.some((run) => run.from <= from && to <= run.to) ||
+    (run !== undefined && run.from <= from && to <= run.to) ||
     layout.gaps.some((gap) => gap.from === from);
   return hidden ? "hidden" : "shown";
+}
+
+/** Whether `position` lies on a gap line that a cursor opened, which draws nothing. */
+export function onOpenGap(state: EditorState, position: number): boolean {
+  const openGaps = state.field(foldedLines, false)?.openGaps ?? [];
+  return openGaps.length > 0 && openGaps.includes(state.doc.lineAt(position).from);
 }
 
 function foldAt(state: EditorState, position: number, end: "from" | "to"): Range | null {

@@ -33,7 +33,7 @@ import { markupLabel } from "@/latex/visual/markup-label";
 import { LINE_BREAK, quietMarkup } from "@/latex/visual/quiet-markup";
 import { collapsedBlanks } from "./collapsed-blanks";
 import { pieceKeys } from "./piece-keys";
-import { foldedLinesOf, lineLook } from "./folded-lines";
+import { foldedLinesOf, lineLook, onOpenGap } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
@@ -153,9 +153,7 @@ class Drawing {
 
   /** Whether Visual mode leaves the line of `item` as it is written, drawing nothing on it. */
   private onOpenGap(item: VisualItem): boolean {
-    if (this.mode !== "visual" || item.kind === "style") return false;
-    const line = this.view.state.doc.lineAt(item.from);
-    return lineLook(this.view.state, line.from, line.to) === "open-gap";
+    return this.mode === "visual" && item.kind !== "style" && onOpenGap(this.view.state, item.from);
   }
 
   /** An editor without the focus, such as an included file shown in place, reveals nothing. */
