@@ -316,6 +316,17 @@ describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
   });
 });
 
+it("shows the blanks of a line in visual mode once the user types on it", async () => {
+  const text = paperOf(["Two  spaces and \\textbf{in  bold}.", "Next  line.", ""]);
+  const { view, at, put } = await open("visual", text);
+  put(at("bold", 2));
+  expect(lineOf(view, at("Two"))).toBe("Two spaces and in bold. Next line.");
+  view.dispatch(view.state.replaceSelection("x"), { userEvent: "input.type" });
+  expect(lineOf(view, at("Two"))).toMatch(/^Two {2}spaces and in {2}boxld\./);
+  put(at("Next"));
+  expect(lineOf(view, at("Two"))).toBe("Two spaces and in boxld. Next line.");
+});
+
 describe("setup commands in blocks mode", () => {
   const body = [
     "\\markboth{Tides~and waves}{Tides~and waves} Text.",
