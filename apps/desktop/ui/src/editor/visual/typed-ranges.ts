@@ -71,8 +71,11 @@ export const typedRanges = StateField.define<readonly Range[]>({
   },
 });
 
+const NONE: readonly Range[] = [];
+
+/** The ranges typed into; none outside Visual mode. */
 export function typedOf(state: EditorState): readonly Range[] {
-  return state.field(typedRanges, false) ?? [];
+  return state.field(typedRanges, false) ?? NONE;
 }
 
 /**
