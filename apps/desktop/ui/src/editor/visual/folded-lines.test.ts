@@ -2,6 +2,7 @@
 import { cursorCharLeft, cursorCharRight } from "@codemirror/commands";
 import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
+import { FindController } from "../source/find/controller";
 import { describe, expect, it } from "vitest";
 
 const BODY = ["First words.", "% a remark", "\\noindent", "Second words.", ""].join("\n");
@@ -115,6 +116,18 @@ describe("the hidden lines of visual mode", () => {
     expect(shown(view)).not.toContain("% a remarks");
     put(end + 1);
     expect(shown(view)).not.toContain("% a remarks");
+  });
+
+  it("shows a hidden line, and a formula's source, where a search finds a match", async () => {
+    const { view, put, at } = await open(BODY.replace("First words.", "First $x^2$ words."));
+    put(at("Second"));
+    const find = new FindController(view);
+    find.setSpec({ ...find.spec(), search: "noindent" });
+    // The remark of the comment line above now goes with it.
+    expect(lineOf(view, at("\\noindent"))?.textContent).toMatch(/^\\noindent(Comment|$)/);
+    find.setSpec({ ...find.spec(), search: "x^2" });
+    expect(view.contentDOM.querySelector(".cm-visual-math-source")?.textContent).toBe("$x^2$");
+    expect(shown(view)).not.toContain("\\noindent");
   });
 
   it("shows the markup of a line made by Enter as it is, until the cursor leaves the line", async () => {
