@@ -58,10 +58,11 @@ class LatexBackend::Run {
   BackendResult finish() {
     const bool had_intermediates = has_output(".aux");
     if (!had_intermediates) trust_intermediates(build_);
+    const auto log_before = log_written(paths_);
     const bool bibliography_changed = drop_outdated_bibliography(paths_);
     TexRun last = !bibliography_changed && allows_fast_pass() ? fast_pass() : full_run();
     if (!last.succeeded() && had_intermediates && build_.is_newest() &&
-        may_have_failed_on_intermediates(build_)) {
+        may_have_failed_on_intermediates(build_, log_before)) {
       remove_intermediates(paths_);
       trust_intermediates(build_);
       last = settled_latexmk(false);

@@ -198,5 +198,49 @@ TEST(LatexBackend, ABibliographyChangeShowsAfterTheBuildThatMetItWasOvertaken) {
   EXPECT_EQ(endless.get().status, BuildStatus::Cancelled);
 }
 
+TEST(LatexBackend, ABuildThatTexStoppedDoesNotHoldUpTheBibliography) {
+  struct Case {
+    const char* name;
+    const char* preamble;
+    const char* list;
+    std::string bib;
+    bool builds;
+  };
+  for (const Case& document : {
+           Case{"BibTeX", "", "\\bibliographystyle{plain}\\bibliography{refs}", books("Notes"),
+                true},
+           Case{"Biber", "\\usepackage{biblatex}\\addbibresource{refs.bib}", "\\printbibliography",
+                books("Notes"), true},
+           // Its own faults are still the bibliography's.
+           Case{"BadBib", "", "\\bibliographystyle{plain}\\bibliography{refs}",
+                books("Notes") + "@book{c, title={Open\n", false},
+       }) {
+    Paper paper;
+    const auto text = [&](std::string_view picture) {
+      // TeX stops after a page has gone out, and takes the unfinished PDF away with it.
+      return article(fmt::format("See \\cite{{a}}.\\clearpage\\begin{{figure}}"
+                                 "\\includegraphics{{{}}}\\caption{{Wave}}\\end{{figure}}{}",
+                                 picture, document.list),
+                     fmt::format("\\usepackage{{graphicx}}{}", document.preamble));
+    };
+    paper.write("refs.bib", books("Notes"));
+    paper.write("main.tex", text("example-image"));
+    paper.typeset();
+
+    const CompileOutcome stopped = paper.build({{"main.tex", text("")}});
+    EXPECT_THAT(stopped.log, HasSubstr("File `' not found")) << document.name;
+    paper.write("refs.bib", document.bib);
+    const CompileOutcome mended = paper.build();
+    if (document.builds) {
+      EXPECT_EQ(mended.status, BuildStatus::Success) << document.name << mended.console;
+      EXPECT_THAT(paper.preview_text(), AllOf(HasSubstr("Notes"), HasSubstr("Wave")))
+          << document.name;
+    } else {
+      EXPECT_EQ(mended.status, BuildStatus::Failure) << document.name;
+      EXPECT_THAT(mended.console, HasSubstr("line 3 of file refs.bib")) << document.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvu

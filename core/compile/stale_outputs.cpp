@@ -7,6 +7,7 @@
 #include "compile/build_folders.h"
 #include "compile/fingerprint.h"
 #include "compile/preamble.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "tex/command_scanner.h"
 #include "tex/log_error.h"
@@ -71,9 +72,19 @@ void distrust_intermediates(const BuildPaths& paths) {
   remove_file(paths.job_file(setup_note));
 }
 
-bool may_have_failed_on_intermediates(const Build& build) {
+std::optional<SystemTime> log_written(const BuildPaths& paths) {
+  const auto log = file_info(paths.job_file(".log"));
+  return log ? std::optional(log->modified) : std::nullopt;
+}
+
+bool may_have_failed_on_intermediates(const Build& build, std::optional<SystemTime> log_before) {
   const std::string log = build.paths.read_job_file(".log");
-  if (std::ranges::any_of(split_lines(log), is_error_in_intermediate)) return true;
+  const auto lines = split_lines(log);
+  if (std::ranges::any_of(lines, is_error_in_intermediate)) return true;
+  // TeX that stopped at an error left the .aux file cut short there. BibTeX, which latexmk runs
+  // first, fails on it in every later build, and TeX never gets to write it whole again.
+  const bool tex_ran = log_written(build.paths) != log_before;
+  if (!tex_ran && std::ranges::any_of(lines, is_error_line)) return true;
   const bool got_past_preamble = contains(log, ".aux") || contains(log, ".bbl");
   return got_past_preamble && build.paths.read_job_file(setup_note) != setup_fingerprint(build);
 }

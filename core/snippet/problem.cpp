@@ -49,8 +49,7 @@ std::optional<std::pair<std::string_view, std::string_view>> find_context(Lines 
 
 SnippetProblem read_problem(std::string_view log, uint64_t first_body_line) {
   const auto lines = split_lines(log);
-  const auto first = std::ranges::find_if(
-      lines, [](std::string_view line) { return line.starts_with("! ") || parse_log_error(line); });
+  const auto first = std::ranges::find_if(lines, is_error_line);
   if (first == lines.end()) return {.message = picture_did_not_build};
 
   const Lines following(first + 1, lines.end());

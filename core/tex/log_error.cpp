@@ -15,4 +15,8 @@ std::optional<LogError> parse_log_error(std::string_view log_line) {
   return std::nullopt;
 }
 
+bool is_error_line(std::string_view log_line) {
+  return log_line.starts_with("! ") || parse_log_error(log_line);
+}
+
 }  // namespace orvu

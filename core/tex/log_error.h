@@ -15,4 +15,7 @@ struct LogError {
 
 std::optional<LogError> parse_log_error(std::string_view log_line);
 
+/// Whether TeX reports an error on this line of its log, with a place or without one.
+bool is_error_line(std::string_view log_line);
+
 }  // namespace orvu

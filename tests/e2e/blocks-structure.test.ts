@@ -137,6 +137,40 @@ test("Use this case writes the value where the macro is defined, in another file
   expect(pdfText(files)).toContain("Final copy.");
 });
 
+test("a conditional on a macro that holds no number uses its else branch, and an inline test hides what it compares", async ({
+  start,
+}) => {
+  const main = paper(
+    "\\newcommand{\\edition}{second}\n",
+    [
+      "\\ifcase\\edition",
+      "  First edition.",
+      "\\or",
+      "  Later edition.",
+      "\\else",
+      "  Undated edition.",
+      "\\fi",
+      "",
+      "Printed \\ifnum\\edition>1 twice\\else once\\fi.",
+    ].join("\n"),
+  );
+  const orvu = await start({ project: { "main.tex": main } });
+  await inBlocks(orvu);
+  await orvu.waitForText("edition is second", ".cm-cond-head");
+  expect(await orvu.text(".cm-content")).toContain("Undated edition.");
+  expect(await orvu.text(".cm-content")).not.toContain("First edition.");
+  await orvu.click("2 other cases");
+  await orvu.waitForText("In use", ".cm-cond-branch-active");
+  expect(await orvu.text(".cm-cond-branch-active")).toContain("Any other value");
+  // The head holds the first case's row.
+  await (await orvu.find(".cm-cond .cm-cond-use")).click();
+  await orvu.waitForText("edition is 0", ".cm-cond-head");
+  await orvu.press("Ctrl+End");
+  await orvu.waitForText("Printed ∙>1 twice∙once∙.", ".cm-content");
+  const text = await saved(orvu, "main.tex", /\\newcommand\{\\edition\}\{0\}/);
+  expect(pdfText({ "main.tex": text })).toMatch(/First edition\.\s+Printed once\./);
+});
+
 test("format keys put a command on the selection and take it off; strike-out loads ulem", async ({
   start,
 }) => {

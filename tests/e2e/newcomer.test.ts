@@ -104,10 +104,7 @@ function git(folder: string, ...args: string[]): string {
   return execFileSync("git", args, { cwd: folder, encoding: "utf8" }).trimEnd();
 }
 
-// Held back: a build that TeX stopped at a new figure's empty \includegraphics leaves an .aux file
-// without citations, after which latexmk stops at BibTeX's complaint and never typesets the text
-// that names the picture. The keyboard sitting below leaves figures out.
-test.skip("a newcomer's sitting with the mouse", async ({ start, desktop }) => {
+test("a newcomer's sitting with the mouse", async ({ start, desktop }) => {
   const pictures = desktop.home.write({ "wave.png": PNG }, "Pictures");
   const { orvu, env } = await firstStart(start);
 

@@ -632,6 +632,35 @@ test("markup in Blocks mode is a dot, and Visual mode marks a comment and its ke
   ).catch(() => expect(orvu.read("main.tex")).toBe(without));
 });
 
+test("the remark of hidden lines in Visual mode takes in the comment of its own line, and gives it back to typing there", async ({
+  start,
+}) => {
+  const body = ["Said here.", "% checked twice", "\\noindent", "Next words. % ask Bo", "", "End."];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\n\\end{document}\n`;
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  const remarks = () =>
+    orvu.browser.execute(() =>
+      [...document.querySelectorAll(".cm-visual-remark .cm-visual-hover-text")].map(
+        (element) => element.textContent,
+      ),
+    );
+  await orvu.press("Ctrl+End");
+  await expect.poll(remarks).toEqual(["checked twice", "ask Bo"]);
+  expect(await orvu.text(".cm-content")).not.toContain("ask Bo");
+  expect(await orvu.count(".cm-visual-comment")).toBe(0);
+
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][starts-with(., 'Next words.')]").click();
+  await orvu.press("End");
+  await expect.poll(remarks).toEqual(["checked twice", "ask Bo"]);
+  await orvu.type("!");
+  await orvu.waitForText("% ask Bo!", ".cm-visual-comment-source");
+  expect(await remarks()).toEqual(["checked twice"]);
+  await orvu.press("Backspace", "Ctrl+End");
+  await expect.poll(remarks).toEqual(["checked twice", "ask Bo"]);
+  expect(orvu.read("main.tex")).toBe(text);
+});
+
 /**
  * A project whose two files the two sides of a merge changed on the same lines: intro.tex in its
  * text, main.tex in its preamble.

@@ -7,6 +7,7 @@ import { Key } from "webdriverio";
 import * as languageServer from "../stand-ins/language-server";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
 
 type StandInServer = ReturnType<typeof languageServer.start>;
 
@@ -37,6 +38,8 @@ test("a project replace changes the counted matches everywhere, one undo per fil
   });
   await inSource(orvu);
   await orvu.press("Ctrl+Shift+H");
+  // Typed before the panel takes the focus, the first keys would go to the editor.
+  await orvu.find("input[aria-label='Find in project']:focus");
   await orvu.type("\\\\textit\\{(\\w+)\\}");
   await orvu.press("Alt+R");
   await orvu.waitForText("3 matches in 2 files", "[aria-label='Find in project']");
@@ -152,10 +155,13 @@ async function serverKnowsFiles(server: StandInServer, started: number): Promise
   await expect.poll(() => server.knowsFiles(started), { timeout: 20_000 }).toBe(true);
 }
 
-/** Chooses a completion with the pointer, which takes it however new the list is. */
+/** Chooses a completion with the pointer, which takes it however new the list is. When the list
+ * is drawn again between finding the option and clicking it, the click is tried again. */
 async function pick(orvu: Orvu, label: string): Promise<void> {
-  await orvu.waitForText(label, ".cm-tooltip-autocomplete");
-  await (await orvu.find(".cm-tooltip-autocomplete [role=option]")).click();
+  await waitFor(`"${label}" picked`, async () => {
+    await clickFirst(orvu, ".cm-tooltip-autocomplete [role=option]", label);
+    return true;
+  });
 }
 
 /** Runs in the page: the middle of `part` in the editor line that reads `line`. */

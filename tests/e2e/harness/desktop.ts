@@ -67,6 +67,24 @@ export class Desktop {
     this.services.push(keyring);
     const store = join(this.home.environment.XDG_DATA_HOME ?? "", "keyrings/login.keyring");
     await waitFor("the keychain to be created", () => existsSync(store));
+    // Its file comes before it takes its name on the bus. Until then a call to the keychain would
+    // have the bus start another, locked one; asking the bus itself starts nothing.
+    await waitFor("the keychain on the bus", async () =>
+      (
+        await this.run(
+          "gdbus",
+          "call",
+          "--session",
+          "--dest",
+          "org.freedesktop.DBus",
+          "--object-path",
+          "/org/freedesktop/DBus",
+          "--method",
+          "org.freedesktop.DBus.NameHasOwner",
+          "org.freedesktop.secrets",
+        )
+      ).includes("true"),
+    );
   }
 
   /** Runs a program to its end and answers its output; rejects unless it exits with 0. */

@@ -3,7 +3,7 @@ import { cursorCharLeft, cursorCharRight } from "@codemirror/commands";
 import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { FindController } from "../source/find/controller";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 
 const BODY = ["First words.", "% a remark", "\\noindent", "Second words.", ""].join("\n");
 const wrap = (body: string) =>
@@ -42,6 +42,26 @@ describe("the hidden lines of visual mode", () => {
     expect(view.contentDOM.querySelector(".cm-line:has(.cm-visual-remark)")?.textContent).toContain(
       "Second words.",
     );
+  });
+
+  it("takes the comment at the end of the remark's line into the remark, until the user types into it", async () => {
+    const { view, put, at } = await open(BODY.replace("Second words.", "Second words. % mine"));
+    const remarks = () =>
+      [...view.contentDOM.querySelectorAll(".cm-visual-remark .cm-visual-hover-text")].map(
+        (text) => text.textContent,
+      );
+    put(at("First"));
+    expect(remarks()).toEqual(["a remark", "mine"]);
+    expect(view.contentDOM.querySelector(".cm-visual-comment")).toBeNull();
+    expect(shown(view)).not.toContain("% mine");
+    put(at("% mine") + 2);
+    expect(remarks()).toEqual(["a remark", "mine"]);
+    view.dispatch(view.state.replaceSelection("y"), { userEvent: "input.type" });
+    expect(remarks()).toEqual(["a remark"]);
+    expect(view.contentDOM.querySelector(".cm-visual-comment-source")?.textContent).toBe("% ymine");
+    put(at("First"));
+    await vi.waitFor(() => expect(remarks()).toEqual(["a remark", "ymine"]));
+    expect(shown(view)).not.toContain("% ymine");
   });
 
   it("steps over the hidden lines in one arrow press each way", async () => {

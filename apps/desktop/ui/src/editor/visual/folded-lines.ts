@@ -13,7 +13,13 @@ import {
   type Range as Placed,
   type Transaction,
 } from "@codemirror/state";
-import { Decoration, EditorView, keymap, type DecorationSet } from "@codemirror/view";
+import {
+  Decoration,
+  EditorView,
+  keymap,
+  type DecorationSet,
+  type ViewUpdate,
+} from "@codemirror/view";
 import { MessageSquare } from "lucide";
 import { iconElement } from "@/kit/icon";
 import { element } from "@/kit/element";
@@ -21,7 +27,7 @@ import { commentStart } from "@/latex/scan/comments";
 import { firstRangeAfter, type Range } from "@/latex/scan/ranges";
 import { layLines, type LineLayout, type Note } from "@/latex/visual/line-layout";
 import { widget } from "../inline/widget";
-import { typedOn } from "./typed-ranges";
+import { revealedComment, typedOn } from "./typed-ranges";
 import { visualItems, type VisualItems } from "./visual-items";
 
 /** Shows the hidden lines `from`..`to` until no cursor stands in them. */
@@ -48,6 +54,10 @@ interface Folded {
   /** The joins of the layout that stay real line breaks for the cursor on the line after them. */
   kept: readonly number[];
   decorations: DecorationSet;
+  /** The starts of the comments at the ends of lines that the notes there take in. */
+  taken: readonly number[];
+  /** The layout that `decorations` and `taken` were made for. */
+  decoratedFor: LineLayout | null;
   /** The joined line breaks, all but the kept ones. */
   joined: DecorationSet;
   /** The layout that `joined` was drawn for. */
@@ -83,8 +93,8 @@ const JOINED = Decoration.replace({
 const HIDDEN_LINES = Decoration.replace({});
 const FOLD = Decoration.mark({});
 
-function remark(note: Note): Decoration {
-  const texts = note.texts;
+function remark(note: Note, takesTail: boolean): Decoration {
+  const texts = takesTail && note.tail ? [...note.texts, note.tail.text] : note.texts;
   return Decoration.widget({
     side: 1,
     widget: widget(["remark", note.caret, note.open.from, note.open.to, ...texts], (view) => {
@@ -122,7 +132,7 @@ function remark(note: Note): Decoration {
   });
 }
 
-function decorate(layout: LineLayout): DecorationSet {
+function decorate(layout: LineLayout, taken: readonly number[]): DecorationSet {
   const placed: Placed<Decoration>[] = [];
   layout.runs.forEach((run, index) => {
     const fold = layout.folds[index];
@@ -137,7 +147,9 @@ function decorate(layout: LineLayout): DecorationSet {
   }
   for (const at of layout.headings)
     placed.push(Decoration.line({ class: "cm-visual-heading-line" }).range(at));
-  for (const note of layout.notes) placed.push(remark(note).range(note.at));
+  const takes = new Set(taken);
+  for (const note of layout.notes)
+    placed.push(remark(note, note.tail !== null && takes.has(note.tail.from)).range(note.at));
   return Decoration.set(placed, true);
 }
 
@@ -251,9 +263,10 @@ function hidesAny(layout: LineLayout, starts: readonly number[]): boolean {
   );
 }
 
+type Drawn = "decorations" | "taken" | "decoratedFor" | "atomic";
 type Laid = Omit<
   Folded,
-  "decorations" | "atomic" | "fresh" | "kept" | "joined" | "joinedFor" | "openGaps" | "gapMarks"
+  Drawn | "fresh" | "kept" | "joined" | "joinedFor" | "openGaps" | "gapMarks"
 >;
 
 function withLayout(value: Laid, known?: Folded): Folded {
@@ -266,7 +279,9 @@ function withLayout(value: Laid, known?: Folded): Folded {
     gapMarks: known?.gapMarks ?? Decoration.none,
     ...value,
     joinedFor: null,
-    decorations: decorate(layout),
+    decorations: Decoration.none,
+    taken: [],
+    decoratedFor: null,
     atomic: Decoration.set(layout.folds.map((fold) => FOLD.range(fold.from, fold.to))),
   };
 }
@@ -326,6 +341,7 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
       at: changes.mapPos(note.at, 1),
       open: range(note.open),
       caret: changes.mapPos(note.caret, 1),
+      tail: note.tail && { ...note.tail, ...range(note.tail) },
     })),
   });
   const layout = moveLayout(value.layout);
@@ -340,16 +356,20 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     joinedFor: value.joinedFor === value.layout ? layout : null,
     base: value.base === value.layout ? layout : moveLayout(value.base),
     decorations: value.decorations.map(changes),
+    taken: value.taken.map((at) => changes.mapPos(at, -1)),
+    decoratedFor: value.decoratedFor === value.layout ? layout : null,
     atomic: value.atomic.map(changes),
   };
 }
 
 const foldedLines = StateField.define<Folded>({
-  create: (state) => withCursor(lay(state, null, workedLines(state, [])), state, []),
+  create: (state) =>
+    withNotes(withCursor(lay(state, null, workedLines(state, [])), state, []), state),
   update(value, transaction) {
+    const { state } = transaction;
     const fresh = freshLines(value.fresh, transaction);
-    const next = laidAgain(value, transaction, workedLines(transaction.state, fresh));
-    return withCursor(next, transaction.state, fresh);
+    const next = laidAgain(value, transaction, workedLines(state, fresh));
+    return withNotes(withCursor(next, state, fresh), state);
   },
   provide: (field) => [
     EditorView.decorations.from(field, (value) => value.decorations),
@@ -358,6 +378,35 @@ const foldedLines = StateField.define<Folded>({
     EditorView.atomicRanges.of((view) => view.state.field(field).atomic),
   ],
 });
+
+/**
+ * A note takes in the comment that ends its line, unless that comment shows its source: the user
+ * typed into it, or works on its line.
+ */
+function withNotes(value: Folded, state: EditorState): Folded {
+  const { opened, worked } = value;
+  const shown = (tail: Range) => {
+    const line = state.doc.lineAt(tail.from);
+    const open = opened !== null && line.from <= opened.to && line.to >= opened.from;
+    return open || worked.includes(line.from) || revealedComment(state, tail);
+  };
+  const taken = value.layout.notes.flatMap(({ tail }) => (tail && !shown(tail) ? [tail.from] : []));
+  if (value.decoratedFor === value.layout && sameNumbers(taken, value.taken)) return value;
+  const decorations = decorate(value.layout, taken);
+  return { ...value, decorations, taken, decoratedFor: value.layout };
+}
+
+/** Whether a note at the end of its line has taken in the comment that starts at `from`. */
+export function inNote(state: EditorState, from: number): boolean {
+  return state.field(foldedLines, false)?.taken.includes(from) ?? false;
+}
+
+/** Whether the update changed which comments the notes take in. */
+export function notesTookOthers({ startState, state, changes }: ViewUpdate): boolean {
+  const before = startState.field(foldedLines, false)?.taken ?? [];
+  const moved = before.map((at) => changes.mapPos(at, -1));
+  return !sameNumbers(moved, state.field(foldedLines, false)?.taken ?? []);
+}
 
 /** The layout after `transaction`: moved through it where it can be, laid again where not. */
 function laidAgain(value: Folded, transaction: Transaction, worked: readonly number[]): Folded {

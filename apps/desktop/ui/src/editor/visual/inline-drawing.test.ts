@@ -282,6 +282,10 @@ describe("markup in blocks mode", () => {
     ["\\setcounter{page}{3} \\vspace*{2em} \\noindent text \\label{x}", "∙page3∙2em∙text ∙x"],
     ["One\\\\ two\\\\[2pt] three", "One↵two↵three"],
     ["\\newcommand{\\me}{Ada}\\def\\you{Bo} \\enquote{a \\enquote{b} c}", "∙meAda∙youBo“a ‘b’ c”"],
+    // A test's compared commands are markup with it, also a macro that has a value.
+    ["\\ifnum\\me>3 big\\else small\\fi, \\ifx\\me\\you same\\fi", "∙>3 big∙small∙, ∙same∙"],
+    ["\\ifcase \\me zero\\fi \\ifdefined\\them there\\fi", "∙zero∙∙there∙"],
+    ["\\def\\two{2}\\ifcase\\two zero\\or one\\else many\\fi", "∙two2∙zero∙one∙many∙"],
   ];
   const text = paperOf([...LINES.map(([source]) => source), ""]);
 
@@ -292,6 +296,8 @@ describe("markup in blocks mode", () => {
     expect(LINES.map(([source]) => lineText(source))).toEqual(LINES.map(([, shown]) => shown));
     put(at("\\noindent", 3));
     expect(lineText("\\setcounter")).toBe("∙page3∙2em\\noindent text ∙x");
+    put(at("\\ifnum", 2));
+    expect(lineText("\\ifnum")).toBe("\\ifnum\\me>3 big∙small∙, ∙same∙");
     expect(view.state.doc.toString()).toBe(text);
   });
 });

@@ -27,13 +27,14 @@ import { projectData } from "../context";
 import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
+import { skipBlanks } from "@/latex/scan/characters";
 import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
-import { LINE_BREAK, quietMarkup } from "@/latex/visual/quiet-markup";
+import { LINE_BREAK, quietPieces, testedEnd } from "@/latex/visual/quiet-markup";
 import { collapsedBlanks } from "./collapsed-blanks";
 import { pieceKeys } from "./piece-keys";
-import { foldedLinesOf, lineLook, onOpenGap } from "./folded-lines";
+import { foldedLinesOf, inNote, lineLook, notesTookOthers, onOpenGap } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
@@ -72,6 +73,9 @@ const SIZED_LAYOUT = new Set(["space", "fill", "break", "hspace", "rule"]);
 
 /** The length up to which a formula's source is kept on one row. */
 const SHORT_SOURCE = 40;
+
+/** How far after a conditional's test the commands that it compares are sought. */
+const TESTED_REACH = 160;
 
 /** How long the typing pauses before moved items are checked by a new walk. */
 const PAUSE_MS = 600;
@@ -383,16 +387,18 @@ class Drawing {
 
   /**
    * A comment after text, which the page doesn't print, is a small mark in Visual mode, and the
-   * blanks before it go; the cursor in it shows its source. A bare `%` only joins lines.
+   * blanks before it go; the cursor in it shows its source. A bare `%` only joins lines, and a
+   * comment that the note of hidden lines at the end of its line takes in goes as well.
    */
   private remark(item: ItemOf<"comment">): void {
-    const { doc } = this.view.state;
+    const { state } = this.view;
+    const { doc } = state;
     const blanks = /[ \t]*$/.exec(doc.sliceString(doc.lineAt(item.from).from, item.from));
     const line = doc.lineAt(item.from);
     const opened = lineLook(this.view.state, line.from, line.to) === "opened";
     if (opened || this.revealed(item)) return this.source(item, " cm-visual-comment-source");
     this.hide(item.from - (blanks?.[0].length ?? 0), item.from);
-    if (!item.text) return this.hide(item.from, item.to);
+    if (!item.text || inNote(state, item.from)) return this.hide(item.from, item.to);
     this.replace(item, ["comment", item.text], () => {
       const mark = element("span", "cm-visual-comment", iconElement(MessageSquare, 13));
       mark.title = item.text;
@@ -518,15 +524,26 @@ class Drawing {
 
   /** A command that Blocks mode draws as nothing else: a dot, or "↵", with what it says. */
   private quiet(from: number, source: string): void {
-    const pieces = quietMarkup(source);
-    if (!pieces) return;
-    const { sign, hidden } = pieces;
-    const className = `cm-blocks-glyph ${sign.text === LINE_BREAK ? "cm-blocks-glyph-break" : "cm-blocks-glyph-dot"}`;
-    const drawn = widget(["sign", sign.text], () => element("span", className, sign.text));
-    this.decorations.push(
-      Decoration.replace({ widget: drawn }).range(from + sign.from, from + sign.to),
-    );
-    for (const range of hidden) this.hide(from + range.from, from + range.to);
+    for (const { sign, hidden } of quietPieces(source)) {
+      const className = `cm-blocks-glyph ${sign.text === LINE_BREAK ? "cm-blocks-glyph-break" : "cm-blocks-glyph-dot"}`;
+      const drawn = widget(["sign", sign.text], () => element("span", className, sign.text));
+      this.decorations.push(
+        Decoration.replace({ widget: drawn }).range(from + sign.from, from + sign.to),
+      );
+      for (const range of hidden) this.hide(from + range.from, from + range.to);
+    }
+  }
+
+  /**
+   * The end of a test with the commands it compares, such as `\ifnum\mode`, and the blanks after
+   * them: they are markup with the test and not drawn on their own.
+   */
+  private testedTo(item: ItemOf<"layout">): number {
+    const { doc } = this.view.state;
+    const reach = Math.min(doc.lineAt(item.from).to, item.to + TESTED_REACH);
+    const line = doc.sliceString(item.from, reach);
+    const tested = testedEnd(line);
+    return tested === null ? item.to : Math.max(item.to, item.from + skipBlanks(line, tested));
   }
 
   /** Whether `label` stands behind the last heading on its line, and nothing else. */
@@ -553,13 +570,15 @@ class Drawing {
       const { looks, draw } = setupLabel(this.view.state, item);
       return this.replace(item, looks, () => draw(this.view));
     }
+    const to = item.kind === "layout" ? this.testedTo(item) : item.to;
+    if (to > item.to) this.covered = to;
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
-      this.mark(item.from, item.to, "cm-blocks-markup");
+      this.mark(item.from, to, "cm-blocks-markup");
     if (
       (item.kind === "layout" || item.kind === "label") &&
-      !touches(this.selection, item.from, item.to)
+      !touches(this.selection, item.from, to)
     )
-      return this.quiet(item.from, this.view.state.sliceDoc(item.from, item.to));
+      return this.quiet(item.from, this.view.state.sliceDoc(item.from, to));
     if (item.kind !== "glyph" || !item.text || touches(this.selection, item.from, item.to)) return;
     // Symbols that a command, a tilde or the brace that closes a quote spells; dashes and quotes
     // are the text as typed.
@@ -765,7 +784,8 @@ export function inlineDrawing(mode: RichMode): Extension {
         const items = update.state.field(visualItems);
         const itemsChanged = items !== update.startState.field(visualItems);
         const looksChanged =
-          update.state.facet(projectData) !== update.startState.facet(projectData);
+          update.state.facet(projectData) !== update.startState.facet(projectData) ||
+          notesTookOthers(update);
         if (
           !itemsChanged &&
           !looksChanged &&

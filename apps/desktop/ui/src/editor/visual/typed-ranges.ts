@@ -114,6 +114,15 @@ export function revealedItem(
   );
 }
 
+/** Whether a comment after text at `range` shows its source: the user typed into it there. */
+export function revealedComment(state: EditorState, range: Range): boolean {
+  const typed = typedOf(state);
+  return (
+    typed.some((typedRange) => reaches(typedRange, range)) &&
+    heads(state).some((head) => range.from <= head && head <= range.to)
+  );
+}
+
 /** Whether the user typed on the line `from`..`to`. */
 export function typedOn(state: EditorState, from: number, to: number): boolean {
   return typedOf(state).some((range) => range.from <= to && range.to >= from);

@@ -67,12 +67,18 @@ describe("the blocks of a paper", () => {
   it("choose and lay out the branches of conditionals", () => {
     const [cases, equal] = [named("ifcase"), named("ifthenelse")];
     const chosen = (block: Block, value?: string) => conditionalBranch(block, () => value);
-    expect(["1", "5", "x", undefined].map((value) => chosen(cases, value))).toEqual([
+    // A value that is no number takes the else branch, or none; only an unknown one decides nothing.
+    expect(["1", "5", "two", "", undefined].map((value) => chosen(cases, value))).toEqual([
       1,
       2,
-      null,
+      2,
+      2,
       null,
     ]);
+    const [noElse] = blocksOf(tex`\ifcase\n | a | \or | b | \fi`);
+    expect(["1", "two"].map((value) => chosen(noElse, value))).toEqual([1, -1]);
+    const [below] = blocksOf(tex`\ifnum\n<3 | a | \else | b | \fi`);
+    expect(["2", "3", "two"].map((value) => chosen(below, value))).toEqual([0, 1, 1]);
     expect([" north", "south"].map((value) => chosen(equal, value))).toEqual([0, 1]);
     const offers = (block: Block) =>
       block.branches.map((it) => [branchLabel(block, it), branchValue(block, it)]);

@@ -20,11 +20,12 @@ export interface ConditionalLayout {
 
 const SETTABLE_DEFINITION = /^(?:(?:re)?newcommand|[gex]?def)$/;
 
-function caseFor({ name, args: [, relation, compared] }: Block, value: string) {
+/** A value that is no integer matches no case, and fails every comparison. */
+function caseFor({ name, args: [, relation, compared] }: Block, value: string): Branch["case"] {
   if (name === "ifthenelse") return value.trim() === compared.trim() ? 0 : "else";
   const number = readInteger(value);
-  if (number === null || name === "ifcase") return number;
-  return compareNumbers(number, relation, Number(compared)) ? 0 : "else";
+  if (name === "ifcase") return number ?? "else";
+  return number !== null && compareNumbers(number, relation, Number(compared)) ? 0 : "else";
 }
 
 /**
@@ -36,8 +37,8 @@ export function conditionalBranch(
   valueOf: (macro: string) => string | null | undefined,
 ): number | null {
   const value = valueOf(block.args[0]);
-  const wanted = typeof value === "string" ? caseFor(block, value) : null;
-  if (wanted === null) return null;
+  if (typeof value !== "string") return null;
+  const wanted = caseFor(block, value);
   const index = block.branches.findIndex((branch) => branch.case === wanted);
   return index < 0 ? block.branches.findIndex((branch) => branch.case === "else") : index;
 }

@@ -69,4 +69,16 @@ describe("the lines of visual mode", () => {
     expect(layout.folds).toEqual([{ from: "Text.".length, to: source.indexOf("More.") }]);
     expect(layout.notes[0].texts).toEqual(["one", "two"]);
   });
+
+  it("offers a note the comment that ends its own line, unless the line is worked on", () => {
+    const tail = (lines: string[], options: Partial<LayoutOptions> = {}) =>
+      lay(lines.join("\n"), options).notes.map((note) => note.tail?.text ?? null);
+    const hidden = ["Text. % before", "% one", "More. % own"];
+    expect(tail(hidden)).toEqual(["own"]);
+    expect(tail(hidden, { opened: (from, to) => to === hidden.join("\n").length })).toEqual([null]);
+    expect(tail(["Text.", "% one", "More. %"])).toEqual([null]);
+    const source = ["Text.", "% one", "More. % own"].join("\n");
+    const [note] = lay(source).notes;
+    expect(source.slice(note.tail?.from, note.tail?.to)).toBe("% own");
+  });
 });

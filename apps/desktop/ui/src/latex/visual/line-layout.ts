@@ -1,7 +1,7 @@
 // Which lines of a text drawn in visual mode disappear, which shrink to a gap, and where the
 // comments of the lines that disappear are shown instead.
 
-import { firstRangeAfter, mergeRanges, type Range } from "../scan/ranges";
+import { firstRangeAfter, firstRangeStartingAfter, mergeRanges, type Range } from "../scan/ranges";
 import type { ItemOf, VisualItem } from "./items";
 
 /** A text by lines, numbered from 1, as the editor's document gives them. */
@@ -29,6 +29,8 @@ export interface Note {
   open: Range;
   /** Where the cursor goes when the note is opened: just after the first comment's `%`. */
   caret: number;
+  /** The comment that ends the note's own line, which the note takes in while it is not edited. */
+  tail: (Range & { text: string }) | null;
 }
 
 export interface LineLayout {
@@ -224,10 +226,34 @@ export function layLines(
     while (anchor <= doc.lines && !visible(anchor)) anchor++;
     if (anchor > doc.lines) for (anchor = first - 1; anchor >= 1 && !visible(anchor);) anchor--;
     if (anchor < 1) continue;
-    notes.push({ at: doc.line(anchor).to, texts, open: run, caret: said[0].from + 1 });
+    const at = doc.line(anchor).to;
+    notes.push({ at, texts, open: run, caret: said[0].from + 1, tail: null });
   }
   const joins = joinedLines(doc, items, { spans, opened }, folded, gaps);
-  return { folds, runs, gaps, headings, notes: joinNotes(notes), joins };
+  const joined = joinNotes(notes);
+  const afterText = joined.length
+    ? items.filter((item): item is ItemOf<"comment"> => item.kind === "comment" && !item.line)
+    : [];
+  for (const note of joined) note.tail = lineTail(doc, afterText, note.at, opened);
+  return { folds, runs, gaps, headings, notes: joined, joins };
+}
+
+/**
+ * The comment with text on the line that ends at `end`, unless the user works there. `comments`
+ * are the comments after text, in order.
+ */
+function lineTail(
+  doc: Lines,
+  comments: readonly ItemOf<"comment">[],
+  end: number,
+  opened: LayoutOptions["opened"],
+): Note["tail"] {
+  const line = doc.lineAt(end);
+  if (opened(line.from, line.to)) return null;
+  const before = firstRangeStartingAfter(comments, line.to);
+  const tail = before > 0 ? comments[before - 1] : null;
+  if (!tail?.text || tail.from < line.from) return null;
+  return { from: tail.from, to: tail.to, text: tail.text };
 }
 
 /**

@@ -1,6 +1,6 @@
 // How Blocks mode quiets a command that it draws as nothing else.
 
-import { commandNameAt } from "../scan/characters";
+import { commandNameAt, skipBlanks } from "../scan/characters";
 import { readDefinitionAt } from "../scan/definitions";
 import type { Range } from "../scan/ranges";
 import { Scanner } from "../scan/scanner";
@@ -16,6 +16,31 @@ export interface QuietMarkup {
 export const DOT = "∙";
 /** Stands for `\\`. */
 export const LINE_BREAK = "↵";
+
+/** The tests that compare the commands after them, and how many they compare. */
+const TESTED_COMMANDS = new Map([
+  ["ifcase", 1],
+  ["ifnum", 1],
+  ["ifdefined", 1],
+  ["ifx", 2],
+]);
+
+/**
+ * Where the commands end that the test at the start of `source` compares, as in `\ifnum\mode`;
+ * null when `source` starts with no such test or nothing follows it.
+ */
+export function testedEnd(source: string): number | null {
+  const name = commandNameAt(source, 0);
+  let end: number | null = null;
+  let at = 1 + (name?.length ?? 0);
+  for (let left = TESTED_COMMANDS.get(name ?? "") ?? 0; left > 0; left--) {
+    const start = skipBlanks(source, at);
+    const tested = commandNameAt(source, start);
+    if (!tested) break;
+    at = end = start + 1 + tested.length;
+  }
+  return end;
+}
 
 function braces({ from, to }: Range): Range[] {
   return [
@@ -39,8 +64,9 @@ function definitionPieces(scanner: Scanner, name: string): { hidden: Range[]; en
 /**
  * The pieces of the command at the start of `source`, positions within it: its name becomes a
  * dot, or "↵" for `\\` with its option. The braces go from the arguments of commands that say
- * something, such as `\setcounter{page}{3}`, and from a definition's name and one-line body. One
- * blank after the command goes too. Null for a text that doesn't start with a command's name.
+ * something, such as `\setcounter{page}{3}`, and from a definition's name and one-line body. A
+ * test's compared commands go with its name, as in `\ifnum\mode`. One blank after the command
+ * goes too. Null for a text that doesn't start with a command's name.
  */
 export function quietMarkup(source: string): QuietMarkup | null {
   const scanner = new Scanner(source);
@@ -53,12 +79,49 @@ export function quietMarkup(source: string): QuietMarkup | null {
   if (!name || !/^[a-zA-Z@]/.test(name)) return null;
   const nameEnd = 1 + name.length + Number(source[1 + name.length] === "*");
   const sign = { from: 0, to: nameEnd, text: DOT };
+  const tested = testedEnd(source);
+  if (tested !== null)
+    return withBlank(source, { sign, hidden: [{ from: nameEnd, to: tested }] }, tested);
   const definition = definitionPieces(scanner, name);
   if (definition) return withBlank(source, { sign, hidden: definition.hidden }, definition.end);
   const shown = SHOWN_ARGUMENTS.get(name);
   const read = shown ? scanner.arguments(nameEnd, `oo${"m".repeat(shown)}`) : null;
   if (!read) return withBlank(source, { sign, hidden: [] }, nameEnd);
   return withBlank(source, { sign, hidden: read.args.flatMap(braces) }, read.to);
+}
+
+/** A conditional word, or an escaped backslash, which hides what follows it. */
+const CONDITIONAL_WORD = /\\(?:(if[a-zA-Z@]*|or|else|fi)(?![a-zA-Z@])|\\)/g;
+
+function endOf({ sign, hidden }: QuietMarkup): number {
+  return Math.max(sign.to, ...hidden.map((range) => range.to));
+}
+
+/**
+ * The pieces of the command at the start of `source`, as `quietMarkup` gives them, and when it is
+ * a conditional word, those of the conditional words after it: a stretch that a conditional hides
+ * holds its other words and the text of its branches.
+ */
+export function quietPieces(source: string): QuietMarkup[] {
+  const first = quietMarkup(source);
+  if (!first) return [];
+  const pieces = [first];
+  CONDITIONAL_WORD.lastIndex = 0;
+  const opening = CONDITIONAL_WORD.exec(source);
+  if (opening?.index !== 0 || opening[1] === undefined) return pieces;
+  CONDITIONAL_WORD.lastIndex = endOf(first);
+  for (let match = CONDITIONAL_WORD.exec(source); match; match = CONDITIONAL_WORD.exec(source)) {
+    const found = match[1] === undefined ? null : quietMarkup(source.slice(match.index));
+    if (!found) continue;
+    const shift = ({ from, to }: Range) => ({ from: from + match.index, to: to + match.index });
+    const piece = {
+      sign: { ...found.sign, ...shift(found.sign) },
+      hidden: found.hidden.map(shift),
+    };
+    pieces.push(piece);
+    CONDITIONAL_WORD.lastIndex = endOf(piece);
+  }
+  return pieces;
 }
 
 function withBlank(source: string, pieces: QuietMarkup, end: number): QuietMarkup {
