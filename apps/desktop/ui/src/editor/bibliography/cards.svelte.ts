@@ -476,10 +476,15 @@ export class BibCards {
   openItem(item: BibItem, field: string | null = null): boolean {
     const text = this.#doc.sliceString(item.from, item.to);
     if (this.open && !this.close("switch")) return false;
-    // The closing may have moved it.
-    const again = this.items
-      .filter((other) => this.#doc.sliceString(other.from, other.to) === text)
-      .sort((a, b) => Math.abs(a.from - item.from) - Math.abs(b.from - item.from))[0];
+    // The closing may have moved it: the nearest item with its text is the one. Only an item of
+    // its length can have it, so the thousands of others are neither cut from the file nor sorted.
+    let again: BibItem | undefined;
+    const distance = (other: BibItem) => Math.abs(other.from - item.from);
+    for (const other of this.items) {
+      if (other.to - other.from !== text.length) continue;
+      if (again && distance(other) >= distance(again)) continue;
+      if (this.#doc.sliceString(other.from, other.to) === text) again = other;
+    }
     if (!again) return false;
     this.open = {
       from: again.from,
