@@ -203,7 +203,16 @@ describe("text of the document", () => {
 });
 
 describe("quiet lines in blocks mode", () => {
-  const body = ["Text.", "\\noindent", "% -----", "% -----", "", "More % a note", "% a remark", ""];
+  const body = [
+    "Text.",
+    "\\noindent",
+    "% -----",
+    "% -----",
+    "  ",
+    "More % a note",
+    "% a remark",
+    "",
+  ];
   const text = paperOf(body);
 
   it("fades markup lines, turns rule comments into a rule and folds the second, and marks comment lines", async () => {
@@ -220,6 +229,7 @@ describe("quiet lines in blocks mode", () => {
     expect(classOf(first + 1)).toContain("cm-blocks-rule-line");
     expect(classOf(first + 2)).toContain("cm-blocks-fold-line");
     expect(classOf(first + 3)).toContain("cm-blocks-blank-line");
+    expect(view.contentDOM.querySelector(".cm-blocks-blank-text")?.textContent).toBe("  ");
     expect(classOf(first + 4)).not.toContain("cm-blocks-comment-line");
     expect(classOf(first + 5)).toContain("cm-blocks-comment-line");
     expect(view.contentDOM.querySelector(".cm-blocks-comment-sign")?.textContent).toBe("%");
@@ -228,18 +238,27 @@ describe("quiet lines in blocks mode", () => {
 });
 
 describe("comments in blocks mode", () => {
-  const body = ["Tides rise. %%%%----", "%%   The next part   ====", "Words % said %%", ""];
+  const body = [
+    "Tides rise. %%%%----",
+    "%%   The next part   ====",
+    "Words % said %%",
+    "%   spaced   words \t apart  ---",
+    "",
+  ];
   const text = paperOf(body);
 
-  it("lose a trailing frame of signs, and their own frame, until the cursor is on their line", async () => {
+  it("lose a trailing frame of signs, their own frame and the gaps among their words, until the cursor is on their line", async () => {
     const { view, at, put } = await open("blocks", text);
     const lineText = (needle: string) => lineOf(view, at(needle));
     put(at("\\end{document}"));
     expect(lineText("Tides")).toBe("Tides rise.");
     expect(lineText("The next")).toBe("%% The next part");
     expect(lineText("Words")).toBe("Words % said");
+    expect(lineText("spaced")).toBe("% spaced words apart");
     put(at("Tides"));
     expect(lineText("Tides")).toBe("Tides rise. %%%%----");
+    put(at("spaced"));
+    expect(lineText("spaced")).toBe(body[3]);
     expect(view.state.doc.toString()).toBe(text);
   });
 });
@@ -279,7 +298,7 @@ describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
     const lineText = (needle: string) => lineOf(view, at(needle));
     put(at("\\end{document}"));
     // Visual mode draws the comment as a mark, without the blanks before it.
-    const end = mode === "blocks" ? " and {2}% a {2}note$" : " and$";
+    const end = mode === "blocks" ? " and {2}% a note$" : " and$";
     expect(lineText("Two")).toMatch(new RegExp(`^Two spaces\\. A tab, in bold .*${end}`));
     expect(lineText("a    b")).toBe("a    b");
     put(at("Two") + 4);
