@@ -289,6 +289,33 @@ describe("markup in blocks mode", () => {
   });
 });
 
+describe("declared styles in blocks mode", () => {
+  const STYLED: [source: string, text: string, style: string][] = [
+    ["{\\bf bold} plain", "bold", "font-weight: 600"],
+    ["{\\em slanted} plain", "slanted", "font-style: italic"],
+    ["\\Huge huge", "huge", "font-size: 1.75em; letter-spacing: -0.03em; line-height: 1.3"],
+    ["\\large large", "large", "font-size: 1.1em; letter-spacing: -0.03em; line-height: 1.3"],
+    ["\\tiny tiny", "tiny", "font-size: 0.5em"],
+    // The one-letter declarations start afresh, and typewriter type only leaves sans.
+    ["\\bfseries\\em fresh", "fresh", "font-style: italic"],
+    ["\\sffamily\\ttfamily serif", "serif", ""],
+    ["\\sf\\scshape sans", "sans", "font-family: var(--font-ui); font-variant-caps: small-caps"],
+  ];
+  const text = paperOf([...STYLED.flatMap(([source]) => [source, ""]), ""]);
+
+  it("mark the text under a declaration with the sizes and flags it sets", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("\\end{document}"));
+    const styled = [...view.contentDOM.querySelectorAll(".cm-blocks-styled")].map((mark) => [
+      mark.textContent?.trim(),
+      mark.getAttribute("style")?.replace(/;$/, "") ?? "",
+    ]);
+    expect(styled).toEqual(STYLED.map(([, shown, style]) => [shown, style]));
+    expect(view.contentDOM.querySelector(".cm-rendered-bold, .cm-rendered-italic")).toBeNull();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
 describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
   const line = "Two  spaces.\tA tab, \\textbf{in  bold} $a  b$ and  % a  note";
   const text = paperOf([line, "\\begin{verbatim}", "a    b", "\\end{verbatim}", ""]);

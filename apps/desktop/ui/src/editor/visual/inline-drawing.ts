@@ -27,7 +27,7 @@ import { projectData } from "../context";
 import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
-import { skipBlanks } from "@/latex/scan/characters";
+import { commandNameAt, skipBlanks } from "@/latex/scan/characters";
 import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
@@ -47,6 +47,7 @@ import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
 import { openReferencePopover } from "../inline/reference-popover";
 import { itemsOf, itemsWithin, rereadItems, visualItems } from "./visual-items";
+import { blocksGroupStyle } from "@/latex/visual/declarations";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
 
 export type RichMode = "blocks" | "visual";
@@ -207,8 +208,15 @@ class Drawing {
       case "cite":
       case "ref":
         return this.chip(item);
-      case "style":
-        return this.mark(item.from, item.to, `cm-${this.mode}-styled`, declaredStyle(item.style));
+      case "style": {
+        const style = this.mode === "blocks" ? item.blocks : item.style;
+        return this.mark(
+          item.from,
+          item.to,
+          `cm-${this.mode}-styled`,
+          declaredStyle(style, this.mode),
+        );
+      }
       case "macro":
         return this.macro(item);
       case "render":
@@ -237,7 +245,12 @@ class Drawing {
     } else this.hide(from, contentFrom);
     this.hide(contentTo, to);
     if (level !== null) this.mark(contentFrom, contentTo, headingClasses(level, this.mode));
-    else {
+    else if (declared && item.style !== "plain") {
+      const name = commandNameAt(this.view.state.sliceDoc(from, contentFrom), 1) ?? "";
+      const style = declaredStyle(blocksGroupStyle(name), "blocks");
+      this.mark(contentFrom, contentTo, "cm-blocks-styled", style);
+      this.keepLastWord(item);
+    } else {
       const active =
         this.mode === "visual" &&
         item.style !== "plain" &&
