@@ -273,6 +273,11 @@ describe("markup in blocks mode", () => {
     ["\\ifnum\\me>3 big\\else small\\fi, \\ifx\\me\\you same\\fi", "∙>3 big∙small∙, ∙same∙"],
     ["\\ifcase \\me zero\\fi \\ifdefined\\them there\\fi", "∙zero∙∙there∙"],
     ["\\def\\two{2}\\ifcase\\two zero\\or one\\else many\\fi", "∙two2∙zero∙one∙many∙"],
+    // Dots and dashes show as typed.
+    [
+      "\\quotedblbase{}Wort\\grqq{} \\ldots so\\textemdash or\\textendash \\dots{} \\ss",
+      "„Wort“ ...so–or–... ß",
+    ],
   ];
   const text = paperOf([...LINES.map(([source]) => source), ""]);
 

@@ -70,6 +70,20 @@ const LONG_VALUE = 48;
 /** The layout that is drawn at its size: as high, or for horizontal space and rules as wide. */
 const SIZED_LAYOUT = new Set(["space", "fill", "break", "hspace", "rule"]);
 
+/**
+ * The text symbols that Blocks mode shows otherwise than Visual mode: dots and dashes as they are
+ * typed, and a low double quote, which Visual mode names as a command.
+ */
+const BLOCKS_SYMBOLS: ReadonlyMap<string, string> = new Map(
+  Object.entries({
+    ldots: "...",
+    dots: "...",
+    textellipsis: "...",
+    textemdash: "–",
+    quotedblbase: "„",
+  }),
+);
+
 /** The length up to which a formula's source is kept on one row. */
 const SHORT_SOURCE = 40;
 
@@ -561,6 +575,7 @@ class Drawing {
       const { looks, draw } = setupLabel(this.view.state, item);
       return this.replace(item, looks, () => draw(this.view));
     }
+    if (item.kind === "command" && BLOCKS_SYMBOLS.has(item.name)) return this.symbol(item);
     const to = item.kind === "layout" ? this.testedTo(item) : item.to;
     if (to > item.to) this.covered = to;
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
@@ -574,8 +589,20 @@ class Drawing {
     // Symbols that a command, a tilde or the brace that closes a quote spells; dashes and quotes
     // are the text as typed.
     const source = this.view.state.sliceDoc(item.from, item.to);
-    if (source.startsWith("\\") || source === "~" || source === "}")
+    if (source.startsWith("\\")) return this.symbol(item);
+    if (source === "~" || source === "}")
       this.replace(item, ["glyph", item.text], () => element("span", "cm-blocks-glyph", item.text));
+  }
+
+  /** A text symbol spelled by a command, with a following `{}` or one blank. */
+  private symbol(item: ItemOf<"glyph"> | ItemOf<"command">): void {
+    const { state } = this.view;
+    const name = commandNameAt(state.sliceDoc(item.from, item.to), 0) ?? "";
+    const text = BLOCKS_SYMBOLS.get(name) ?? (item.kind === "glyph" ? item.text : name);
+    const bare = item.to === item.from + name.length + 1;
+    const to = bare && state.sliceDoc(item.to, item.to + 1) === " " ? item.to + 1 : item.to;
+    if (touches(this.selection, item.from, to)) return;
+    this.replace({ ...item, to }, ["glyph", text], () => element("span", "cm-blocks-glyph", text));
   }
 }
 
