@@ -294,6 +294,36 @@ describe("markup in blocks mode", () => {
   });
 });
 
+describe("values in blocks mode", () => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{acronym}",
+    "\\newcommand{\\boxy}{\\fbox{hi}}",
+    "\\newcommand{\\term}[1]{\\textbf{#1}}",
+    "\\begin{document}",
+    "A \\boxy{} and a \\term{tide}, with \\acs{ssh}.",
+    "\\end{document}",
+    "",
+  ].join("\n");
+
+  it("mark a macro's value, frame a boxed one whole, and mark an acronym without an entry", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("\\end{document}"));
+    await vi.waitFor(() =>
+      expect(view.contentDOM.querySelectorAll(".cm-blocks-macro")).toHaveLength(2),
+    );
+    const [boxed, term] = view.contentDOM.querySelectorAll(".cm-blocks-macro");
+    expect([boxed.textContent, term.textContent]).toEqual(["hi", "tide"]);
+    expect(boxed.classList).toContain("cm-blocks-macro-boxed");
+    expect(term.classList).not.toContain("cm-blocks-macro-boxed");
+    expect(boxed.querySelector(".cm-visual-box")).toBeNull();
+    const unknown = view.contentDOM.querySelector(".cm-blocks-acronym-undefined");
+    expect(unknown?.textContent).toBe("ssh");
+    expect(view.contentDOM.querySelector(".cm-visual-acronym-unknown")).toBeNull();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
 describe("declared styles in blocks mode", () => {
   const STYLED: [source: string, text: string, style: string][] = [
     ["{\\bf bold} plain", "bold", "font-weight: 600"],

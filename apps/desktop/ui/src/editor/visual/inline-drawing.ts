@@ -140,6 +140,21 @@ function noteText(view: EditorView, item: ItemOf<"cite">) {
   return { prenote: item.prenote ?? prenote, postnote };
 }
 
+/**
+ * Blocks mode's names for a drawn value: a macro's value, framed as a whole when its body boxes
+ * it, and an acronym that has no entry.
+ */
+function blocksValue(root: HTMLElement, item: ItemOf<"render">): void {
+  for (const unknown of root.querySelectorAll(".cm-visual-acronym-unknown"))
+    unknown.classList.replace("cm-visual-acronym-unknown", "cm-blocks-acronym-undefined");
+  if (!item.definition) return;
+  root.classList.add("cm-blocks-macro");
+  if (item.variant !== "block") return;
+  root.classList.add("cm-blocks-macro-boxed");
+  for (const box of root.querySelectorAll(":scope > .cm-visual-box"))
+    box.replaceWith(...box.childNodes);
+}
+
 class Drawing {
   readonly decorations: Placed<Decoration>[] = [];
   readonly atomic: Placed<Decoration>[] = [];
@@ -431,6 +446,7 @@ class Drawing {
     this.replace(item, ["render", item.nodes, state.facet(projectData)], () => {
       const root = element("span", `cm-visual-render cm-visual-render-${item.variant}`);
       root.append(...drawNodes(state, item.nodes));
+      if (this.mode === "blocks") blocksValue(root, item);
       if (item.definition) {
         root.classList.add("cm-visual-render-macro");
         pressMacro(this.view, root, item.definition, item.to - item.from);
