@@ -58,6 +58,10 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     expect(view.contentDOM.querySelector(`.cm-${styled[0]}-italic`)?.textContent).toBe("slanted");
     expect(view.contentDOM.querySelector(`.cm-${styled[0]}-bold`)?.textContent).toBe("strong");
     expect(view.contentDOM.querySelector(".cm-math .katex")).not.toBeNull();
+    const editable = view.contentDOM
+      .querySelector(".cm-math")
+      ?.classList.contains("cm-math-editable");
+    expect(editable).toBe(mode === "visual");
     const chips = [...view.contentDOM.querySelectorAll(".cm-chip")].map((chip) => chip.className);
     expect(chips).toEqual([
       expect.stringContaining("cm-chip-cite"),
@@ -161,6 +165,20 @@ describe("showing the source", () => {
     expect(view.contentDOM.querySelector(".cm-source-heading")).not.toBeNull();
     put(at("$x^2$", 1));
     expect(shown(view)).toContain("$x^2$");
+  });
+
+  it("puts the cursor where a formula was clicked in blocks mode, which a click doesn't edit", async () => {
+    const { view, at, put } = await open("blocks");
+    put(0);
+    const formula = view.contentDOM.querySelector<HTMLElement>(".cm-math");
+    expect(formula?.classList).not.toContain("cm-math-editable");
+    expect(formula?.title).toBe("");
+    const after = at("$x^2$", 5);
+    vi.spyOn(view, "posAtCoords").mockReturnValue(after);
+    formula?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    expect(view.state.selection.main).toMatchObject({ anchor: after, head: after });
+    expect(shown(view)).toContain("$x^2$");
+    expect(view.state.doc.toString()).toBe(PAPER);
   });
 
   it("keeps the markup hidden in visual mode and steps over it", async () => {

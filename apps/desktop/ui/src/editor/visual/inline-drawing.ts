@@ -312,7 +312,8 @@ class Drawing {
     const number = item.label === null ? null : (labels.get(item.label) ?? null);
     this.replace(item, ["math", item.latex, item.display, number, macros], () => {
       const kind = item.display ? "cm-math-display" : "cm-math-inline";
-      const root = element("span", `cm-math cm-math-editable ${kind}`);
+      const root = element("span", `cm-math ${kind}`);
+      root.classList.toggle("cm-math-editable", this.mode === "visual");
       const formula = element("span", "cm-math-formula");
       if (item.latex.trim()) drawMath(formula, item.latex, { display: item.display, macros });
       else {
@@ -330,15 +331,18 @@ class Drawing {
         event.preventDefault();
         const from = this.view.posAtDOM(root);
         const contentFrom = from + (item.contentFrom - item.from);
+        const to = from + (item.to - item.from);
         if (this.mode === "visual" || event.altKey) {
-          const to = from + (item.to - item.from);
           this.view.dispatch({
             selection: { anchor: from, head: to },
             userEvent: "select.pointer",
           });
           return editFormulaAt(this.view, contentFrom);
         }
-        this.view.dispatch({ selection: { anchor: contentFrom }, userEvent: "select.pointer" });
+        // The cursor lands where the click was, at the side of the formula nearest to it.
+        const clicked = this.view.posAtCoords({ x: event.clientX, y: event.clientY }, false);
+        const anchor = Math.min(Math.max(clicked, from), to);
+        this.view.dispatch({ selection: { anchor }, userEvent: "select.pointer" });
         this.view.focus();
       });
       return root;
