@@ -257,6 +257,60 @@ test("Enter inside a bold argument in Visual mode gives a line of its own until 
   );
 });
 
+test("Visual mode shows the source of what is typed and of a line made by Enter, opens a gap line to the cursor, and a formula's lines without their indentation", async ({
+  start,
+}) => {
+  const body = [
+    "Some \\textbf{bold words} here. % a note",
+    "\\vspace{2em}",
+    "Next line.",
+    "\\begin{align}",
+    "  a &= b",
+    "\\end{align}",
+    "End.",
+  ];
+  const text = `\\documentclass{article}\n\\usepackage{amsmath}\n\\begin{document}\n${body.join("\n")}\n\\end{document}\n`;
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.waitForText("bold words", ".cm-visual-bold");
+  await (await orvu.find(".cm-visual-bold")).click();
+  await orvu.press("Home");
+  await orvu.type("\\frob");
+  await orvu.waitForText("\\frob", ".cm-visual-source");
+  await orvu.type("{x} ");
+  await orvu.waitForText("\\frob", ".cm-visual-command-name");
+  await waitFor("no source shown", async () => (await orvu.count(".cm-visual-source")) === 0);
+  await orvu.find('.cm-visual-comment[aria-label="Comment: a note"]');
+
+  await orvu.press("ArrowDown");
+  await orvu.waitForText("\\vspace{2em}", ".cm-visual-gap-open .cm-visual-gap-source");
+  await orvu.press("ArrowDown");
+  await waitFor("the gap line closed", async () => (await orvu.count(".cm-visual-gap-open")) === 0);
+  await orvu.press("ArrowDown");
+  await orvu.find(".cm-block-math-line");
+  await waitFor("the formula's lines without their indentation", async () => {
+    const shown = await orvu.browser.execute(() =>
+      Array.from(document.querySelectorAll(".cm-block-math-line"), (line) => line.textContent),
+    );
+    return shown.length === 1 && shown[0] === "a &= b";
+  });
+  await orvu.press("Ctrl+S");
+  const edited = text.replace("Some \\textbf", "\\frob{x} Some \\textbf");
+  await waitFor(
+    "the typed command in the saved file",
+    () => orvu.read("main.tex") === edited,
+  ).catch(() => expect(orvu.read("main.tex")).toBe(edited));
+
+  // The line that Enter makes shows its comment as it is written, until the cursor leaves it.
+  await (await orvu.find(".cm-visual-bold")).click();
+  await orvu.press("Enter");
+  await orvu.waitForText("% a note", ".cm-visual-comment-source");
+  await orvu.press("ArrowUp");
+  await orvu.find('.cm-visual-comment[aria-label="Comment: a note"]');
+  expect(await orvu.count(".cm-visual-comment-source")).toBe(0);
+});
+
 /** A main file whose preamble the page header stands for. */
 const HEADED = [
   "\\documentclass{article}",
@@ -705,7 +759,7 @@ test("markup in Blocks mode is a dot, and Visual mode marks a comment and its ke
   ).catch(() => expect(orvu.read("main.tex")).toBe(without));
 });
 
-test("the remark of hidden lines in Visual mode takes in the comment of its own line, and gives it back to the cursor", async ({
+test("the remark of hidden lines in Visual mode takes in the comment of its own line, and gives it back to typing there", async ({
   start,
 }) => {
   const body = ["Said here.", "% checked twice", "\\noindent", "Next words. % ask Bo", "", "End."];
@@ -725,9 +779,11 @@ test("the remark of hidden lines in Visual mode takes in the comment of its own 
 
   await orvu.browser.$("//div[contains(@class, 'cm-line')][starts-with(., 'Next words.')]").click();
   await orvu.press("End");
-  await orvu.waitForText("% ask Bo", ".cm-visual-comment-source");
+  await expect.poll(remarks).toEqual(["checked twice", "ask Bo"]);
+  await orvu.type("!");
+  await orvu.waitForText("% ask Bo!", ".cm-visual-comment-source");
   expect(await remarks()).toEqual(["checked twice"]);
-  await orvu.press("Ctrl+End");
+  await orvu.press("Backspace", "Ctrl+End");
   await expect.poll(remarks).toEqual(["checked twice", "ask Bo"]);
   expect(orvu.read("main.tex")).toBe(text);
 });

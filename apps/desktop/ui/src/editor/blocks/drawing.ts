@@ -46,6 +46,7 @@ export class Drawing {
   readonly #lines = new Map<number, { indent: Indent; classes: string }>();
   readonly #hidden: HiddenRange[] = [];
   readonly #verbatim: Range[] = [];
+  readonly #unindented: Range[] = [];
   readonly #watches: Watch[] = [];
   /** Widgets for the text, which a block that hides their place leaves out. */
   readonly #inText: Placed<Decoration>[] = [];
@@ -148,6 +149,11 @@ export class Drawing {
     this.#verbatim.push({ from, to });
   }
 
+  /** Hides the leading blanks of the lines of `range`, which math otherwise keeps. */
+  hideBlanks({ from, to }: Range): void {
+    this.#unindented.push({ from, to });
+  }
+
   /** Moves what the block draws from here on one step in, behind a bar. */
   inset(): void {
     const { list, inset } = this.#frame.indent;
@@ -180,6 +186,7 @@ export class Drawing {
       decorations: Decoration.set(this.#decorations, true),
       hidden,
       verbatim: mergeRanges(this.#verbatim),
+      unindented: mergeRanges(this.#unindented),
       watches: this.#watches,
     };
   }

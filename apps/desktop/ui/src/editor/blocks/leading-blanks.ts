@@ -9,7 +9,7 @@ import { renderingOf } from "./field";
 const HIDDEN = Decoration.replace({});
 
 function findBlanks({ state, visibleRanges }: EditorView): DecorationSet {
-  const { hidden, verbatim } = renderingOf(state);
+  const { hidden, verbatim, unindented } = renderingOf(state);
   const blanks: Placed<Decoration>[] = [];
   for (const range of visibleRanges) {
     for (let position = range.from; position <= range.to;) {
@@ -19,7 +19,8 @@ function findBlanks({ state, visibleRanges }: EditorView): DecorationSet {
       position = line.to + 1;
       if (!indented || rangeAt(hidden, line.from) || rangeAt(verbatim, line.from)) continue;
       const context = positionContext(state, line.from);
-      if (context === "verbatim" || context === "math") continue;
+      if (context === "verbatim") continue;
+      if (context === "math" && !rangeAt(unindented, line.from)) continue;
       blanks.push(HIDDEN.range(line.from, line.from + indent));
     }
   }

@@ -39,6 +39,8 @@ export interface Rendering {
   hidden: readonly HiddenRange[];
   /** The lines that show as they are written, indentation included. Sorted and disjoint. */
   verbatim: readonly Range[];
+  /** The lines of math that lose their indentation all the same. Sorted and disjoint. */
+  unindented: readonly Range[];
   watches: readonly Watch[];
 }
 
@@ -48,6 +50,7 @@ export const NOTHING_DRAWN: Rendering = {
   decorations: Decoration.none,
   hidden: [],
   verbatim: [],
+  unindented: [],
   watches: [],
 };
 
@@ -77,6 +80,7 @@ export function mapRendering(
     decorations: rendering.decorations.map(changes),
     hidden: moved(rendering.hidden, changes),
     verbatim: moved(rendering.verbatim, changes),
+    unindented: moved(rendering.unindented, changes),
     watches: moved(rendering.watches, changes),
   };
 }
@@ -106,6 +110,7 @@ export function spliceRendering(rendering: Rendering, span: Range, part: Renderi
     }),
     hidden: spliced(rendering.hidden, span, part.hidden),
     verbatim: spliced(rendering.verbatim, span, part.verbatim),
+    unindented: spliced(rendering.unindented, span, part.unindented),
     watches: spliced(rendering.watches, span, part.watches),
   };
 }

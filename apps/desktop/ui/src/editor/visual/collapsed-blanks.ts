@@ -1,6 +1,7 @@
 /**
  * A run of blanks within a line of text shows as one, as TeX prints it: in Blocks mode until the
- * cursor is on its line, in Visual mode unless the cursor stands inside the run.
+ * cursor is on its line, in Visual mode unless the cursor stands inside the run or the user works
+ * on the line.
  */
 import type { EditorSelection, EditorState, Range as Placed } from "@codemirror/state";
 import { Decoration } from "@codemirror/view";
@@ -8,6 +9,7 @@ import type { Range } from "@/latex/scan/ranges";
 import { element } from "@/kit/element";
 import { widget } from "../inline/widget";
 import { positionContext } from "../source/context";
+import { lineLook } from "./folded-lines";
 import { itemsWithin, visualItems } from "./visual-items";
 
 /**
@@ -33,7 +35,10 @@ function isText(state: EditorState, run: Range): boolean {
   return positionContext(state, run.from + 1) === "text";
 }
 
-/** `byLine`: a cursor on the line shows its blanks, else only one inside the run does. */
+/**
+ * `byLine`: a cursor on the line shows its blanks; else one inside the run does, and so does a line
+ * that the user works on.
+ */
 export function collapsedBlanks(
   state: EditorState,
   selection: EditorSelection,
@@ -48,7 +53,7 @@ export function collapsedBlanks(
     const touched = selection.ranges.some(
       (range) => range.from <= line.to && range.to >= line.from,
     );
-    if (byLine && touched) continue;
+    if (byLine ? touched : lineLook(state, line.from, line.to) === "opened") continue;
     for (const match of line.text.matchAll(RUN)) {
       const run = { from: line.from + match.index, to: line.from + match.index + match[0].length };
       const within = selection.ranges.some((range) => range.head > run.from && range.head < run.to);

@@ -2,7 +2,8 @@
 import { cursorCharLeft, cursorCharRight } from "@codemirror/commands";
 import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
-import { describe, expect, it } from "vitest";
+import { FindController } from "../source/find/controller";
+import { describe, expect, it, vi } from "vitest";
 
 const BODY = ["First words.", "% a remark", "\\noindent", "Second words.", ""].join("\n");
 const wrap = (body: string) =>
@@ -24,6 +25,13 @@ function press(view: EditorView, key: string): boolean {
 
 const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
 
+/** The drawn line that holds `position`. */
+function lineOf(view: EditorView, position: number): HTMLElement | null {
+  const { node } = view.domAtPos(position);
+  const element = node instanceof Element ? node : node.parentElement;
+  return element?.closest<HTMLElement>(".cm-line") ?? null;
+}
+
 describe("the hidden lines of visual mode", () => {
   it("hides a comment line and a markup line, and shows the comment as a remark", async () => {
     const { view, put, at } = await open();
@@ -36,7 +44,7 @@ describe("the hidden lines of visual mode", () => {
     );
   });
 
-  it("takes the comment at the end of the remark's line into the remark, until the cursor enters it", async () => {
+  it("takes the comment at the end of the remark's line into the remark, until the user types into it", async () => {
     const { view, put, at } = await open(BODY.replace("Second words.", "Second words. % mine"));
     const remarks = () =>
       [...view.contentDOM.querySelectorAll(".cm-visual-remark .cm-visual-hover-text")].map(
@@ -47,11 +55,13 @@ describe("the hidden lines of visual mode", () => {
     expect(view.contentDOM.querySelector(".cm-visual-comment")).toBeNull();
     expect(shown(view)).not.toContain("% mine");
     put(at("% mine") + 2);
-    expect(remarks()).toEqual(["a remark"]);
-    expect(view.contentDOM.querySelector(".cm-visual-comment-source")?.textContent).toBe("% mine");
-    put(at("First"));
     expect(remarks()).toEqual(["a remark", "mine"]);
-    expect(shown(view)).not.toContain("% mine");
+    view.dispatch(view.state.replaceSelection("y"), { userEvent: "input.type" });
+    expect(remarks()).toEqual(["a remark"]);
+    expect(view.contentDOM.querySelector(".cm-visual-comment-source")?.textContent).toBe("% ymine");
+    put(at("First"));
+    await vi.waitFor(() => expect(remarks()).toEqual(["a remark", "ymine"]));
+    expect(shown(view)).not.toContain("% ymine");
   });
 
   it("steps over the hidden lines in one arrow press each way", async () => {
@@ -94,21 +104,65 @@ describe("the hidden lines of visual mode", () => {
     );
   });
 
-  it("shows the markup of a gap line, and of a hidden one, to the cursor that stands on it", async () => {
-    const { view, put, at } = await open(BODY.replace("% a remark", "\\vspace{1em}"));
-    const line = (needle: string) => {
-      const { node } = view.domAtPos(at(needle));
-      const element = node instanceof Element ? node : node.parentElement;
-      return element?.closest(".cm-line");
-    };
+  it("opens a gap line to the cursor on it, which shows its text and draws nothing on it", async () => {
+    const { view, put, at } = await open(BODY.replace("% a remark", "  \\vspace{1em} % up"));
+    const line = () => lineOf(view, at("\\vspace"));
     put(at("First"));
-    expect(line("\\vspace")?.className).toContain("cm-visual-gap-line");
-    expect(line("\\vspace")?.textContent).toBe("");
-    for (const needle of ["\\vspace{1em}", "\\noindent"]) {
-      put(at(needle) + 1);
-      expect(line(needle)?.textContent).toBe(needle);
-      expect(line(needle)?.querySelector(".cm-visual-layout-source")).not.toBeNull();
-    }
+    expect(line()?.classList).toContain("cm-visual-gap-line");
+    expect(line()?.classList).not.toContain("cm-visual-gap-open");
+    expect(line()?.textContent).toBe("");
+    const height = line()?.style.height;
+    put(at("\\vspace") + 1);
+    expect([...(line()?.classList ?? [])]).toEqual(
+      expect.arrayContaining(["cm-visual-gap-line", "cm-visual-gap-open"]),
+    );
+    expect(line()?.style.height).toBe(height);
+    expect(line()?.querySelector(".cm-visual-gap-source")?.textContent).toBe("\\vspace{1em} % up");
+    expect(
+      line()?.querySelector(".cm-visual-layout, .cm-visual-source, .cm-visual-markup"),
+    ).toBeNull();
+    put(at("Second"));
+    expect(line()?.classList).not.toContain("cm-visual-gap-open");
+  });
+
+  it("keeps a hidden line hidden to the cursor on it, and shows it once it is typed on", async () => {
+    const { view, put, at } = await open();
+    const end = at("a remark") + "a remark".length;
+    put(end);
+    expect(shown(view)).not.toContain("% a remark");
+    view.dispatch(view.state.replaceSelection("s"), { userEvent: "input.type" });
+    expect(lineOf(view, end)?.textContent).toBe("% a remarks");
+    put(at("Second"));
+    expect(shown(view)).not.toContain("% a remarks");
+    put(end + 1);
+    expect(shown(view)).not.toContain("% a remarks");
+  });
+
+  it("shows a hidden line, and a formula's source, where a search finds a match", async () => {
+    const { view, put, at } = await open(BODY.replace("First words.", "First $x^2$ words."));
+    put(at("Second"));
+    const find = new FindController(view);
+    find.setSpec({ ...find.spec(), search: "noindent" });
+    // The remark of the comment line above now goes with it.
+    expect(lineOf(view, at("\\noindent"))?.textContent).toMatch(/^\\noindent(Comment|$)/);
+    find.setSpec({ ...find.spec(), search: "x^2" });
+    expect(view.contentDOM.querySelector(".cm-visual-math-source")?.textContent).toBe("$x^2$");
+    expect(shown(view)).not.toContain("\\noindent");
+  });
+
+  it("shows the markup of a line made by Enter as it is, until the cursor leaves the line", async () => {
+    const { view, put, at } = await open("Intro words.\\noindent Rest words.\n");
+    const label = () => view.contentDOM.querySelector(".cm-visual-markup")?.textContent ?? null;
+    const source = () => view.contentDOM.querySelector(".cm-visual-layout-source")?.textContent;
+    put(at("Rest"));
+    expect([label(), source()]).toEqual(["\\noindent", undefined]);
+    put(at("\\noindent"));
+    press(view, "Enter");
+    expect(lineOf(view, at("Rest"))?.textContent).toBe("\\noindent Rest words.");
+    expect([label(), source()]).toEqual([null, "\\noindent "]);
+    put(at("Intro"));
+    put(at("Rest"));
+    expect([label(), source()]).toEqual(["\\noindent", undefined]);
   });
 
   it("joins the lines of a paragraph into one, but not a heading's, a forced break's or one into hidden lines", async () => {

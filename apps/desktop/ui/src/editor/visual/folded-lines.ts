@@ -24,9 +24,10 @@ import { MessageSquare } from "lucide";
 import { iconElement } from "@/kit/icon";
 import { element } from "@/kit/element";
 import { commentStart } from "@/latex/scan/comments";
-import type { Range } from "@/latex/scan/ranges";
+import { firstRangeAfter, type Range } from "@/latex/scan/ranges";
 import { layLines, type LineLayout, type Note } from "@/latex/visual/line-layout";
 import { widget } from "../inline/widget";
+import { revealedComment, typedOn } from "./typed-ranges";
 import { visualItems, type VisualItems } from "./visual-items";
 
 /** Shows the hidden lines `from`..`to` until no cursor stands in them. */
@@ -44,6 +45,12 @@ interface Folded {
   opened: Range | null;
   /** The starts of lines made by a line break the user typed, while a cursor stays on them. */
   fresh: readonly number[];
+  /** The starts of the lines the user works on: with a cursor, and typed on or fresh. */
+  worked: readonly number[];
+  /** The starts of the gap lines that a cursor stands on, which show their text. */
+  openGaps: readonly number[];
+  /** The look of the open gap lines. */
+  gapMarks: DecorationSet;
   /** The joins of the layout that stay real line breaks for the cursor on the line after them. */
   kept: readonly number[];
   decorations: DecorationSet;
@@ -61,6 +68,16 @@ interface Folded {
 
 function cursorLines(state: EditorState): string {
   return state.selection.ranges.map((range) => state.doc.lineAt(range.head).number).join(",");
+}
+
+/** The lines the user works on: those with a cursor that were typed on or are fresh. */
+function workedLines(state: EditorState, fresh: readonly number[]): number[] {
+  const starts = new Set<number>();
+  for (const { head } of state.selection.ranges) {
+    const line = state.doc.lineAt(head);
+    if (fresh.includes(line.from) || typedOn(state, line.from, line.to)) starts.add(line.from);
+  }
+  return [...starts].sort((a, b) => a - b);
 }
 
 function holdsCursor(state: EditorState, { from, to }: Range): boolean {
@@ -196,31 +213,61 @@ function sameNumbers(a: readonly number[], b: readonly number[]): boolean {
   return a.length === b.length && a.every((value, index) => value === b[index]);
 }
 
-/** Draws the joins again when the layout or the kept breaks changed. */
-function withBreaks(value: Folded, state: EditorState, fresh: readonly number[]): Folded {
+/** The gap lines of `layout` that a cursor stands on. */
+function gapsWithCursor(state: EditorState, layout: LineLayout): number[] {
+  if (layout.gaps.length === 0) return [];
+  const starts = new Set(state.selection.ranges.map(({ head }) => state.doc.lineAt(head).from));
+  return layout.gaps.flatMap((gap) => (starts.has(gap.from) ? [gap.from] : []));
+}
+
+const OPEN_GAP = Decoration.line({ class: "cm-visual-gap-open" });
+const GAP_SOURCE = Decoration.mark({ class: "cm-visual-gap-source" });
+
+/** An open gap line keeps its height, and shows its text without the blanks around it. */
+function drawOpenGaps(state: EditorState, starts: readonly number[]): DecorationSet {
+  const placed: Placed<Decoration>[] = [];
+  for (const start of starts) {
+    const line = state.doc.lineAt(start);
+    const from = line.from + (line.text.length - line.text.trimStart().length);
+    const to = line.from + line.text.trimEnd().length;
+    placed.push(OPEN_GAP.range(line.from));
+    if (from < to) placed.push(GAP_SOURCE.range(from, to));
+  }
+  return Decoration.set(placed, true);
+}
+
+/** Draws the joins and the open gap lines again when the layout or the cursors changed them. */
+function withCursor(value: Folded, state: EditorState, fresh: readonly number[]): Folded {
   const kept = keptBreaks(state, value.layout.joins, fresh);
+  const openGaps = gapsWithCursor(state, value.layout);
   const drawn = value.joinedFor === value.layout && sameNumbers(kept, value.kept);
-  if (drawn && sameNumbers(fresh, value.fresh)) return value;
+  const sameGaps = value.joinedFor === value.layout && sameNumbers(openGaps, value.openGaps);
+  if (drawn && sameGaps && sameNumbers(fresh, value.fresh)) return value;
   return {
     ...value,
     fresh,
     kept,
     joined: drawn ? value.joined : drawJoins(value.layout.joins, kept),
+    openGaps,
+    gapMarks: sameGaps ? value.gapMarks : drawOpenGaps(state, openGaps),
     joinedFor: value.layout,
   };
 }
 
-/** Whether a cursor stands on a line that `layout` hides or shrinks. */
-function cursorHidden(state: EditorState, layout: LineLayout): boolean {
-  return state.selection.ranges.some(
-    ({ head }) =>
-      layout.runs.some((run) => run.from <= head && head <= run.to) ||
-      layout.gaps.some((gap) => gap.from === state.doc.lineAt(head).from),
+/** Whether `layout` hides or shrinks one of the lines that start at `starts`. */
+function hidesAny(layout: LineLayout, starts: readonly number[]): boolean {
+  return starts.some(
+    (start) =>
+      layout.runs.some((run) => run.from <= start && start <= run.to) ||
+      layout.gaps.some((gap) => gap.from === start),
   );
 }
 
 type Drawn = "decorations" | "taken" | "decoratedFor" | "atomic";
-type Laid = Omit<Folded, Drawn | "fresh" | "kept" | "joined" | "joinedFor">;
+type Laid = Omit<
+  Folded,
+  Drawn | "fresh" | "kept" | "joined" | "joinedFor" | "openGaps" | "gapMarks"
+>;
 
 function withLayout(value: Laid, known?: Folded): Folded {
   const { layout } = value;
@@ -228,6 +275,8 @@ function withLayout(value: Laid, known?: Folded): Folded {
     fresh: known?.fresh ?? [],
     kept: known?.kept ?? [],
     joined: known?.joined ?? Decoration.none,
+    openGaps: known?.openGaps ?? [],
+    gapMarks: known?.gapMarks ?? Decoration.none,
     ...value,
     joinedFor: null,
     decorations: Decoration.none,
@@ -238,10 +287,15 @@ function withLayout(value: Laid, known?: Folded): Folded {
 }
 
 /**
- * A cursor shows the line it stands on. Only lines that would be hidden care, so the layout
- * without cursors serves as long as no cursor stands on one of those.
+ * A line the user works on shows as it is. Only lines that would be hidden care, so the layout
+ * without cursors serves as long as the user works on none of those.
  */
-function lay(state: EditorState, opened: Range | null, known?: Folded): Folded {
+function lay(
+  state: EditorState,
+  opened: Range | null,
+  worked: readonly number[],
+  known?: Folded,
+): Folded {
   const items = state.field(visualItems);
   const openedHere = (from: number, to: number) =>
     opened !== null && from <= opened.to && to >= opened.from;
@@ -250,18 +304,16 @@ function lay(state: EditorState, opened: Range | null, known?: Folded): Folded {
       ? known.base
       : layLines(state.doc, items.items, { spans: items.spans, opened: openedHere });
   const lines = cursorLines(state);
-  if (!cursorHidden(state, base)) {
+  if (!hidesAny(base, worked)) {
     if (known && known.layout === known.base && known.base === base)
-      return { ...known, cursorLines: lines };
-    return withLayout({ layout: base, base, items, cursorLines: lines, opened }, known);
+      return { ...known, cursorLines: lines, worked };
+    return withLayout({ layout: base, base, items, cursorLines: lines, opened, worked }, known);
   }
   const layout = layLines(state.doc, items.items, {
     spans: items.spans,
-    opened: (from, to) =>
-      openedHere(from, to) ||
-      state.selection.ranges.some((range) => range.head >= from && range.head <= to),
+    opened: (from, to) => openedHere(from, to) || worked.includes(from),
   });
-  return withLayout({ layout, base, items, cursorLines: lines, opened }, known);
+  return withLayout({ layout, base, items, cursorLines: lines, opened, worked }, known);
 }
 
 /** Moves the layout through typing that leaves the lines as they were. */
@@ -298,6 +350,8 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     items,
     layout,
     kept: value.kept.map((at) => changes.mapPos(at, 1)),
+    openGaps: value.openGaps.map((at) => changes.mapPos(at, -1)),
+    gapMarks: value.gapMarks.map(changes),
     joined: value.joined.map(changes),
     joinedFor: value.joinedFor === value.layout ? layout : null,
     base: value.base === value.layout ? layout : moveLayout(value.base),
@@ -309,29 +363,34 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
 }
 
 const foldedLines = StateField.define<Folded>({
-  create: (state) => withNotes(withBreaks(lay(state, null), state, []), state),
+  create: (state) =>
+    withNotes(withCursor(lay(state, null, workedLines(state, [])), state, []), state),
   update(value, transaction) {
-    const next = laidAgain(value, transaction);
     const { state } = transaction;
-    return withNotes(withBreaks(next, state, freshLines(value.fresh, transaction)), state);
+    const fresh = freshLines(value.fresh, transaction);
+    const next = laidAgain(value, transaction, workedLines(state, fresh));
+    return withNotes(withCursor(next, state, fresh), state);
   },
   provide: (field) => [
     EditorView.decorations.from(field, (value) => value.decorations),
     EditorView.decorations.from(field, (value) => value.joined),
+    EditorView.decorations.from(field, (value) => value.gapMarks),
     EditorView.atomicRanges.of((view) => view.state.field(field).atomic),
   ],
 });
 
 /**
- * A note takes in the comment that ends its line, as long as no cursor stands in that comment,
- * which then shows its source.
+ * A note takes in the comment that ends its line, unless that comment shows its source: the user
+ * typed into it, or works on its line.
  */
 function withNotes(value: Folded, state: EditorState): Folded {
-  const taken = value.layout.notes.flatMap(({ tail }) =>
-    tail && !state.selection.ranges.some(({ from, to }) => from <= tail.to && to > tail.from)
-      ? [tail.from]
-      : [],
-  );
+  const { opened, worked } = value;
+  const shown = (tail: Range) => {
+    const line = state.doc.lineAt(tail.from);
+    const open = opened !== null && line.from <= opened.to && line.to >= opened.from;
+    return open || worked.includes(line.from) || revealedComment(state, tail);
+  };
+  const taken = value.layout.notes.flatMap(({ tail }) => (tail && !shown(tail) ? [tail.from] : []));
   if (value.decoratedFor === value.layout && sameNumbers(taken, value.taken)) return value;
   const decorations = decorate(value.layout, taken);
   return { ...value, decorations, taken, decoratedFor: value.layout };
@@ -350,7 +409,7 @@ export function notesTookOthers({ startState, state, changes }: ViewUpdate): boo
 }
 
 /** The layout after `transaction`: moved through it where it can be, laid again where not. */
-function laidAgain(value: Folded, transaction: Transaction): Folded {
+function laidAgain(value: Folded, transaction: Transaction, worked: readonly number[]): Folded {
   const { state } = transaction;
   let opened = value.opened && {
     from: transaction.changes.mapPos(value.opened.from, -1),
@@ -360,27 +419,47 @@ function laidAgain(value: Folded, transaction: Transaction): Folded {
   if (opened && !holdsCursor(state, opened)) opened = null;
   const items = state.field(visualItems);
   const sameOpened = opened?.from === value.opened?.from && opened?.to === value.opened?.to;
-  if (items === value.items && sameOpened && cursorLines(state) === value.cursorLines) return value;
-  if (transaction.docChanged && sameOpened) {
+  const { changes } = transaction;
+  const sameWorked = sameNumbers(
+    worked,
+    value.worked.map((at) => changes.mapPos(at, -1)),
+  );
+  if (items === value.items && sameOpened && sameWorked && cursorLines(state) === value.cursorLines)
+    return value;
+  if (transaction.docChanged && sameOpened && sameWorked) {
     const moved = mapped(value, transaction, items);
-    if (moved) return moved;
+    if (moved) return { ...moved, worked };
   }
-  return lay(state, opened, sameOpened ? value : undefined);
+  return lay(state, opened, worked, sameOpened ? value : undefined);
 }
 
 /**
- * Whether the line `from`..`to` is one that the layout hides, shrinks to a gap or opens for the
- * user; such a line shows its markup as it is once a cursor stands on it.
+ * How the line `from`..`to` shows: `opened` for one the user works on or opened, which shows its
+ * markup as it is; `open-gap` for a gap line with a cursor, which shows its text as it is and
+ * draws nothing on it; `hidden` for one that is hidden or shrunk to a gap; else `shown`.
  */
-export function shownAsSource(state: EditorState, from: number, to: number): boolean {
+export function lineLook(
+  state: EditorState,
+  from: number,
+  to: number,
+): "opened" | "open-gap" | "hidden" | "shown" {
   const folded = state.field(foldedLines, false);
-  if (!folded) return false;
-  const { base, opened } = folded;
-  return (
-    (opened !== null && from <= opened.to && to >= opened.from) ||
-    base.runs.some((run) => run.from <= from && to <= run.to) ||
-    base.gaps.some((gap) => gap.from === from)
-  );
+  if (!folded) return "shown";
+  const { layout, opened, worked, openGaps } = folded;
+  if ((opened !== null && from <= opened.to && to >= opened.from) || worked.includes(from))
+    return "opened";
+  if (openGaps.includes(from)) return "open-gap";
+  const run = layout.runs.at(firstRangeAfter(layout.runs, from - 1));
+  const hidden =
+    (run !== undefined && run.from <= from && to <= run.to) ||
+    layout.gaps.some((gap) => gap.from === from);
+  return hidden ? "hidden" : "shown";
+}
+
+/** Whether `position` lies on a gap line that a cursor opened, which draws nothing. */
+export function onOpenGap(state: EditorState, position: number): boolean {
+  const openGaps = state.field(foldedLines, false)?.openGaps ?? [];
+  return openGaps.length > 0 && openGaps.includes(state.doc.lineAt(position).from);
 }
 
 function foldAt(state: EditorState, position: number, end: "from" | "to"): Range | null {

@@ -151,6 +151,7 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
   it("reveals nothing while another view has the focus", async () => {
     const { view, at, put } = await open(mode);
     put(at("$x^2$", 1));
+    view.dispatch(view.state.replaceSelection("y"), { userEvent: "input.type" });
     expect(view.contentDOM.querySelector(".cm-math .katex")).toBeNull();
     view.contentDOM.blur();
     await vi.waitFor(() => expect(view.contentDOM.querySelector(".cm-math .katex")).not.toBeNull());
@@ -179,6 +180,37 @@ describe("showing the source", () => {
     expect(view.state.selection.main).toMatchObject({ anchor: after, head: after });
     expect(shown(view)).toContain("$x^2$");
     expect(view.state.doc.toString()).toBe(PAPER);
+  });
+
+  describe("in visual mode, to the cursor in a piece once the user typed into it", () => {
+    const text = PAPER.replace("See \\cite{knuth}", "See \\frobnicate{fast} \\cite{knuth}").replace(
+      "\\ref{fig}.",
+      "\\ref{fig}\\footnote{An aside}.",
+    );
+    const drawn = (view: EditorView, selector: string) =>
+      view.contentDOM.querySelector(selector) !== null;
+    const source = (view: EditorView) =>
+      view.contentDOM.querySelector(".cm-visual-source")?.textContent ?? null;
+    it.each([
+      ["a command", "\\frobnicate{fast}", 3, ".cm-visual-command", "\\frzobnicate{fast}"],
+      ["a formula", "$x^2$", 1, ".cm-math", "$zx^2$"],
+      ["a citation", "\\cite{knuth}", 6, ".cm-chip-cite", "\\cite{zknuth}"],
+      ["a footnote", "\\footnote{An aside}", 13, ".cm-visual-footnote", "\\footnote{An zaside}"],
+    ])("%s", async (_name, needle, offset, selector, typed) => {
+      const { view, at, put } = await open("visual", text);
+      put(at(needle, offset));
+      expect([drawn(view, selector), source(view)]).toEqual([true, null]);
+      view.dispatch(view.state.replaceSelection("z"), { userEvent: "input.type" });
+      expect(source(view)).toBe(typed);
+      // Typing beside a piece shows nothing.
+      put(at(typed));
+      view.dispatch(view.state.replaceSelection("y "), { userEvent: "input.type" });
+      expect(source(view)).toBe(typed);
+      put(at("Some"));
+      expect([drawn(view, selector), source(view)]).toEqual([true, null]);
+      put(at(typed, offset));
+      expect([drawn(view, selector), source(view)]).toEqual([true, null]);
+    });
   });
 
   it("keeps the markup hidden in visual mode and steps over it", async () => {
@@ -389,6 +421,17 @@ describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
   });
 });
 
+it("shows the blanks of a line in visual mode once the user types on it", async () => {
+  const text = paperOf(["Two  spaces and \\textbf{in  bold}.", "Next  line.", ""]);
+  const { view, at, put } = await open("visual", text);
+  put(at("bold", 2));
+  expect(lineOf(view, at("Two"))).toBe("Two spaces and in bold. Next line.");
+  view.dispatch(view.state.replaceSelection("x"), { userEvent: "input.type" });
+  expect(lineOf(view, at("Two"))).toMatch(/^Two {2}spaces and in {2}boxld\./);
+  put(at("Next"));
+  expect(lineOf(view, at("Two"))).toBe("Two spaces and in boxld. Next line.");
+});
+
 describe("setup commands in blocks mode", () => {
   const body = [
     "\\markboth{Tides~and waves}{Tides~and waves} Text.",
@@ -514,7 +557,7 @@ describe("the pieces of visual mode", () => {
     expect(view.contentDOM.querySelector(".cm-visual-active")).toBeNull();
     expect(view.state.doc.toString()).toBe(text);
   });
-  it("draw a comment after text as a mark, and give its source to the cursor", async () => {
+  it("draw a comment after text as a mark, and give its source to a press until the cursor leaves", async () => {
     const text = PAPER.replace("See ", "Said here.   % a note\nJoined%\nSee ");
     const { view, at, put } = await open("visual", text);
     put(0);
@@ -522,8 +565,11 @@ describe("the pieces of visual mode", () => {
     const mark = view.contentDOM.querySelector(".cm-visual-comment");
     expect(mark?.getAttribute("aria-label")).toBe("Comment: a note");
     expect(lineOf(view, at("Joined"))).toBe("Joined");
-    put(at("a note"));
+    mark?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    expect(view.state.selection.main.head).toBe(at("% a note", 1));
     expect(lineOf(view, at("Said"))).toMatch(/ Said here\. {3}% a note$/);
+    put(0);
+    expect(lineOf(view, at("Said"))).toMatch(/ Said here\.$/);
     expect(view.state.doc.toString()).toBe(text);
   });
 

@@ -34,7 +34,7 @@ import { markupLabel } from "@/latex/visual/markup-label";
 import { LINE_BREAK, quietPieces, testedEnd } from "@/latex/visual/quiet-markup";
 import { collapsedBlanks } from "./collapsed-blanks";
 import { pieceKeys } from "./piece-keys";
-import { foldedLinesOf, inNote, notesTookOthers, shownAsSource } from "./folded-lines";
+import { foldedLinesOf, inNote, lineLook, notesTookOthers, onOpenGap } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
@@ -43,6 +43,8 @@ import { isSetup, multiLineSetups, setupLabel, spansLines } from "./setup-lines"
 import { inside, touches } from "./selection-reach";
 import { pushRight } from "./right-aligned";
 import { wrapKeeping } from "./wrap-keeping";
+import { revealedItem, revealItem, typedOf, typedRanges } from "./typed-ranges";
+import { searchReveal } from "../source/find/state";
 import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
 import { openReferencePopover } from "../inline/reference-popover";
@@ -162,11 +164,31 @@ class Drawing {
   private covered = -1;
   /** The last heading drawn, whose label on the same line Blocks mode hides. */
   private heading: ItemOf<"wrap"> | null = null;
+  /** Where Visual mode's user typed, and the cursors there. */
+  private readonly typed: readonly Range[];
+  private readonly heads: readonly number[];
 
   constructor(
     private readonly view: EditorView,
     private readonly mode: RichMode,
-  ) {}
+  ) {
+    this.typed = mode === "visual" ? typedOf(view.state) : [];
+    this.heads = this.selection.ranges.map((range) => range.head);
+  }
+
+  /**
+   * Whether a piece shows its source: in Blocks mode when the selection reaches inside it, in
+   * Visual mode when a cursor stands in it and the user typed into it.
+   */
+  private revealed(item: VisualItem): boolean {
+    if (this.mode === "visual") return revealedItem(this.typed, this.heads, item);
+    return inside(this.selection, item.from, item.to);
+  }
+
+  /** Whether Visual mode leaves the line of `item` as it is written, drawing nothing on it. */
+  private onOpenGap(item: VisualItem): boolean {
+    return this.mode === "visual" && item.kind !== "style" && onOpenGap(this.view.state, item.from);
+  }
 
   /** An editor without the focus, such as an included file shown in place, reveals nothing. */
   private get selection(): EditorSelection {
@@ -228,7 +250,7 @@ class Drawing {
   }
 
   draw(item: VisualItem): void {
-    if (item.from < this.covered) return;
+    if (item.from < this.covered || this.onOpenGap(item)) return;
     switch (item.kind) {
       case "wrap":
         return this.wrap(item);
@@ -301,9 +323,7 @@ class Drawing {
 
   private math(item: ItemOf<"math">): void {
     const shown =
-      this.mode === "blocks"
-        ? touches(this.selection, item.from, item.to)
-        : inside(this.selection, item.from, item.to);
+      this.mode === "blocks" ? touches(this.selection, item.from, item.to) : this.revealed(item);
     // A short formula's source stays on the row where it was drawn, so that the cursor that
     // brought it back is seen to arrive there.
     if (!item.display && (!shown || item.to - item.from <= SHORT_SOURCE)) this.keepTogether(item);
@@ -350,7 +370,7 @@ class Drawing {
   }
 
   private chip(item: ItemOf<"cite"> | ItemOf<"ref">): void {
-    if (inside(this.selection, item.from, item.to)) return this.source(item);
+    if (this.revealed(item)) return this.source(item);
     const { state } = this.view;
     const text =
       item.kind === "cite"
@@ -400,7 +420,11 @@ class Drawing {
         event.preventDefault();
         const at = this.view.posAtDOM(chip);
         const end = at + (item.to - item.from) - 1;
-        this.view.dispatch({ selection: { anchor: end }, userEvent: "select.pointer" });
+        this.view.dispatch({
+          selection: { anchor: end },
+          effects: revealItem.of({ from: at, to: end + 1 }),
+          userEvent: "select.pointer",
+        });
         this.view.focus();
       });
       return chip;
@@ -416,10 +440,9 @@ class Drawing {
     const { state } = this.view;
     const { doc } = state;
     const blanks = /[ \t]*$/.exec(doc.sliceString(doc.lineAt(item.from).from, item.from));
-    const revealed = this.selection.ranges.some(
-      ({ from, to }) => from <= item.to && to > item.from,
-    );
-    if (revealed) return this.source(item, " cm-visual-comment-source");
+    const line = doc.lineAt(item.from);
+    const opened = lineLook(this.view.state, line.from, line.to) === "opened";
+    if (opened || this.revealed(item)) return this.source(item, " cm-visual-comment-source");
     this.hide(item.from - (blanks?.[0].length ?? 0), item.from);
     if (!item.text || inNote(state, item.from)) return this.hide(item.from, item.to);
     this.replace(item, ["comment", item.text], () => {
@@ -427,13 +450,13 @@ class Drawing {
       mark.title = item.text;
       mark.setAttribute("role", "img");
       mark.setAttribute("aria-label", `Comment: ${item.text}`);
-      revealOnPress(this.view, mark, (view) => view.posAtDOM(mark) + 1);
+      revealOnPress(this.view, mark, item.to - item.from);
       return mark;
     });
   }
 
   private macro(item: ItemOf<"macro">): void {
-    if (inside(this.selection, item.from, item.to)) return;
+    if (this.revealed(item)) return;
     const { definition } = item;
     this.replace(item, ["macro", item.text, definition.path, definition.line], () => {
       const value = element("span", `cm-${this.mode}-macro`, item.text || item.name);
@@ -445,7 +468,7 @@ class Drawing {
   }
 
   private render(item: ItemOf<"render">): void {
-    if (inside(this.selection, item.from, item.to)) return this.source(item);
+    if (this.revealed(item)) return this.source(item);
     const { state } = this.view;
     this.replace(item, ["render", item.nodes, state.facet(projectData)], () => {
       const root = element("span", `cm-visual-render cm-visual-render-${item.variant}`);
@@ -454,13 +477,13 @@ class Drawing {
       if (item.definition) {
         root.classList.add("cm-visual-render-macro");
         pressMacro(this.view, root, item.definition, item.to - item.from);
-      } else revealOnPress(this.view, root, () => item.from + 1);
+      } else revealOnPress(this.view, root, item.to - item.from);
       return root;
     });
   }
 
   private visualOnly(item: VisualItem): void {
-    const revealed = inside(this.selection, item.from, item.to);
+    const revealed = this.revealed(item);
     switch (item.kind) {
       case "glyph":
         // A line break stays one, so that the lines of the source stay the lines on screen.
@@ -471,12 +494,11 @@ class Drawing {
           element("span", "cm-visual-glyph", item.text),
         );
       case "layout": {
-        // The line that the layout hides or shrinks shows its markup to the cursor on it.
+        // The line that the user works on or opened shows its markup as it is.
         const line = this.view.state.doc.lineAt(item.from);
-        const lineShown = shownAsSource(this.view.state, line.from, line.to);
-        if (lineShown && touches(this.selection, line.from, line.to))
-          return this.source(item, " cm-visual-layout-source");
-        if (item.effect === "hide" || lineShown) return this.hide(item.from, item.to);
+        const look = lineLook(this.view.state, line.from, line.to);
+        if (look === "opened") return this.source(item, " cm-visual-layout-source");
+        if (item.effect === "hide" || look === "hidden") return this.hide(item.from, item.to);
         const { effect, size, label } = item;
         return this.replace(item, ["layout", effect, size, label], () => {
           const mark = element("span", `cm-visual-layout cm-visual-${effect}`);
@@ -512,7 +534,7 @@ class Drawing {
         if (revealed) return this.source(item);
         return this.replace(item, [item.kind, this.view.state.sliceDoc(item.from, item.to)], () => {
           const tag = this.tag(item);
-          revealOnPress(this.view, tag, () => item.from + 1);
+          revealOnPress(this.view, tag, item.to - item.from);
           return tag;
         });
       case "hint":
@@ -633,7 +655,7 @@ function markupLabels(state: EditorState, shown: readonly VisualItem[]): Placed<
   const labels: Placed<Decoration>[] = [];
   for (const number of [...lines].sort((a, b) => a - b)) {
     const line = doc.line(number);
-    if (shownAsSource(state, line.from, line.to)) continue;
+    if (lineLook(state, line.from, line.to) !== "shown") continue;
     const layouts = shown.filter(
       (item): item is ItemOf<"layout"> =>
         item.kind === "layout" && item.from >= line.from && item.to <= line.to,
@@ -712,6 +734,12 @@ function touchedBy(update: ViewUpdate): Range[] {
   for (const range of startState.selection.ranges)
     touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
   for (const range of state.selection.ranges) touched.push(range);
+  // Typing that starts or stops showing a piece's source.
+  if (typedOf(state) !== typedOf(startState)) {
+    for (const range of typedOf(startState))
+      touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
+    touched.push(...typedOf(state));
+  }
   return touched;
 }
 
@@ -824,7 +852,8 @@ export function inlineDrawing(mode: RichMode): Extension {
           !update.docChanged &&
           !update.selectionSet &&
           !update.focusChanged &&
-          !update.viewportChanged
+          !update.viewportChanged &&
+          typedOf(update.state) === typedOf(update.startState)
         )
           return;
         // Typing moves the items; then only the lines that it touched are drawn again.
@@ -842,6 +871,9 @@ export function inlineDrawing(mode: RichMode): Extension {
     mode === "visual"
       ? [
           EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
+          typedRanges,
+          // A match found in a piece or on a hidden line shows it, as typing there would.
+          searchReveal.of((_state, match) => [revealItem.of(match)]),
           foldedLinesOf(),
           pieceKeys((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
           wrapKeeping(),

@@ -4,7 +4,7 @@ import { latexLanguage } from "../source/language";
 import { itemsOf, itemsWithin, visualItems } from "./visual-items";
 import { walkDocument } from "./walk-document";
 
-const TEXT = String.raw`\section{Tides} The \emph{ocean tide} has $a = F$ as in \cite[p.~2]{munk}.
+const TEXT = String.raw`\section{Tides} The \emph{ocean tide} has $a = F$ as in \cite[p.~2]{munk}. % aside
 {\bf Strong words} and \textbf{more}\footnote{A note} end~here.
 `;
 
@@ -26,6 +26,7 @@ describe("moving the visual items through a change", () => {
     ["a letter inside a formula", "F$", 0, "G"],
     ["a letter inside a citation key", "unk", 0, "m"],
     ["a tilde", "here", 0, "~"],
+    ["a word at the end of a comment", "\n", 0, " more"],
   ])("after %s they are those of a new walk", (_, needle, length, insert) => {
     const state = stateOf(TEXT);
     const from = TEXT.indexOf(needle);

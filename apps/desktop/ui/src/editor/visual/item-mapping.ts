@@ -17,8 +17,10 @@ function opensCommand(doc: Text, position: number): boolean {
 
 /** Whether a change from `from` to `to` of the old text leaves this item's fields true. */
 function keeps(item: VisualItem, from: number, to: number): boolean {
+  // A comment runs to the end of its line, so what is typed there becomes part of it.
+  const end = item.kind === "comment" ? item.to + 1 : item.to;
   const outside =
-    to < item.from || from > item.to || (from === to && (from === item.from || from === item.to));
+    to < item.from || from > item.to || (from === to && (from === item.from || from === end));
   if (outside) return true;
   if (item.kind === "style") return true;
   if (item.kind === "wrap" || item.kind === "footnote")

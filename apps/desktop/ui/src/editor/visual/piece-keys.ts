@@ -7,6 +7,7 @@
 import { EditorSelection, findClusterBreak, Prec, type Extension } from "@codemirror/state";
 import { type DecorationSet, EditorView, keymap } from "@codemirror/view";
 import type { Range } from "@/latex/scan/ranges";
+import { revealItem } from "./typed-ranges";
 import { itemsWithin } from "./visual-items";
 
 /** How many hidden pieces one press crosses at most. */
@@ -156,6 +157,7 @@ function reveal(view: EditorView): boolean {
   if (!item || !plain || !SHOWN_BY_ENTER.has(item.kind)) return false;
   view.dispatch({
     selection: { anchor: item.from + 1 },
+    effects: revealItem.of(item),
     scrollIntoView: true,
     userEvent: "select",
   });

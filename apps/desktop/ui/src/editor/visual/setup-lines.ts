@@ -41,7 +41,7 @@ export function setupLabel(state: EditorState, item: SetupItem) {
     const root = element("span", "cm-blocks-setup", `∙ ${name}`);
     if (detail) root.append(" ", element("span", "cm-blocks-setup-detail", detail));
     root.title = source;
-    revealOnPress(view, root, () => view.posAtDOM(root));
+    revealOnPress(view, root, item.to - item.from, 0);
     return root;
   };
   return { looks: ["setup", name, detail, source], draw };

@@ -81,6 +81,7 @@ export const paintMath: Painter = (drawing, block) => {
   if (editing) {
     drawing.head(block, widget);
     drawing.styleLines(body, "cm-block-math-line");
+    drawing.hideBlanks(body);
     drawing.foot(block);
   } else drawing.replace(block, widget, pressEdits ? "select" : "enter");
   return true;
