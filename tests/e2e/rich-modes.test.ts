@@ -670,7 +670,7 @@ test("a setup command over several lines is one label in Blocks mode until the c
   expect(orvu.read("main.tex")).toBe(text);
 });
 
-test("Blocks mode sizes declared text by half, shows symbols as typed, and frames a boxed value", async ({
+test("Blocks mode sizes declared text by half, shows symbols as typed, frames a boxed value, and puts a click on a formula beside it", async ({
   start,
 }) => {
   const body = [
@@ -679,6 +679,7 @@ test("Blocks mode sizes declared text by half, shows symbols as typed, and frame
     "\\quotedblbase{}Wort\\grqq{} \\ldots so\\textemdash or \\boxy{} and \\acs{ssh}.",
     "%   spaced   words  ---",
     "",
+    "Then $x^2$ grows.",
   ];
   const text = [
     "\\documentclass{article}",
@@ -708,7 +709,15 @@ test("Blocks mode sizes declared text by half, shows symbols as typed, and frame
     await orvu.setTheme(theme);
     await orvu.screenshot(`blocks-styles-${theme}`);
   }
-  expect(orvu.read("main.tex")).toBe(text);
+  // A click on the right of a formula puts the cursor after it, where typing goes on.
+  const formula = await orvu.find(".cm-math");
+  expect(await formula.getAttribute("class")).not.toContain("cm-math-editable");
+  await formula.click({ x: Math.round((await formula.getSize("width")) / 2) - 2 });
+  await orvu.waitForText("Then $x^2$ grows.", ".cm-content");
+  await orvu.type("Z");
+  await orvu.press("Ctrl+S");
+  const typed = text.replace("$x^2$", "$x^2$Z");
+  await waitFor("the typed letter in the saved file", () => orvu.read("main.tex") === typed);
 });
 
 test("markup in Blocks mode is a dot, and Visual mode marks a comment and its keys take markup and chips as seen", async ({
