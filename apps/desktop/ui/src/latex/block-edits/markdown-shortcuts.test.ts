@@ -34,7 +34,7 @@ describe("emphasis between marks", () => {
     ["a**b*", "*", null],
     ["snake_case", "_", null],
     ["café_x", "_", null],
-    ["Straße*x", "*", null],
+    ["groß*x", "*", null],
     ["x²`y", "`", null],
     ["« _idée", "_", "« \\emph{idée}|"],
     ["\\*not", "*", null],
