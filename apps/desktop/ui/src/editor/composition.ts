@@ -17,6 +17,7 @@ import { caretRest } from "./caret-rest";
 import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
+import { bibliographyBlock } from "./inline/bibliography-region";
 import { footnotePopover } from "./inline/footnote-popover";
 import { macroPopover } from "./inline/macro-popover";
 import { referencePopover } from "./inline/reference-popover";
@@ -99,6 +100,7 @@ export function modeFeatures(): Record<Presentation, Extension> {
     pageHeader(),
     blockGutter(),
     inactiveBanner(),
+    bibliographyBlock(),
     trackedChanges(),
     referencePopover(),
     footnotePopover(),
