@@ -20,7 +20,7 @@ import { includeKeys } from "./includes/keys";
 import { bibliographyBlock } from "./inline/bibliography-region";
 import { footnotePopover } from "./inline/footnote-popover";
 import { macroPopover } from "./inline/macro-popover";
-import { referencePopover } from "./inline/reference-popover";
+import { referencePopover, revealSource } from "./inline/reference-popover";
 import { trackedChanges } from "./review";
 import { dollarInput } from "./source/dollar-input";
 import { environmentNameSync } from "./source/environment-name-sync";
@@ -102,7 +102,7 @@ export function modeFeatures(): Record<Presentation, Extension> {
     inactiveBanner(),
     bibliographyBlock(),
     trackedChanges(),
-    referencePopover(),
+    referencePopover({ reveal: revealSource }),
     footnotePopover(),
     macroPopover(),
   ];
