@@ -39,7 +39,8 @@ function withoutNaming(text: string): string {
   let at = 0;
   for (const match of text.matchAll(COMMAND)) {
     const [whole, name] = match;
-    if (match.index < at || whole === "\\\\" || (name !== undefined && !NAMING.test(name))) continue;
+    if (match.index < at || whole === "\\\\" || (name !== undefined && !NAMING.test(name)))
+      continue;
     kept += text.slice(at, match.index);
     const end = match.index + whole.length;
     at = name === undefined ? end : argumentsEnd(text, end);
