@@ -33,7 +33,7 @@ export function openInclude(state: EditorState, target: string): void {
 
 const counted = (n: number, word: string) => `${withSeparators(n)} ${word}${n === 1 ? "" : "s"}`;
 
-/** The summaries of the project's included files, by path, kept while its session lasts. */
+/** The summaries of the included files, by path, kept for as long as their project is open. */
 const summaries = new WeakMap<Session, Map<string, IncludeSummary>>();
 
 function summaryText(path: string, { title, sections, words }: IncludeSummary): HTMLElement {
