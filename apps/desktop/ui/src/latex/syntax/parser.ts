@@ -11,6 +11,7 @@ import { commandNameAt, matchAt, nameSet } from "../scan/characters";
 import { lineEnd } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { verbatimEnvironmentAt, verbCommandAt } from "../scan/verbatim";
+import type { FlatTree } from "./flat-tree";
 import { latexNodes, NODE_IDS as ID } from "./nodes";
 import { reusableChunks, TreeBuilder, type Mark } from "./tree-builder";
 
@@ -78,6 +79,12 @@ class Parse implements PartialParse {
 
   stopAt(position: number): void {
     this.stoppedAt = position;
+  }
+
+  /** Reads the rest of the text at once, and closes what is left open. */
+  readAll(): void {
+    while (this.position < this.text.length) this.readToken();
+    this.closeAbove(0);
   }
 
   advance(): Tree | null {
@@ -317,4 +324,14 @@ export class LatexParser extends Parser {
 /** The syntax tree of a text that is in no editor. */
 export function parseLatex(text: string): Tree {
   return new LatexParser().parse(text);
+}
+
+/**
+ * The nodes of a text that is in no editor, for a reader that walks them once and needs no
+ * syntax tree. `release` hands their memory to the next parse.
+ */
+export function parseFlat(text: string): { tree: FlatTree; release: () => void } {
+  const builder = new TreeBuilder(latexNodes, false);
+  new Parse(text, 0, builder, new Map()).readAll();
+  return builder.finishFlat(text.length);
 }

@@ -1,0 +1,156 @@
+import { latexNodes, type NodeCursor, type NodeView } from "./nodes";
+
+/** The names of the node types, by id. */
+const NAMES = latexNodes.types.map((type) => type.name);
+
+/**
+ * A whole parse in the parser's own form, for a reader that walks it once: records of four numbers
+ * (type, from, to, size), each node after its children, its size counting its own record and
+ * those of everything inside it. Building a syntax tree from them costs as much as the parse.
+ */
+export class FlatTree {
+  constructor(
+    readonly records: Int32Array,
+    /** The end of the last record, which is the document's. */
+    readonly end: number,
+  ) {}
+
+  get topNode(): FlatNode {
+    return new FlatNode(this.records, this.end);
+  }
+
+  cursor(): FlatCursor {
+    return new FlatCursor(this.records, this.end);
+  }
+}
+
+/** The end of the last child of the node whose record ends at `end`; -1 for a leaf. */
+function lastChildEnd(records: Int32Array, end: number): number {
+  return records[end - 1] > 4 ? end - 4 : -1;
+}
+
+/** The end of the sibling before the node whose record ends at `end` inside its parent's `start`. */
+function previousEnd(records: Int32Array, end: number, start: number): number {
+  const before = end - records[end - 1];
+  return before > start ? before : -1;
+}
+
+/** A node of a `FlatTree`, known by the end of its record. */
+export class FlatNode implements NodeView {
+  constructor(
+    private readonly records: Int32Array,
+    private readonly end: number,
+  ) {}
+
+  get name(): string {
+    return NAMES[this.records[this.end - 4]];
+  }
+  get from(): number {
+    return this.records[this.end - 3];
+  }
+  get to(): number {
+    return this.records[this.end - 2];
+  }
+
+  get lastChild(): FlatNode | null {
+    const last = lastChildEnd(this.records, this.end);
+    return last < 0 ? null : new FlatNode(this.records, last);
+  }
+
+  get firstChild(): FlatNode | null {
+    const children = this.childEnds();
+    return children.length === 0 ? null : new FlatNode(this.records, children[0]);
+  }
+
+  getChild(name: string): FlatNode | null {
+    const found = this.childEnds().find((end) => NAMES[this.records[end - 4]] === name);
+    return found === undefined ? null : new FlatNode(this.records, found);
+  }
+
+  /** The ends of the children's records, in order. */
+  private childEnds(): number[] {
+    const { records, end } = this;
+    const start = end - records[end - 1];
+    const ends: number[] = [];
+    for (
+      let child = lastChildEnd(records, end);
+      child >= 0;
+      child = previousEnd(records, child, start)
+    )
+      ends.push(child);
+    return ends.reverse();
+  }
+}
+
+/**
+ * A cursor over a `FlatTree`. Entering a node lists the ends of its children, which the records
+ * give from the last one back, on a stack that the levels share: each level holds its parent's
+ * end, then its children from the last to the first.
+ */
+export class FlatCursor implements NodeCursor<FlatNode> {
+  private stack = new Int32Array(256);
+  private count = 0;
+  /** For each entered level: where it starts on the stack, and the place of the current node. */
+  private readonly bases: number[] = [];
+  private readonly places: number[] = [];
+  /** The end of the current node's record. */
+  private end: number;
+
+  constructor(
+    private readonly records: Int32Array,
+    top: number,
+  ) {
+    this.end = top;
+  }
+
+  get name(): string {
+    return NAMES[this.records[this.end - 4]];
+  }
+  get from(): number {
+    return this.records[this.end - 3];
+  }
+  get to(): number {
+    return this.records[this.end - 2];
+  }
+  get node(): FlatNode {
+    return new FlatNode(this.records, this.end);
+  }
+
+  firstChild(): boolean {
+    const { records, end } = this;
+    const last = lastChildEnd(records, end);
+    if (last < 0) return false;
+    const start = end - records[end - 1];
+    this.bases.push(this.count);
+    this.push(end);
+    for (let child = last; child >= 0; child = previousEnd(records, child, start)) this.push(child);
+    this.places.push(this.count - 1);
+    this.end = this.stack[this.count - 1];
+    return true;
+  }
+
+  nextSibling(): boolean {
+    const level = this.places.length - 1;
+    if (level < 0 || this.places[level] === this.bases[level] + 1) return false;
+    this.end = this.stack[--this.places[level]];
+    return true;
+  }
+
+  parent(): boolean {
+    const base = this.bases.pop();
+    if (base === undefined) return false;
+    this.places.pop();
+    this.end = this.stack[base];
+    this.count = base;
+    return true;
+  }
+
+  private push(end: number): void {
+    if (this.count === this.stack.length) {
+      const larger = new Int32Array(this.stack.length * 2);
+      larger.set(this.stack);
+      this.stack = larger;
+    }
+    this.stack[this.count++] = end;
+  }
+}
