@@ -58,27 +58,25 @@ export class FlatNode implements NodeView {
   }
 
   get firstChild(): FlatNode | null {
-    const children = this.childEnds();
-    return children.length === 0 ? null : new FlatNode(this.records, children[0]);
+    const { records, end } = this;
+    const start = end - records[end - 1];
+    let first = lastChildEnd(records, end);
+    for (let child = first; child >= 0; child = previousEnd(records, child, start)) first = child;
+    return first < 0 ? null : new FlatNode(records, first);
   }
 
   getChild(name: string): FlatNode | null {
-    const found = this.childEnds().find((end) => NAMES[this.records[end - 4]] === name);
-    return found === undefined ? null : new FlatNode(this.records, found);
-  }
-
-  /** The ends of the children's records, in order. */
-  private childEnds(): number[] {
     const { records, end } = this;
     const start = end - records[end - 1];
-    const ends: number[] = [];
+    let found = -1;
+    // From the last child back, so that the first of that name is the one found last.
     for (
       let child = lastChildEnd(records, end);
       child >= 0;
       child = previousEnd(records, child, start)
     )
-      ends.push(child);
-    return ends.reverse();
+      if (NAMES[records[child - 4]] === name) found = child;
+    return found < 0 ? null : new FlatNode(records, found);
   }
 }
 

@@ -332,6 +332,14 @@ export function parseLatex(text: string): Tree {
  */
 export function parseFlat(text: string): { tree: FlatTree; release: () => void } {
   const builder = new TreeBuilder(latexNodes, false);
-  new Parse(text, 0, builder, new Map()).readAll();
+  lastFlatParse = new Parse(text, 0, builder, new Map());
+  lastFlatParse.readAll();
   return builder.finishFlat(text.length);
 }
+
+/**
+ * The last parse of `parseFlat`, held until the next. Compiled code depends on the shapes of the
+ * objects that it works on, and a full collection that finds none of them alive throws it away:
+ * the next long parse would run slowly until it was compiled anew.
+ */
+let lastFlatParse: Parse | null = null;

@@ -82,10 +82,18 @@ function walkTree(traversal: Traversal<SyntaxNode>, tree: Tree): Range[] {
 /** Parses a text and walks its nodes without making a syntax tree of them. */
 function walkFlat(traversal: Traversal<NodeView>, text: string): Range[] {
   const { tree, release } = parseFlat(text);
-  traversal.walk(tree.cursor());
+  const cursor = tree.cursor();
+  traversal.walk(cursor);
   release();
+  lastFlatWalk.objects = [traversal, cursor, tree.topNode];
   return traversal.foreign;
 }
+
+/**
+ * What the last walk over a parse's records worked with, held until the next, so that a full
+ * collection in between keeps the engine's compiled code of the walk (see `parseFlat`).
+ */
+const lastFlatWalk: { objects: unknown[] } = { objects: [] };
 
 function byPlace(a: VisualItem, b: VisualItem): number {
   return a.from - b.from || b.to - a.to;
