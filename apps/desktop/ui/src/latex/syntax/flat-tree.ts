@@ -83,14 +83,14 @@ export class FlatNode implements NodeView {
 /**
  * A cursor over a `FlatTree`. Entering a node lists the ends of its children, which the records
  * give from the last one back, on a stack that the levels share: each level holds its parent's
- * end, then its children from the last to the first.
+ * end, the level around it, then its children from the last to the first.
  */
 export class FlatCursor implements NodeCursor<FlatNode> {
   private stack = new Int32Array(256);
   private count = 0;
-  /** For each entered level: where it starts on the stack, and the place of the current node. */
-  private readonly bases: number[] = [];
-  private readonly places: number[] = [];
+  /** Where the current level starts on the stack, and the place of the current node; -1 at the top. */
+  private base = -1;
+  private place = -1;
   /** The end of the current node's record. */
   private end: number;
 
@@ -119,36 +119,39 @@ export class FlatCursor implements NodeCursor<FlatNode> {
     const last = lastChildEnd(records, end);
     if (last < 0) return false;
     const start = end - records[end - 1];
-    this.bases.push(this.count);
+    const base = this.count;
     this.push(end);
+    this.push(this.base);
+    this.push(this.place);
     for (let child = last; child >= 0; child = previousEnd(records, child, start)) this.push(child);
-    this.places.push(this.count - 1);
-    this.end = this.stack[this.count - 1];
+    this.base = base;
+    this.place = this.count - 1;
+    this.end = this.stack[this.place];
     return true;
   }
 
   nextSibling(): boolean {
-    const level = this.places.length - 1;
-    if (level < 0 || this.places[level] === this.bases[level] + 1) return false;
-    this.end = this.stack[--this.places[level]];
+    if (this.base < 0 || this.place === this.base + 3) return false;
+    this.end = this.stack[--this.place];
     return true;
   }
 
   parent(): boolean {
-    const base = this.bases.pop();
-    if (base === undefined) return false;
-    this.places.pop();
-    this.end = this.stack[base];
+    const { base, stack } = this;
+    if (base < 0) return false;
+    this.end = stack[base];
+    this.base = stack[base + 1];
+    this.place = stack[base + 2];
     this.count = base;
     return true;
   }
 
-  private push(end: number): void {
+  private push(value: number): void {
     if (this.count === this.stack.length) {
       const larger = new Int32Array(this.stack.length * 2);
       larger.set(this.stack);
       this.stack = larger;
     }
-    this.stack[this.count++] = end;
+    this.stack[this.count++] = value;
   }
 }
