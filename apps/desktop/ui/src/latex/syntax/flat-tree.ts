@@ -35,11 +35,11 @@ function previousEnd(records: Int32Array, end: number, start: number): number {
   return before > start ? before : -1;
 }
 
-/** A node of a `FlatTree`, known by the end of its record. */
-export class FlatNode implements NodeView {
+/** A place in a `FlatTree`: the node whose record ends at `end`. */
+abstract class FlatPlace {
   constructor(
-    private readonly records: Int32Array,
-    private readonly end: number,
+    protected readonly records: Int32Array,
+    protected end: number,
   ) {}
 
   get name(): string {
@@ -51,7 +51,10 @@ export class FlatNode implements NodeView {
   get to(): number {
     return this.records[this.end - 2];
   }
+}
 
+/** A node of a `FlatTree`. */
+export class FlatNode extends FlatPlace implements NodeView {
   get lastChild(): FlatNode | null {
     const last = lastChildEnd(this.records, this.end);
     return last < 0 ? null : new FlatNode(this.records, last);
@@ -85,31 +88,13 @@ export class FlatNode implements NodeView {
  * give from the last one back, on a stack that the levels share: each level holds its parent's
  * end, the level around it, then its children from the last to the first.
  */
-export class FlatCursor implements NodeCursor<FlatNode> {
+export class FlatCursor extends FlatPlace implements NodeCursor<FlatNode> {
   private stack = new Int32Array(256);
   private count = 0;
   /** Where the current level starts on the stack, and the place of the current node; -1 at the top. */
   private base = -1;
   private place = -1;
-  /** The end of the current node's record. */
-  private end: number;
 
-  constructor(
-    private readonly records: Int32Array,
-    top: number,
-  ) {
-    this.end = top;
-  }
-
-  get name(): string {
-    return NAMES[this.records[this.end - 4]];
-  }
-  get from(): number {
-    return this.records[this.end - 3];
-  }
-  get to(): number {
-    return this.records[this.end - 2];
-  }
   get node(): FlatNode {
     return new FlatNode(this.records, this.end);
   }
