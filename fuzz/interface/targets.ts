@@ -1,6 +1,9 @@
 // What the fuzzer calls, in groups: the readers of whole files, the block edits, the other edits.
 
 import { TEXT_READERS } from "@test/text-readers";
+import { mergeDefinitions, readDefinitions } from "@/latex/readers/definitions";
+import { parseLatex } from "@/latex/syntax/parser";
+import { walkText } from "@/latex/visual/walk";
 import {
   blockMenuTarget,
   movesTarget,
@@ -8,7 +11,7 @@ import {
   listKeysTarget,
   shortcutsTarget,
 } from "./block-targets";
-import { expectRanges, step } from "./checks";
+import { expect, expectRanges, step } from "./checks";
 import {
   slashTarget,
   headerTarget,
@@ -37,8 +40,23 @@ const readers: Target[] = Object.entries(TEXT_READERS).map(([name, read]) => ({
   },
 }));
 
+/** A text without an editor is walked over the parser's records, and must read as over the tree. */
+const walkRoads: Target = {
+  name: "visual walk over records and tree",
+  run: (text) => {
+    const definitions = mergeDefinitions([readDefinitions({ path: "", text })]);
+    const flat = step("walking the parser's records", () => walkText(text, { definitions }));
+    const tree = parseLatex(text);
+    const walked = step("walking the syntax tree", () => walkText(text, { definitions, tree }));
+    expect(
+      JSON.stringify(flat) === JSON.stringify(walked),
+      "the walk over the parser's records gives the items of the walk over the syntax tree",
+    );
+  },
+};
+
 export const GROUPS: Record<string, readonly Target[]> = {
-  readers,
+  readers: [...readers, walkRoads],
   blocks: [blockMenuTarget, movesTarget, tablesTarget, listKeysTarget, shortcutsTarget],
   edits: [
     slashTarget,

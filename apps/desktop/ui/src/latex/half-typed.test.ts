@@ -3,6 +3,7 @@ import refs from "@test/papers/refs.bib?raw";
 import { TEXT_READERS } from "@test/text-readers";
 import { expect, it } from "vitest";
 import { mergeDefinitions, readDefinitions } from "./readers/definitions";
+import { parseLatex } from "./syntax/parser";
 import { walkText } from "./visual/walk";
 
 const PACKAGE_COMMANDS = String.raw`\newcommand{\see}[2][]{\cite[#1]{#2}}\see[a]{k} \acro{a}[A]{b}\Acp{a}
@@ -30,5 +31,13 @@ it("the visual items of every prefix lie in the text and never cross", () => {
         expect.fail(`A ${kind} item crosses in: ${text}`);
       open.push(to);
     }
+  }
+});
+
+it("walks every prefix over the parser's records as over the editor's syntax tree", () => {
+  for (const text of prefixes()) {
+    const definitions = mergeDefinitions([readDefinitions({ path: "", text })]);
+    const tree = parseLatex(text);
+    expect(walkText(text, { definitions }), text).toEqual(walkText(text, { definitions, tree }));
   }
 });

@@ -77,13 +77,22 @@ function usePattern(names: ReadonlySet<string>): RegExp {
 export class Scanner {
   readonly code: string;
   /** Held apart so that a scanner of the same code with another gap matches the groups once. */
-  private groups: { partners?: Int32Array; leftOpen?: number } = {};
+  private groups: { partners: Int32Array | null; leftOpen: number } = {
+    partners: null,
+    leftOpen: 0,
+  };
+  /**
+   * Read from a field of its own: readers make their settings in many shapes, and code that met
+   * them all reads such a setting slowly.
+   */
+  private readonly gap: NonNullable<ScannerOptions["gap"]>;
 
   constructor(
     readonly text: string,
     private readonly settings: ScannerOptions = {},
   ) {
     this.code = settings.code ?? blankComments(text);
+    this.gap = settings.gap ?? "space";
   }
 
   /** A scanner of the same text and code that takes another gap before an argument. */
@@ -106,7 +115,7 @@ export class Scanner {
   /** Whether a `{` or `[` is still waiting to be closed at the end of the text. */
   leavesGroupsOpen(): boolean {
     this.close(0);
-    return (this.groups.leftOpen ?? 0) > 0;
+    return this.groups.leftOpen > 0;
   }
 
   /** The closed `{…}` that comes next at `position`. */
@@ -204,8 +213,8 @@ export class Scanner {
   }
 
   private skipGap(position: number): number {
-    if (this.settings.gap === "none") return position;
-    return (this.settings.gap === "blanks" ? skipBlanks : skipSpace)(this.code, position);
+    if (this.gap === "none") return position;
+    return (this.gap === "blanks" ? skipBlanks : skipSpace)(this.code, position);
   }
 
   private delimited(position: number, opener: string): Argument | null {

@@ -1,7 +1,6 @@
-import type { SyntaxNode } from "@lezer/common";
 import { commentStart, stripComments } from "../scan/comments";
 import type { Range } from "../scan/ranges";
-import { contentOf, environmentName, unstarred, type SourceText } from "./nodes";
+import { contentOf, environmentName, unstarred, type NodeView, type SourceText } from "./nodes";
 
 /** The formula environments, each with the one that stands for it inside a typeset formula. */
 export const FORMULA_ENVIRONMENTS: ReadonlyMap<string, string | null> = new Map(
@@ -65,7 +64,7 @@ export interface Formula extends Range {
 }
 
 /** The formula that `node` is; null for an unclosed one and for any other node. */
-export function readFormula(source: SourceText, node: SyntaxNode): Formula | null {
+export function readFormula(source: SourceText, node: NodeView): Formula | null {
   const environment = node.name === "Environment" ? environmentName(source, node) : null;
   const delimited = node.name === "InlineMath" || node.name === "DisplayMath";
   if (environment === null ? !delimited : !isFormulaEnvironment(environment)) return null;

@@ -1,4 +1,4 @@
-import { NodeProp, NodeSet, NodeType, type SyntaxNode } from "@lezer/common";
+import { NodeProp, NodeSet, NodeType } from "@lezer/common";
 
 const NAMES = [
   "Document",
@@ -50,8 +50,32 @@ export interface SourceText {
   sliceString(from: number, to: number): string;
 }
 
+/** What the readers of a node need of it. A node of a syntax tree is one. */
+export interface NodeView {
+  readonly name: string;
+  readonly from: number;
+  readonly to: number;
+  readonly firstChild: NodeView | null;
+  readonly lastChild: NodeView | null;
+  getChild(name: string): NodeView | null;
+}
+
+/**
+ * Moves over the nodes of a tree, as a syntax tree's cursor does: each move answers whether it was
+ * made, and a cursor that can't move stays where it is.
+ */
+export interface NodeCursor<Node extends NodeView = NodeView> {
+  readonly name: string;
+  readonly from: number;
+  readonly to: number;
+  readonly node: Node;
+  firstChild(): boolean;
+  nextSibling(): boolean;
+  parent(): boolean;
+}
+
 /** The name of an `Environment`, or the one that a `Begin` or `End` holds. */
-export function environmentName(source: SourceText, node: SyntaxNode): string {
+export function environmentName(source: SourceText, node: NodeView): string {
   const name = (node.name === "Environment" ? node.firstChild : node)?.lastChild?.getChild(
     "EnvName",
   );
@@ -70,7 +94,7 @@ const CLOSERS: Record<string, string> = {
  * What lies between the delimiters of an environment, a group or a formula. An unclosed node's
  * content runs to its end.
  */
-export function contentOf(node: SyntaxNode): { from: number; to: number; closed: boolean } {
+export function contentOf(node: NodeView): { from: number; to: number; closed: boolean } {
   const { firstChild: first, lastChild: last } = node;
   if (!first || !last) return { from: node.from, to: node.to, closed: false };
   const closed = last.from > first.from && last.name === CLOSERS[first.name];

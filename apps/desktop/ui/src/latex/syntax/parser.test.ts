@@ -1,6 +1,7 @@
 import { TreeFragment, type Tree } from "@lezer/common";
 import { expect, it } from "vitest";
-import { LatexParser, parseLatex } from "./parser";
+import type { NodeCursor } from "./nodes";
+import { LatexParser, parseFlat, parseLatex } from "./parser";
 
 const tex = String.raw;
 
@@ -40,6 +41,39 @@ it.each([
   ["Comment", "\\url{a%20b} \\% c\\\\% d\ne", ["% d"]],
 ])("finds each %s of %j", (name, text, expected) => {
   expect(textsOf(name, text)).toEqual(expected);
+});
+
+/** The nodes in order, each with its range and its first and last child's names, by a cursor. */
+function walked(cursor: NodeCursor): string[] {
+  const nodes: string[] = [];
+  const visit = () => {
+    const { firstChild, lastChild } = cursor.node;
+    nodes.push(`${cursor.name} ${cursor.from} ${cursor.to} ${firstChild?.name} ${lastChild?.name}`);
+    if (!cursor.firstChild()) return;
+    do visit();
+    while (cursor.nextSibling());
+    cursor.parent();
+  };
+  visit();
+  return nodes;
+}
+
+it.each([
+  ["a half-typed paper", tex`\begin{document}\section{A $x \begin{b}{\end{document}} \] %c`],
+  ["deep nesting", "{\\begin{a}$".repeat(300)],
+  [
+    "paragraphs long enough to reuse",
+    `${"Words and $x^2$ with \\emph{style}. ".repeat(40)}\n\n`.repeat(8),
+  ],
+  ["verbatim", tex`\verb|a b| \begin{verbatim}{\end{verbatim} \url{a%b}`],
+  ["nothing", ""],
+])("keeps in its records the nodes of the syntax tree, for %s", (_, text) => {
+  const { tree, release } = parseFlat(text);
+  expect(walked(tree.cursor())).toEqual(walked(parseLatex(text).cursor()));
+  expect(tree.topNode.getChild("Environment")?.from).toBe(
+    parseLatex(text).topNode.getChild("Environment")?.from,
+  );
+  release();
 });
 
 it("survives any depth of nesting", () => {

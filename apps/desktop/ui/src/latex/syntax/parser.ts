@@ -11,6 +11,7 @@ import { commandNameAt, matchAt, nameSet } from "../scan/characters";
 import { lineEnd } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { verbatimEnvironmentAt, verbCommandAt } from "../scan/verbatim";
+import type { FlatTree } from "./flat-tree";
 import { latexNodes, NODE_IDS as ID } from "./nodes";
 import { reusableChunks, TreeBuilder, type Mark } from "./tree-builder";
 
@@ -78,6 +79,12 @@ class Parse implements PartialParse {
 
   stopAt(position: number): void {
     this.stoppedAt = position;
+  }
+
+  /** Reads the rest of the text at once, and closes what is left open. */
+  readAll(): void {
+    while (this.position < this.text.length) this.readToken();
+    this.closeAbove(0);
   }
 
   advance(): Tree | null {
@@ -318,3 +325,21 @@ export class LatexParser extends Parser {
 export function parseLatex(text: string): Tree {
   return new LatexParser().parse(text);
 }
+
+/**
+ * The nodes of a text that is in no editor, for a reader that walks them once and needs no
+ * syntax tree. `release` hands their memory to the next parse.
+ */
+export function parseFlat(text: string): { tree: FlatTree; release: () => void } {
+  const builder = new TreeBuilder(latexNodes, false);
+  lastFlatParse = new Parse(text, 0, builder, new Map());
+  lastFlatParse.readAll();
+  return builder.finishFlat(text.length);
+}
+
+/**
+ * The last parse of `parseFlat`, held until the next. Compiled code depends on the shapes of the
+ * objects that it works on, and a full collection that finds none of them alive throws it away:
+ * the next long parse would run slowly until it was compiled anew.
+ */
+let lastFlatParse: Parse | null = null;

@@ -1,4 +1,5 @@
 import { Tree, type BufferCursor, type NodeSet, type TreeFragment } from "@lezer/common";
+import { FlatTree } from "./flat-tree";
 import { CHUNK_ID, NODE_IDS } from "./nodes";
 
 /** Where a node starts, in the text and in the builder's buffer. */
@@ -17,6 +18,13 @@ const FIRST_CAPACITY = 4096;
  */
 const spareBuffers: Int32Array[] = [];
 const LARGEST_SPARE = 1 << 22;
+
+/** Keeps `buffer` for the next parse, when it is the first spare and not too large. */
+function spare(buffer: Int32Array): boolean {
+  if (buffer.length > LARGEST_SPARE || spareBuffers.length > 0) return false;
+  spareBuffers.push(buffer);
+  return true;
+}
 
 /** Reads a stretch of the builder's buffer from its end, as `Tree.build` does. */
 class StretchCursor implements BufferCursor {
@@ -58,7 +66,11 @@ export class TreeBuilder {
   private length = 0;
   private readonly chunks: Tree[] = [];
 
-  constructor(private readonly nodeSet: NodeSet) {}
+  /** Without `chunked`, runs of paragraphs aren't packed for a later parse to reuse. */
+  constructor(
+    private readonly nodeSet: NodeSet,
+    private readonly chunked = true,
+  ) {}
 
   mark(from: number): Mark {
     return { from, index: this.length };
@@ -92,7 +104,7 @@ export class TreeBuilder {
 
   /** Packs everything added since `start` into a chunk. */
   seal(start: Mark, to: number): void {
-    this.addChunk(this.build(CHUNK_ID, start, to), start.from);
+    if (this.chunked) this.addChunk(this.build(CHUNK_ID, start, to), start.from);
   }
 
   addChunk(chunk: Tree, from: number): void {
@@ -101,12 +113,20 @@ export class TreeBuilder {
 
   finish(length: number): Tree {
     const tree = this.build(NODE_IDS.Document, { from: 0, index: 0 }, length);
-    if (this.buffer.length <= LARGEST_SPARE && spareBuffers.length === 0) {
-      spareBuffers.push(this.buffer);
-      // Given away: should this builder be asked again, it doesn't write into another's.
-      this.buffer = new Int32Array(FIRST_CAPACITY);
-    }
+    // Given away: should this builder be asked again, it doesn't write into another's.
+    if (spare(this.buffer)) this.buffer = new Int32Array(FIRST_CAPACITY);
     return tree;
+  }
+
+  /**
+   * Ends the document and answers the records as they are. `release` gives their buffer back
+   * for the next parse once the reader is done with them.
+   */
+  finishFlat(length: number): { tree: FlatTree; release: () => void } {
+    this.parentSince(NODE_IDS.Document, 0, 0, length);
+    const { buffer } = this;
+    this.buffer = new Int32Array(FIRST_CAPACITY);
+    return { tree: new FlatTree(buffer, this.length), release: () => void spare(buffer) };
   }
 
   private push(id: number, from: number, to: number, size: number): void {

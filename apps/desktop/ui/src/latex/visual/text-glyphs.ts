@@ -21,10 +21,11 @@ const STARTS_TEXT = /^\s*\\(?:item|bibitem|noindent|par)(?![a-zA-Z])/;
 const FORCED_BREAK = /\\\\\*?(?:\[[^\]]*\])?$/;
 
 function joinsLines(text: string, lineBreak: number): boolean {
-  const line = text.slice(lineStart(text, lineBreak), lineBreak).trimEnd();
+  // The next line first: it is often markup, and then this line needn't be read.
   const next = text.slice(lineBreak + 1, lineEnd(text, lineBreak + 1));
-  if (line === "" || !/\S/.test(next) || STRUCTURAL.test(next)) return false;
-  if (FORCED_BREAK.test(line.slice(-80)) || commentStart(line) >= 0) return false;
+  if (!/\S/.test(next) || STRUCTURAL.test(next)) return false;
+  const line = text.slice(lineStart(text, lineBreak), lineBreak).trimEnd();
+  if (line === "" || FORCED_BREAK.test(line.slice(-80)) || commentStart(line) >= 0) return false;
   return !STRUCTURAL.test(line) || STARTS_TEXT.test(line);
 }
 

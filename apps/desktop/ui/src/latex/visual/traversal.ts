@@ -1,10 +1,16 @@
-import type { SyntaxNode, TreeCursor } from "@lezer/common";
 import { commandNameAt, nameSet, skipBlanks } from "../scan/characters";
 import { startsLine } from "../scan/lines";
 import { rangeAt, type Range } from "../scan/ranges";
 import { verbCommandAt } from "../scan/verbatim";
 import { isFormulaEnvironment, numberLabel, readFormula } from "../syntax/formulas";
-import { contentOf, environmentName, unstarred, type SourceText } from "../syntax/nodes";
+import {
+  contentOf,
+  environmentName,
+  unstarred,
+  type NodeCursor,
+  type NodeView,
+  type SourceText,
+} from "../syntax/nodes";
 import { addCommand } from "./command-rules";
 import { GROUP_STYLES } from "./declarations";
 import { addTextGlyphs } from "./text-glyphs";
@@ -16,8 +22,8 @@ const FOREIGN_ENVIRONMENTS = nameSet(
   "tabular tabularx tabulary longtable array tikzpicture pgfpicture picture forest axis circuitikz mermaid algorithmic",
 );
 
-/** Visits the nodes of the syntax tree in order and has each make its items. */
-export class Traversal {
+/** Visits the nodes of a tree in order and has each make its items. */
+export class Traversal<Node extends NodeView> {
   /** The stretches met on the way that other extensions draw. */
   readonly foreign: Range[] = [];
   /** The text before this position has its items. */
@@ -27,27 +33,35 @@ export class Traversal {
   constructor(
     private readonly walker: Walker,
     private readonly spans: readonly Range[],
-    private readonly claim: (node: SyntaxNode) => boolean,
+    private readonly claim: (node: Node) => boolean,
   ) {
     this.source = { sliceString: (from, to) => walker.text.slice(from, to) };
   }
 
-  /** Walks the document's body, or all of a text that has none. */
-  walk(top: SyntaxNode): void {
-    const body = top
-      .getChildren("Environment")
-      .find((node) => environmentName(this.source, node) === "document");
-    this.children((body ?? top).cursor(), { mono: false, quotations: 0, end: null });
+  /** Walks the document's body, or all of a text that has none, from a cursor at the top. */
+  walk(cursor: NodeCursor<Node>): void {
+    const scope = { mono: false, quotations: 0, end: null };
+    if (cursor.firstChild()) {
+      do {
+        if (
+          cursor.name === "Environment" &&
+          environmentName(this.source, cursor.node) === "document"
+        )
+          return this.children(cursor, scope);
+      } while (cursor.nextSibling());
+      cursor.parent();
+    }
+    this.children(cursor, scope);
   }
 
-  private children(cursor: TreeCursor, scope: Scope): void {
+  private children(cursor: NodeCursor<Node>, scope: Scope): void {
     if (!cursor.firstChild()) return;
     do this.visit(cursor, scope);
     while (cursor.nextSibling());
     cursor.parent();
   }
 
-  private visit(cursor: TreeCursor, scope: Scope): void {
+  private visit(cursor: NodeCursor<Node>, scope: Scope): void {
     const { walker } = this;
     const { from, to } = cursor;
     let start = Math.max(from, this.consumed);
@@ -67,7 +81,7 @@ export class Traversal {
     else this.visitWhole(cursor, scope);
   }
 
-  private visitWhole(cursor: TreeCursor, scope: Scope): void {
+  private visitWhole(cursor: NodeCursor<Node>, scope: Scope): void {
     const { walker } = this;
     const { text } = walker;
     const { from, to } = cursor;
@@ -110,7 +124,7 @@ export class Traversal {
     else walker.glyph(from, to, "");
   }
 
-  private formula(node: SyntaxNode): void {
+  private formula(node: Node): void {
     const { walker } = this;
     const formula =
       (node.name === "InlineMath" || !this.claim(node)) && readFormula(this.source, node);
@@ -130,7 +144,7 @@ export class Traversal {
     });
   }
 
-  private group(cursor: TreeCursor, outer: Scope): void {
+  private group(cursor: NodeCursor<Node>, outer: Scope): void {
     const { walker } = this;
     const { from, to } = cursor;
     const closed = walker.near.close(from) === to - 1;
@@ -151,7 +165,7 @@ export class Traversal {
     this.children(cursor, scope);
   }
 
-  private environment(cursor: TreeCursor, outer: Scope): void {
+  private environment(cursor: NodeCursor<Node>, outer: Scope): void {
     const { walker } = this;
     const { node } = cursor;
     const name = environmentName(this.source, node);

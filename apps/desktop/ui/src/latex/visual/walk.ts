@@ -6,7 +6,8 @@ import { BoundedCache } from "../scan/bounded-cache";
 import { expandMacros } from "../scan/expansion";
 import { plainText } from "../scan/plain-text";
 import { firstRangeAfter, mergeRanges, rangeAt, type Range } from "../scan/ranges";
-import { parseLatex } from "../syntax/parser";
+import type { NodeView } from "../syntax/nodes";
+import { parseFlat, parseLatex } from "../syntax/parser";
 import { fragmentNodes } from "./fragment-nodes";
 import { textNode, type RenderNode, type VisualItem } from "./items";
 import { Traversal } from "./traversal";
@@ -43,7 +44,7 @@ function cutAround(item: VisualItem, spans: readonly Range[]): VisualItem[] {
 
 /** The visual items of a text, by their start, and of two with one start the longer first. */
 export function walkText(text: string, options: WalkOptions = {}): VisualItem[] {
-  const { scope, definitions = null, depth = 0, claim = () => false } = options;
+  const { scope, definitions = null, depth = 0, claim } = options;
   if (scope?.length === 0) return [];
   const walker = new Walker(text, definitions, depth, (latex) =>
     renderFragment(latex, definitions, depth),
@@ -51,10 +52,12 @@ export function walkText(text: string, options: WalkOptions = {}): VisualItem[] 
   // Only a document has other extensions; in a fragment a review mark reads as its text.
   const own = depth === 0 ? [...readGeneratedRegions(text), ...reviewMarks(text, walker.far)] : [];
   const given = mergeRanges([...(options.spans ?? []), ...own]);
-  const traversal = new Traversal(walker, given, claim);
-  traversal.walk((options.tree ?? parseLatex(text)).topNode);
-
-  const spans = mergeRanges([...given, ...traversal.foreign]);
+  // A claim asks about the nodes of a syntax tree; without one, the walk needs none.
+  const tree = options.tree ?? (claim && parseLatex(text));
+  const foreign = tree
+    ? walkTree(new Traversal(walker, given, claim ?? (() => false)), tree)
+    : walkFlat(new Traversal(walker, given, () => false), text);
+  const spans = mergeRanges([...given, ...foreign]);
   const items: VisualItem[] = [];
   for (const item of walker.items) {
     if (item.kind === "style") cutAround(item, spans).forEach((part) => items.push(part));
@@ -69,6 +72,28 @@ export function walkText(text: string, options: WalkOptions = {}): VisualItem[] 
     ? kept
     : kept.sort(byPlace);
 }
+
+/** Walks an editor's tree, and answers the stretches that other extensions draw. */
+function walkTree(traversal: Traversal<SyntaxNode>, tree: Tree): Range[] {
+  traversal.walk(tree.cursor());
+  return traversal.foreign;
+}
+
+/** Parses a text and walks its nodes without making a syntax tree of them. */
+function walkFlat(traversal: Traversal<NodeView>, text: string): Range[] {
+  const { tree, release } = parseFlat(text);
+  const cursor = tree.cursor();
+  traversal.walk(cursor);
+  release();
+  lastFlatWalk.objects = [traversal, cursor, tree.topNode];
+  return traversal.foreign;
+}
+
+/**
+ * What the last walk over a parse's records worked with, held until the next, so that a full
+ * collection in between keeps the engine's compiled code of the walk (see `parseFlat`).
+ */
+const lastFlatWalk: { objects: unknown[] } = { objects: [] };
 
 function byPlace(a: VisualItem, b: VisualItem): number {
   return a.from - b.from || b.to - a.to;
