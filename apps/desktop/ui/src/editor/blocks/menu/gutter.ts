@@ -501,15 +501,19 @@ class Gutter {
 
 export const gutterPlugin = ViewPlugin.fromClass(Gutter);
 
-function unitAtCursor(view: EditorView): Unit | null {
+/** The target at the cursor, or the nearest unit's when the cursor stands between units. */
+function targetAtCursor(view: EditorView): Target | null {
   const head = view.state.selection.main.head;
-  return targetOf(view.state, head)?.unit ?? nearestUnit(unitsOf(view.state), head);
+  const target = targetOf(view.state, head);
+  if (target) return target;
+  const nearest = nearestUnit(unitsOf(view.state), head);
+  return nearest && targetOf(view.state, nearest.from);
 }
 
 /** Opens the block menu for the unit at the cursor. */
 export function openBlockMenu(view: EditorView): boolean {
   const gutter = view.plugin(gutterPlugin);
-  const unit = unitAtCursor(view);
+  const unit = targetAtCursor(view)?.unit;
   if (!gutter || !unit) return false;
   gutter.hovered = unit;
   gutter.show();
@@ -518,7 +522,7 @@ export function openBlockMenu(view: EditorView): boolean {
 }
 
 function duplicateAtCursor(view: EditorView): boolean {
-  const target = targetOf(view.state, view.state.selection.main.head);
+  const target = targetAtCursor(view);
   return !!target && performOperation(view, target, { kind: "duplicate" });
 }
 
