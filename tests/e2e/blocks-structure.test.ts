@@ -309,6 +309,24 @@ test("the block handles follow the content when the window narrows", async ({ st
   await expect.poll(overflow).toEqual([0, 20]);
 });
 
+test("the grip stands by a list's first item, not by its hidden \\begin line", async ({ start }) => {
+  const list = "\\begin{itemize}\n  \\item One\n  \\item Two\n\\end{itemize}";
+  const orvu = await start({ project: { "main.tex": paper("", `Text.\n\n${list}`) } });
+  await inBlocks(orvu);
+  await orvu.browser.$("//div[contains(concat(' ', @class, ' '), ' cm-line ')][. = '•One']").moveTo();
+  // The gutter's top stands 12 px above the middle of the unit's first line that shows.
+  const offMiddle = () =>
+    orvu.browser.execute(() => {
+      const gutter = document.querySelector(".cm-block-gutter") as HTMLElement;
+      const lines = [...document.querySelectorAll(".cm-content > .cm-line")];
+      const line = lines.find((found) => found.textContent === "•One")!;
+      const { top, height } = line.getBoundingClientRect();
+      if (gutter.hidden) return null;
+      return Math.round(gutter.getBoundingClientRect().top + 12 - (top + height / 2));
+    });
+  await expect.poll(offMiddle).toBe(0);
+});
+
 /** A long chapter between two runs of paragraphs, in Blocks mode. */
 async function chapterBetweenParagraphs(start: (options: StartOptions) => Promise<Orvu>) {
   const paragraphs = (from: number) =>

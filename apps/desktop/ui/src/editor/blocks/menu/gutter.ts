@@ -290,8 +290,14 @@ class Gutter {
     const from = Math.max(unit.from, view.viewport.from);
     const to = Math.min(unit.to, view.viewport.to);
     if (from > to) return null;
-    const first = view.lineBlockAt(from);
-    const last = view.lineBlockAt(to);
+    // Hidden markup such as a list's \begin line has no height, so the box starts and ends at
+    // the lines that show.
+    let first = view.lineBlockAt(from);
+    for (let step = 0; step < 40 && first.height <= 1 && first.to < to; step++)
+      first = view.lineBlockAt(first.to + 1);
+    let last = view.lineBlockAt(to);
+    for (let step = 0; step < 40 && last.height <= 1 && last.from > from; step++)
+      last = view.lineBlockAt(last.from - 1);
     const top = view.documentTop;
     return { top: top + first.top, firstHeight: first.height, bottom: top + last.bottom };
   }
