@@ -309,11 +309,15 @@ test("the block handles follow the content when the window narrows", async ({ st
   await expect.poll(overflow).toEqual([0, 20]);
 });
 
-test("the grip stands by a list's first item, not by its hidden \\begin line", async ({ start }) => {
+test("the grip stands by a list's first item, not by its hidden \\begin line", async ({
+  start,
+}) => {
   const list = "\\begin{itemize}\n  \\item One\n  \\item Two\n\\end{itemize}";
   const orvu = await start({ project: { "main.tex": paper("", `Text.\n\n${list}`) } });
   await inBlocks(orvu);
-  await orvu.browser.$("//div[contains(concat(' ', @class, ' '), ' cm-line ')][. = '•One']").moveTo();
+  await orvu.browser
+    .$("//div[contains(concat(' ', @class, ' '), ' cm-line ')][. = '•One']")
+    .moveTo();
   // The gutter's top stands 12 px above the middle of the unit's first line that shows.
   const offMiddle = () =>
     orvu.browser.execute(() => {
@@ -325,6 +329,38 @@ test("the grip stands by a list's first item, not by its hidden \\begin line", a
       return Math.round(gutter.getBoundingClientRect().top + 12 - (top + height / 2));
     });
   await expect.poll(offMiddle).toBe(0);
+});
+
+test("a field of the block menu writes on Tab and the arrows, and the focus goes on in the menu", async ({
+  start,
+}) => {
+  const figure = "\\begin{figure}\n  \\centering\n  \\caption{A plot}\n\\end{figure}";
+  const orvu = await start({ project: { "main.tex": paper("", `Text.\n\n${figure}`) } });
+  await inBlocks(orvu);
+  await orvu.browser
+    .$("//div[contains(@class, 'cm-block-widget')][contains(., 'A plot')]")
+    .moveTo();
+  await (await orvu.find(".cm-block-grip")).click();
+  const focused = () =>
+    orvu.browser.execute(() => {
+      const active = document.activeElement as HTMLElement;
+      const row = active.closest(".cm-block-menu [data-stop]");
+      return row?.querySelector(".cm-block-menu-label")?.textContent ?? active.tagName;
+    });
+  await orvu.click("Reference name");
+  await orvu.type("plot");
+  await orvu.press("Tab");
+  await expect.poll(focused).toBe("Edit as LaTeX");
+  // The menu is drawn again from the changed text, so the field shows the new name.
+  expect(await orvu.browser.$(".cm-block-menu-input").getValue()).toBe("plot");
+  await orvu.press("ArrowUp");
+  await expect.poll(focused).toBe("Reference name");
+  await orvu.press("Ctrl+A");
+  await orvu.type("curve");
+  await orvu.press("ArrowUp");
+  await expect.poll(focused).toBe("On a page of its own");
+  await orvu.press("Escape");
+  await saved(orvu, "main.tex", /\\caption\{A plot\}\n {2}\\label\{fig:curve\}\n/);
 });
 
 /** A long chapter between two runs of paragraphs, in Blocks mode. */
