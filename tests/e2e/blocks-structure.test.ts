@@ -3,6 +3,9 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { expect } from "vitest";
+import { applyPreset } from "../../apps/desktop/ui/src/latex/presets/apply";
+import { emptyMeta } from "../../apps/desktop/ui/src/latex/presets/meta";
+import { findPreset } from "../../apps/desktop/ui/src/latex/presets/presets";
 import type { Orvu, StartOptions } from "./harness/orvu";
 import { test } from "./harness/test";
 
@@ -361,6 +364,29 @@ test("a field of the block menu writes on Tab and the arrows, and the focus goes
   await expect.poll(focused).toBe("On a page of its own");
   await orvu.press("Escape");
   await saved(orvu, "main.tex", /\\caption\{A plot\}\n {2}\\label\{fig:curve\}\n/);
+});
+
+test("a search in the title lines that the page header shows opens them, and its end hides them", async ({
+  start,
+}) => {
+  const meta = { ...emptyMeta(), title: "Tides", abstract: "Sand moves along the bar." };
+  const main = applyPreset(paper("", "Body text."), {
+    preset: findPreset("article")!,
+    bibFiles: [],
+    meta,
+  });
+  const orvu = await start({ project: { "main.tex": main.text } });
+  await inBlocks(orvu);
+  await orvu.waitForText("Sand moves along the bar.", ".cm-page-header .cm-header-abstract-text");
+  const marker = "%% BEGIN ORVU TITLE";
+  expect(await orvu.text(".cm-content")).not.toContain(marker);
+  await orvu.press("Ctrl+F");
+  await orvu.type("along the bar");
+  await orvu.waitForText(marker, ".cm-content");
+  await orvu.find(".cm-preamble-line");
+  await orvu.press("Escape");
+  await orvu.find(".cm-page-header");
+  await expect.poll(() => orvu.text(".cm-content")).not.toContain(marker);
 });
 
 /** A long chapter between two runs of paragraphs, in Blocks mode. */

@@ -4,7 +4,7 @@ import { describe, expect, it, onTestFinished } from "vitest";
 import { findMarkedBlock } from "@/latex/generated-regions";
 import { emptyMeta } from "@/latex/presets/meta";
 import { applyPreset } from "@/latex/presets/apply";
-import { PRESETS } from "@/latex/presets/presets";
+import { findPreset } from "@/latex/presets/presets";
 import { fileSetup, startPosition } from "../../context";
 import { searchClear, searchReveal } from "../../source/find/state";
 import { pageHeader } from "./page-header";
@@ -133,7 +133,7 @@ describe("the page header", () => {
 
   it("opens the title lines that it shows for a search that finds something in them", () => {
     const meta = { ...emptyMeta(), title: "Tides", abstract: "Sand moves." };
-    const doc = applyPreset(DOC, { preset: PRESETS[0], bibFiles: [], meta }).text;
+    const doc = applyPreset(DOC, { preset: findPreset("article")!, bibFiles: [], meta }).text;
     const region = findMarkedBlock(doc, "TITLE")!;
     const view = editor(doc);
     const marker = "%% BEGIN ORVU TITLE";
