@@ -389,6 +389,30 @@ test("a search in the title lines that the page header shows opens them, and its
   await expect.poll(() => orvu.text(".cm-content")).not.toContain(marker);
 });
 
+test("selecting a figure keeps its image, which need not load again", async ({ start }) => {
+  const figure =
+    "\\begin{figure}\n  \\centering\n  \\includegraphics{plot.png}\n  \\caption{A plot}\n\\end{figure}";
+  const orvu = await start({
+    project: {
+      "main.tex": paper("\\usepackage{graphicx}\n", `Above.\n\n${figure}`),
+      "plot.png": PNG,
+    },
+  });
+  await inBlocks(orvu);
+  const image = await orvu.find(".cm-block-figure img.cm-block-image");
+  await orvu.browser.execute((drawn) => {
+    (drawn as unknown as { seen: boolean }).seen = true;
+  }, image);
+  await (await orvu.find(".cm-block-figure .cm-block-frame")).click();
+  await orvu.find(".cm-block-figure.cm-block-selected");
+  const kept = () =>
+    orvu.browser.execute(() => {
+      const drawn = document.querySelector(".cm-block-figure img.cm-block-image");
+      return (drawn as unknown as { seen?: boolean } | null)?.seen ?? false;
+    });
+  expect(await kept()).toBe(true);
+});
+
 /** A long chapter between two runs of paragraphs, in Blocks mode. */
 async function chapterBetweenParagraphs(start: (options: StartOptions) => Promise<Orvu>) {
   const paragraphs = (from: number) =>
