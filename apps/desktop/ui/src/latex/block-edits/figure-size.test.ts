@@ -10,7 +10,9 @@ const figure = (picture: string) =>
 function widthSet(picture: string, width: string): string {
   const text = figure(picture);
   const block = readBlocks(text).find((found) => found.family === "figure")!;
-  return applyChanges(text, setPictureWidth(text, block, width)).split("\n")[2].trim();
+  return applyChanges(text, setPictureWidth(text, block, width))
+    .split("\n")[2]
+    .trim();
 }
 
 describe("a picture's width", () => {
