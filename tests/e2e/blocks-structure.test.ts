@@ -289,7 +289,8 @@ test("a figure dragged above a paragraph and set through its menu builds with ev
   expect(pdf).toContain("A plot of the data");
 });
 
-test("the block handles follow the content when the window narrows", async ({ start }) => {
+/** Starts on a paragraph and a figure without a picture, and opens the figure's block menu. */
+async function figureMenu(start: (options: StartOptions) => Promise<Orvu>): Promise<Orvu> {
   const figure = "\\begin{figure}\n  \\centering\n  \\caption{A plot}\n\\end{figure}";
   const orvu = await start({ project: { "main.tex": paper("", `Text.\n\n${figure}`) } });
   await inBlocks(orvu);
@@ -297,6 +298,11 @@ test("the block handles follow the content when the window narrows", async ({ st
     .$("//div[contains(@class, 'cm-block-widget')][contains(., 'A plot')]")
     .moveTo();
   await (await orvu.find(".cm-block-grip")).click();
+  return orvu;
+}
+
+test("the block handles follow the content when the window narrows", async ({ start }) => {
+  const orvu = await figureMenu(start);
   await orvu.find(".cm-block-backdrop-active");
   await orvu.resize(720, 900);
   const overflow = () =>
@@ -337,13 +343,7 @@ test("the grip stands by a list's first item, not by its hidden \\begin line", a
 test("a field of the block menu writes on Tab and the arrows, and the focus goes on in the menu", async ({
   start,
 }) => {
-  const figure = "\\begin{figure}\n  \\centering\n  \\caption{A plot}\n\\end{figure}";
-  const orvu = await start({ project: { "main.tex": paper("", `Text.\n\n${figure}`) } });
-  await inBlocks(orvu);
-  await orvu.browser
-    .$("//div[contains(@class, 'cm-block-widget')][contains(., 'A plot')]")
-    .moveTo();
-  await (await orvu.find(".cm-block-grip")).click();
+  const orvu = await figureMenu(start);
   const focused = () =>
     orvu.browser.execute(() => {
       const active = document.activeElement as HTMLElement;
