@@ -16,7 +16,7 @@ describe("telling typing from other edits", () => {
     ["a paste", edit, "input.paste", false],
     ["a move made with a typing event", move, "input.type", false],
     ["a deletion that deleted nothing", move, "delete.backward", false],
-  ])("%s", (_, spec, userEvent, typing) => {
-    expect(isTyping(state.update({ ...spec, userEvent }))).toBe(typing);
+  ])("%s", (_, made, userEvent, typing) => {
+    expect(isTyping(state.update({ ...made, userEvent }))).toBe(typing);
   });
 });
