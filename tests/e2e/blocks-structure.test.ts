@@ -3,6 +3,9 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { expect } from "vitest";
+import { applyPreset } from "../../apps/desktop/ui/src/latex/presets/apply";
+import { emptyMeta } from "../../apps/desktop/ui/src/latex/presets/meta";
+import { findPreset } from "../../apps/desktop/ui/src/latex/presets/presets";
 import type { Orvu, StartOptions } from "./harness/orvu";
 import { test } from "./harness/test";
 
@@ -286,7 +289,8 @@ test("a figure dragged above a paragraph and set through its menu builds with ev
   expect(pdf).toContain("A plot of the data");
 });
 
-test("the block handles follow the content when the window narrows", async ({ start }) => {
+/** Starts on a paragraph and a figure without a picture, and opens the figure's block menu. */
+async function figureMenu(start: (options: StartOptions) => Promise<Orvu>): Promise<Orvu> {
   const figure = "\\begin{figure}\n  \\centering\n  \\caption{A plot}\n\\end{figure}";
   const orvu = await start({ project: { "main.tex": paper("", `Text.\n\n${figure}`) } });
   await inBlocks(orvu);
@@ -294,6 +298,11 @@ test("the block handles follow the content when the window narrows", async ({ st
     .$("//div[contains(@class, 'cm-block-widget')][contains(., 'A plot')]")
     .moveTo();
   await (await orvu.find(".cm-block-grip")).click();
+  return orvu;
+}
+
+test("the block handles follow the content when the window narrows", async ({ start }) => {
+  const orvu = await figureMenu(start);
   await orvu.find(".cm-block-backdrop-active");
   await orvu.resize(720, 900);
   const overflow = () =>
@@ -307,6 +316,101 @@ test("the block handles follow the content when the window narrows", async ({ st
       ];
     });
   await expect.poll(overflow).toEqual([0, 20]);
+});
+
+test("the grip stands by a list's first item, not by its hidden \\begin line", async ({
+  start,
+}) => {
+  const list = "\\begin{itemize}\n  \\item One\n  \\item Two\n\\end{itemize}";
+  const orvu = await start({ project: { "main.tex": paper("", `Text.\n\n${list}`) } });
+  await inBlocks(orvu);
+  await orvu.browser
+    .$("//div[contains(concat(' ', @class, ' '), ' cm-line ')][. = '•One']")
+    .moveTo();
+  // The gutter's top stands 12 px above the middle of the unit's first line that shows.
+  const offMiddle = () =>
+    orvu.browser.execute(() => {
+      const gutter = document.querySelector(".cm-block-gutter") as HTMLElement;
+      const lines = [...document.querySelectorAll(".cm-content > .cm-line")];
+      const line = lines.find((found) => found.textContent === "•One")!;
+      const { top, height } = line.getBoundingClientRect();
+      if (gutter.hidden) return null;
+      return Math.round(gutter.getBoundingClientRect().top + 12 - (top + height / 2));
+    });
+  await expect.poll(offMiddle).toBe(0);
+});
+
+test("a field of the block menu writes on Tab and the arrows, and the focus goes on in the menu", async ({
+  start,
+}) => {
+  const orvu = await figureMenu(start);
+  const focused = () =>
+    orvu.browser.execute(() => {
+      const active = document.activeElement as HTMLElement;
+      const row = active.closest(".cm-block-menu [data-stop]");
+      return row?.querySelector(".cm-block-menu-label")?.textContent ?? active.tagName;
+    });
+  await orvu.click("Reference name");
+  await orvu.type("plot");
+  await orvu.press("Tab");
+  await expect.poll(focused).toBe("Edit as LaTeX");
+  // The menu is drawn again from the changed text, so the field shows the new name.
+  expect(await orvu.browser.$(".cm-block-menu-input").getValue()).toBe("plot");
+  await orvu.press("ArrowUp");
+  await expect.poll(focused).toBe("Reference name");
+  await orvu.press("Ctrl+A");
+  await orvu.type("curve");
+  await orvu.press("ArrowUp");
+  await expect.poll(focused).toBe("On a page of its own");
+  await orvu.press("Escape");
+  await saved(orvu, "main.tex", /\\caption\{A plot\}\n {2}\\label\{fig:curve\}\n/);
+});
+
+test("a search in the title lines that the page header shows opens them, and its end hides them", async ({
+  start,
+}) => {
+  const meta = { ...emptyMeta(), title: "Tides", abstract: "Sand moves along the bar." };
+  const main = applyPreset(paper("", "Body text."), {
+    preset: findPreset("article")!,
+    bibFiles: [],
+    meta,
+  });
+  const orvu = await start({ project: { "main.tex": main.text } });
+  await inBlocks(orvu);
+  await orvu.waitForText("Sand moves along the bar.", ".cm-page-header .cm-header-abstract-text");
+  const marker = "%% BEGIN ORVU TITLE";
+  expect(await orvu.text(".cm-content")).not.toContain(marker);
+  await orvu.press("Ctrl+F");
+  await orvu.type("along the bar");
+  await orvu.waitForText(marker, ".cm-content");
+  await orvu.find(".cm-preamble-line");
+  await orvu.press("Escape");
+  await orvu.find(".cm-page-header");
+  await expect.poll(() => orvu.text(".cm-content")).not.toContain(marker);
+});
+
+test("selecting a figure keeps its image, which need not load again", async ({ start }) => {
+  const figure =
+    "\\begin{figure}\n  \\centering\n  \\includegraphics{plot.png}\n  \\caption{A plot}\n\\end{figure}";
+  const orvu = await start({
+    project: {
+      "main.tex": paper("\\usepackage{graphicx}\n", `Above.\n\n${figure}`),
+      "plot.png": PNG,
+    },
+  });
+  await inBlocks(orvu);
+  const image = await orvu.find(".cm-block-figure img.cm-block-image");
+  await orvu.browser.execute((drawn) => {
+    (drawn as unknown as { seen: boolean }).seen = true;
+  }, image);
+  await (await orvu.find(".cm-block-figure .cm-block-frame")).click();
+  await orvu.find(".cm-block-figure.cm-block-selected");
+  const kept = () =>
+    orvu.browser.execute(() => {
+      const drawn = document.querySelector(".cm-block-figure img.cm-block-image");
+      return (drawn as unknown as { seen?: boolean } | null)?.seen ?? false;
+    });
+  expect(await kept()).toBe(true);
 });
 
 /** A long chapter between two runs of paragraphs, in Blocks mode. */

@@ -27,8 +27,9 @@ export function typingReports(): Extension {
   ];
 }
 
-function isTyping(transaction: Transaction): boolean {
-  if (transaction.isUserEvent("input.type.compose")) return false;
+/** Whether a transaction is the user typing: it changes the text by a typing event. */
+export function isTyping(transaction: Transaction): boolean {
+  if (!transaction.docChanged || transaction.isUserEvent("input.type.compose")) return false;
   return (
     transaction.annotation(Transaction.userEvent) === "input" ||
     TYPING_EVENTS.some((event) => transaction.isUserEvent(event))

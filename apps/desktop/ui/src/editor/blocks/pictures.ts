@@ -9,8 +9,10 @@ const HEIGHTS_KEPT = 120;
 
 /** The pictures that one project's blocks show. */
 export class Pictures {
-  /** How high each file was drawn last, so that the text stays put while it loads again. */
+  /** How high each thumbnail was drawn last, so that the text stays put while it loads again. */
   readonly heights = new BoundedCache<string, number>(HEIGHTS_KEPT);
+  /** The image last drawn of each thumbnail, so that a repainted figure doesn't load it again. */
+  readonly #images = new BoundedCache<string, HTMLImageElement>(ADDRESSES_KEPT);
   readonly #session: Session;
   readonly #thumbnails: Thumbnails;
   readonly #known = new BoundedCache<string, string | null>(ADDRESSES_KEPT);
@@ -35,10 +37,27 @@ export class Pictures {
     this.#versions.set(path, (this.#versions.get(path) ?? 0) + 1);
   }
 
+  /** What the thumbnail of `file` is known by: its name and the version of its file. */
+  keyOf(file: string): string {
+    return `${this.#session.project.root}:${file.trim()}#${this.versionOf(file)}`;
+  }
+
+  /** The image drawn last for `key` from `url`, when no figure shows it now. */
+  keptImage(key: string, url: string): HTMLImageElement | null {
+    const image = this.#images.get(key);
+    if (!image || image.isConnected || image.getAttribute("src") !== url) return null;
+    this.#images.set(key, image);
+    return image;
+  }
+
+  keepImage(key: string, image: HTMLImageElement): void {
+    this.#images.set(key, image);
+  }
+
   /** The address of the graphic `file`, at once when it is known; null when it can't be shown. */
   addressOf(file: string): string | null | Promise<string | null> {
     const { root } = this.#session.project;
-    const key = `${root}:${file.trim()}#${this.versionOf(file)}`;
+    const key = this.keyOf(file);
     const known = this.#known.get(key);
     if (known !== undefined) {
       this.#known.set(key, known);

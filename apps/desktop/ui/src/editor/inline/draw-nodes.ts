@@ -13,16 +13,43 @@ export function styleClass(style: WrapStyle): string {
   return style === "macro" ? "cm-visual-macro-argument" : `cm-visual-${style}`;
 }
 
-export function chipElement(kind: "cite" | "ref", { text, title, resolved }: ChipText) {
-  const chip = element("span", `cm-chip cm-chip-${kind}`, text);
-  chip.classList.toggle("cm-chip-unresolved", !resolved);
-  chip.classList.toggle("cm-visual-pending", text === "?");
+/** The classes of formulas and chips: the text's own in Visual mode, or a caption's. */
+interface Look {
+  math: string;
+  chip: string;
+  missing: string;
+  /** Marks a chip whose text only the PDF has. */
+  pending: string;
+}
+
+const TEXT_LOOK: Look = {
+  math: "cm-math cm-math-inline",
+  chip: "cm-chip",
+  missing: "cm-chip-unresolved",
+  pending: "cm-visual-pending",
+};
+
+const CAPTION_LOOK: Look = {
+  math: "cm-caption-math",
+  chip: "cm-caption-chip",
+  missing: "cm-caption-chip-missing",
+  pending: "",
+};
+
+export function chipElement(
+  kind: "cite" | "ref",
+  { text, title, resolved }: ChipText,
+  look = TEXT_LOOK,
+) {
+  const chip = element("span", `${look.chip} ${look.chip}-${kind}`, text);
+  if (!resolved) chip.classList.add(look.missing);
+  if (look.pending && text === "?") chip.classList.add(look.pending);
   chip.title = title;
   return chip;
 }
 
-function formulaElement(state: EditorState, { latex }: NodeOf<"math">): HTMLElement {
-  const formula = element("span", "cm-math cm-math-inline");
+function formulaElement(state: EditorState, { latex }: NodeOf<"math">, look: Look): HTMLElement {
+  const formula = element("span", look.math);
   drawMath(formula, latex, { macros: state.facet(projectData).macros });
   return formula;
 }
@@ -41,9 +68,9 @@ function acronymElement(state: EditorState, node: NodeOf<"acronym">): HTMLElemen
   return drawn;
 }
 
-function drawNode(state: EditorState, node: RenderNode): Node {
+function drawNode(state: EditorState, node: RenderNode, look: Look): Node {
   const holding = (className: string, children: readonly RenderNode[]) =>
-    element("span", className, ...drawNodes(state, children));
+    element("span", className, ...drawNodes(state, children, look));
   switch (node.kind) {
     case "text":
       return document.createTextNode(node.text);
@@ -55,11 +82,11 @@ function drawNode(state: EditorState, node: RenderNode): Node {
     case "key":
       return holding(`cm-visual-key cm-visual-key-${node.width}`, node.children);
     case "math":
-      return formulaElement(state, node);
+      return formulaElement(state, node, look);
     case "cite":
-      return chipElement("cite", citationText(state, node));
+      return chipElement("cite", citationText(state, node), look);
     case "ref":
-      return chipElement("ref", referenceText(state, node));
+      return chipElement("ref", referenceText(state, node), look);
     case "acronym":
       return acronymElement(state, node);
     case "fill":
@@ -69,11 +96,16 @@ function drawNode(state: EditorState, node: RenderNode): Node {
   }
 }
 
-export function drawNodes(state: EditorState, nodes: readonly RenderNode[]): Node[] {
-  return nodes.map((node) => drawNode(state, node));
+export function drawNodes(
+  state: EditorState,
+  nodes: readonly RenderNode[],
+  look = TEXT_LOOK,
+): Node[] {
+  return nodes.map((node) => drawNode(state, node, look));
 }
 
 /** A short text such as a caption, with its styles, formulas, chips and macro values. */
 export function drawLatex(state: EditorState, latex: string): Node[] {
-  return drawNodes(state, renderFragment(latex, state.facet(projectData).definitions));
+  const nodes = renderFragment(latex, state.facet(projectData).definitions);
+  return drawNodes(state, nodes, CAPTION_LOOK);
 }

@@ -1,6 +1,10 @@
 // @vitest-environment jsdom
 import { EditorView } from "@codemirror/view";
 import { describe, expect, it, onTestFinished } from "vitest";
+import { findMarkedBlock } from "@/latex/generated-regions";
+import { emptyMeta } from "@/latex/presets/meta";
+import { applyPreset } from "@/latex/presets/apply";
+import { findPreset } from "@/latex/presets/presets";
 import { fileSetup, startPosition } from "../../context";
 import { searchClear, searchReveal } from "../../source/find/state";
 import { pageHeader } from "./page-header";
@@ -125,5 +129,26 @@ describe("the page header", () => {
     expect(view.state.field(preambleState).shown).toBeNull();
     expect(view.state.selection.main.from).toBe(BODY_START);
     expect(reveal(view.state, { from: BODY_START + 20, to: BODY_START + 25 })).toEqual([]);
+  });
+
+  it("opens the title lines that it shows for a search that finds something in them", () => {
+    const meta = { ...emptyMeta(), title: "Tides", abstract: "Sand moves." };
+    const doc = applyPreset(DOC, { preset: findPreset("article")!, bibFiles: [], meta }).text;
+    const region = findMarkedBlock(doc, "TITLE")!;
+    const view = editor(doc);
+    const marker = "%% BEGIN ORVU TITLE";
+    expect(view.dom.textContent).not.toContain(marker);
+
+    const [reveal] = view.state.facet(searchReveal);
+    const match = { from: region.from + 3, to: region.from + 8 };
+    view.dispatch({ effects: reveal(view.state, match), selection: { anchor: match.from } });
+    expect(view.state.field(preambleState).shown).toBe("revealed");
+    expect(view.dom.textContent).toContain(marker);
+    // Stepping through the revealed lines keeps them open; the search's end hides them again.
+    view.dispatch({ selection: { anchor: region.to - 1 } });
+    expect(view.state.field(preambleState).shown).toBe("revealed");
+    for (const clear of view.state.facet(searchClear)) clear(view);
+    expect(view.dom.textContent).not.toContain(marker);
+    expect(view.state.selection.main.from).toBe(region.to + 1);
   });
 });

@@ -15,7 +15,7 @@ import { bodyStart } from "./body-start";
 import { enterHeader } from "./header-arrows";
 import { HeaderWidget, PreambleBar } from "./header-widget";
 import { headerProvider, opensDocumentSettings } from "./host";
-import { hasPreamble, preambleState, showPreamble, showsHeader } from "./visibility";
+import { hasPreamble, preambleState, revealThrough, showPreamble, showsHeader } from "./visibility";
 import "../styles/header.css";
 
 /** Asks the header to read the document again, after a change that its state doesn't show. */
@@ -158,19 +158,29 @@ function upIntoHeader(view: EditorView): boolean {
   return header !== null && enterHeader(header);
 }
 
-/** A search that finds something in the preamble shows it; clearing the search hides it again. */
+/**
+ * A search that finds something in what the header hides (the preamble, or the title lines that
+ * it shows) reveals all of it; clearing the search hides it again.
+ */
 const searchFeatures = [
   searchReveal.of((state, match) => {
-    const inPreamble = showsHeader(state) && match.from < state.field(preambleState).end;
-    return inPreamble ? [showPreamble.of("revealed")] : [];
+    if (!showsHeader(state)) return [];
+    const { hidden } = state.field(headerField);
+    if (!hidden.some((range) => match.from <= range.to && match.to > range.from)) return [];
+    const through = Math.max(...hidden.map((range) => range.to));
+    const reach = through >= state.field(preambleState).end ? [revealThrough.of(through)] : [];
+    return [showPreamble.of("revealed"), ...reach];
   }),
   searchClear.of((view) => {
-    const { shown, end } = view.state.field(preambleState);
+    const { shown, end, through } = view.state.field(preambleState);
     if (shown !== "revealed") return;
-    const inPreamble = view.state.selection.main.from < end;
+    // A cursor in what the header hides again goes to the first line below it.
+    const { from } = view.state.selection.main;
+    const below = from < end ? end : from <= through ? through + 1 : null;
+    const anchor = below === null ? null : Math.min(below, view.state.doc.length);
     view.dispatch({
       effects: showPreamble.of(null),
-      selection: inPreamble ? { anchor: end } : undefined,
+      selection: anchor === null ? undefined : { anchor },
     });
   }),
 ];

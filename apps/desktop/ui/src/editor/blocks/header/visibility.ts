@@ -11,10 +11,15 @@ export type PreambleReason = "chosen" | "revealed";
 /** Null brings the header back. */
 export const showPreamble = StateEffect.define<PreambleReason | null>();
 
+/** How far a search's reveal reaches: past the preamble when the header hid lines below it. */
+export const revealThrough = StateEffect.define<number>();
+
 export interface PreambleState {
   /** The start of the line of `\begin{document}`; 0 when there is no preamble. */
   end: number;
   shown: PreambleReason | null;
+  /** The end of the lines that a search revealed below the preamble; 0 when none. */
+  through: number;
   /** The preamble holds a merge's conflict markers, which the header would hide. */
   conflicted: boolean;
 }
@@ -38,16 +43,23 @@ function nextReason(shown: PreambleReason | null, end: number, transaction: Tran
 
 /** A feature of every mode, so that the choice lasts through a switch. */
 export const preambleState = StateField.define<PreambleState>({
-  create: (state) => ({ ...findEnd(state), shown: null }),
+  create: (state) => ({ ...findEnd(state), shown: null, through: 0 }),
   update(value, transaction) {
     const { changes, docChanged, state } = transaction;
     // Only the main file shows a header, so another file need not be read again as it is typed in.
     const touched =
       (value.end === 0 && isMainFile(state)) || changes.touchesRange(0, value.end + BEGIN_LENGTH);
     const { end, conflicted } = docChanged && touched ? findEnd(state) : value;
-    const shown = nextReason(value.shown, end, transaction);
-    const same = end === value.end && shown === value.shown && conflicted === value.conflicted;
-    return same ? value : { end, shown, conflicted };
+    const reach = transaction.effects.findLast((effect) => effect.is(revealThrough));
+    let through = reach ? reach.value : docChanged ? changes.mapPos(value.through) : value.through;
+    const shown = nextReason(value.shown, Math.max(end, through + 1), transaction);
+    if (shown !== "revealed") through = 0;
+    const same =
+      end === value.end &&
+      shown === value.shown &&
+      conflicted === value.conflicted &&
+      through === value.through;
+    return same ? value : { end, shown, conflicted, through };
   },
 });
 

@@ -82,4 +82,27 @@ describe("the block menu's keys", () => {
     expect(handlers.commit).toHaveBeenCalledWith("label", "plot");
     expect(handlers.close).toHaveBeenCalledWith(true);
   });
+
+  it.each([
+    ["ArrowDown", {}, "Edit as LaTeX"],
+    ["ArrowUp", {}, "Replace image..."],
+    ["Tab", { code: "Tab" }, "Edit as LaTeX"],
+    ["Unidentified", { code: "Tab", shiftKey: true }, "Replace image..."],
+  ])(
+    "commit a field on %s and go on to the neighbouring stop, after the menu is drawn anew",
+    (name, init, next) => {
+      const { widget, handlers } = open("\\includegraphics");
+      // The gutter draws the menu again from the changed document, as here.
+      vi.mocked(handlers.commit).mockImplementation(() =>
+        widget.update(menuAt("\\includegraphics")),
+      );
+      const input = document.querySelector<HTMLInputElement>(".cm-block-menu-input")!;
+      input.focus();
+      input.value = "plot";
+      key(name, init);
+      expect(handlers.commit).toHaveBeenCalledWith("label", "plot");
+      expect(focused()).toBe(next);
+      expect(widget.dom.contains(document.activeElement)).toBe(true);
+    },
+  );
 });

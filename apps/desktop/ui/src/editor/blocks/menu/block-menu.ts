@@ -50,7 +50,9 @@ export class BlockMenuWidget {
 
   update(menu: Menu): void {
     const focused = document.activeElement as HTMLElement | null;
-    const id = this.dom.contains(focused) ? focused?.dataset.stop : undefined;
+    // A field's input stands for its row, which carries the stop's name.
+    const stop = this.dom.contains(focused) ? focused?.closest<HTMLElement>("[data-stop]") : null;
+    const id = stop?.dataset.stop;
     this.menu = menu;
     this.closeSubmenu();
     this.render();
@@ -279,11 +281,23 @@ export class BlockMenuWidget {
         input.value = entry.value;
         this.handlers.close(true);
       } else if (["ArrowUp", "ArrowDown"].includes(event.key) || event.code === "Tab") {
+        event.preventDefault();
+        event.stopPropagation();
+        const back = event.key === "ArrowUp" || (event.code === "Tab" && event.shiftKey);
         commit();
+        this.moveFrom(entry.id, back ? -1 : 1);
       } else event.stopPropagation();
     });
     input.addEventListener("blur", () => commit());
     return made;
+  }
+
+  /** Focuses the stop next to the one named `id`; the menu may have been drawn anew since. */
+  private moveFrom(id: string, step: 1 | -1): void {
+    if (!this.dom.isConnected) return;
+    const stops = this.stops();
+    const at = stops.findIndex((stop) => stop.dataset.stop === id);
+    if (stops.length) stops[(at + step + stops.length) % stops.length].focus();
   }
 
   private hovered(row: HTMLElement): void {

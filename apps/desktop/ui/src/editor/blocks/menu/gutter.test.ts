@@ -27,6 +27,11 @@ describe("the block keys", () => {
     );
     undo(view);
     expect(view.state.doc.toString()).toBe(MAIN);
+
+    // On the blank line above the figure the figure is the nearest unit, as for the menu.
+    view.dispatch({ selection: { anchor: MAIN.indexOf("First.") + "First.\n".length } });
+    expect(press(view, "d", { ctrlKey: true, code: "KeyD" } as KeyboardEventInit)).toBe(true);
+    expect(view.state.doc.toString()).toContain("\\end{figure}\n\\begin{figure}");
   });
 
   it("move a paragraph past the figure and back", async () => {

@@ -290,8 +290,14 @@ class Gutter {
     const from = Math.max(unit.from, view.viewport.from);
     const to = Math.min(unit.to, view.viewport.to);
     if (from > to) return null;
-    const first = view.lineBlockAt(from);
-    const last = view.lineBlockAt(to);
+    // Hidden markup such as a list's \begin line has no height, so the box starts and ends at
+    // the lines that show.
+    let first = view.lineBlockAt(from);
+    for (let step = 0; step < 40 && first.height <= 1 && first.to < to; step++)
+      first = view.lineBlockAt(first.to + 1);
+    let last = view.lineBlockAt(to);
+    for (let step = 0; step < 40 && last.height <= 1 && last.from > from; step++)
+      last = view.lineBlockAt(last.from - 1);
     const top = view.documentTop;
     return { top: top + first.top, firstHeight: first.height, bottom: top + last.bottom };
   }
@@ -501,15 +507,19 @@ class Gutter {
 
 export const gutterPlugin = ViewPlugin.fromClass(Gutter);
 
-function unitAtCursor(view: EditorView): Unit | null {
+/** The target at the cursor, or the nearest unit's when the cursor stands between units. */
+function targetAtCursor(view: EditorView): Target | null {
   const head = view.state.selection.main.head;
-  return targetOf(view.state, head)?.unit ?? nearestUnit(unitsOf(view.state), head);
+  const target = targetOf(view.state, head);
+  if (target) return target;
+  const nearest = nearestUnit(unitsOf(view.state), head);
+  return nearest && targetOf(view.state, nearest.from);
 }
 
 /** Opens the block menu for the unit at the cursor. */
 export function openBlockMenu(view: EditorView): boolean {
   const gutter = view.plugin(gutterPlugin);
-  const unit = unitAtCursor(view);
+  const unit = targetAtCursor(view)?.unit;
   if (!gutter || !unit) return false;
   gutter.hovered = unit;
   gutter.show();
@@ -518,7 +528,7 @@ export function openBlockMenu(view: EditorView): boolean {
 }
 
 function duplicateAtCursor(view: EditorView): boolean {
-  const target = targetOf(view.state, view.state.selection.main.head);
+  const target = targetAtCursor(view);
   return !!target && performOperation(view, target, { kind: "duplicate" });
 }
 

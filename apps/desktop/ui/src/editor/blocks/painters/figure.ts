@@ -99,7 +99,8 @@ export const paintFigure: Painter = (drawing, block) => {
   const picture = pictureOf(drawing.state, block.graphic.file.text);
   const panels = [{ picture, width: pictureWidth(block), caption: null }];
   const figure = { panels, caption: captionOf(drawing, block), selected: drawing.covers(block) };
-  const measured = picturesFor(drawing.state)?.heights.get(picture.file);
+  const pictures = picturesFor(drawing.state);
+  const measured = pictures?.heights.get(pictures.keyOf(picture.file));
   const height = measured === undefined ? 300 : measured + CAPTION_HEIGHT;
   drawing.replace(block, new FigureWidget(figure, height), "select");
   return true;

@@ -34,10 +34,14 @@ export function imageElement(className: string, src: string, alt: string): HTMLI
   return Object.assign(element("img", className), { src, alt, draggable: false });
 }
 
-/** The graphic, or a note in its place. It holds its former height until the image is there. */
+/**
+ * The graphic, or a note in its place. It holds its former height until the image is there, and
+ * takes over the image that the figure showed before it was painted again.
+ */
 export function pictureElement(view: EditorView, { file }: Picture, alt: string): HTMLElement {
   const picture = element("div", "cm-block-picture");
-  const heights = picturesFor(view.state)?.heights;
+  const pictures = picturesFor(view.state);
+  const key = pictures?.keyOf(file) ?? file;
   function settle(): void {
     picture.classList.remove("cm-block-picture-loading");
     picture.style.minHeight = "";
@@ -51,18 +55,23 @@ export function pictureElement(view: EditorView, { file }: Picture, alt: string)
   function show(url: string | null): void {
     const missing = () => explain(`No preview for ${file}`);
     if (url === null) return missing();
-    const image = imageElement("cm-block-image", url, alt || file);
-    image.addEventListener("error", missing);
-    image.addEventListener("load", () => {
+    const kept = pictures?.keptImage(key, url);
+    const image = kept ?? imageElement("cm-block-image", url, alt || file);
+    if (!kept) pictures?.keepImage(key, image);
+    image.alt = alt || file;
+    // Handlers rather than listeners, since a kept image still has those of its former figure.
+    image.onerror = missing;
+    image.onload = () => {
       settle();
-      if (image.offsetHeight > 0) heights?.set(file, image.offsetHeight);
-    });
+      if (image.offsetHeight > 0) pictures?.heights.set(key, image.offsetHeight);
+    };
     picture.append(image);
     if (image.complete) settle();
   }
 
   picture.classList.add("cm-block-picture-loading");
-  if (heights?.has(file)) picture.style.minHeight = `${heights.get(file)}px`;
+  const height = pictures?.heights.get(key);
+  if (height !== undefined) picture.style.minHeight = `${height}px`;
   if (file) withAddress(view, file, show);
   else explain(NO_FILE);
   return picture;

@@ -1,0 +1,28 @@
+// @vitest-environment jsdom
+import { openEditor } from "@test/editor";
+import { expect, it, vi } from "vitest";
+
+const FIGURE = [
+  "\\begin{figure}",
+  "  \\centering",
+  "  \\caption{Flow $u_x$ after \\cite{moon}, as in \\ref{nowhere}}",
+  "  \\label{fig:flow}",
+  "\\end{figure}",
+].join("\n");
+const MAIN = `\\documentclass{article}\n\\begin{document}\nText.\n\n${FIGURE}\n\\end{document}\n`;
+
+it("draws a caption's formulas and chips with the caption's own classes", async () => {
+  const { editor } = await openEditor({ "main.tex": MAIN }, "blocks");
+  const caption = await vi.waitUntil(() =>
+    editor.view.dom.querySelector(".cm-block-caption .cm-caption-math"),
+  );
+  const field = caption.closest(".cm-block-caption")!;
+  await vi.waitFor(() => expect(field.querySelector(".cm-caption-math .katex")).not.toBeNull());
+  const chips = [...field.querySelectorAll(".cm-caption-chip")].map((chip) => chip.className);
+  expect(chips).toEqual([
+    "cm-caption-chip cm-caption-chip-cite cm-caption-chip-missing",
+    "cm-caption-chip cm-caption-chip-ref cm-caption-chip-missing",
+  ]);
+  // Nothing of the text's own look is left in the caption.
+  expect(field.querySelector(".cm-chip, .cm-math")).toBeNull();
+});
