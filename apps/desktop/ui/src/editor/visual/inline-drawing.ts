@@ -44,7 +44,8 @@ import { inside, touches } from "./selection-reach";
 import { pushRight } from "./right-aligned";
 import { wrapKeeping } from "./wrap-keeping";
 import { revealedItem, revealItem, typedOf, typedRanges } from "./typed-ranges";
-import { searchReveal } from "../source/find/state";
+import { foundItem, foundOf } from "./found-ranges";
+import { searchFinding } from "./search-finding";
 import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
 import { openReferencePopover } from "../inline/reference-popover";
@@ -70,6 +71,16 @@ const LONG_VALUE = 48;
 
 /** The layout that is drawn at its size: as high, or for horizontal space and rules as wide. */
 const SIZED_LAYOUT = new Set(["space", "fill", "break", "hspace", "rule"]);
+
+/** The layout that Visual mode draws; the rest only hides. */
+const LAYOUT_EFFECTS = new Set([...SIZED_LAYOUT, "page", "separator", "hfill"]);
+
+/** How the source of a found piece is marked, by kind. */
+const FOUND_LOOKS: Partial<Record<VisualItem["kind"], string>> = {
+  math: " cm-visual-math-source",
+  comment: " cm-visual-comment-source",
+  layout: " cm-visual-layout-source",
+};
 
 /** The length up to which a formula's source is kept on one row. */
 const SHORT_SOURCE = 40;
@@ -127,6 +138,16 @@ function noteText(view: EditorView, item: ItemOf<"cite">) {
   return { prenote: item.prenote ?? prenote, postnote };
 }
 
+/** What a layout command does: space as high, or as wide, as it makes, a rule, a break. */
+function layoutMark({ effect, size, label }: ItemOf<"layout">): HTMLElement {
+  const mark = element("span", `cm-visual-layout cm-visual-${effect}`);
+  const extent = effect === "hspace" || effect === "rule" ? "width" : "height";
+  if (SIZED_LAYOUT.has(effect)) mark.style.setProperty(extent, `${size}em`);
+  if (label) mark.title = label;
+  mark.setAttribute("aria-hidden", "true");
+  return mark;
+}
+
 class Drawing {
   readonly decorations: Placed<Decoration>[] = [];
   readonly atomic: Placed<Decoration>[] = [];
@@ -137,12 +158,15 @@ class Drawing {
   /** Where Visual mode's user typed, and the cursors there. */
   private readonly typed: readonly Range[];
   private readonly heads: readonly number[];
+  /** Where a search in Visual mode found matches. */
+  private readonly found: readonly Range[];
 
   constructor(
     private readonly view: EditorView,
     private readonly mode: RichMode,
   ) {
     this.typed = mode === "visual" ? typedOf(view.state) : [];
+    this.found = foundOf(view.state);
     this.heads = this.selection.ranges.map((range) => range.head);
   }
 
@@ -219,8 +243,31 @@ class Drawing {
     this.mark(item.from, item.to, `cm-visual-source${extra}`);
   }
 
+  /**
+   * A piece that a search found a match in shows its source, whatever else it would show; layout
+   * shows its source and then what it does, and text keeps its look.
+   */
+  private drawnFound(item: VisualItem): boolean {
+    if (item.kind === "wrap" || item.kind === "style" || item.kind === "hint") return false;
+    if (!foundItem(this.found, item)) return false;
+    const extra = FOUND_LOOKS[item.kind] ?? "";
+    this.source(item, extra);
+    if (item.kind !== "layout") return true;
+    const { doc } = this.view.state;
+    const line = doc.lineAt(item.from);
+    const onGap = lineLook(this.view.state, line.from, line.to) === "hidden";
+    if (onGap && (item.effect === "space" || item.effect === "fill")) return true;
+    if (LAYOUT_EFFECTS.has(item.effect)) {
+      const { effect, size, label } = item;
+      const drawn = widget(["layout", effect, size, label], () => layoutMark(item));
+      this.decorations.push(Decoration.widget({ widget: drawn, side: 1 }).range(item.to));
+    }
+    return true;
+  }
+
   draw(item: VisualItem): void {
     if (item.from < this.covered || this.onOpenGap(item)) return;
+    if (this.drawnFound(item)) return;
     switch (item.kind) {
       case "wrap":
         return this.wrap(item);
@@ -256,8 +303,8 @@ class Drawing {
       // A group that starts with a declaration, as in `{\bf …}`, shows it as a dot.
       this.hide(from, from + 1);
       this.quiet(from + 1, this.view.state.sliceDoc(from + 1, contentFrom));
-    } else this.hide(from, contentFrom);
-    this.hide(contentTo, to);
+    } else this.hideMarkup(from, contentFrom);
+    this.hideMarkup(contentTo, to);
     if (level !== null) this.mark(contentFrom, contentTo, headingClasses(level, this.mode));
     else {
       const active =
@@ -268,6 +315,11 @@ class Drawing {
       this.mark(contentFrom, contentTo, active ? `${className} cm-visual-active` : className);
       this.keepLastWord(item);
     }
+  }
+
+  /** Markup that a search found a match in stays in sight. */
+  private hideMarkup(from: number, to: number): void {
+    if (!foundItem(this.found, { from, to })) this.hide(from, to);
   }
 
   /** The punctuation right after styled text stays on the row of the text's last word. */
@@ -453,14 +505,7 @@ class Drawing {
         if (look === "opened") return this.source(item, " cm-visual-layout-source");
         if (item.effect === "hide" || look === "hidden") return this.hide(item.from, item.to);
         const { effect, size, label } = item;
-        return this.replace(item, ["layout", effect, size, label], () => {
-          const mark = element("span", `cm-visual-layout cm-visual-${effect}`);
-          const extent = effect === "hspace" || effect === "rule" ? "width" : "height";
-          if (SIZED_LAYOUT.has(effect)) mark.style.setProperty(extent, `${size}em`);
-          if (label) mark.title = label;
-          mark.setAttribute("aria-hidden", "true");
-          return mark;
-        });
+        return this.replace(item, ["layout", effect, size, label], () => layoutMark(item));
       }
       case "footnote":
         if (revealed) return this.source(item);
@@ -680,6 +725,11 @@ function touchedBy(update: ViewUpdate): Range[] {
       touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
     touched.push(...typedOf(state));
   }
+  if (foundOf(state) !== foundOf(startState)) {
+    for (const range of foundOf(startState))
+      touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
+    touched.push(...foundOf(state));
+  }
   return touched;
 }
 
@@ -793,7 +843,8 @@ export function inlineDrawing(mode: RichMode): Extension {
           !update.selectionSet &&
           !update.focusChanged &&
           !update.viewportChanged &&
-          typedOf(update.state) === typedOf(update.startState)
+          typedOf(update.state) === typedOf(update.startState) &&
+          foundOf(update.state) === foundOf(update.startState)
         )
           return;
         // Typing moves the items; then only the lines that it touched are drawn again.
@@ -812,8 +863,7 @@ export function inlineDrawing(mode: RichMode): Extension {
       ? [
           EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
           typedRanges,
-          // A match found in a piece or on a hidden line shows it, as typing there would.
-          searchReveal.of((_state, match) => [revealItem.of(match)]),
+          searchFinding,
           foldedLinesOf(),
           pieceKeys((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
           wrapKeeping(),

@@ -63,6 +63,16 @@ describe("the lines of visual mode", () => {
     expect(drawn.hidden).toEqual([2]);
   });
 
+  it("keeps a line of markup in sight where a search found a match in that markup", () => {
+    const source = ["Text.", tex`\textbf{}\noindent`, "More."].join("\n");
+    expect(lay(source).hidden).toEqual([2]);
+    const markup = source.indexOf("textbf");
+    expect(lay(source, { found: [{ from: markup, to: markup + 3 }] }).hidden).toEqual([]);
+    // A match in other hidden markup of the line leaves it hidden.
+    const layout = source.indexOf("noindent");
+    expect(lay(source, { found: [{ from: layout, to: layout + 3 }] }).hidden).toEqual([2]);
+  });
+
   it("keeps a fold's edges on the visible lines around it", () => {
     const source = ["Text.", "% one", "% two", "More."].join("\n");
     const layout = lay(source);

@@ -1,7 +1,13 @@
 // Which lines of a text drawn in visual mode disappear, which shrink to a gap, and where the
 // comments of the lines that disappear are shown instead.
 
-import { firstRangeAfter, firstRangeStartingAfter, mergeRanges, type Range } from "../scan/ranges";
+import {
+  firstRangeAfter,
+  firstRangeStartingAfter,
+  mergeRanges,
+  overlaps,
+  type Range,
+} from "../scan/ranges";
 import type { ItemOf, VisualItem } from "./items";
 
 /** A text by lines, numbered from 1, as the editor's document gives them. */
@@ -54,6 +60,8 @@ export interface LayoutOptions {
   spans: readonly Range[];
   /** Whether the user works on the line `from`..`to`, so that it shows as it is. */
   opened: (from: number, to: number) => boolean;
+  /** Where a search found matches: the markup they reach into shows. */
+  found?: readonly Range[];
 }
 
 const GAP_EFFECTS = new Set(["space", "fill", "page", "break"]);
@@ -61,13 +69,20 @@ const HIDDEN_EFFECTS = new Set(["hide", ...GAP_EFFECTS]);
 const PAGE_EM = 1.6;
 const GAP_EM = 0.9;
 
-/** What visual mode hides of the text: markup, comments and layout commands. */
-function hiddenRanges(doc: Lines, items: readonly VisualItem[]) {
+/**
+ * What visual mode hides of the text: markup, comments and layout commands; not the markup around
+ * text that a search found a match in.
+ */
+function hiddenRanges(doc: Lines, items: readonly VisualItem[], found: readonly Range[]) {
   const hidden: Range[] = [];
+  const seen = (range: Range) => found.some((match) => overlaps(match, range));
   for (const item of items) {
     if (item.kind === "wrap" && item.level === null) {
-      hidden.push({ from: item.from, to: item.contentFrom });
-      hidden.push({ from: item.contentTo, to: item.to });
+      const markup = [
+        { from: item.from, to: item.contentFrom },
+        { from: item.contentTo, to: item.to },
+      ];
+      hidden.push(...(found.length > 0 ? markup.filter((range) => !seen(range)) : markup));
     } else if (item.kind === "layout" && HIDDEN_EFFECTS.has(item.effect)) hidden.push(item);
     else if (item.kind === "comment") hidden.push(item);
     else if (
@@ -148,9 +163,9 @@ function gapOf(layouts: readonly ItemOf<"layout">[], source: (item: Range) => st
 export function layLines(
   doc: Lines,
   items: readonly VisualItem[],
-  { spans, opened }: LayoutOptions,
+  { spans, opened, found = [] }: LayoutOptions,
 ): LineLayout {
-  const hidden = new Cursor(hiddenRanges(doc, items));
+  const hidden = new Cursor(hiddenRanges(doc, items, found));
   const spanned = new Cursor(spans);
   const layouts = items.filter(
     (item): item is ItemOf<"layout"> => item.kind === "layout" && GAP_EFFECTS.has(item.effect),
