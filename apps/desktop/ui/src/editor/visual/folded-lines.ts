@@ -341,6 +341,7 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
     headings: layout.headings.map((at) => changes.mapPos(at, -1)),
     joins: layout.joins.map((at) => changes.mapPos(at, 1)),
+    orphans: layout.orphans.map(range),
     notes: layout.notes.map((note) => ({
       ...note,
       at: changes.mapPos(note.at, 1),
@@ -409,6 +410,12 @@ function withNotes(value: Folded, state: EditorState): Folded {
 /** Whether a note at the end of its line has taken in the comment that starts at `from`. */
 export function inNote(state: EditorState, from: number): boolean {
   return state.field(foldedLines, false)?.taken.includes(from) ?? false;
+}
+
+/** Whether the comment that starts at `from` stands after text that another layer draws. */
+export function orphaned(state: EditorState, from: number): boolean {
+  const orphans = state.field(foldedLines, false)?.layout.orphans ?? [];
+  return orphans.length > 0 && orphans.some((orphan) => orphan.from === from);
 }
 
 /** Whether the update changed which comments the notes take in. */

@@ -34,7 +34,14 @@ import { markupLabel } from "@/latex/visual/markup-label";
 import { LINE_BREAK, quietPieces, testedEnd } from "@/latex/visual/quiet-markup";
 import { collapsedBlanks } from "./collapsed-blanks";
 import { pieceKeys } from "./piece-keys";
-import { foldedLinesOf, inNote, lineLook, notesTookOthers, onOpenGap } from "./folded-lines";
+import {
+  foldedLinesOf,
+  inNote,
+  lineLook,
+  notesTookOthers,
+  onOpenGap,
+  orphaned,
+} from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
@@ -440,17 +447,20 @@ class Drawing {
   /**
    * A comment after text, which the page doesn't print, is a small mark in Visual mode, and the
    * blanks before it go; the cursor in it shows its source. A bare `%` only joins lines, and a
-   * comment that the note of hidden lines at the end of its line takes in goes as well.
+   * comment that a note tells goes as well.
    */
   private remark(item: ItemOf<"comment">): void {
     const { state } = this.view;
     const { doc } = state;
     const blanks = /[ \t]*$/.exec(doc.sliceString(doc.lineAt(item.from).from, item.from));
     const line = doc.lineAt(item.from);
-    const opened = lineLook(this.view.state, line.from, line.to) === "opened";
-    if (opened || this.revealed(item)) return this.source(item, " cm-visual-comment-source");
+    const look = lineLook(this.view.state, line.from, line.to);
+    if (look === "opened" || this.revealed(item))
+      return this.source(item, " cm-visual-comment-source");
     this.hide(item.from - (blanks?.[0].length ?? 0), item.from);
-    if (!item.text || inNote(state, item.from)) return this.hide(item.from, item.to);
+    // A remark nearby tells the comment of a gap line, or of a line that another layer draws.
+    const told = look === "hidden" || orphaned(state, item.from) || inNote(state, item.from);
+    if (!item.text || told) return this.hide(item.from, item.to);
     this.replace(item, ["comment", item.text], () => {
       const mark = element("span", "cm-visual-comment", iconElement(MessageSquare, 13));
       mark.title = item.text;

@@ -80,6 +80,23 @@ describe("the lines of visual mode", () => {
     expect(layout.notes[0].texts).toEqual(["one", "two"]);
   });
 
+  it("tells the comments of gap lines and of lines another layer draws in the nearest note", () => {
+    const lines = ["Text.", tex`\vspace{1em} % why`, "% hidden", "More.", tex`\figure % about`];
+    const source = lines.join("\n");
+    const figure = { from: source.indexOf("\\figure"), to: source.indexOf(" % about") };
+    const layout = lay(source, { spans: [figure] });
+    // The figure's line has no visible line after it, so its comment goes to the one before.
+    const [note] = layout.notes;
+    expect(layout.notes).toHaveLength(1);
+    expect(note.texts).toEqual(["why", "about", "hidden"]);
+    expect(layout.lineOf(note.at)).toBe(4);
+    expect(note.open).toEqual({ from: source.indexOf("\\vspace"), to: source.length });
+    expect(note.caret).toBe(source.indexOf("% why") + 1);
+    const comment = source.indexOf("% about");
+    expect(layout.orphans).toEqual([{ from: comment, to: source.length }]);
+    expect(lay(source).orphans).toEqual([]);
+  });
+
   it("offers a note the comment that ends its own line, unless the line is worked on", () => {
     const tail = (lines: string[], options: Partial<LayoutOptions> = {}) =>
       lay(lines.join("\n"), options).notes.map((note) => note.tail?.text ?? null);

@@ -6,8 +6,10 @@ import {
   firstRangeStartingAfter,
   mergeRanges,
   overlaps,
+  rangeAt,
   type Range,
 } from "../scan/ranges";
+import { commentStart } from "../scan/comments";
 import type { ItemOf, VisualItem } from "./items";
 
 /** A text by lines, numbered from 1, as the editor's document gives them. */
@@ -53,6 +55,8 @@ export interface LineLayout {
   notes: Note[];
   /** The line breaks within paragraphs that show as a blank, joining their lines on screen. */
   joins: number[];
+  /** The comments after text whose line another layer draws, hidden and told by a note. */
+  orphans: Range[];
 }
 
 export interface LayoutOptions {
@@ -218,9 +222,18 @@ export function layLines(
   const folds: Range[] = [];
   const runs: Range[] = [];
   const notes: Note[] = [];
+  const gapStarts = new Set(gaps.map((gap) => gap.from));
   const visible = (number: number) => {
     const line = doc.line(number);
-    return !folded.has(number) && line.text.trim() !== "" && !touchesAny(spans, line.from, line.to);
+    if (folded.has(number) || gapStarts.has(line.from) || line.text.trim() === "") return false;
+    return !touchesAny(spans, line.from, line.to);
+  };
+  /** The nearest visible line after line `number`, or failing that before it. */
+  const anchorNear = (number: number, last = number): number | null => {
+    let anchor = last + 1;
+    while (anchor <= doc.lines && !visible(anchor)) anchor++;
+    if (anchor > doc.lines) for (anchor = number - 1; anchor >= 1 && !visible(anchor);) anchor--;
+    return anchor < 1 ? null : anchor;
   };
   const sortedFolded = [...folded].sort((a, b) => a - b);
   for (let index = 0; index < sortedFolded.length;) {
@@ -237,20 +250,67 @@ export function layLines(
     const said = comments.filter((comment) => comment.from >= run.from && comment.to <= run.to);
     const texts = said.flatMap((comment) => comment.text || []);
     if (texts.length === 0) continue;
-    let anchor = last + 1;
-    while (anchor <= doc.lines && !visible(anchor)) anchor++;
-    if (anchor > doc.lines) for (anchor = first - 1; anchor >= 1 && !visible(anchor);) anchor--;
-    if (anchor < 1) continue;
+    const anchor = anchorNear(first, last);
+    if (anchor === null) continue;
     const at = doc.line(anchor).to;
     notes.push({ at, texts, open: run, caret: said[0].from + 1, tail: null });
   }
+  const afterText = items.filter(
+    (item): item is ItemOf<"comment"> => item.kind === "comment" && !item.line,
+  );
+  // The comments of gap lines, and those after text that another layer draws, are told by the
+  // note of the nearest visible line, before what it tells of hidden lines.
+  const orphans: Range[] = [];
+  const strays: Note[] = [];
+  const tell = ({ from, text }: { from: number; text: string }) => {
+    const line = doc.lineAt(from);
+    const anchor = text ? anchorNear(line.number) : null;
+    if (anchor === null) return;
+    const open = { from: line.from, to: line.to };
+    strays.push({ at: doc.line(anchor).to, texts: [text], open, caret: from + 1, tail: null });
+  };
+  for (const comment of afterText) {
+    const line = doc.lineAt(comment.from);
+    const orphan = !gapStarts.has(line.from) && spannedBefore(doc, spans, line.from, comment.from);
+    if (!orphan && !gapStarts.has(line.from)) continue;
+    if (orphan) orphans.push({ from: comment.from, to: comment.to });
+    tell(comment);
+  }
+  for (const comment of spanTails(doc, spans)) tell(comment);
   const joins = joinedLines(doc, items, { spans, opened }, folded, gaps);
-  const joined = joinNotes(notes);
-  const afterText = joined.length
-    ? items.filter((item): item is ItemOf<"comment"> => item.kind === "comment" && !item.line)
-    : [];
+  const joined = joinNotes([...strays, ...notes]);
   for (const note of joined) note.tail = lineTail(doc, afterText, note.at, opened);
-  return { folds, runs, gaps, headings, notes: joined, joins };
+  return { folds, runs, gaps, headings, notes: joined, joins, orphans };
+}
+
+/**
+ * The comments that end the last lines of stretches another layer draws, after what it draws:
+ * that layer hides them with the line.
+ */
+function spanTails(doc: Lines, spans: readonly Range[]): { from: number; text: string }[] {
+  const tails: { from: number; text: string }[] = [];
+  for (const span of spans) {
+    const line = doc.line(doc.lineAt(span.to).number);
+    if (span.to < line.to || span.from > line.from) continue;
+    const comment = commentStart(line.text);
+    if (comment < 0 || !line.text.slice(0, comment).trim()) continue;
+    tails.push({ from: line.from + comment, text: line.text.slice(comment + 1).trim() });
+  }
+  return tails;
+}
+
+/** Whether the text of `from`..`to` is all blank or drawn by another layer, and not all blank. */
+function spannedBefore(doc: Lines, spans: readonly Range[], from: number, to: number): boolean {
+  const text = doc.sliceString(from, to);
+  let drawn = false;
+  for (let at = 0; at < text.length; at++) {
+    if (/\s/.test(text[at])) continue;
+    const span = rangeAt(spans, from + at);
+    if (!span) return false;
+    drawn = true;
+    at = span.to - from - 1;
+  }
+  return drawn;
 }
 
 /**
