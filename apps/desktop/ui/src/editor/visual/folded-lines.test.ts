@@ -65,7 +65,12 @@ describe("the hidden lines of visual mode", () => {
   });
 
   it("tells the comments of a gap line and of a drawn figure's line in the next line's remark", async () => {
-    const figure = ["\\begin{figure}", "\\centering", "\\caption{A tree}", "\\end{figure} % redraw"];
+    const figure = [
+      "\\begin{figure}",
+      "\\centering",
+      "\\caption{A tree}",
+      "\\end{figure} % redraw",
+    ];
     const body = ["First words.", "\\vspace{1em} % why", "Second words.", ...figure, "Last.", ""];
     const { view, put, at } = await open(body.join("\n"));
     put(at("First"));
