@@ -479,6 +479,34 @@ test("a chapter included twice stands in place once; its card tells of it and op
   expect(await orvu.count(".cm-include")).toBe(0);
 });
 
+test("the generated bibliography region shows as its list, and the file keeps every byte", async ({
+  start,
+}) => {
+  const region = [
+    "%% BEGIN ORVU BIBLIOGRAPHY 0",
+    "\\bibliographystyle{plain}",
+    "\\bibliography{refs}",
+    "%% END ORVU BIBLIOGRAPHY",
+  ].join("\n");
+  const main = paper("", `As in \\cite{knuth}.\n\n${region}\n\nLast.`);
+  const bib =
+    "@book{knuth,\n  author = {Donald E. Knuth},\n  title = {The TeXbook},\n  year = {1984}\n}\n";
+  const orvu = await start({ project: { "main.tex": main, "refs.bib": bib } });
+  await inBlocks(orvu);
+  await orvu.find(".cm-references .cm-references-entry[data-key=knuth]");
+  await orvu.waitForText("From refs.bib", ".cm-references-source");
+  expect(await orvu.text(".cm-references")).toContain("The TeXbook");
+  expect(await orvu.text(".cm-content")).not.toMatch(/ORVU|\\bibliography/);
+
+  await (await orvu.find(".cm-references-title")).click();
+  await orvu.find(".cm-references.cm-block-selected");
+  await orvu.browser.$("//div[contains(@class, 'cm-line')][. = 'Last.']").click();
+  await orvu.press("End");
+  await orvu.type(" More.");
+  await saved(orvu, "main.tex", /Last\. More\./);
+  expect(orvu.read("main.tex")).toBe(main.replace("Last.", "Last. More."));
+});
+
 test("a reference list's menu adds an item, and moves the list to refs.bib, which BibTeX reads", async ({
   start,
 }) => {

@@ -705,6 +705,56 @@ test("a setup command over several lines is one label in Blocks mode until the c
   expect(orvu.read("main.tex")).toBe(text);
 });
 
+test("Blocks mode sizes declared text by half, shows symbols as typed, frames a boxed value, and puts a click on a formula beside it", async ({
+  start,
+}) => {
+  const body = [
+    "{\\Huge Huge words} and {\\tiny tiny} text, {\\bf bold} and {\\em slanted}.",
+    "",
+    "\\quotedblbase{}Wort\\grqq{} \\ldots so\\textemdash or \\boxy{} and \\acs{ssh}.",
+    "%   spaced   words  ---",
+    "",
+    "Then $x^2$ grows.",
+  ];
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{acronym}",
+    "\\newcommand{\\boxy}{\\fbox{boxed}}",
+    "\\begin{document}",
+    ...body,
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "blocks", dimParagraphs: false });
+  await orvu.press("Ctrl+End");
+  await orvu.waitForText("„Wort“ ...so–or boxed and ssh.", ".cm-content");
+  await orvu.waitForText("% spaced words", ".cm-content");
+  await orvu.find(".cm-blocks-macro-boxed");
+  await orvu.find(".cm-blocks-acronym-undefined");
+  const sizes = await orvu.browser.execute(() => {
+    const size = (element: Element | null) =>
+      element ? parseFloat(getComputedStyle(element).fontSize) : 0;
+    const marks = [...document.querySelectorAll(".cm-blocks-styled")];
+    return marks.slice(0, 2).map((mark) => size(mark) / size(mark.closest(".cm-line")));
+  });
+  expect(sizes[0]).toBeCloseTo(1.75, 1);
+  expect(sizes[1]).toBeCloseTo(0.5, 1);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    await orvu.screenshot(`blocks-styles-${theme}`);
+  }
+  // A click on the right of a formula puts the cursor after it, where typing goes on.
+  const formula = await orvu.find(".cm-math");
+  expect(await formula.getAttribute("class")).not.toContain("cm-math-editable");
+  await formula.click({ x: Math.round((await formula.getSize("width")) / 2) - 2 });
+  await orvu.waitForText("Then $x^2$ grows.", ".cm-content");
+  await orvu.type("Z");
+  await orvu.press("Ctrl+S");
+  const typed = text.replace("$x^2$", "$x^2$Z");
+  await waitFor("the typed letter in the saved file", () => orvu.read("main.tex") === typed);
+});
+
 test("markup in Blocks mode is a dot, and Visual mode marks a comment and its keys take markup and chips as seen", async ({
   start,
 }) => {

@@ -10,8 +10,6 @@
 namespace orvu::zotero {
 namespace {
 
-constexpr auto batch_save_interval = std::chrono::seconds(2);
-
 /// The item that Zotero holds after an "unchanged" answer, which carries only what was sent.
 Item unchanged_item(const SyncContext& context, const Saved& saved) {
   const auto held = context.remote_items.find(saved.item.key);
@@ -89,10 +87,10 @@ void post_items_batched(SyncContext& context, const std::vector<PendingWrite>& w
     }
     // The state of a large space takes long to write, so between batches it is written only now
     // and then. What a lost state would cost is small: the cards already carry their new keys.
-    const auto now = std::chrono::steady_clock::now();
-    if (end == writes.size() || now - context.last_batch_save >= batch_save_interval) {
+    if (end == writes.size()) {
       save_sync_files(context);
-      context.last_batch_save = now;
+    } else {
+      save_sync_files_now_and_then(context);
     }
   }
   if (conflicts.empty()) return;

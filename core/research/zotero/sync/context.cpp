@@ -17,6 +17,10 @@
 namespace orvu::zotero {
 namespace {
 
+constexpr auto save_interval = std::chrono::seconds(2);
+/// How many times as long as the last save takes the pass waits for the next.
+constexpr int save_time_multiple = 20;
+
 constexpr size_t label_length = 60;
 constexpr size_t shortened_label_length = 57;
 
@@ -202,6 +206,7 @@ void save_card_if_changed(SyncContext& context, size_t index, Card card) {
 }
 
 void save_sync_files(SyncContext& context) {
+  const auto started = std::chrono::steady_clock::now();
   SyncedBoard& board = context.board;
   if (board.layout_dirty) {
     failing_as_save([&] {
@@ -221,6 +226,16 @@ void save_sync_files(SyncContext& context) {
     board.link_dirty = false;
   }
   write_sync_state(context.space, context.state, context.notice);
+  context.last_save = std::chrono::steady_clock::now();
+  context.save_time = context.last_save - started;
+}
+
+bool save_sync_files_now_and_then(SyncContext& context) {
+  const auto wait = std::max<std::chrono::steady_clock::duration>(
+      save_interval, save_time_multiple * context.save_time);
+  if (std::chrono::steady_clock::now() - context.last_save < wait) return false;
+  save_sync_files(context);
+  return true;
 }
 
 bool archive_card(SyncContext& context, size_t index) {

@@ -86,8 +86,9 @@ struct SyncContext {
   Layout saved_layout;
   /// When each card's file was written, as loaded. The pass's own writes don't make a card newer.
   std::unordered_map<std::string, std::optional<SystemTime>> loaded_times;
-  /// When a batch of writes last saved the sync files.
-  std::chrono::steady_clock::time_point last_batch_save = {};
+  /// When the sync files were last saved, and how long that took.
+  std::chrono::steady_clock::time_point last_save = {};
+  std::chrono::steady_clock::duration save_time = {};
   /// The names and texts of card files that couldn't be read, such as during a Git conflict.
   std::vector<std::string> unreadable_cards;
 };
@@ -111,6 +112,12 @@ void save_card_if_changed(SyncContext& context, size_t index, Card card);
 
 /// The layout and the link when marked changed, then always the state.
 void save_sync_files(SyncContext& context);
+
+/// Saves the sync files between the steps of a long pass once a while has passed since the last
+/// save, and tells whether it did. The while grows with the time that a save takes, which grows
+/// with the space, so that a pass over many cards spends no larger share of its time on saves than
+/// one over a few.
+bool save_sync_files_now_and_then(SyncContext& context);
 
 /// Moves the card at `index` to the removed-cards archive, unless its file has changed since it
 /// was loaded. Tells whether it did.

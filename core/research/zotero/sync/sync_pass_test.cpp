@@ -31,7 +31,7 @@ class SyncPassTest : public testing::Test {
                            .link = *read_link(space),
                            .collections = zotero.list_collections(),
                            .options = {.metadata_lookup = lookup, .upload_files = uploads},
-                           .notice = {},
+                           .notice = [&](const Path& target, auto) { written.push_back(target); },
                            .clock = [&] { return now; }}));
   }
 
@@ -88,6 +88,11 @@ class SyncPassTest : public testing::Test {
 
   Json data_of_card(const std::string& id) const { return zotero.data(*card(id).zotero); }
 
+  /// How often the sync state has been written.
+  std::ptrdiff_t state_writes() const {
+    return std::ranges::count(written, Path(sync_file_name), &Path::filename);
+  }
+
   TempFolder project;
   ResearchSpaces spaces;
   ResearchSpace space = spaces.resolve_research_space(project.path());
@@ -95,6 +100,7 @@ class SyncPassTest : public testing::Test {
   bool uploads = false;
   LinkLookup lookup;
   uint64_t now = 1'900'000'000;
+  std::vector<Path> written;
 };
 
 TEST_F(SyncPassTest, ALinkWithANoteAQuoteAGroupAndAConnectionAllArriveAndStayQuiet) {
@@ -395,6 +401,34 @@ TEST_F(SyncPassTest, FullStorageOnAReuploadPausesTheCardAndKeepsItsItem) {
   zotero.storage_full = false;
   sync();
   EXPECT_EQ(zotero.file(key), "%PDF-1 longer second");
+}
+
+TEST_F(SyncPassTest, ManyUploadsAndRemovalsWriteTheStateNowAndThenRatherThanAfterEach) {
+  uploads = true;
+  constexpr int count = 20;
+  for (int n = 0; n < count; ++n) {
+    const std::string id = fmt::format("pdf{:05}", n);
+    const std::string file = fmt::format("files/{}-paper.pdf", id);
+    project.write("research/" + file, fmt::format("%PDF-1 paper {}", n));
+    add_card({.id = id, .kind = CardKind::Pdf, .title = fmt::format("Paper {}", n), .file = file});
+  }
+  sync();
+  EXPECT_EQ(std::ranges::count(zotero.calls, "upload_file"), count);
+  EXPECT_LT(state_writes(), count);
+  // Every upload was recorded: none is made again.
+  sync_until_quiet();
+  EXPECT_EQ(std::ranges::count(zotero.calls, "upload_file"), count);
+
+  for (const CardEntry& entry : load_board(space).cards) {
+    std::filesystem::remove(project.path() / "research" / entry.path);
+  }
+  written.clear();
+  const SyncReport report = sync();
+  EXPECT_EQ(report.pushed, uint64_t(count));
+  EXPECT_LT(state_writes(), count);
+  for (const std::string& key : zotero.keys()) EXPECT_EQ(zotero.data(key)["deleted"], 1) << key;
+  sync_until_quiet();
+  EXPECT_THAT(cards(), IsEmpty());
 }
 
 TEST_F(SyncPassTest, WritesGoInBatchesOfFifty) {

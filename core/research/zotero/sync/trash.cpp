@@ -77,13 +77,21 @@ void forget_unit(SyncContext& context, const std::string& unit_id) {
 }
 
 void trash_removed_cards(SyncContext& context) {
-  for (const auto& [unit_id, unit] : removed_units(context)) {
-    // Handling one unit may have brought back the card of the next, or dropped its unit.
-    if (!context.state.units.contains(unit_id) || !is_removed(context, unit_id)) continue;
-    // A card file that can't be read just now, say for a Git conflict, isn't a removed card.
-    if (may_be_unreadable_card(context, card_id_of_unit(unit_id))) continue;
-    trash_unit(context, unit_id, unit);
-    write_sync_state(context.space, context.state, context.notice);
+  bool unsaved = false;
+  try {
+    for (const auto& [unit_id, unit] : removed_units(context)) {
+      // Handling one unit may have brought back the card of the next, or dropped its unit.
+      if (!context.state.units.contains(unit_id) || !is_removed(context, unit_id)) continue;
+      // A card file that can't be read just now, say for a Git conflict, isn't a removed card.
+      if (may_be_unreadable_card(context, card_id_of_unit(unit_id))) continue;
+      trash_unit(context, unit_id, unit);
+      // Should the state be lost, the next pass finds the unit's item in Zotero's trash and
+      // forgets the unit then.
+      unsaved = !save_sync_files_now_and_then(context);
+    }
+  } catch (const Error&) {
+    if (unsaved) attempt([&] { save_sync_files(context); });
+    throw;
   }
   save_sync_files(context);
 }

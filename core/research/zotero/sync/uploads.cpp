@@ -117,12 +117,27 @@ std::optional<std::string> attachment_link_mode(SyncContext& context, Card& card
 
 bool upload_attachments(SyncContext& context) {
   bool relinked = false;
-  for (size_t index = 0; index < context.board.cards.entries().size(); ++index) {
-    const Attempt tried = upload_attachment(context, index);
-    if (tried == Attempt::None) continue;
-    relinked |= tried == Attempt::Relinked;
-    write_sync_state(context.space, context.state, context.notice);
+  bool unsaved = false;
+  try {
+    for (size_t index = 0; index < context.board.cards.entries().size(); ++index) {
+      const Attempt tried = upload_attachment(context, index);
+      if (tried == Attempt::None) continue;
+      relinked |= tried == Attempt::Relinked;
+      // An upload left out of a lost state is made again next time, and Zotero finds that it has
+      // the file. An item that went to the trash for a web link must be known, or the card would
+      // follow it there.
+      if (tried == Attempt::Relinked) {
+        save_sync_files(context);
+        unsaved = false;
+      } else {
+        unsaved = !save_sync_files_now_and_then(context);
+      }
+    }
+  } catch (const Error&) {
+    if (unsaved) attempt([&] { save_sync_files(context); });
+    throw;
   }
+  if (unsaved) save_sync_files(context);
   return relinked;
 }
 

@@ -17,9 +17,10 @@ import { caretRest } from "./caret-rest";
 import { editorHost, fileSetup, type FileSetup } from "./context";
 import { flashHighlight } from "./flash";
 import { includeKeys } from "./includes/keys";
+import { bibliographyBlock } from "./inline/bibliography-region";
 import { footnotePopover } from "./inline/footnote-popover";
 import { macroPopover } from "./inline/macro-popover";
-import { referencePopover } from "./inline/reference-popover";
+import { referencePopover, revealSource } from "./inline/reference-popover";
 import { trackedChanges } from "./review";
 import { dollarInput } from "./source/dollar-input";
 import { environmentNameSync } from "./source/environment-name-sync";
@@ -99,8 +100,9 @@ export function modeFeatures(): Record<Presentation, Extension> {
     pageHeader(),
     blockGutter(),
     inactiveBanner(),
+    bibliographyBlock(),
     trackedChanges(),
-    referencePopover(),
+    referencePopover({ reveal: revealSource }),
     footnotePopover(),
     macroPopover(),
   ];

@@ -55,7 +55,8 @@ export interface OpenCard {
   focus: string | null;
 }
 
-/** A closed card. Its `item` is as first read; `itemOf` tells where it stands now. */
+/** A closed card. Its `item` is the one first read, which edits before it move along; one that
+ * reads it anew makes another, so `itemOf` tells where it stands now. */
 export interface ItemRow {
   kind: "item";
   id: string;
@@ -336,19 +337,20 @@ export class BibCards {
       from: item.from + start,
       to: item.to + start,
     }));
-    const moved = items.slice(last).map((item) => {
-      const next = { ...item, from: item.from + shift, to: item.to + shift };
-      const names = this.#names.get(item);
-      if (names) this.#names.set(next, names);
-      return next;
-    });
+    // The items after the change only move, and they move in place: a copy of thousands of them
+    // at every key made enough garbage for the collector to stall the typing now and then.
+    for (let index = last; shift !== 0 && index < items.length; index++) {
+      items[index].from += shift;
+      items[index].to += shift;
+    }
+    const next = items.toSpliced(first, last - first, ...touched);
     if (!this.#sameOutside(removed, touched)) this.#structure++;
     if ([...removed, ...touched].some((item) => item.kind === "raw")) {
-      this.strings = stringNames([...items.slice(0, first), ...touched, ...moved]);
+      this.strings = stringNames(next);
     }
     this.#count(removed, -1);
     this.#count(touched, 1);
-    this.items = [...items.slice(0, first), ...touched, ...moved];
+    this.items = next;
   }
 
   /** Whether the items read again stand as before outside the open card, so no card comes or goes. */
@@ -474,10 +476,15 @@ export class BibCards {
   openItem(item: BibItem, field: string | null = null): boolean {
     const text = this.#doc.sliceString(item.from, item.to);
     if (this.open && !this.close("switch")) return false;
-    // The closing may have moved it.
-    const again = this.items
-      .filter((other) => this.#doc.sliceString(other.from, other.to) === text)
-      .sort((a, b) => Math.abs(a.from - item.from) - Math.abs(b.from - item.from))[0];
+    // The closing may have moved it: the nearest item with its text is the one. Only an item of
+    // its length can have it, so the thousands of others are neither cut from the file nor sorted.
+    let again: BibItem | undefined;
+    const distance = (other: BibItem) => Math.abs(other.from - item.from);
+    for (const other of this.items) {
+      if (other.to - other.from !== text.length) continue;
+      if (again && distance(other) >= distance(again)) continue;
+      if (this.#doc.sliceString(other.from, other.to) === text) again = other;
+    }
     if (!again) return false;
     this.open = {
       from: again.from,

@@ -29,3 +29,19 @@ it("tells above a file that a conditional leaves it out, and where the switch is
   await editor.open("new.tex");
   expect(document.querySelector(".cm-inactive-banner")).toBeNull();
 });
+
+it("writes an empty value as it is", async () => {
+  const main = MAIN.replace("{\\edition}{2}", "{\\edition}{}").replace(
+    "\\ifnum\\edition=1 \\input{old}\\else\\input{new}\\fi",
+    "\\ifthenelse{\\equal{\\edition}{first}}{\\input{old}}{\\input{new}}",
+  );
+  const { editor } = await openEditor(
+    { "main.tex": main, "old.tex": "Old.\n", "new.tex": "New.\n" },
+    "blocks",
+  );
+  await editor.open("old.tex");
+  await expect.poll(() => document.querySelector(".cm-inactive-banner")).toBeTruthy();
+  expect(document.querySelector(".cm-inactive-text")?.textContent).toBe(
+    "Not used right now: \\edition is ",
+  );
+});

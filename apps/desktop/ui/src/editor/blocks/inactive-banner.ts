@@ -30,7 +30,7 @@ class InactiveBanner extends BlockWidget<InactiveFile> {
         "Not used right now: ",
         element("span", "cm-inactive-name", `\\${name}`),
         " is ",
-        element("span", "cm-inactive-value", value || "empty"),
+        element("span", "cm-inactive-value", value),
       ),
     );
     if (!file) return;

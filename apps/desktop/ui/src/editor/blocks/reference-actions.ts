@@ -28,14 +28,20 @@ export async function moveToBibFile(view: EditorView, block: Block): Promise<voi
   const { state } = view;
   const session = state.facet(editorHost)?.session;
   if (!session || state.readOnly || obstacleToMoving(state, block) !== "") return;
+  const { path } = state.facet(fileSetup);
   const source = state.sliceDoc(block.from, block.to);
   const insert = await moveReferences(session, converted(state, block).entries);
   if (insert === null) return;
   // The user may have typed, or gone to another file, while the entries were being written.
-  await session.buffers.change(state.facet(fileSetup).path, (text) => {
+  const plan = (text: string) => {
     const from = text.indexOf(source);
     return from < 0 ? [] : [{ from, to: from + source.length, insert }];
-  });
+  };
+  if (view.state.facet(fileSetup).path !== path) {
+    await session.buffers.change(path, plan);
+    return;
+  }
+  view.dispatch({ changes: plan(documentText(view.state)), userEvent: "input.references" });
 }
 
 /** Adds an item and selects its key. */

@@ -2,7 +2,9 @@
 import type { EditorView } from "@codemirror/view";
 import { EditorView as View } from "@codemirror/view";
 import { openEditor } from "@test/editor";
+import { revealedOf } from "../blocks/field";
 import { projectData } from "../context";
+import { openReferencePopover } from "./reference-popover";
 import { describe, expect, it, vi } from "vitest";
 
 const BIB = "@book{knuth84, author = {Donald Knuth}, title = {The TeXbook}, year = {1984}}\n";
@@ -75,5 +77,41 @@ describe("the citation popover", () => {
     key(popover(view)!.querySelector(".cm-visual-search")!, "Escape");
     expect(popover(view)).toBeNull();
     expect(view.state.doc.toString()).toBe(before.replace("Text ", "Text @"));
+  });
+});
+
+describe("the citation popover's reach", () => {
+  it("opens on an @ before the project has any source, and says so", async () => {
+    const text = "\\documentclass{article}\n\\begin{document}\nAs shown \n\\end{document}\n";
+    const { editor } = await openEditor({ "main.tex": text }, "blocks");
+    const { view } = editor;
+    view.focus();
+    view.dispatch({ selection: { anchor: text.indexOf("shown ") + 6 } });
+    typeCharacter(view, "@");
+    await vi.waitFor(() => expect(popover(view)).not.toBeNull());
+    expect(popover(view)!.querySelector(".cm-visual-empty")?.textContent).toBe(
+      "No sources in the bibliography yet",
+    );
+  });
+
+  it("shows the source of a citation that a drawn block hides, for Edit as LaTeX", async () => {
+    const figure = [
+      "\\begin{figure}",
+      "\\includegraphics{a.png}",
+      "\\caption{As in \\cite{knuth84}.}",
+      "\\label{fig:a}",
+      "\\end{figure}",
+    ].join("\n");
+    const { view } = await open(figure);
+    const text = view.state.doc.toString();
+    const from = text.indexOf("\\cite{knuth84}");
+    const to = from + "\\cite{knuth84}".length;
+    await vi.waitFor(() => expect(revealedOf(view.state)).toEqual([]));
+    view.dispatch({ effects: openReferencePopover.of({ kind: "cite", from, to }) });
+    await vi.waitFor(() => expect(popover(view)).not.toBeNull());
+    popover(view)!.querySelector<HTMLButtonElement>(".cm-visual-popover-link")!.click();
+    expect(popover(view)).toBeNull();
+    expect(view.state.selection.main.head).toBe(to - 1);
+    expect(revealedOf(view.state)).toEqual([text.indexOf("\\begin{figure}")]);
   });
 });

@@ -2,7 +2,7 @@
  * The popover that edits a citation or a reference, or inserts one in place of an "@" typed in
  * the text: chosen keys, a search through the bibliography or the labels, and a note.
  */
-import { EditorSelection, Prec, type EditorState, type Extension } from "@codemirror/state";
+import { EditorSelection, Facet, Prec, type EditorState, type Extension } from "@codemirror/state";
 import { EditorView, keymap, type TooltipView } from "@codemirror/view";
 import { element } from "@/kit/element";
 import {
@@ -14,8 +14,28 @@ import {
 import type { ItemOf } from "@/latex/visual/items";
 import { projectData } from "../context";
 import { positionContext } from "../source/context";
+import { searchReveal } from "../source/find/state";
 import { anchoredPopover, onAcceptKeys, onFocusLeaving } from "./anchored-popover";
 import { itemsOf } from "../visual/visual-items";
+
+/** Shows the source of a stretch of the text, with the cursor in it. */
+export type Reveal = (view: EditorView, from: number, to: number) => void;
+
+const revealer = Facet.define<Reveal, Reveal | null>({ combine: (given) => given[0] ?? null });
+
+/**
+ * Puts the cursor at the end of the stretch, inside it, which shows a chip's source, and has the
+ * modes show the source of what hides the stretch, as for a search match.
+ */
+export function revealSource(view: EditorView, from: number, to: number): void {
+  const match = { from, to };
+  view.dispatch({
+    selection: { anchor: Math.max(from, to - 1) },
+    effects: view.state.facet(searchReveal).flatMap((reveal) => reveal(view.state, match)),
+    scrollIntoView: true,
+    userEvent: "select",
+  });
+}
 
 export interface PopoverTarget {
   kind: "cite" | "ref" | "insert";
@@ -58,7 +78,7 @@ function isAt(state: EditorState, target: PopoverTarget): boolean {
  * or the text changes.
  */
 const referencePopoverState = anchoredPopover<PopoverTarget>({
-  create: (view, target) => popover(view, target),
+  create: (view, target) => popover(view, target, view.state.facet(revealer) ?? undefined),
   stays(target, transaction) {
     const { state } = transaction;
     if (target.kind === "insert" && !isAt(state, target)) return false;
@@ -111,7 +131,7 @@ function emptyMessage(tab: Tab, typed: boolean, chosen: boolean, hasAny: boolean
   return "No labels yet";
 }
 
-function popover(view: EditorView, opened: PopoverTarget): TooltipView {
+function popover(view: EditorView, opened: PopoverTarget, reveal?: Reveal): TooltipView {
   const item = opened.kind === "insert" ? null : citedItem(view.state, opened);
   let tab: Tab = opened.kind === "ref" ? "ref" : "cite";
   let keys: string[] = item ? [...(item.kind === "cite" ? item.keys : item.labels)] : [];
@@ -149,17 +169,15 @@ function popover(view: EditorView, opened: PopoverTarget): TooltipView {
   link.addEventListener("mousedown", (event) => event.preventDefault());
   link.addEventListener("click", () => {
     finished = true;
-    const target = currentTarget(view.state);
-    view.dispatch({
-      effects: closeReferencePopover.of(null),
-      selection: { anchor: target ? target.to - 1 : opened.to - 1 },
-    });
+    const { from, to } = currentTarget(view.state) ?? opened;
+    view.dispatch({ effects: closeReferencePopover.of(null) });
+    reveal?.(view, from, to);
     view.focus();
   });
   if (inserting) {
     tabs.append(...tabButtons);
     head.append(tabs);
-  } else head.append(title, link);
+  } else head.append(title, ...(reveal ? [link] : []));
 
   const field = element("div", "cm-visual-field");
   const tokens = element("div", "cm-visual-tokens");
@@ -401,8 +419,6 @@ const atInput = EditorView.inputHandler.of((view, from, to, text) => {
   const { state } = view;
   if (text !== "@" || from !== to || view.composing || state.selection.ranges.length > 1)
     return false;
-  const { bibliography, bibFiles } = state.facet(projectData);
-  if (bibliography.size === 0 && bibFiles.length === 0) return false;
   const line = state.doc.lineAt(from);
   if (!STARTS_AT.test(line.text.slice(0, from - line.from))) return false;
   if (positionContext(state, from) !== "text") return false;
@@ -415,9 +431,13 @@ const atInput = EditorView.inputHandler.of((view, from, to, text) => {
   return true;
 });
 
-/** The popover, the "@" that starts it, and Enter on a selected chip. */
-export function referencePopover(): Extension {
+/**
+ * The popover, the "@" that starts it, and Enter on a selected chip. Its "Edit as LaTeX" shows
+ * the source through `reveal`, and is offered only with one.
+ */
+export function referencePopover(options: { reveal?: Reveal } = {}): Extension {
   return [
+    options.reveal ? revealer.of(options.reveal) : [],
     referencePopoverState.field,
     atInput,
     Prec.high(keymap.of([{ key: "Enter", run: openForSelection }])),

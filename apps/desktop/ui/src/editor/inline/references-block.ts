@@ -52,9 +52,13 @@ function entriesElement({ entries, style }: ReferenceList): HTMLElement {
   return element("ol", `cm-references-list${marked ? "" : " cm-references-authoryear"}`, ...rows);
 }
 
-function sourceElement({ files, style, styleName }: ReferenceList, manage?: () => void) {
+function sourceText({ files, style, styleName }: ReferenceList): string {
   const name = styleName || (style === "authoryear" ? "author and year" : "numbered");
-  const text = files.length > 0 ? `From ${files.join(", ")}, ${name} style` : "No .bib file yet";
+  return `From ${files.length > 0 ? files.join(", ") : "no .bib file yet"}, ${name} style`;
+}
+
+function sourceElement(list: ReferenceList | null, manage?: () => void) {
+  const text = list ? sourceText(list) : "No .bib file yet";
   const source = element("div", "cm-references-source", text);
   if (!manage) return source;
   const button = element("button", "cm-references-link", "Manage");

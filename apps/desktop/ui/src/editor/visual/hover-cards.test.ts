@@ -51,14 +51,15 @@ describe("the hover cards of Blocks mode", () => {
   const text = String.raw`\documentclass{article}
 \newcommand{\me}{Ada}
 \newcommand{\term}[1]{\textbf{#1}}
+\newcommand{\none}{}
 \begin{document}
-By \me{}, a \term{tide}, \cite{knuth84}\footnote{A note.}.
+By \me{}, a \term{tide}, \cite{knuth84}\footnote{A note.}. \none{} here.
 \end{document}
 `;
   const body = text.indexOf("By");
   const at = (piece: string, offset = 1) => text.indexOf(piece, body) + offset;
 
-  it("tell where a macro is defined and what a citation cites, and not over a footnote's source", async () => {
+  it("tell where a macro is defined, whether its value is empty, and what a citation cites, and not over a footnote's source", async () => {
     const { editor } = await openEditor({ "main.tex": text, "refs.bib": BIB }, "blocks");
     await vi.waitFor(() =>
       expect(editor.view.state.facet(projectData).definitions.has("term")).toBe(true),
@@ -74,6 +75,11 @@ By \me{}, a \term{tide}, \cite{knuth84}\footnote{A note.}.
       label: "\\term",
       texts: ["main.tex:3"],
       hint: "Click for details · Ctrl-click to open the definition",
+    });
+    expect(card(at("\\none"))).toEqual({
+      label: "\\none",
+      texts: ["main.tex:4 · empty"],
+      hint: "Click to edit · Ctrl-click to open the definition",
     });
     expect(card(at("\\cite"))).toMatchObject({
       label: "Citation",

@@ -70,9 +70,10 @@ export function cardOf(state: EditorState, item: VisualItem): Card | null {
       const opening = opensDefinition(state, definition)
         ? " · Ctrl-click to open the definition"
         : "";
+      const empty = item.kind === "macro" ? !item.text : item.nodes.length === 0;
       return {
         label: `\\${definition.name}`,
-        texts: [`${definition.path}:${definition.line}`],
+        texts: [`${definition.path}:${definition.line}${empty ? " · empty" : ""}`],
         hint: hint + opening,
       };
     }

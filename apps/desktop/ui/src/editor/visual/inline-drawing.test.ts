@@ -58,6 +58,10 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     expect(view.contentDOM.querySelector(`.cm-${styled[0]}-italic`)?.textContent).toBe("slanted");
     expect(view.contentDOM.querySelector(`.cm-${styled[0]}-bold`)?.textContent).toBe("strong");
     expect(view.contentDOM.querySelector(".cm-math .katex")).not.toBeNull();
+    const editable = view.contentDOM
+      .querySelector(".cm-math")
+      ?.classList.contains("cm-math-editable");
+    expect(editable).toBe(mode === "visual");
     const chips = [...view.contentDOM.querySelectorAll(".cm-chip")].map((chip) => chip.className);
     expect(chips).toEqual([
       expect.stringContaining("cm-chip-cite"),
@@ -164,6 +168,20 @@ describe("showing the source", () => {
     expect(shown(view)).toContain("$x^2$");
   });
 
+  it("puts the cursor where a formula was clicked in blocks mode, which a click doesn't edit", async () => {
+    const { view, at, put } = await open("blocks");
+    put(0);
+    const formula = view.contentDOM.querySelector<HTMLElement>(".cm-math");
+    expect(formula?.classList).not.toContain("cm-math-editable");
+    expect(formula?.title).toBe("");
+    const after = at("$x^2$", 5);
+    vi.spyOn(view, "posAtCoords").mockReturnValue(after);
+    formula?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    expect(view.state.selection.main).toMatchObject({ anchor: after, head: after });
+    expect(shown(view)).toContain("$x^2$");
+    expect(view.state.doc.toString()).toBe(PAPER);
+  });
+
   describe("in visual mode, to the cursor in a piece once the user typed into it", () => {
     const text = PAPER.replace("See \\cite{knuth}", "See \\frobnicate{fast} \\cite{knuth}").replace(
       "\\ref{fig}.",
@@ -235,7 +253,16 @@ describe("text of the document", () => {
 });
 
 describe("quiet lines in blocks mode", () => {
-  const body = ["Text.", "\\noindent", "% -----", "% -----", "", "More % a note", "% a remark", ""];
+  const body = [
+    "Text.",
+    "\\noindent",
+    "% -----",
+    "% -----",
+    "  ",
+    "More % a note",
+    "% a remark",
+    "",
+  ];
   const text = paperOf(body);
 
   it("fades markup lines, turns rule comments into a rule and folds the second, and marks comment lines", async () => {
@@ -252,6 +279,7 @@ describe("quiet lines in blocks mode", () => {
     expect(classOf(first + 1)).toContain("cm-blocks-rule-line");
     expect(classOf(first + 2)).toContain("cm-blocks-fold-line");
     expect(classOf(first + 3)).toContain("cm-blocks-blank-line");
+    expect(view.contentDOM.querySelector(".cm-blocks-blank-text")?.textContent).toBe("  ");
     expect(classOf(first + 4)).not.toContain("cm-blocks-comment-line");
     expect(classOf(first + 5)).toContain("cm-blocks-comment-line");
     expect(view.contentDOM.querySelector(".cm-blocks-comment-sign")?.textContent).toBe("%");
@@ -260,18 +288,27 @@ describe("quiet lines in blocks mode", () => {
 });
 
 describe("comments in blocks mode", () => {
-  const body = ["Tides rise. %%%%----", "%%   The next part   ====", "Words % said %%", ""];
+  const body = [
+    "Tides rise. %%%%----",
+    "%%   The next part   ====",
+    "Words % said %%",
+    "%   spaced   words \t apart  ---",
+    "",
+  ];
   const text = paperOf(body);
 
-  it("lose a trailing frame of signs, and their own frame, until the cursor is on their line", async () => {
+  it("lose a trailing frame of signs, their own frame and the gaps among their words, until the cursor is on their line", async () => {
     const { view, at, put } = await open("blocks", text);
     const lineText = (needle: string) => lineOf(view, at(needle));
     put(at("\\end{document}"));
     expect(lineText("Tides")).toBe("Tides rise.");
     expect(lineText("The next")).toBe("%% The next part");
     expect(lineText("Words")).toBe("Words % said");
+    expect(lineText("spaced")).toBe("% spaced words apart");
     put(at("Tides"));
     expect(lineText("Tides")).toBe("Tides rise. %%%%----");
+    put(at("spaced"));
+    expect(lineText("spaced")).toBe(body[3]);
     expect(view.state.doc.toString()).toBe(text);
   });
 });
@@ -288,6 +325,11 @@ describe("markup in blocks mode", () => {
     ["\\def\\two{2}\\ifcase\\two zero\\or one\\else many\\fi", "∙two2∙zero∙one∙many∙"],
     // The markup of a stretch that a conditional hides is quieted as its words are.
     ["\\ifcase\\two \\emph{zero}\\or \\vspace{1em}one\\else many\\fi", "∙∙{zero}∙∙1emone∙many∙"],
+    // Dots and dashes show as typed.
+    [
+      "\\quotedblbase{}Wort\\grqq{} \\ldots so\\textemdash or\\textendash \\dots{} \\ss",
+      "„Wort“ ...so–or–... ß",
+    ],
   ];
   const text = paperOf([...LINES.map(([source]) => source), ""]);
 
@@ -304,6 +346,63 @@ describe("markup in blocks mode", () => {
   });
 });
 
+describe("values in blocks mode", () => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{acronym}",
+    "\\newcommand{\\boxy}{\\fbox{hi}}",
+    "\\newcommand{\\term}[1]{\\textbf{#1}}",
+    "\\begin{document}",
+    "A \\boxy{} and a \\term{tide}, with \\acs{ssh}.",
+    "\\end{document}",
+    "",
+  ].join("\n");
+
+  it("mark a macro's value, frame a boxed one whole, and mark an acronym without an entry", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("\\end{document}"));
+    await vi.waitFor(() =>
+      expect(view.contentDOM.querySelectorAll(".cm-blocks-macro")).toHaveLength(2),
+    );
+    const [boxed, term] = view.contentDOM.querySelectorAll(".cm-blocks-macro");
+    expect([boxed.textContent, term.textContent]).toEqual(["hi", "tide"]);
+    expect(boxed.classList).toContain("cm-blocks-macro-boxed");
+    expect(term.classList).not.toContain("cm-blocks-macro-boxed");
+    expect(boxed.querySelector(".cm-visual-box")).toBeNull();
+    const unknown = view.contentDOM.querySelector(".cm-blocks-acronym-undefined");
+    expect(unknown?.textContent).toBe("ssh");
+    expect(view.contentDOM.querySelector(".cm-visual-acronym-unknown")).toBeNull();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe("declared styles in blocks mode", () => {
+  const STYLED: [source: string, text: string, style: string][] = [
+    ["{\\bf bold} plain", "bold", "font-weight: 600"],
+    ["{\\em slanted} plain", "slanted", "font-style: italic"],
+    ["\\Huge huge", "huge", "font-size: 1.75em; letter-spacing: -0.03em; line-height: 1.3"],
+    ["\\large large", "large", "font-size: 1.1em; letter-spacing: -0.03em; line-height: 1.3"],
+    ["\\tiny tiny", "tiny", "font-size: 0.5em"],
+    // The one-letter declarations start afresh, and typewriter type only leaves sans.
+    ["\\bfseries\\em fresh", "fresh", "font-style: italic"],
+    ["\\sffamily\\ttfamily serif", "serif", ""],
+    ["\\sf\\scshape sans", "sans", "font-family: var(--font-ui); font-variant-caps: small-caps"],
+  ];
+  const text = paperOf([...STYLED.flatMap(([source]) => [source, ""]), ""]);
+
+  it("mark the text under a declaration with the sizes and flags it sets", async () => {
+    const { view, at, put } = await open("blocks", text);
+    put(at("\\end{document}"));
+    const styled = [...view.contentDOM.querySelectorAll(".cm-blocks-styled")].map((mark) => [
+      mark.textContent?.trim(),
+      mark.getAttribute("style")?.replace(/;$/, "") ?? "",
+    ]);
+    expect(styled).toEqual(STYLED.map(([, shown, style]) => [shown, style]));
+    expect(view.contentDOM.querySelector(".cm-rendered-bold, .cm-rendered-italic")).toBeNull();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
 describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
   const line = "Two  spaces.\tA tab, \\textbf{in  bold} $a  b$ and  % a  note";
   const text = paperOf([line, "\\begin{verbatim}", "a    b", "\\end{verbatim}", ""]);
@@ -313,7 +412,7 @@ describe.each(["blocks", "visual"] as const)("blanks in %s mode", (mode) => {
     const lineText = (needle: string) => lineOf(view, at(needle));
     put(at("\\end{document}"));
     // Visual mode draws the comment as a mark, without the blanks before it.
-    const end = mode === "blocks" ? " and {2}% a {2}note$" : " and$";
+    const end = mode === "blocks" ? " and {2}% a note$" : " and$";
     expect(lineText("Two")).toMatch(new RegExp(`^Two spaces\\. A tab, in bold .*${end}`));
     expect(lineText("a    b")).toBe("a    b");
     put(at("Two") + 4);

@@ -27,7 +27,7 @@ import { projectData } from "../context";
 import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
-import { skipBlanks } from "@/latex/scan/characters";
+import { commandNameAt, skipBlanks } from "@/latex/scan/characters";
 import { commentStart } from "@/latex/scan/comments";
 import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
@@ -57,6 +57,7 @@ import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
 import { openReferencePopover } from "../inline/reference-popover";
 import { itemsOf, itemsWithin, rereadItems, visualItems } from "./visual-items";
+import { blocksGroupStyle } from "@/latex/visual/declarations";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
 
 export type RichMode = "blocks" | "visual";
@@ -88,6 +89,20 @@ const FOUND_LOOKS: Partial<Record<VisualItem["kind"], string>> = {
   comment: " cm-visual-comment-source",
   layout: " cm-visual-layout-source",
 };
+
+/**
+ * The text symbols that Blocks mode shows otherwise than Visual mode: dots and dashes as they are
+ * typed, and a low double quote, which Visual mode names as a command.
+ */
+const BLOCKS_SYMBOLS: ReadonlyMap<string, string> = new Map(
+  Object.entries({
+    ldots: "...",
+    dots: "...",
+    textellipsis: "...",
+    textemdash: "–",
+    quotedblbase: "„",
+  }),
+);
 
 /** The length up to which a formula's source is kept on one row. */
 const SHORT_SOURCE = 40;
@@ -153,6 +168,21 @@ function layoutMark({ effect, size, label }: ItemOf<"layout">): HTMLElement {
   if (label) mark.title = label;
   mark.setAttribute("aria-hidden", "true");
   return mark;
+}
+
+/**
+ * Blocks mode's names for a drawn value: a macro's value, framed as a whole when its body boxes
+ * it, and an acronym that has no entry.
+ */
+function blocksValue(root: HTMLElement, item: ItemOf<"render">): void {
+  for (const unknown of root.querySelectorAll(".cm-visual-acronym-unknown"))
+    unknown.classList.replace("cm-visual-acronym-unknown", "cm-blocks-acronym-undefined");
+  if (!item.definition) return;
+  root.classList.add("cm-blocks-macro");
+  if (item.variant !== "block") return;
+  root.classList.add("cm-blocks-macro-boxed");
+  for (const box of root.querySelectorAll(":scope > .cm-visual-box"))
+    box.replaceWith(...box.childNodes);
 }
 
 class Drawing {
@@ -283,8 +313,15 @@ class Drawing {
       case "cite":
       case "ref":
         return this.chip(item);
-      case "style":
-        return this.mark(item.from, item.to, `cm-${this.mode}-styled`, declaredStyle(item.style));
+      case "style": {
+        const style = this.mode === "blocks" ? item.blocks : item.style;
+        return this.mark(
+          item.from,
+          item.to,
+          `cm-${this.mode}-styled`,
+          declaredStyle(style, this.mode),
+        );
+      }
       case "macro":
         return this.macro(item);
       case "render":
@@ -313,7 +350,12 @@ class Drawing {
     } else this.hideMarkup(from, contentFrom);
     this.hideMarkup(contentTo, to);
     if (level !== null) this.mark(contentFrom, contentTo, headingClasses(level, this.mode));
-    else {
+    else if (declared && item.style !== "plain") {
+      const name = commandNameAt(this.view.state.sliceDoc(from, contentFrom), 1) ?? "";
+      const style = declaredStyle(blocksGroupStyle(name), "blocks");
+      this.mark(contentFrom, contentTo, "cm-blocks-styled", style);
+      this.keepLastWord(item);
+    } else {
       const active =
         this.mode === "visual" &&
         item.style !== "plain" &&
@@ -349,7 +391,8 @@ class Drawing {
     const number = item.label === null ? null : (labels.get(item.label) ?? null);
     this.replace(item, ["math", item.latex, item.display, number, macros], () => {
       const kind = item.display ? "cm-math-display" : "cm-math-inline";
-      const root = element("span", `cm-math cm-math-editable ${kind}`);
+      const root = element("span", `cm-math ${kind}`);
+      root.classList.toggle("cm-math-editable", this.mode === "visual");
       const formula = element("span", "cm-math-formula");
       if (item.latex.trim()) drawMath(formula, item.latex, { display: item.display, macros });
       else {
@@ -367,15 +410,18 @@ class Drawing {
         event.preventDefault();
         const from = this.view.posAtDOM(root);
         const contentFrom = from + (item.contentFrom - item.from);
+        const to = from + (item.to - item.from);
         if (this.mode === "visual" || event.altKey) {
-          const to = from + (item.to - item.from);
           this.view.dispatch({
             selection: { anchor: from, head: to },
             userEvent: "select.pointer",
           });
           return editFormulaAt(this.view, contentFrom);
         }
-        this.view.dispatch({ selection: { anchor: contentFrom }, userEvent: "select.pointer" });
+        // The cursor lands where the click was, at the side of the formula nearest to it.
+        const clicked = this.view.posAtCoords({ x: event.clientX, y: event.clientY }, false);
+        const anchor = Math.min(Math.max(clicked, from), to);
+        this.view.dispatch({ selection: { anchor }, userEvent: "select.pointer" });
         this.view.focus();
       });
       return root;
@@ -489,6 +535,7 @@ class Drawing {
     this.replace(item, ["render", item.nodes, state.facet(projectData)], () => {
       const root = element("span", `cm-visual-render cm-visual-render-${item.variant}`);
       root.append(...drawNodes(state, item.nodes));
+      if (this.mode === "blocks") blocksValue(root, item);
       if (item.definition) {
         root.classList.add("cm-visual-render-macro");
         pressMacro(this.view, root, item.definition, item.to - item.from);
@@ -625,6 +672,7 @@ class Drawing {
       const { looks, draw } = setupLabel(this.view.state, item);
       return this.replace(item, looks, () => draw(this.view));
     }
+    if (item.kind === "command" && BLOCKS_SYMBOLS.has(item.name)) return this.symbol(item);
     const to = item.kind === "layout" ? this.testedTo(item) : item.to;
     if (to > item.to) this.covered = to;
     if (item.kind === "layout" || item.kind === "label" || item.kind === "command")
@@ -638,8 +686,20 @@ class Drawing {
     // Symbols that a command, a tilde or the brace that closes a quote spells; dashes and quotes
     // are the text as typed.
     const source = this.view.state.sliceDoc(item.from, item.to);
-    if (source.startsWith("\\") || source === "~" || source === "}")
+    if (source.startsWith("\\")) return this.symbol(item);
+    if (source === "~" || source === "}")
       this.replace(item, ["glyph", item.text], () => element("span", "cm-blocks-glyph", item.text));
+  }
+
+  /** A text symbol spelled by a command, with a following `{}` or one blank. */
+  private symbol(item: ItemOf<"glyph"> | ItemOf<"command">): void {
+    const { state } = this.view;
+    const name = commandNameAt(state.sliceDoc(item.from, item.to), 0) ?? "";
+    const text = BLOCKS_SYMBOLS.get(name) ?? (item.kind === "glyph" ? item.text : name);
+    const bare = item.to === item.from + name.length + 1;
+    const to = bare && state.sliceDoc(item.to, item.to + 1) === " " ? item.to + 1 : item.to;
+    if (touches(this.selection, item.from, to)) return;
+    this.replace({ ...item, to }, ["glyph", text], () => element("span", "cm-blocks-glyph", text));
   }
 }
 

@@ -13,6 +13,7 @@ import { touches } from "./selection-reach";
 
 const QUIET = Decoration.line({ class: "cm-blocks-quiet-line" });
 const BLANK = Decoration.line({ class: "cm-blocks-blank-line" });
+const BLANK_TEXT = Decoration.mark({ class: "cm-blocks-blank-text" });
 const RULE = Decoration.line({ class: "cm-blocks-rule-line" });
 const FOLD = Decoration.line({ class: "cm-blocks-fold-line" });
 const COMMENT_LINE = Decoration.line({ class: "cm-blocks-comment-line" });
@@ -21,6 +22,9 @@ const HIDDEN = Decoration.replace({});
 const ONE_BLANK = Decoration.replace({
   widget: widget(["comment-blank"], () => element("span", "cm-blocks-comment-gap", " ")),
 });
+
+/** A run of blanks within a comment's words, shown as one blank as in text. */
+const CORE_GAP = /(?: [ \t]+|\t[ \t]*)/g;
 
 /** The items that quiet a line: markup that Blocks mode shows small. */
 function isMarkup(item: VisualItem): boolean {
@@ -48,7 +52,7 @@ function isComment(doc: Text, item: VisualItem): boolean {
 /**
  * Hides a comment's frame: a comment of signs and dashes alone behind text, with the blanks
  * before it; else the run between its signs and its words, down to one blank, and what follows
- * its words.
+ * its words. Runs of blanks among its words show as one.
  */
 function quietComment(doc: Text, line: { from: number; text: string }, item: VisualItem) {
   const { signTo, coreFrom, coreTo } = commentCore(doc.sliceString(item.from, item.to));
@@ -61,6 +65,11 @@ function quietComment(doc: Text, line: { from: number; text: string }, item: Vis
   }
   const gap = doc.sliceString(item.from + signTo, item.from + coreFrom);
   if (gap && gap !== " ") placed.push(ONE_BLANK.range(item.from + signTo, item.from + coreFrom));
+  const core = doc.sliceString(item.from + coreFrom, item.from + coreTo);
+  for (const run of core.matchAll(CORE_GAP)) {
+    const at = item.from + coreFrom + run.index;
+    placed.push(ONE_BLANK.range(at, at + run[0].length));
+  }
   if (item.from + coreTo < item.to) placed.push(HIDDEN.range(item.from + coreTo, item.to));
   return placed;
 }
@@ -91,6 +100,7 @@ export function quietLines(
     const isRule = rule !== undefined && rule.to >= line.to;
     if (!line.text.trim()) {
       if (!isTouched) placed.push(BLANK.range(line.from));
+      if (!isTouched && line.to > line.from) placed.push(BLANK_TEXT.range(line.from, line.to));
     } else if (isRule && !isTouched) {
       placed.push((ruleAbove ? FOLD : RULE).range(line.from));
       placed.push(HIDDEN.range(line.from, line.to));

@@ -59,10 +59,22 @@ export function lineShortcut(line: string, column: number, inList: boolean): Rew
 }
 
 const EMPHASIS: readonly { mark: string; pattern: RegExp; command: string }[] = [
-  { mark: "*", pattern: /(?:^|[^\\*\w])(\*\*([^\s*](?:[^*]*[^\s*\\])?)\*)$/u, command: "textbf" },
-  { mark: "*", pattern: /(?:^|[^\\*\w])(\*([^\s*](?:[^*]*[^\s*\\])?))$/u, command: "emph" },
-  { mark: "_", pattern: /(?:^|[^\\_\w])(_([^\s_](?:[^_]*[^\s_\\])?))$/u, command: "emph" },
-  { mark: "`", pattern: /(?:^|[^\\`\w])(`([^\s`](?:[^`]*[^\s`\\])?))$/u, command: "texttt" },
+  {
+    mark: "*",
+    pattern: /(?:^|[^\\*\p{L}\p{N}_])(\*\*([^\s*](?:[^*]*[^\s*\\])?)\*)$/u,
+    command: "textbf",
+  },
+  {
+    mark: "*",
+    pattern: /(?:^|[^\\*\p{L}\p{N}_])(\*([^\s*](?:[^*]*[^\s*\\])?))$/u,
+    command: "emph",
+  },
+  { mark: "_", pattern: /(?:^|[^\\_\p{L}\p{N}])(_([^\s_](?:[^_]*[^\s_\\])?))$/u, command: "emph" },
+  {
+    mark: "`",
+    pattern: /(?:^|[^\\`\p{L}\p{N}_])(`([^\s`](?:[^`]*[^\s`\\])?))$/u,
+    command: "texttt",
+  },
 ];
 
 /**

@@ -23,6 +23,17 @@ export const GROUP_STYLES: ReadonlyMap<string, WrapStyle> = new Map(
   }),
 );
 
+/**
+ * Where Blocks mode reads a declaration otherwise: `\em` starts afresh as the other one-letter
+ * declarations do, and typewriter type only leaves sans.
+ */
+const BLOCKS_DECLARATIONS: ReadonlyMap<string, Partial<DeclaredStyle>> = new Map([
+  ...DECLARATIONS,
+  ["em", { ...DECLARATIONS.get("it") }],
+  ["tt", { ...DECLARATIONS.get("rm") }],
+  ["ttfamily", { ...DECLARATIONS.get("rmfamily") }],
+]);
+
 const UNSTYLED: DeclaredStyle = {
   size: null,
   bold: false,
@@ -48,14 +59,19 @@ export function declare(
   const start = walker.hide(from, to);
   const previous = scope.declared && scope.declared.to > from ? scope.declared : null;
   const end = scope.end ?? previous?.to ?? paragraphEnd(walker.text, start);
-  const style = names.reduce(
-    (before, name) => ({ ...before, ...DECLARATIONS.get(name) }),
-    previous?.style ?? UNSTYLED,
-  );
+  const read = (table: typeof DECLARATIONS, before: DeclaredStyle) =>
+    names.reduce((style, name) => ({ ...style, ...table.get(name) }), before);
+  const style = read(DECLARATIONS, previous?.style ?? UNSTYLED);
+  const blocks = read(BLOCKS_DECLARATIONS, previous?.blocks ?? UNSTYLED);
   if (previous) previous.to = from;
-  scope.declared = { kind: "style", from: start, to: end, style };
+  scope.declared = { kind: "style", from: start, to: end, style, blocks };
   walker.add(scope.declared);
   return start;
+}
+
+/** The style that a group's leading declaration, as in `{\bf …}`, gives in Blocks mode. */
+export function blocksGroupStyle(name: string): DeclaredStyle {
+  return { ...UNSTYLED, ...BLOCKS_DECLARATIONS.get(name) };
 }
 
 export const declaration: Rule = (walker, { name, from, to }, scope) =>

@@ -83,7 +83,8 @@ export type VisualItem = Range &
         setup?: { name: string; detail: string };
       }
     | { kind: "hint"; text: string }
-    | { kind: "style"; style: DeclaredStyle }
+    /** `blocks` is the same style as Blocks mode reads the declarations. */
+    | { kind: "style"; style: DeclaredStyle; blocks: DeclaredStyle }
     | { kind: "macro"; name: string; text: string; definition: Definition }
     | (Defined & { kind: "render"; nodes: RenderNode[]; variant: "inline" | "block" | "row" })
     | (Content &

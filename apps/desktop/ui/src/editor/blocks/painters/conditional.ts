@@ -20,7 +20,7 @@ const LONGEST_VALUE = 32;
 interface Case {
   macro: string;
   label: string;
-  /** Null while the macro's value is unknown. */
+  /** Null while no case is in use: the macro's value is unknown, or no case takes it. */
   active: boolean | null;
   /** What the macro must be for this case; null when it cannot be chosen. */
   value: string | null;
@@ -153,10 +153,12 @@ export const paintConditional: Painter = (drawing, block) => {
   const expanded = active === null || isChosen(state, block, "open");
   const others = branches.filter((_, index) => index !== active);
   const elsewhere = definitionElsewhere(state, macro);
+  // A value that no case takes leaves every case as it would be without the others.
+  const inUse = active !== null && active >= 0;
   const caseAt = (index: number): Case => ({
     macro,
     label: branchLabel(block, branches[index]),
-    active: active === null ? null : active === index,
+    active: inUse ? active === index : null,
     value: value === null ? null : branchValue(block, branches[index]),
   });
   const head = new ConditionHead({
@@ -174,7 +176,7 @@ export const paintConditional: Painter = (drawing, block) => {
     const label = widget === "label" ? new CaseLabel(caseAt(branch)) : null;
     drawing.replace(lines, widget === "head" ? head : label);
   }
-  if (expanded && active !== null) {
+  if (expanded && inUse) {
     for (const branch of others) if (!branch.blank) drawing.styleLines(branch, "cm-cond-off");
   }
   return true;

@@ -5,10 +5,10 @@ import { classNames, element } from "@/kit/element";
 import { withSeparators } from "@/kit/format";
 import { iconElement } from "@/kit/icon";
 import type { Block } from "@/latex/blocks/block";
-import { scanFile } from "@/latex/outline/file-scan";
 import { resolveInclude } from "@/latex/outline/include-target";
-import { countWords, totalWords } from "@/latex/readers/word-count";
+import { includeSummary, type IncludeSummary } from "@/latex/outline/include-summary";
 import { nameOf } from "@/latex/scan/paths";
+import type { Session } from "@/session/session.svelte";
 import { editorHost, fileSetup } from "../../context";
 import { includeKey } from "../../includes/included-files";
 import type { Drawing, Painter } from "../drawing";
@@ -33,13 +33,36 @@ export function openInclude(state: EditorState, target: string): void {
 
 const counted = (n: number, word: string) => `${withSeparators(n)} ${word}${n === 1 ? "" : "s"}`;
 
-function summary(path: string, text: string): HTMLElement {
-  const { headings } = scanFile(text);
-  const top = Math.min(...headings.map((heading) => heading.level));
-  const sections = headings.filter((heading) => heading.level === top).length;
-  const words = counted(totalWords(countWords(text)), "word");
-  const details = sections > 0 ? [path, counted(sections, "section"), words] : [path, words];
-  return cardText(headings.at(0)?.label || nameOf(path), details.join(" · "));
+/** The summaries of the included files, by path, kept for as long as their project is open. */
+const summaries = new WeakMap<Session, Map<string, IncludeSummary>>();
+
+function summaryText(path: string, { title, sections, words }: IncludeSummary): HTMLElement {
+  const counts = [...(sections > 0 ? [counted(sections, "section")] : []), counted(words, "word")];
+  return cardText(title ?? nameOf(path), [path, ...counts].join(" · "));
+}
+
+/** Shows the file's summary: the one known at once, then the one of its current text. */
+function summarize(session: Session, path: string, shown: HTMLElement): void {
+  let known = summaries.get(session);
+  if (!known) summaries.set(session, (known = new Map()));
+  const cached = known.get(path);
+  if (cached) shown = replaced(shown, summaryText(path, cached));
+  session.buffers.read(path).then(
+    (contents) => {
+      const summary = includeSummary(contents);
+      known.set(path, summary);
+      if (JSON.stringify(summary) !== JSON.stringify(cached)) {
+        shown = replaced(shown, summaryText(path, summary));
+      }
+    },
+    // The card names the file all the same.
+    () => {},
+  );
+}
+
+function replaced(shown: HTMLElement, by: HTMLElement): HTMLElement {
+  shown.replaceWith(by);
+  return by;
 }
 
 interface Card {
@@ -79,15 +102,8 @@ class IncludeCard extends SelectableWidget<Card> {
     const icon = element("span", "cm-include-icon", iconElement(FileText, 17));
     root.dataset.target = target;
     root.append(element("div", "cm-include-face", icon, text, iconElement(ChevronRight)));
-    if (path === null) return;
-    view.state
-      .facet(editorHost)
-      ?.session.buffers.read(path)
-      .then(
-        (contents) => text.replaceWith(summary(path, contents)),
-        // The card names the file all the same.
-        () => {},
-      );
+    const session = view.state.facet(editorHost)?.session;
+    if (path !== null && session) summarize(session, path, text);
   }
 }
 
