@@ -311,6 +311,41 @@ test("Visual mode shows the source of what is typed and of a line made by Enter,
   expect(await orvu.count(".cm-visual-comment-source")).toBe(0);
 });
 
+test("a search in Visual mode shows a formula's source until it closes, and a gap line's comment is told in a remark", async ({
+  start,
+}) => {
+  const body = ["First $x^2 + y$ words.", "\\vspace{1em} % why the gap", "Second words."];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\n\\end{document}\n`;
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.find(".cm-math .katex");
+  await orvu.waitForText("why the gap", ".cm-visual-remark .cm-visual-hover-text");
+  expect(await orvu.count(".cm-visual-comment")).toBe(0);
+
+  await orvu.press("Ctrl+F");
+  await orvu.type("x^2");
+  await orvu.waitForText("$x^2 + y$", ".cm-visual-math-source");
+  await orvu.press("Escape");
+  await orvu.find(".cm-editor.cm-focused");
+  await waitFor(
+    "the formula drawn again",
+    async () => (await orvu.count(".cm-visual-math-source")) === 0,
+  );
+  await orvu.find(".cm-math .katex");
+
+  // The remark opens the gap line, with the cursor in its comment.
+  await (await orvu.find(".cm-visual-remark-mark")).click();
+  await orvu.waitForText("% why the gap", ".cm-visual-comment-source");
+  await orvu.type("!");
+  await orvu.press("Ctrl+S");
+  const edited = text.replace("% why", "%! why");
+  await waitFor(
+    "the comment edited in the saved file",
+    () => orvu.read("main.tex") === edited,
+  ).catch(() => expect(orvu.read("main.tex")).toBe(edited));
+});
+
 /** A main file whose preamble the page header stands for. */
 const HEADED = [
   "\\documentclass{article}",

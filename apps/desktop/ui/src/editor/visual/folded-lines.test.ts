@@ -64,6 +64,32 @@ describe("the hidden lines of visual mode", () => {
     expect(shown(view)).not.toContain("% ymine");
   });
 
+  it("tells the comments of a gap line and of a drawn figure's line in the next line's remark", async () => {
+    const figure = [
+      "\\begin{figure}",
+      "\\centering",
+      "\\caption{A tree}",
+      "\\end{figure} % redraw",
+    ];
+    const body = ["First words.", "\\vspace{1em} % why", "Second words.", ...figure, "Last.", ""];
+    const { view, put, at } = await open(body.join("\n"));
+    put(at("First"));
+    const remarks = () =>
+      [...view.contentDOM.querySelectorAll(".cm-visual-remark")].map((remark) =>
+        [...remark.querySelectorAll(".cm-visual-hover-text")].map((text) => text.textContent),
+      );
+    expect(remarks()).toEqual([["why"], ["redraw"]]);
+    expect(lineOf(view, at("Second"))?.querySelector(".cm-visual-remark")).not.toBeNull();
+    expect(lineOf(view, at("Last"))?.querySelector(".cm-visual-remark")).not.toBeNull();
+    expect(view.contentDOM.querySelector(".cm-visual-comment")).toBeNull();
+    expect(lineOf(view, at("\\vspace"))?.textContent).not.toContain("why");
+    // Pressing the remark shows the gap line as it is, with the cursor in its comment.
+    const mark = lineOf(view, at("Second"))?.querySelector(".cm-visual-remark");
+    mark?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    expect(view.state.selection.main.head).toBe(at("% why") + 1);
+    expect(lineOf(view, at("% why"))?.textContent).toContain("% why");
+  });
+
   it("steps over the hidden lines in one arrow press each way", async () => {
     const { view, put, at } = await open();
     put(at("First words.") + "First words.".length);

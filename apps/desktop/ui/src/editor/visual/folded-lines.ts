@@ -27,6 +27,7 @@ import { commentStart } from "@/latex/scan/comments";
 import { firstRangeAfter, type Range } from "@/latex/scan/ranges";
 import { layLines, type LineLayout, type Note } from "@/latex/visual/line-layout";
 import { widget } from "../inline/widget";
+import { foundItem, foundOf } from "./found-ranges";
 import { revealedComment, typedOn } from "./typed-ranges";
 import { visualItems, type VisualItems } from "./visual-items";
 
@@ -41,6 +42,7 @@ interface Folded {
   base: LineLayout;
   /** What the layout was made from. */
   items: VisualItems;
+  found: readonly Range[];
   cursorLines: string;
   opened: Range | null;
   /** The starts of lines made by a line break the user typed, while a cursor stays on them. */
@@ -297,23 +299,26 @@ function lay(
   known?: Folded,
 ): Folded {
   const items = state.field(visualItems);
+  const found = foundOf(state);
   const openedHere = (from: number, to: number) =>
     opened !== null && from <= opened.to && to >= opened.from;
   const base =
-    known?.items === items && known.opened === opened
+    known?.items === items && known.opened === opened && known.found === found
       ? known.base
-      : layLines(state.doc, items.items, { spans: items.spans, opened: openedHere });
+      : layLines(state.doc, items.items, { spans: items.spans, opened: openedHere, found });
   const lines = cursorLines(state);
+  const laid = { base, items, found, cursorLines: lines, opened, worked };
   if (!hidesAny(base, worked)) {
     if (known && known.layout === known.base && known.base === base)
       return { ...known, cursorLines: lines, worked };
-    return withLayout({ layout: base, base, items, cursorLines: lines, opened, worked }, known);
+    return withLayout({ layout: base, ...laid }, known);
   }
   const layout = layLines(state.doc, items.items, {
     spans: items.spans,
     opened: (from, to) => openedHere(from, to) || worked.includes(from),
+    found,
   });
-  return withLayout({ layout, base, items, cursorLines: lines, opened, worked }, known);
+  return withLayout({ layout, ...laid }, known);
 }
 
 /** Moves the layout through typing that leaves the lines as they were. */
@@ -336,6 +341,7 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
     headings: layout.headings.map((at) => changes.mapPos(at, -1)),
     joins: layout.joins.map((at) => changes.mapPos(at, 1)),
+    orphans: layout.orphans.map(range),
     notes: layout.notes.map((note) => ({
       ...note,
       at: changes.mapPos(note.at, 1),
@@ -388,7 +394,12 @@ function withNotes(value: Folded, state: EditorState): Folded {
   const shown = (tail: Range) => {
     const line = state.doc.lineAt(tail.from);
     const open = opened !== null && line.from <= opened.to && line.to >= opened.from;
-    return open || worked.includes(line.from) || revealedComment(state, tail);
+    return (
+      open ||
+      worked.includes(line.from) ||
+      revealedComment(state, tail) ||
+      foundItem(foundOf(state), tail)
+    );
   };
   const taken = value.layout.notes.flatMap(({ tail }) => (tail && !shown(tail) ? [tail.from] : []));
   if (value.decoratedFor === value.layout && sameNumbers(taken, value.taken)) return value;
@@ -399,6 +410,12 @@ function withNotes(value: Folded, state: EditorState): Folded {
 /** Whether a note at the end of its line has taken in the comment that starts at `from`. */
 export function inNote(state: EditorState, from: number): boolean {
   return state.field(foldedLines, false)?.taken.includes(from) ?? false;
+}
+
+/** Whether the comment that starts at `from` stands after text that another layer draws. */
+export function orphaned(state: EditorState, from: number): boolean {
+  const orphans = state.field(foldedLines, false)?.layout.orphans ?? [];
+  return orphans.length > 0 && orphans.some((orphan) => orphan.from === from);
 }
 
 /** Whether the update changed which comments the notes take in. */
@@ -424,9 +441,16 @@ function laidAgain(value: Folded, transaction: Transaction, worked: readonly num
     worked,
     value.worked.map((at) => changes.mapPos(at, -1)),
   );
-  if (items === value.items && sameOpened && sameWorked && cursorLines(state) === value.cursorLines)
+  const sameFound = foundOf(state) === value.found;
+  if (
+    items === value.items &&
+    sameFound &&
+    sameOpened &&
+    sameWorked &&
+    cursorLines(state) === value.cursorLines
+  )
     return value;
-  if (transaction.docChanged && sameOpened && sameWorked) {
+  if (transaction.docChanged && sameOpened && sameWorked && sameFound) {
     const moved = mapped(value, transaction, items);
     if (moved) return { ...moved, worked };
   }

@@ -323,6 +323,8 @@ describe("markup in blocks mode", () => {
     ["\\ifnum\\me>3 big\\else small\\fi, \\ifx\\me\\you same\\fi", "∙>3 big∙small∙, ∙same∙"],
     ["\\ifcase \\me zero\\fi \\ifdefined\\them there\\fi", "∙zero∙∙there∙"],
     ["\\def\\two{2}\\ifcase\\two zero\\or one\\else many\\fi", "∙two2∙zero∙one∙many∙"],
+    // The markup of a stretch that a conditional hides is quieted as its words are.
+    ["\\ifcase\\two \\emph{zero}\\or \\vspace{1em}one\\else many\\fi", "∙∙{zero}∙∙1emone∙many∙"],
     // Dots and dashes show as typed.
     [
       "\\quotedblbase{}Wort\\grqq{} \\ldots so\\textemdash or\\textendash \\dots{} \\ss",

@@ -34,7 +34,14 @@ import { markupLabel } from "@/latex/visual/markup-label";
 import { LINE_BREAK, quietPieces, testedEnd } from "@/latex/visual/quiet-markup";
 import { collapsedBlanks } from "./collapsed-blanks";
 import { pieceKeys } from "./piece-keys";
-import { foldedLinesOf, inNote, lineLook, notesTookOthers, onOpenGap } from "./folded-lines";
+import {
+  foldedLinesOf,
+  inNote,
+  lineLook,
+  notesTookOthers,
+  onOpenGap,
+  orphaned,
+} from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
@@ -44,7 +51,8 @@ import { inside, touches } from "./selection-reach";
 import { pushRight } from "./right-aligned";
 import { wrapKeeping } from "./wrap-keeping";
 import { revealedItem, revealItem, typedOf, typedRanges } from "./typed-ranges";
-import { searchReveal } from "../source/find/state";
+import { foundItem, foundOf } from "./found-ranges";
+import { searchFinding } from "./search-finding";
 import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
 import { openReferencePopover } from "../inline/reference-popover";
@@ -71,6 +79,16 @@ const LONG_VALUE = 48;
 
 /** The layout that is drawn at its size: as high, or for horizontal space and rules as wide. */
 const SIZED_LAYOUT = new Set(["space", "fill", "break", "hspace", "rule"]);
+
+/** The layout that Visual mode draws; the rest only hides. */
+const LAYOUT_EFFECTS = new Set([...SIZED_LAYOUT, "page", "separator", "hfill"]);
+
+/** How the source of a found piece is marked, by kind. */
+const FOUND_LOOKS: Partial<Record<VisualItem["kind"], string>> = {
+  math: " cm-visual-math-source",
+  comment: " cm-visual-comment-source",
+  layout: " cm-visual-layout-source",
+};
 
 /**
  * The text symbols that Blocks mode shows otherwise than Visual mode: dots and dashes as they are
@@ -142,6 +160,16 @@ function noteText(view: EditorView, item: ItemOf<"cite">) {
   return { prenote: item.prenote ?? prenote, postnote };
 }
 
+/** What a layout command does: space as high, or as wide, as it makes, a rule, a break. */
+function layoutMark({ effect, size, label }: ItemOf<"layout">): HTMLElement {
+  const mark = element("span", `cm-visual-layout cm-visual-${effect}`);
+  const extent = effect === "hspace" || effect === "rule" ? "width" : "height";
+  if (SIZED_LAYOUT.has(effect)) mark.style.setProperty(extent, `${size}em`);
+  if (label) mark.title = label;
+  mark.setAttribute("aria-hidden", "true");
+  return mark;
+}
+
 /**
  * Blocks mode's names for a drawn value: a macro's value, framed as a whole when its body boxes
  * it, and an acronym that has no entry.
@@ -167,12 +195,15 @@ class Drawing {
   /** Where Visual mode's user typed, and the cursors there. */
   private readonly typed: readonly Range[];
   private readonly heads: readonly number[];
+  /** Where a search in Visual mode found matches. */
+  private readonly found: readonly Range[];
 
   constructor(
     private readonly view: EditorView,
     private readonly mode: RichMode,
   ) {
     this.typed = mode === "visual" ? typedOf(view.state) : [];
+    this.found = foundOf(view.state);
     this.heads = this.selection.ranges.map((range) => range.head);
   }
 
@@ -249,8 +280,31 @@ class Drawing {
     this.mark(item.from, item.to, `cm-visual-source${extra}`);
   }
 
+  /**
+   * A piece that a search found a match in shows its source, whatever else it would show; layout
+   * shows its source and then what it does, and text keeps its look.
+   */
+  private drawnFound(item: VisualItem): boolean {
+    if (item.kind === "wrap" || item.kind === "style" || item.kind === "hint") return false;
+    if (!foundItem(this.found, item)) return false;
+    const extra = FOUND_LOOKS[item.kind] ?? "";
+    this.source(item, extra);
+    if (item.kind !== "layout") return true;
+    const { doc } = this.view.state;
+    const line = doc.lineAt(item.from);
+    const onGap = lineLook(this.view.state, line.from, line.to) === "hidden";
+    if (onGap && (item.effect === "space" || item.effect === "fill")) return true;
+    if (LAYOUT_EFFECTS.has(item.effect)) {
+      const { effect, size, label } = item;
+      const drawn = widget(["layout", effect, size, label], () => layoutMark(item));
+      this.decorations.push(Decoration.widget({ widget: drawn, side: 1 }).range(item.to));
+    }
+    return true;
+  }
+
   draw(item: VisualItem): void {
     if (item.from < this.covered || this.onOpenGap(item)) return;
+    if (this.drawnFound(item)) return;
     switch (item.kind) {
       case "wrap":
         return this.wrap(item);
@@ -293,8 +347,8 @@ class Drawing {
       // A group that starts with a declaration, as in `{\bf …}`, shows it as a dot.
       this.hide(from, from + 1);
       this.quiet(from + 1, this.view.state.sliceDoc(from + 1, contentFrom));
-    } else this.hide(from, contentFrom);
-    this.hide(contentTo, to);
+    } else this.hideMarkup(from, contentFrom);
+    this.hideMarkup(contentTo, to);
     if (level !== null) this.mark(contentFrom, contentTo, headingClasses(level, this.mode));
     else if (declared && item.style !== "plain") {
       const name = commandNameAt(this.view.state.sliceDoc(from, contentFrom), 1) ?? "";
@@ -310,6 +364,11 @@ class Drawing {
       this.mark(contentFrom, contentTo, active ? `${className} cm-visual-active` : className);
       this.keepLastWord(item);
     }
+  }
+
+  /** Markup that a search found a match in stays in sight. */
+  private hideMarkup(from: number, to: number): void {
+    if (!foundItem(this.found, { from, to })) this.hide(from, to);
   }
 
   /** The punctuation right after styled text stays on the row of the text's last word. */
@@ -434,17 +493,20 @@ class Drawing {
   /**
    * A comment after text, which the page doesn't print, is a small mark in Visual mode, and the
    * blanks before it go; the cursor in it shows its source. A bare `%` only joins lines, and a
-   * comment that the note of hidden lines at the end of its line takes in goes as well.
+   * comment that a note tells goes as well.
    */
   private remark(item: ItemOf<"comment">): void {
     const { state } = this.view;
     const { doc } = state;
     const blanks = /[ \t]*$/.exec(doc.sliceString(doc.lineAt(item.from).from, item.from));
     const line = doc.lineAt(item.from);
-    const opened = lineLook(this.view.state, line.from, line.to) === "opened";
-    if (opened || this.revealed(item)) return this.source(item, " cm-visual-comment-source");
+    const look = lineLook(this.view.state, line.from, line.to);
+    if (look === "opened" || this.revealed(item))
+      return this.source(item, " cm-visual-comment-source");
     this.hide(item.from - (blanks?.[0].length ?? 0), item.from);
-    if (!item.text || inNote(state, item.from)) return this.hide(item.from, item.to);
+    // A remark nearby tells the comment of a gap line, or of a line that another layer draws.
+    const told = look === "hidden" || orphaned(state, item.from) || inNote(state, item.from);
+    if (!item.text || told) return this.hide(item.from, item.to);
     this.replace(item, ["comment", item.text], () => {
       const mark = element("span", "cm-visual-comment", iconElement(MessageSquare, 13));
       mark.title = item.text;
@@ -500,14 +562,7 @@ class Drawing {
         if (look === "opened") return this.source(item, " cm-visual-layout-source");
         if (item.effect === "hide" || look === "hidden") return this.hide(item.from, item.to);
         const { effect, size, label } = item;
-        return this.replace(item, ["layout", effect, size, label], () => {
-          const mark = element("span", `cm-visual-layout cm-visual-${effect}`);
-          const extent = effect === "hspace" || effect === "rule" ? "width" : "height";
-          if (SIZED_LAYOUT.has(effect)) mark.style.setProperty(extent, `${size}em`);
-          if (label) mark.title = label;
-          mark.setAttribute("aria-hidden", "true");
-          return mark;
-        });
+        return this.replace(item, ["layout", effect, size, label], () => layoutMark(item));
       }
       case "footnote":
         if (revealed) return this.source(item);
@@ -740,6 +795,11 @@ function touchedBy(update: ViewUpdate): Range[] {
       touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
     touched.push(...typedOf(state));
   }
+  if (foundOf(state) !== foundOf(startState)) {
+    for (const range of foundOf(startState))
+      touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
+    touched.push(...foundOf(state));
+  }
   return touched;
 }
 
@@ -853,7 +913,8 @@ export function inlineDrawing(mode: RichMode): Extension {
           !update.selectionSet &&
           !update.focusChanged &&
           !update.viewportChanged &&
-          typedOf(update.state) === typedOf(update.startState)
+          typedOf(update.state) === typedOf(update.startState) &&
+          foundOf(update.state) === foundOf(update.startState)
         )
           return;
         // Typing moves the items; then only the lines that it touched are drawn again.
@@ -872,8 +933,7 @@ export function inlineDrawing(mode: RichMode): Extension {
       ? [
           EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
           typedRanges,
-          // A match found in a piece or on a hidden line shows it, as typing there would.
-          searchReveal.of((_state, match) => [revealItem.of(match)]),
+          searchFinding,
           foldedLinesOf(),
           pieceKeys((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
           wrapKeeping(),

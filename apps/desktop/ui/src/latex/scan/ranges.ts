@@ -4,6 +4,11 @@ export interface Range {
   to: number;
 }
 
+/** Whether `a` and `b` share a character. */
+export function overlaps(a: Range, b: Range): boolean {
+  return a.from < b.to && a.to > b.from;
+}
+
 /** The ranges sorted, with those that touch or overlap joined. */
 export function mergeRanges(ranges: readonly Range[]): Range[] {
   const merged: Range[] = [];

@@ -63,11 +63,38 @@ describe("the lines of visual mode", () => {
     expect(drawn.hidden).toEqual([2]);
   });
 
+  it("keeps a line of markup in sight where a search found a match in that markup", () => {
+    const source = ["Text.", tex`\textbf{}\noindent`, "More."].join("\n");
+    expect(lay(source).hidden).toEqual([2]);
+    const markup = source.indexOf("textbf");
+    expect(lay(source, { found: [{ from: markup, to: markup + 3 }] }).hidden).toEqual([]);
+    // A match in other hidden markup of the line leaves it hidden.
+    const layout = source.indexOf("noindent");
+    expect(lay(source, { found: [{ from: layout, to: layout + 3 }] }).hidden).toEqual([2]);
+  });
+
   it("keeps a fold's edges on the visible lines around it", () => {
     const source = ["Text.", "% one", "% two", "More."].join("\n");
     const layout = lay(source);
     expect(layout.folds).toEqual([{ from: "Text.".length, to: source.indexOf("More.") }]);
     expect(layout.notes[0].texts).toEqual(["one", "two"]);
+  });
+
+  it("tells the comments of gap lines and of lines another layer draws in the nearest note", () => {
+    const lines = ["Text.", tex`\vspace{1em} % why`, "% hidden", "More.", tex`\figure % about`];
+    const source = lines.join("\n");
+    const figure = { from: source.indexOf("\\figure"), to: source.indexOf(" % about") };
+    const layout = lay(source, { spans: [figure] });
+    // The figure's line has no visible line after it, so its comment goes to the one before.
+    const [note] = layout.notes;
+    expect(layout.notes).toHaveLength(1);
+    expect(note.texts).toEqual(["why", "about", "hidden"]);
+    expect(layout.lineOf(note.at)).toBe(4);
+    expect(note.open).toEqual({ from: source.indexOf("\\vspace"), to: source.length });
+    expect(note.caret).toBe(source.indexOf("% why") + 1);
+    const comment = source.indexOf("% about");
+    expect(layout.orphans).toEqual([{ from: comment, to: source.length }]);
+    expect(lay(source).orphans).toEqual([]);
   });
 
   it("offers a note the comment that ends its own line, unless the line is worked on", () => {

@@ -1,7 +1,15 @@
 // Which lines of a text drawn in visual mode disappear, which shrink to a gap, and where the
 // comments of the lines that disappear are shown instead.
 
-import { firstRangeAfter, firstRangeStartingAfter, mergeRanges, type Range } from "../scan/ranges";
+import {
+  firstRangeAfter,
+  firstRangeStartingAfter,
+  mergeRanges,
+  overlaps,
+  rangeAt,
+  type Range,
+} from "../scan/ranges";
+import { commentStart } from "../scan/comments";
 import type { ItemOf, VisualItem } from "./items";
 
 /** A text by lines, numbered from 1, as the editor's document gives them. */
@@ -47,6 +55,8 @@ export interface LineLayout {
   notes: Note[];
   /** The line breaks within paragraphs that show as a blank, joining their lines on screen. */
   joins: number[];
+  /** The comments after text whose line another layer draws, hidden and told by a note. */
+  orphans: Range[];
 }
 
 export interface LayoutOptions {
@@ -54,6 +64,8 @@ export interface LayoutOptions {
   spans: readonly Range[];
   /** Whether the user works on the line `from`..`to`, so that it shows as it is. */
   opened: (from: number, to: number) => boolean;
+  /** Where a search found matches: the markup they reach into shows. */
+  found?: readonly Range[];
 }
 
 const GAP_EFFECTS = new Set(["space", "fill", "page", "break"]);
@@ -61,13 +73,20 @@ const HIDDEN_EFFECTS = new Set(["hide", ...GAP_EFFECTS]);
 const PAGE_EM = 1.6;
 const GAP_EM = 0.9;
 
-/** What visual mode hides of the text: markup, comments and layout commands. */
-function hiddenRanges(doc: Lines, items: readonly VisualItem[]) {
+/**
+ * What visual mode hides of the text: markup, comments and layout commands; not the markup around
+ * text that a search found a match in.
+ */
+function hiddenRanges(doc: Lines, items: readonly VisualItem[], found: readonly Range[]) {
   const hidden: Range[] = [];
+  const seen = (range: Range) => found.some((match) => overlaps(match, range));
   for (const item of items) {
     if (item.kind === "wrap" && item.level === null) {
-      hidden.push({ from: item.from, to: item.contentFrom });
-      hidden.push({ from: item.contentTo, to: item.to });
+      const markup = [
+        { from: item.from, to: item.contentFrom },
+        { from: item.contentTo, to: item.to },
+      ];
+      hidden.push(...(found.length > 0 ? markup.filter((range) => !seen(range)) : markup));
     } else if (item.kind === "layout" && HIDDEN_EFFECTS.has(item.effect)) hidden.push(item);
     else if (item.kind === "comment") hidden.push(item);
     else if (
@@ -148,9 +167,9 @@ function gapOf(layouts: readonly ItemOf<"layout">[], source: (item: Range) => st
 export function layLines(
   doc: Lines,
   items: readonly VisualItem[],
-  { spans, opened }: LayoutOptions,
+  { spans, opened, found = [] }: LayoutOptions,
 ): LineLayout {
-  const hidden = new Cursor(hiddenRanges(doc, items));
+  const hidden = new Cursor(hiddenRanges(doc, items, found));
   const spanned = new Cursor(spans);
   const layouts = items.filter(
     (item): item is ItemOf<"layout"> => item.kind === "layout" && GAP_EFFECTS.has(item.effect),
@@ -203,9 +222,18 @@ export function layLines(
   const folds: Range[] = [];
   const runs: Range[] = [];
   const notes: Note[] = [];
+  const gapStarts = new Set(gaps.map((gap) => gap.from));
   const visible = (number: number) => {
     const line = doc.line(number);
-    return !folded.has(number) && line.text.trim() !== "" && !touchesAny(spans, line.from, line.to);
+    if (folded.has(number) || gapStarts.has(line.from) || line.text.trim() === "") return false;
+    return !touchesAny(spans, line.from, line.to);
+  };
+  /** The nearest visible line after line `number`, or failing that before it. */
+  const anchorNear = (number: number, last = number): number | null => {
+    let anchor = last + 1;
+    while (anchor <= doc.lines && !visible(anchor)) anchor++;
+    if (anchor > doc.lines) for (anchor = number - 1; anchor >= 1 && !visible(anchor);) anchor--;
+    return anchor < 1 ? null : anchor;
   };
   const sortedFolded = [...folded].sort((a, b) => a - b);
   for (let index = 0; index < sortedFolded.length;) {
@@ -222,20 +250,67 @@ export function layLines(
     const said = comments.filter((comment) => comment.from >= run.from && comment.to <= run.to);
     const texts = said.flatMap((comment) => comment.text || []);
     if (texts.length === 0) continue;
-    let anchor = last + 1;
-    while (anchor <= doc.lines && !visible(anchor)) anchor++;
-    if (anchor > doc.lines) for (anchor = first - 1; anchor >= 1 && !visible(anchor);) anchor--;
-    if (anchor < 1) continue;
+    const anchor = anchorNear(first, last);
+    if (anchor === null) continue;
     const at = doc.line(anchor).to;
     notes.push({ at, texts, open: run, caret: said[0].from + 1, tail: null });
   }
+  const afterText = items.filter(
+    (item): item is ItemOf<"comment"> => item.kind === "comment" && !item.line,
+  );
+  // The comments of gap lines, and those after text that another layer draws, are told by the
+  // note of the nearest visible line, before what it tells of hidden lines.
+  const orphans: Range[] = [];
+  const strays: Note[] = [];
+  const tell = ({ from, text }: { from: number; text: string }) => {
+    const line = doc.lineAt(from);
+    const anchor = text ? anchorNear(line.number) : null;
+    if (anchor === null) return;
+    const open = { from: line.from, to: line.to };
+    strays.push({ at: doc.line(anchor).to, texts: [text], open, caret: from + 1, tail: null });
+  };
+  for (const comment of afterText) {
+    const line = doc.lineAt(comment.from);
+    const orphan = !gapStarts.has(line.from) && spannedBefore(doc, spans, line.from, comment.from);
+    if (!orphan && !gapStarts.has(line.from)) continue;
+    if (orphan) orphans.push({ from: comment.from, to: comment.to });
+    tell(comment);
+  }
+  for (const comment of spanTails(doc, spans)) tell(comment);
   const joins = joinedLines(doc, items, { spans, opened }, folded, gaps);
-  const joined = joinNotes(notes);
-  const afterText = joined.length
-    ? items.filter((item): item is ItemOf<"comment"> => item.kind === "comment" && !item.line)
-    : [];
+  const joined = joinNotes([...strays, ...notes]);
   for (const note of joined) note.tail = lineTail(doc, afterText, note.at, opened);
-  return { folds, runs, gaps, headings, notes: joined, joins };
+  return { folds, runs, gaps, headings, notes: joined, joins, orphans };
+}
+
+/**
+ * The comments that end the last lines of stretches another layer draws, after what it draws:
+ * that layer hides them with the line.
+ */
+function spanTails(doc: Lines, spans: readonly Range[]): { from: number; text: string }[] {
+  const tails: { from: number; text: string }[] = [];
+  for (const span of spans) {
+    const line = doc.line(doc.lineAt(span.to).number);
+    if (span.to < line.to || span.from > line.from) continue;
+    const comment = commentStart(line.text);
+    if (comment < 0 || !line.text.slice(0, comment).trim()) continue;
+    tails.push({ from: line.from + comment, text: line.text.slice(comment + 1).trim() });
+  }
+  return tails;
+}
+
+/** Whether the text of `from`..`to` is all blank or drawn by another layer, and not all blank. */
+function spannedBefore(doc: Lines, spans: readonly Range[], from: number, to: number): boolean {
+  const text = doc.sliceString(from, to);
+  let drawn = false;
+  for (let at = 0; at < text.length; at++) {
+    if (/\s/.test(text[at])) continue;
+    const span = rangeAt(spans, from + at);
+    if (!span) return false;
+    drawn = true;
+    at = span.to - from - 1;
+  }
+  return drawn;
 }
 
 /**

@@ -90,8 +90,10 @@ export function quietMarkup(source: string): QuietMarkup | null {
   return withBlank(source, { sign, hidden: read.args.flatMap(braces) }, read.to);
 }
 
-/** A conditional word, or an escaped backslash, which hides what follows it. */
-const CONDITIONAL_WORD = /\\(?:(if[a-zA-Z@]*|or|else|fi)(?![a-zA-Z@])|\\)/g;
+/** A conditional word, which hides what follows it. */
+const CONDITIONAL_WORD = /^\\(?:if[a-zA-Z@]*|or|else|fi)(?![a-zA-Z@])/;
+/** A command with a name of letters; or one of another sign, such as `\\`, which stays. */
+const COMMAND = /\\(?:([a-zA-Z@]+)|.)/gs;
 
 function endOf({ sign, hidden }: QuietMarkup): number {
   return Math.max(sign.to, ...hidden.map((range) => range.to));
@@ -99,18 +101,16 @@ function endOf({ sign, hidden }: QuietMarkup): number {
 
 /**
  * The pieces of the command at the start of `source`, as `quietMarkup` gives them, and when it is
- * a conditional word, those of the conditional words after it: a stretch that a conditional hides
- * holds its other words and the text of its branches.
+ * a conditional word, those of every command after it: a stretch that a conditional hides holds
+ * its other words and the markup of its branches, which are quieted as the words are.
  */
 export function quietPieces(source: string): QuietMarkup[] {
   const first = quietMarkup(source);
   if (!first) return [];
   const pieces = [first];
-  CONDITIONAL_WORD.lastIndex = 0;
-  const opening = CONDITIONAL_WORD.exec(source);
-  if (opening?.index !== 0 || opening[1] === undefined) return pieces;
-  CONDITIONAL_WORD.lastIndex = endOf(first);
-  for (let match = CONDITIONAL_WORD.exec(source); match; match = CONDITIONAL_WORD.exec(source)) {
+  if (!CONDITIONAL_WORD.test(source)) return pieces;
+  COMMAND.lastIndex = endOf(first);
+  for (let match = COMMAND.exec(source); match; match = COMMAND.exec(source)) {
     const found = match[1] === undefined ? null : quietMarkup(source.slice(match.index));
     if (!found) continue;
     const shift = ({ from, to }: Range) => ({ from: from + match.index, to: to + match.index });
@@ -119,7 +119,7 @@ export function quietPieces(source: string): QuietMarkup[] {
       hidden: found.hidden.map(shift),
     };
     pieces.push(piece);
-    CONDITIONAL_WORD.lastIndex = endOf(piece);
+    COMMAND.lastIndex = endOf(piece);
   }
   return pieces;
 }
