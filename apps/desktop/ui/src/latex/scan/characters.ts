@@ -11,6 +11,12 @@ export function matchAt(pattern: RegExp, text: string, position: number): RegExp
   return pattern.exec(text);
 }
 
+/** The length of the match of the sticky `pattern` at `position`, or 0. */
+export function lengthAt(pattern: RegExp, text: string, position: number): number {
+  pattern.lastIndex = position;
+  return pattern.test(text) ? pattern.lastIndex - position : 0;
+}
+
 /** The position after the blanks and tabs at `position`. */
 export function skipBlanks(text: string, position: number): number {
   while (text[position] === " " || text[position] === "\t") position++;

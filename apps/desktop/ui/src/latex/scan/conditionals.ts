@@ -38,8 +38,22 @@ export function evaluateTest(test: string, macros: Macros | null | undefined): b
  */
 export function opensCondition(code: string, { name, from, to }: ControlSequence): boolean {
   if (!name.startsWith("if") || name === "iff" || name === "ifthenelse") return false;
-  if (/\\newif\s*$/.test(code.slice(Math.max(0, from - 16), from))) return false;
+  if (followsNewif(code, from)) return false;
   return name === "iftrue" || name === "iffalse" || code[skipBlanks(code, to)] !== "{";
+}
+
+const SPACE = /\s/;
+const NEWIF = "\\newif";
+
+/**
+ * Whether the 16 characters before `from` end with `\newif` and white space. Read from the end, as
+ * most commands have no white space before them: a text holds thousands of conditions.
+ */
+function followsNewif(code: string, from: number): boolean {
+  const start = Math.max(0, from - 16);
+  let end = from;
+  while (end > start && SPACE.test(code[end - 1])) end--;
+  return end - NEWIF.length >= start && code.startsWith(NEWIF, end - NEWIF.length);
 }
 
 /** A condition from its `\if…` to its `\fi`. */

@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { composeAccents } from "./accents";
 import { applyChanges, removeWithLine, singleChange } from "./changes";
 import { blankComments, stripComments } from "./comments";
-import { evaluateTest } from "./conditionals";
+import { evaluateTest, matchConditions } from "./conditionals";
 import { formatCounter } from "./counters";
 import { findDefinitions, readDefinitionHead } from "./definitions";
 import { findBeginDocument, readPackages } from "./document";
@@ -179,6 +179,19 @@ describe("macros", () => {
     [tex`\value{page} = 1`, null],
     [tex`\boolean{x}`, null],
   ])("decides %s", (test, truth) => expect(evaluateTest(test, macros({ n: "2" }))).toBe(truth));
+
+  // The positions of the closed conditions' `\if…`: a condition that `\newif` names is none.
+  it.each([
+    [tex`\newif\ifdraft \ifdraft a\fi`, [15]],
+    [tex`\newif  \ifdraft \ifx a\fi`, [17]],
+    ["\\newif\n\t\\ifdraft\\fi", []],
+    [tex`\newiffy\ifdraft a\fi`, [8]],
+    [tex`\newif x\ifdraft a\fi`, [8]],
+    [tex`\newif           \ifdraft a\fi`, [17]],
+    [tex`\ifcase1 a\or b \ifcase2 c`, []],
+  ])("matches the conditions of %j", (text, starts) =>
+    expect([...matchConditions(new Scanner(text)).keys()]).toEqual(starts),
+  );
 });
 
 it("edits by changes", () => {

@@ -7,7 +7,7 @@ import {
   type Tree,
   type TreeFragment,
 } from "@lezer/common";
-import { commandNameAt, matchAt, nameSet } from "../scan/characters";
+import { commandNameAt, lengthAt, matchAt, nameSet } from "../scan/characters";
 import { lineEnd } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { verbatimEnvironmentAt, verbCommandAt } from "../scan/verbatim";
@@ -282,12 +282,6 @@ function textLength(text: string, position: number): number {
     lines++;
   }
   return end - position;
-}
-
-/** The length of the match of the sticky `pattern` at `position`, or 0. */
-function lengthAt(pattern: RegExp, text: string, position: number): number {
-  pattern.lastIndex = position;
-  return pattern.test(text) ? pattern.lastIndex - position : 0;
 }
 
 function isFormula({ node }: Frame): boolean {

@@ -1,4 +1,4 @@
-import { matchAt, nameSet } from "../scan/characters";
+import { lengthAt, matchAt, nameSet } from "../scan/characters";
 import { chosenBranch, evaluateTest, readInteger } from "../scan/conditionals";
 import { expandMacros } from "../scan/expansion";
 import type { Rule, Walker } from "./walker";
@@ -12,11 +12,13 @@ function hideAhead(walker: Walker, from: number, to: number): void {
 }
 
 const ifCase: Rule = (walker, { from, to }) => {
+  const condition = walker.conditions().get(from);
+  // A half-typed text has many an `\ifcase` without its `\fi`: the value of one matters little.
+  if (!condition) return walker.hide(from, to + lengthAt(CASE_VALUE, walker.text, to));
   const written = matchAt(CASE_VALUE, walker.text, to);
   const headEnd = to + (written?.[0].length ?? 0);
-  const condition = walker.conditions().get(from);
-  const value = condition && written && readInteger(expandMacros(written[1], walker.definitions));
-  if (typeof value !== "number" || !condition) return walker.hide(from, headEnd);
+  const value = written && readInteger(expandMacros(written[1], walker.definitions));
+  if (typeof value !== "number") return walker.hide(from, headEnd);
   const branch = chosenBranch(condition, headEnd, value);
   if (!branch) return walker.hide(from, condition.fi.to);
   hideAhead(walker, branch.to, condition.fi.to);
