@@ -120,14 +120,20 @@ async function* switching(): AsyncIterable<Figure> {
   yield* withOrvu({ project: { "main.tex": LONG } }, async function* (orvu) {
     await orvu.changeSettings({ editorMode: "source" });
     await intoText(orvu);
-    const times: number[] = [];
-    for (const mode of ["blocks", "visual", "source", "visual", "blocks", "source"])
-      times.push(await orvu.browser.execute(switchMode, mode));
+    const switches: { from: string; to: string; time: number }[] = [];
+    let from = "source";
+    for (const to of ["blocks", "visual", "source", "visual", "blocks", "source"]) {
+      switches.push({ from, to, time: await orvu.browser.execute(switchMode, to) });
+      from = to;
+    }
+    // The slowest switch is named, since the directions cost differently.
+    const slowest = switches.reduce((worst, next) => (next.time > worst.time ? next : worst));
     yield {
       name: "Switching mode on 5,000 lines with 1,000 formulas (slowest)",
-      value: Math.max(...times),
+      value: slowest.time,
       unit: "ms",
       target: 300,
+      yardstick: `from ${slowest.from} to ${slowest.to}`,
     };
   });
 }
