@@ -480,6 +480,15 @@ export function lineLook(
   return hidden ? "hidden" : "shown";
 }
 
+/** The lines that show their markup as it is: the opened ones and those the user works on. */
+export function openedLines(state: EditorState): Range[] {
+  const folded = state.field(foldedLines, false);
+  if (!folded) return [];
+  const { doc } = state;
+  const lines = folded.worked.map((from) => ({ from, to: doc.lineAt(from).to }));
+  return folded.opened ? [folded.opened, ...lines] : lines;
+}
+
 /** Whether `position` lies on a gap line that a cursor opened, which draws nothing. */
 export function onOpenGap(state: EditorState, position: number): boolean {
   const openGaps = state.field(foldedLines, false)?.openGaps ?? [];

@@ -41,6 +41,7 @@ import {
   notesTookOthers,
   onOpenGap,
   orphaned,
+  openedLines,
 } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
@@ -795,6 +796,14 @@ function touchedBy(update: ViewUpdate): Range[] {
       touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
     touched.push(...typedOf(state));
   }
+  // Lines that start or stop showing their markup, such as those a remark opens.
+  const openedBefore = openedLines(startState).map((range) => ({
+    from: changes.mapPos(range.from, -1),
+    to: changes.mapPos(range.to, 1),
+  }));
+  const openedNow = openedLines(state);
+  const signature = (ranges: Range[]) => ranges.map(({ from, to }) => `${from}-${to}`).join(",");
+  if (signature(openedBefore) !== signature(openedNow)) touched.push(...openedBefore, ...openedNow);
   if (foundOf(state) !== foundOf(startState)) {
     for (const range of foundOf(startState))
       touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
