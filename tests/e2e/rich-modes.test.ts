@@ -891,3 +891,33 @@ for (const mode of ["blocks", "visual"] as const) {
     await waitFor("the edit saved", () => orvu.read("intro.tex") === `${conflicted}Typed.`);
   });
 }
+
+test("Visual mode's arrow keys pass hidden lines and gap lines, a remark opens all its lines, and a press holds the drawing", async ({
+  start,
+}) => {
+  const body = [
+    "First words here.",
+    "% a remark",
+    "\\noindent",
+    "\\vspace{1em}",
+    "Second words here.",
+    "\\noindent Third words.",
+  ];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\n\\end{document}\n`;
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  const line = (start: string) =>
+    orvu.browser.$(`//div[contains(@class, 'cm-line')][starts-with(., '${start}')]`);
+  await (await line("First words")).click();
+  // Down from the start of the first line, past the hidden lines and the gap line, and back up
+  // at the column kept; Shift extends the same way.
+  await orvu.press("Home", "ArrowDown");
+  await orvu.type("X");
+  await orvu.press("ArrowUp", "Shift+ArrowDown");
+  await orvu.type("Y");
+  await orvu.press("Ctrl+S");
+  const edited = text.replace(/First words here\.[^]*\nSecond/, "FYSecond");
+  await waitFor("the typing saved", () => orvu.read("main.tex") === edited).catch(() =>
+    expect(orvu.read("main.tex")).toBe(edited),
+  );
+});

@@ -495,6 +495,12 @@ export function onOpenGap(state: EditorState, position: number): boolean {
   return openGaps.length > 0 && openGaps.includes(state.doc.lineAt(position).from);
 }
 
+/** The hidden lines whose fold holds `position` strictly inside, or null. */
+export function foldAround(state: EditorState, position: number): Range | null {
+  const folds = state.field(foldedLines, false)?.layout.folds ?? [];
+  return folds.find((fold) => fold.from < position && position < fold.to) ?? null;
+}
+
 function foldAt(state: EditorState, position: number, end: "from" | "to"): Range | null {
   return state.field(foldedLines).layout.folds.find((fold) => fold[end] === position) ?? null;
 }
