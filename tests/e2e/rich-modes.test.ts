@@ -892,7 +892,7 @@ for (const mode of ["blocks", "visual"] as const) {
   });
 }
 
-test("Visual mode's arrow keys pass hidden lines and gap lines, a remark opens all its lines, and a press holds the drawing", async ({
+test("Visual mode's arrow keys pass hidden lines at the column kept, a remark opens all its lines, and a press holds the drawing", async ({
   start,
 }) => {
   const body = [
@@ -910,7 +910,7 @@ test("Visual mode's arrow keys pass hidden lines and gap lines, a remark opens a
     orvu.browser.$(`//div[contains(@class, 'cm-line')][starts-with(., '${start}')]`);
   // The remark opens both hidden lines, each shown as it is written.
   await (await orvu.find(".cm-visual-remark-mark")).click();
-  await line("\\noindent").then((shown) => shown.waitForExist());
+  await line("\\noindent").waitForExist();
   expect(await (await line("% a remark")).getText()).toBe("% a remark");
 
   // While the button is held on the line of hidden markup, the label that names it waits.
@@ -927,11 +927,13 @@ test("Visual mode's arrow keys pass hidden lines and gap lines, a remark opens a
 
   // Near its start: a click beyond a line's end before hidden lines goes past them.
   await (await line("First words")).click({ x: -280 });
-  // Down from the start of the first line, past the hidden lines and the gap line, and back up
-  // at the column kept; Shift extends the same way.
+  // Down from the start of the first line, past the hidden lines onto the gap line, on to the
+  // next, and back up at the column kept; Shift extends the same way.
   await orvu.press("Home", "ArrowDown");
+  await orvu.waitForText("\\vspace{1em}", ".cm-visual-gap-open .cm-visual-gap-source");
+  await orvu.press("ArrowDown");
   await orvu.type("X");
-  await orvu.press("ArrowUp", "Shift+ArrowDown");
+  await orvu.press("ArrowUp", "ArrowUp", "Shift+ArrowDown", "Shift+ArrowDown");
   const selected = () => orvu.browser.execute(() => document.getSelection()?.toString() ?? "");
   await expect.poll(selected).toMatch(/^irst words here\.[^]*X$/);
   await orvu.press("Ctrl+S");

@@ -5,7 +5,7 @@
  */
 import { EditorSelection, type SelectionRange } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
-import { foldAround, lineLook } from "./folded-lines";
+import { foldAround } from "./folded-lines";
 
 /** How many lines one press passes at most on its way to one that takes the cursor. */
 const MOST_STEPS = 24;
@@ -18,12 +18,13 @@ function placed(view: EditorView, head: number): number {
     .head;
 }
 
-/** Whether the line at `position` shows as a line of text: not hidden, nor shrunk to a gap. */
+/**
+ * Whether the line at `position` shows as a line that can take the cursor: not hidden, nor
+ * covered by a drawing. A gap line does, and opens to the cursor on it.
+ */
 function showsText(view: EditorView, position: number): boolean {
   const line = view.state.doc.lineAt(position);
-  return (
-    lineLook(view.state, line.from, line.to) !== "hidden" && view.lineBlockAt(line.from).height > 1
-  );
+  return !foldAround(view.state, line.from + 1) && view.lineBlockAt(line.from).height > 1;
 }
 
 /** The place at column `goal` on the line at `position`. */
