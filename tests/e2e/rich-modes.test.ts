@@ -891,3 +891,54 @@ for (const mode of ["blocks", "visual"] as const) {
     await waitFor("the edit saved", () => orvu.read("intro.tex") === `${conflicted}Typed.`);
   });
 }
+
+test("Visual mode's arrow keys pass hidden lines at the column kept, a remark opens all its lines, and a press holds the drawing", async ({
+  start,
+}) => {
+  const body = [
+    "First words here.",
+    "% a remark",
+    "\\noindent",
+    "\\vspace{1em}",
+    "Second words here.",
+    "\\noindent Third words.",
+  ];
+  const text = `\\documentclass{article}\n\\begin{document}\n${body.join("\n")}\n\\end{document}\n`;
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  const line = (start: string) =>
+    orvu.browser.$(`//div[contains(@class, 'cm-line')][starts-with(., '${start}')]`);
+  // The remark opens both hidden lines, each shown as it is written.
+  await (await orvu.find(".cm-visual-remark-mark")).click();
+  await line("\\noindent").waitForExist();
+  expect(await (await line("% a remark")).getText()).toBe("% a remark");
+
+  // While the button is held on the line of hidden markup, the label that names it waits.
+  await (await line("First words")).click();
+  await orvu.browser
+    .action("pointer")
+    .move({ origin: await line("Third words") })
+    .down()
+    .perform(true);
+  await waitFor("the cursor on the pressed line", async () => (await cursorTop(orvu)) !== null);
+  expect(await orvu.count(".cm-visual-markup")).toBe(0);
+  await orvu.browser.action("pointer").up().perform();
+  await orvu.waitForText("\\noindent", ".cm-visual-markup");
+
+  // Near its start: a click beyond a line's end before hidden lines goes past them.
+  await (await line("First words")).click({ x: -280 });
+  // Down from the start of the first line, past the hidden lines onto the gap line, on to the
+  // next, and back up at the column kept; Shift extends the same way.
+  await orvu.press("Home", "ArrowDown");
+  await orvu.waitForText("\\vspace{1em}", ".cm-visual-gap-open .cm-visual-gap-source");
+  await orvu.press("ArrowDown");
+  await orvu.type("X");
+  await orvu.press("ArrowUp", "ArrowUp", "Shift+ArrowDown", "Shift+ArrowDown");
+  const selected = () => orvu.browser.execute(() => document.getSelection()?.toString() ?? "");
+  await expect.poll(selected).toMatch(/^irst words here\.[^]*X$/);
+  await orvu.press("Ctrl+S");
+  const edited = text.replace("\nSecond", "\nXSecond");
+  await waitFor("the typing saved", () => orvu.read("main.tex") === edited).catch(() =>
+    expect(orvu.read("main.tex")).toBe(edited),
+  );
+});

@@ -2,8 +2,20 @@
  * A popover that stands under a stretch of the text, follows it through edits and closes when
  * it goes. Its element is kept as long as it is open, so what the user typed into it stays.
  */
-import { StateEffect, StateField, type EditorState, type Transaction } from "@codemirror/state";
-import { showTooltip, type EditorView, type Tooltip, type TooltipView } from "@codemirror/view";
+import {
+  Prec,
+  StateEffect,
+  StateField,
+  type EditorState,
+  type Transaction,
+} from "@codemirror/state";
+import {
+  keymap,
+  showTooltip,
+  type EditorView,
+  type Tooltip,
+  type TooltipView,
+} from "@codemirror/view";
 import type { Range } from "@/latex/scan/ranges";
 
 export interface AnchoredPopover<Target extends Range> {
@@ -47,7 +59,22 @@ export function anchoredPopover<Target extends Range>(options: {
       tooltip.pos = from;
       return { target: moved, tooltip };
     },
-    provide: (field) => showTooltip.from(field, (value) => value?.tooltip ?? null),
+    provide: (field) => [
+      showTooltip.from(field, (value) => value?.tooltip ?? null),
+      // Escape in the text closes the popover, as it does in the popover's own fields.
+      Prec.high(
+        keymap.of([
+          {
+            key: "Escape",
+            run: (view) => {
+              if (!view.state.field(field)) return false;
+              view.dispatch({ effects: close.of(null) });
+              return true;
+            },
+          },
+        ]),
+      ),
+    ],
   });
   return {
     open,

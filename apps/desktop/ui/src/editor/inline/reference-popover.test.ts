@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import type { EditorView } from "@codemirror/view";
-import { EditorView as View } from "@codemirror/view";
+import { EditorView as View, runScopeHandlers } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { revealedOf } from "../blocks/field";
 import { projectData } from "../context";
@@ -77,6 +77,23 @@ describe("the citation popover", () => {
     key(popover(view)!.querySelector(".cm-visual-search")!, "Escape");
     expect(popover(view)).toBeNull();
     expect(view.state.doc.toString()).toBe(before.replace("Text ", "Text @"));
+  });
+});
+
+describe("the citation popover in Visual mode", () => {
+  it("closes on Escape while the focus is in the text", async () => {
+    const { view } = await open("See \\cite{knuth84} here.", "visual");
+    const from = view.state.doc.toString().indexOf("\\cite");
+    view.dispatch({ selection: { anchor: from, head: from + "\\cite{knuth84}".length } });
+    expect(runScopeHandlers(view, new KeyboardEvent("keydown", { key: "Enter" }), "editor")).toBe(
+      true,
+    );
+    await vi.waitFor(() => expect(popover(view)).not.toBeNull());
+    view.focus();
+    expect(runScopeHandlers(view, new KeyboardEvent("keydown", { key: "Escape" }), "editor")).toBe(
+      true,
+    );
+    expect(popover(view)).toBeNull();
   });
 });
 

@@ -105,7 +105,9 @@ describe("the hidden lines of visual mode", () => {
     const mark = view.contentDOM.querySelector(".cm-visual-remark");
     mark?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
     expect(view.state.selection.main.head).toBe(at("% a remark") + 1);
-    expect(shown(view)).toContain("a remark");
+    // Every opened line shows its markup as it is, not only the one the cursor went to.
+    expect(lineOf(view, at("% a remark"))?.textContent).toBe("% a remark");
+    expect(lineOf(view, at("\\noindent"))?.textContent).toBe("\\noindent");
   });
 
   it("moves the hidden lines below when Backspace joins the lines around them", async () => {

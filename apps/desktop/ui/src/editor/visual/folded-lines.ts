@@ -480,10 +480,25 @@ export function lineLook(
   return hidden ? "hidden" : "shown";
 }
 
+/** The lines that show their markup as it is: the opened ones and those the user works on. */
+export function openedLines(state: EditorState): Range[] {
+  const folded = state.field(foldedLines, false);
+  if (!folded) return [];
+  const { doc } = state;
+  const lines = folded.worked.map((from) => ({ from, to: doc.lineAt(from).to }));
+  return folded.opened ? [folded.opened, ...lines] : lines;
+}
+
 /** Whether `position` lies on a gap line that a cursor opened, which draws nothing. */
 export function onOpenGap(state: EditorState, position: number): boolean {
   const openGaps = state.field(foldedLines, false)?.openGaps ?? [];
   return openGaps.length > 0 && openGaps.includes(state.doc.lineAt(position).from);
+}
+
+/** The hidden lines whose fold holds `position` strictly inside, or null. */
+export function foldAround(state: EditorState, position: number): Range | null {
+  const folds = state.field(foldedLines, false)?.layout.folds ?? [];
+  return folds.find((fold) => fold.from < position && position < fold.to) ?? null;
 }
 
 function foldAt(state: EditorState, position: number, end: "from" | "to"): Range | null {

@@ -534,6 +534,24 @@ describe("the markup label in visual mode", () => {
     put(at("See", 2));
     await vi.waitFor(() => expect(label()).toBeNull());
   });
+
+  it("stays with the line of the last press while the mouse button is held", async () => {
+    const text = PAPER.replace("See \\cite", "\\noindent See \\cite");
+    const { view, at, put } = await open("visual", text);
+    const label = () => view.contentDOM.querySelector(".cm-visual-markup")?.textContent ?? null;
+    put(at("Some", 2));
+    view.contentDOM.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    // The drag reaches the line of the markup, which is not named until the button goes up.
+    put(at("See", 2));
+    expect(label()).toBeNull();
+    window.dispatchEvent(new MouseEvent("mouseup", { button: 0 }));
+    expect(label()).toBe("\\noindent");
+    view.contentDOM.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    put(at("Some", 2));
+    expect(label()).toBe("\\noindent");
+    window.dispatchEvent(new FocusEvent("blur"));
+    expect(label()).toBeNull();
+  });
 });
 
 describe("the pieces of visual mode", () => {

@@ -41,6 +41,7 @@ import {
   notesTookOthers,
   onOpenGap,
   orphaned,
+  openedLines,
 } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
 import { editFormulaAt, mathInput } from "./math-input";
@@ -52,6 +53,7 @@ import { pushRight } from "./right-aligned";
 import { wrapKeeping } from "./wrap-keeping";
 import { revealedItem, revealItem, typedOf, typedRanges } from "./typed-ranges";
 import { foundItem, foundOf } from "./found-ranges";
+import { drawnHeads, frozenHeadsOf, headsThawed } from "./frozen-heads";
 import { searchFinding } from "./search-finding";
 import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
@@ -204,7 +206,7 @@ class Drawing {
   ) {
     this.typed = mode === "visual" ? typedOf(view.state) : [];
     this.found = foundOf(view.state);
-    this.heads = this.selection.ranges.map((range) => range.head);
+    this.heads = view.hasFocus ? drawnHeads(view.state) : [];
   }
 
   /**
@@ -706,7 +708,7 @@ class Drawing {
 /** Visual mode names the markup it hides on the lines that hold a cursor. */
 function markupLabels(state: EditorState, shown: readonly VisualItem[]): Placed<Decoration>[] {
   const { doc } = state;
-  const lines = new Set(state.selection.ranges.map((range) => doc.lineAt(range.head).number));
+  const lines = new Set(drawnHeads(state).map((head) => doc.lineAt(head).number));
   const labels: Placed<Decoration>[] = [];
   for (const number of [...lines].sort((a, b) => a - b)) {
     const line = doc.line(number);
@@ -789,12 +791,28 @@ function touchedBy(update: ViewUpdate): Range[] {
   for (const range of startState.selection.ranges)
     touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
   for (const range of state.selection.ranges) touched.push(range);
+  // Letting go of the mouse button draws the lines of the heads held until then.
+  if (headsThawed(startState, state)) {
+    for (const head of drawnHeads(startState)) {
+      const at = changes.mapPos(head);
+      touched.push({ from: at, to: at });
+    }
+    for (const head of drawnHeads(state)) touched.push({ from: head, to: head });
+  }
   // Typing that starts or stops showing a piece's source.
   if (typedOf(state) !== typedOf(startState)) {
     for (const range of typedOf(startState))
       touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
     touched.push(...typedOf(state));
   }
+  // Lines that start or stop showing their markup, such as those a remark opens.
+  const openedBefore = openedLines(startState).map((range) => ({
+    from: changes.mapPos(range.from, -1),
+    to: changes.mapPos(range.to, 1),
+  }));
+  const openedNow = openedLines(state);
+  const signature = (ranges: Range[]) => ranges.map(({ from, to }) => `${from}-${to}`).join(",");
+  if (signature(openedBefore) !== signature(openedNow)) touched.push(...openedBefore, ...openedNow);
   if (foundOf(state) !== foundOf(startState)) {
     for (const range of foundOf(startState))
       touched.push({ from: changes.mapPos(range.from, -1), to: changes.mapPos(range.to, 1) });
@@ -913,6 +931,7 @@ export function inlineDrawing(mode: RichMode): Extension {
           !update.selectionSet &&
           !update.focusChanged &&
           !update.viewportChanged &&
+          !headsThawed(update.startState, update.state) &&
           typedOf(update.state) === typedOf(update.startState) &&
           foundOf(update.state) === foundOf(update.startState)
         )
@@ -934,6 +953,7 @@ export function inlineDrawing(mode: RichMode): Extension {
           EditorView.editorAttributes.of({ class: "cm-visual-mode" }),
           typedRanges,
           searchFinding,
+          frozenHeadsOf(),
           foldedLinesOf(),
           pieceKeys((view) => view.plugin(plugin)?.drawn.atomic ?? Decoration.none),
           wrapKeeping(),

@@ -8,6 +8,7 @@ import { EditorSelection, findClusterBreak, Prec, type Extension } from "@codemi
 import { type DecorationSet, EditorView, keymap } from "@codemirror/view";
 import type { Range } from "@/latex/scan/ranges";
 import { revealItem } from "./typed-ranges";
+import { moveLine } from "./vertical-motion";
 import { itemsWithin } from "./visual-items";
 
 /** How many hidden pieces one press crosses at most. */
@@ -180,6 +181,16 @@ export function pieceKeys(pieces: (view: EditorView) => DecorationSet): Extensio
         key: "ArrowRight",
         run: (view) => step(view, true, false, pieces),
         shift: (view) => step(view, true, true, pieces),
+      },
+      {
+        key: "ArrowUp",
+        run: (view) => moveLine(view, false, false),
+        shift: (view) => moveLine(view, false, true),
+      },
+      {
+        key: "ArrowDown",
+        run: (view) => moveLine(view, true, false),
+        shift: (view) => moveLine(view, true, true),
       },
     ]),
   );

@@ -43,4 +43,17 @@ describe("editing around hidden markup", () => {
     press(view, "Enter");
     expect(view.state.doc.toString()).toContain("\\section{Intro}\n words\nPlain");
   });
+
+  it.each([
+    ["the start of its title", "{Title}", 1, "Words. \n\\section{Title}\\label{sec:t} more."],
+    ["the end of its title", "{Title}", 6, "Words. \\section{Title}\\label{sec:t}\n more."],
+  ])(
+    "breaks the line just beside a heading at %s, keeping its label",
+    async (_, needle, offset, body) => {
+      const { view, at, text } = await open("Words. \\section{Title}\\label{sec:t} more.");
+      view.dispatch({ selection: { anchor: at(needle) + offset } });
+      expect(press(view, "Enter")).toBe(true);
+      expect(view.state.doc.toString()).toBe(text.replace(/Words[^\n]*/, body));
+    },
+  );
 });

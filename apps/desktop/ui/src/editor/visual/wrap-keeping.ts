@@ -5,6 +5,7 @@
 import { EditorState, Prec, Transaction, type Extension } from "@codemirror/state";
 import { EditorView, keymap } from "@codemirror/view";
 import type { ItemOf, VisualItem } from "@/latex/visual/items";
+import { leadingLabels } from "@/latex/visual/heading-labels";
 import { balancedCopy, keepMarkup, type TextChange } from "@/latex/visual/wrap-edits";
 import { positionContext } from "../source/context";
 import { nodesAround } from "../source/syntax";
@@ -89,10 +90,8 @@ function insertAt(view: EditorView, from: number, to: number, insert: string, cu
 /** Enter in a heading: a line before it, after it, or the heading split in two. */
 function enterInHeading(view: EditorView, heading: ItemOf<"wrap">, position: number): boolean {
   const { contentFrom, contentTo, to } = heading;
-  if (position === contentFrom && contentTo > contentFrom) {
-    const line = view.state.doc.lineAt(heading.from);
-    return insertAt(view, line.from, line.from, "\n", position + 1);
-  }
+  if (position === contentFrom && contentTo > contentFrom)
+    return insertAt(view, heading.from, heading.from, "\n", position + 1);
   const nested = wrapsOf(view.state).some(
     (wrap) =>
       wrap !== heading &&
@@ -102,7 +101,9 @@ function enterInHeading(view: EditorView, heading: ItemOf<"wrap">, position: num
       position < wrap.to,
   );
   if (position === contentTo || nested) {
-    const end = view.state.doc.lineAt(to).to;
+    // The heading's labels stay with it.
+    const { doc } = view.state;
+    const end = to + leadingLabels(doc.sliceString(to, doc.lineAt(to).to));
     return insertAt(view, end, end, "\n", end + 1);
   }
   view.dispatch({

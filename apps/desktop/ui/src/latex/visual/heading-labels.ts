@@ -17,6 +17,11 @@ export function labelsHeading(line: string, headingTo: number, labelFrom: number
   return /^\s*$/.test(comment < 0 ? rest : rest.slice(0, comment));
 }
 
+/** The length of the `\label` commands, with the blanks between them, that `text` starts with. */
+export function leadingLabels(text: string): number {
+  return /^(?:[ \t]*\\label\{[^{}]*\})*/.exec(text)?.[0].length ?? 0;
+}
+
 /** Whether `text` between a heading's end and the end of its line holds only labels. */
 export function onlyLabels(text: string): boolean {
   return ONLY_LABELS.test(text);
