@@ -280,11 +280,14 @@ test("Visual mode shows the source of what is typed and of a line made by Enter,
   await orvu.waitForText("\\frob", ".cm-visual-source");
   await orvu.type("{x} ");
   await orvu.waitForText("\\frob", ".cm-visual-command-name");
-  await waitFor("no source shown", async () => (await orvu.count(".cm-visual-source")) === 0);
-  await orvu.find('.cm-visual-comment[aria-label="Comment: a note"]');
+  // The line typed on shows its comment as it is written, until the cursor leaves it.
+  const otherSource = ".cm-visual-source:not(.cm-visual-comment-source)";
+  await waitFor("no other source shown", async () => (await orvu.count(otherSource)) === 0);
+  await orvu.waitForText("% a note", ".cm-visual-comment-source");
 
   await orvu.press("ArrowDown");
   await orvu.waitForText("\\vspace{2em}", ".cm-visual-gap-open .cm-visual-gap-source");
+  await orvu.find('.cm-visual-comment[aria-label="Comment: a note"]');
   await orvu.press("ArrowDown");
   await waitFor("the gap line closed", async () => (await orvu.count(".cm-visual-gap-open")) === 0);
   await orvu.press("ArrowDown");

@@ -193,6 +193,27 @@ describe("the hidden lines of visual mode", () => {
     expect([label(), source()]).toEqual(["\\noindent", undefined]);
   });
 
+  it.each([
+    ["in plain text", "Rest"],
+    ["inside bold text", "bold"],
+  ])(
+    "shows the markup of a line typed on %s as it is, while the cursor stays on the line",
+    async (_where, word) => {
+      const { view, put, at } = await open("Intro text.\n\\noindent Rest \\textbf{bold} words.\n");
+      const label = () => view.contentDOM.querySelector(".cm-visual-markup")?.textContent ?? null;
+      const source = () => view.contentDOM.querySelector(".cm-visual-layout-source")?.textContent;
+      put(at(word) + 1);
+      expect([label(), source()]).toEqual(["\\noindent", undefined]);
+      view.dispatch(view.state.replaceSelection("x"), { userEvent: "input.type" });
+      expect([label(), source()]).toEqual([null, "\\noindent "]);
+      put(at("words."));
+      expect([label(), source()]).toEqual([null, "\\noindent "]);
+      put(at("Intro"));
+      put(at("words."));
+      expect([label(), source()]).toEqual(["\\noindent", undefined]);
+    },
+  );
+
   it("joins the lines of a paragraph into one, but not a heading's, a forced break's or one into hidden lines", async () => {
     const body = [
       "\\section{Tides}",

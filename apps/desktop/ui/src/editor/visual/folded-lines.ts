@@ -28,7 +28,7 @@ import { firstRangeAfter, type Range } from "@/latex/scan/ranges";
 import { layLines, type LineLayout, type Note } from "@/latex/visual/line-layout";
 import { widget } from "../inline/widget";
 import { foundItem, foundOf } from "./found-ranges";
-import { revealedComment, typedOn } from "./typed-ranges";
+import { revealedComment, typedAtCursor } from "./typed-ranges";
 import { visualItems, type VisualItems } from "./visual-items";
 
 /** Shows the hidden lines `from`..`to` until no cursor stands in them. */
@@ -47,6 +47,8 @@ interface Folded {
   opened: Range | null;
   /** The starts of lines made by a line break the user typed, while a cursor stays on them. */
   fresh: readonly number[];
+  /** The starts of the lines the user typed on at a cursor, while a cursor stays on them. */
+  typed: readonly number[];
   /** The starts of the lines the user works on: with a cursor, and typed on or fresh. */
   worked: readonly number[];
   /** The starts of the gap lines that a cursor stands on, which show their text. */
@@ -73,13 +75,12 @@ function cursorLines(state: EditorState): string {
 }
 
 /** The lines the user works on: those with a cursor that were typed on or are fresh. */
-function workedLines(state: EditorState, fresh: readonly number[]): number[] {
-  const starts = new Set<number>();
-  for (const { head } of state.selection.ranges) {
-    const line = state.doc.lineAt(head);
-    if (fresh.includes(line.from) || typedOn(state, line.from, line.to)) starts.add(line.from);
-  }
-  return [...starts].sort((a, b) => a - b);
+function workedLines(
+  state: EditorState,
+  fresh: readonly number[],
+  typed: readonly number[],
+): number[] {
+  return onCursorLines(state, [...fresh, ...typed]);
 }
 
 function holdsCursor(state: EditorState, { from, to }: Range): boolean {
@@ -204,7 +205,29 @@ export function freshLines(fresh: readonly number[], transaction: Transaction): 
       for (let at = inserted.indexOf("\n"); at >= 0; at = inserted.indexOf("\n", at + 1))
         starts.push(fromB + at + 1);
     });
-  if (starts.length === 0) return starts;
+  return onCursorLines(state, starts);
+}
+
+/**
+ * The lines typed on after `transaction`: those before it, moved through it, and those it typed
+ * or deleted on at a cursor; each only while a cursor stands on it. Unlike the typed ranges, which
+ * go as soon as the cursor leaves the piece typed into, these last as long as the cursor stays
+ * on the line, so typing anywhere on a line opens it alike.
+ */
+function typedLines(typed: readonly number[], transaction: Transaction): number[] {
+  const { state, changes } = transaction;
+  const starts = typed.map((at) => changes.mapPos(at, -1));
+  for (const { from, to } of typedAtCursor(transaction))
+    for (let line = state.doc.lineAt(from); ; line = state.doc.line(line.number + 1)) {
+      starts.push(line.from);
+      if (line.to >= to) break;
+    }
+  return onCursorLines(state, starts);
+}
+
+/** Those of `starts` that are the starts of lines a cursor stands on, in order. */
+function onCursorLines(state: EditorState, starts: readonly number[]): number[] {
+  if (starts.length === 0) return [];
   const cursorStarts = new Set(
     state.selection.ranges.map((range) => state.doc.lineAt(range.head).from),
   );
@@ -239,15 +262,22 @@ function drawOpenGaps(state: EditorState, starts: readonly number[]): Decoration
 }
 
 /** Draws the joins and the open gap lines again when the layout or the cursors changed them. */
-function withCursor(value: Folded, state: EditorState, fresh: readonly number[]): Folded {
+function withCursor(
+  value: Folded,
+  state: EditorState,
+  fresh: readonly number[],
+  typed: readonly number[],
+): Folded {
   const kept = keptBreaks(state, value.layout.joins, fresh);
   const openGaps = gapsWithCursor(state, value.layout);
   const drawn = value.joinedFor === value.layout && sameNumbers(kept, value.kept);
   const sameGaps = value.joinedFor === value.layout && sameNumbers(openGaps, value.openGaps);
-  if (drawn && sameGaps && sameNumbers(fresh, value.fresh)) return value;
+  if (drawn && sameGaps && sameNumbers(fresh, value.fresh) && sameNumbers(typed, value.typed))
+    return value;
   return {
     ...value,
     fresh,
+    typed,
     kept,
     joined: drawn ? value.joined : drawJoins(value.layout.joins, kept),
     openGaps,
@@ -268,13 +298,14 @@ function hidesAny(layout: LineLayout, starts: readonly number[]): boolean {
 type Drawn = "decorations" | "taken" | "decoratedFor" | "atomic";
 type Laid = Omit<
   Folded,
-  Drawn | "fresh" | "kept" | "joined" | "joinedFor" | "openGaps" | "gapMarks"
+  Drawn | "fresh" | "typed" | "kept" | "joined" | "joinedFor" | "openGaps" | "gapMarks"
 >;
 
 function withLayout(value: Laid, known?: Folded): Folded {
   const { layout } = value;
   return {
     fresh: known?.fresh ?? [],
+    typed: known?.typed ?? [],
     kept: known?.kept ?? [],
     joined: known?.joined ?? Decoration.none,
     openGaps: known?.openGaps ?? [],
@@ -369,13 +400,13 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
 }
 
 const foldedLines = StateField.define<Folded>({
-  create: (state) =>
-    withNotes(withCursor(lay(state, null, workedLines(state, [])), state, []), state),
+  create: (state) => withNotes(withCursor(lay(state, null, []), state, [], []), state),
   update(value, transaction) {
     const { state } = transaction;
     const fresh = freshLines(value.fresh, transaction);
-    const next = laidAgain(value, transaction, workedLines(state, fresh));
-    return withNotes(withCursor(next, state, fresh), state);
+    const typed = typedLines(value.typed, transaction);
+    const next = laidAgain(value, transaction, workedLines(state, fresh, typed));
+    return withNotes(withCursor(next, state, fresh, typed), state);
   },
   provide: (field) => [
     EditorView.decorations.from(field, (value) => value.decorations),

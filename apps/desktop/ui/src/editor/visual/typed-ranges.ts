@@ -27,7 +27,7 @@ function heads(state: EditorState): number[] {
 }
 
 /** The stretches that typing or deleting at a cursor changed. */
-function typedAtCursor(transaction: Transaction): Range[] {
+export function typedAtCursor(transaction: Transaction): Range[] {
   if (!transaction.isUserEvent("input") && !transaction.isUserEvent("delete")) return [];
   const cursors = heads(transaction.state);
   const typed: Range[] = [];
@@ -121,9 +121,4 @@ export function revealedComment(state: EditorState, range: Range): boolean {
     typed.some((typedRange) => reaches(typedRange, range)) &&
     heads(state).some((head) => range.from <= head && head <= range.to)
   );
-}
-
-/** Whether the user typed on the line `from`..`to`. */
-export function typedOn(state: EditorState, from: number, to: number): boolean {
-  return typedOf(state).some((range) => range.from <= to && range.to >= from);
 }
