@@ -2,13 +2,16 @@
  * Where a search found its matches in Visual mode. A piece that a match reaches into shows its
  * source for as long as the find panel stays open, wherever the cursor goes meanwhile.
  */
-import { StateEffect, StateField, type EditorState } from "@codemirror/state";
+import { StateEffect, StateField, type ChangeDesc, type EditorState } from "@codemirror/state";
 import { mergeRanges, overlaps, type Range } from "@/latex/scan/ranges";
 
+/** A match moved through a change; text typed at its edges stays outside it. */
+function mapped({ from, to }: Range, changes: ChangeDesc): Range {
+  return { from: changes.mapPos(from, 1), to: changes.mapPos(to, -1) };
+}
+
 /** A search found a match at `from`..`to`. */
-export const foundRange = StateEffect.define<Range>({
-  map: ({ from, to }, changes) => ({ from: changes.mapPos(from, 1), to: changes.mapPos(to, -1) }),
-});
+export const foundRange = StateEffect.define<Range>({ map: mapped });
 
 /** The search closed: what it found hides again. */
 export const clearFound = StateEffect.define<null>();
@@ -20,9 +23,7 @@ export const foundRanges = StateField.define<readonly Range[]>({
     const { changes, effects } = transaction;
     let next = ranges;
     if (!changes.empty && ranges.length > 0)
-      next = ranges
-        .map(({ from, to }) => ({ from: changes.mapPos(from, 1), to: changes.mapPos(to, -1) }))
-        .filter(({ from, to }) => from < to);
+      next = ranges.map((range) => mapped(range, changes)).filter(({ from, to }) => from < to);
     for (const effect of effects) {
       if (effect.is(clearFound)) next = [];
       else if (effect.is(foundRange)) next = mergeRanges([...next, effect.value]);
