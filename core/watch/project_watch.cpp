@@ -7,9 +7,13 @@ namespace orvu {
 void ProjectWatch::start(const Path& project, Watcher::Listener listener) {
   const Path root = canonical_path(project);
   const std::lock_guard lock(mutex_);
-  if (active_ && active_->root() == root) return;
+  if (active_ && active_->root() == root) {
+    ++starts_;
+    return;
+  }
   try {
     active_.emplace(root, std::move(listener));
+    starts_ = 1;
   } catch (const FileError& error) {
     throw Error("Couldn't watch {} for changes: {}", root, error.reason());
   }
@@ -18,7 +22,8 @@ void ProjectWatch::start(const Path& project, Watcher::Listener listener) {
 void ProjectWatch::stop(const Path& project) {
   const auto root = try_canonical_path(project);
   const std::lock_guard lock(mutex_);
-  if (active_ && (!root || active_->root() == *root)) active_.reset();
+  if (!active_ || (root && active_->root() != *root)) return;
+  if (!root || --starts_ == 0) active_.reset();
 }
 
 void ProjectWatch::remember_written_contents(const Path& file, std::string_view bytes) {

@@ -8,14 +8,16 @@
 
 namespace orvu {
 
-/// The watch of the open project; there is at most one. Thread-safe.
+/// The watch of the open project; there is at most one. Each start of a folder is ended by a stop
+/// of its own, so that one who stops watching doesn't end the watch of another. Thread-safe.
 class ProjectWatch {
  public:
-  /// Watches `project` in place of any other folder; if it is watched already, nothing changes.
-  /// Every change after the return is reported. Throws `Error`.
+  /// Watches `project` in place of any other folder; if it is watched already, the watch goes on
+  /// with its first listener. Every change after the return is reported. Throws `Error`.
   void start(const Path& project, Watcher::Listener listener);
 
-  /// Ends the watch, unless `project` is some other folder that exists.
+  /// Ends one start of the watch, unless `project` is some other folder that exists. A folder
+  /// that is gone ends it whole.
   void stop(const Path& project);
 
   /// Call this before replacing a file, so that the write isn't reported as an outside change.
@@ -25,6 +27,7 @@ class ProjectWatch {
  private:
   std::mutex mutex_;
   std::optional<Watcher> active_;
+  int starts_ = 0;
 };
 
 }  // namespace orvu

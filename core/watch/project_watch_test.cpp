@@ -139,6 +139,19 @@ TEST_F(Watching, OnlyTheRightRequestsEndIt) {
                         project / "main.tex"));
 }
 
+TEST_F(Watching, EachStartIsEndedByItsOwnStop) {
+  start();
+  start();
+  watch.stop(project.path());
+  project.write("heard.tex");
+  EXPECT_THAT(reported(), ElementsAre("created heard.tex"));
+
+  watch.stop(project.path());
+  project.write("unheard.tex");
+  start();
+  EXPECT_THAT(reported(), IsEmpty());
+}
+
 TEST_F(Watching, LostNoticesAreMadeUpFor) {
   start();
   {
