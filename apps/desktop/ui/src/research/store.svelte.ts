@@ -191,10 +191,12 @@ export class ResearchStore {
     return this.service.texts(this.project, paths);
   }
 
-  async load(): Promise<void> {
+  /** Reads the space again; `read` runs once the board shows it, before anything reacts to it. */
+  async load(read?: () => void): Promise<void> {
     try {
       const board = await this.service.load(this.project);
       this.apply(board.exists, board.cards, board.layout, board.problems);
+      read?.();
       this.loadError = null;
       this.fetches.keepOnly(new Set(this.cards.map((card) => card.id)));
       this.fetchMissing();

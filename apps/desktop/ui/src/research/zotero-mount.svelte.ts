@@ -44,10 +44,11 @@ export function zoteroController(
         ? { libraries: account.libraries, chosen: settings.current.zoteroLibrary }
         : null;
     },
-    reload: (announce) => {
-      void store.load();
+    reload: (announce, read) => {
+      void store.load(read);
       if (announce) store.announce("cards");
     },
+    board: () => [store.cards, groupsKey(store.placed.groups)],
     notify: (text) => notices.show(text),
     authFailed: () => (zoteroAccount.authFailed = true),
     all,

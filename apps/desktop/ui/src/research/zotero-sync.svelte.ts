@@ -41,9 +41,12 @@ export interface SyncControllerOptions {
   uploadFiles(): boolean;
   /** The libraries of the connected account, and the one the settings chose; none without one. */
   account(): { libraries: readonly KnownLibrary[]; chosen: ZoteroLibraryRef | null } | null;
-  /** Reads the space's files again; `announce` when the synchronisation changed some, which the
-   * other window must hear of. */
-  reload(announce: boolean): void;
+  /** Reads the space's files again and calls `read` as soon as the board shows what it read;
+   * `announce` when the synchronisation changed some, which the other window must hear of. */
+  reload(announce: boolean, read: () => void): void;
+  /** What of the board Zotero mirrors (its cards and groups), as values that stay the same while
+   * that does not change. */
+  board(): readonly unknown[];
   notify(text: string): void;
   /** The account's key was refused. */
   authFailed(): void;
@@ -89,6 +92,8 @@ export class ZoteroSyncController {
   readonly #timers = new Set<ReturnType<typeof setTimeout>>();
   #touchTimer: ReturnType<typeof setTimeout> | undefined;
   #again = false;
+  /** The board as read after the last pass: what a pass wrote itself, which is in Zotero already. */
+  #read: readonly unknown[] | null = null;
   #disposed = false;
   #unwatch: (() => void) | undefined;
   #period: ReturnType<typeof setInterval> | undefined;
@@ -143,8 +148,22 @@ export class ZoteroSyncController {
     await this.run();
   }
 
-  /** The cards or groups changed: synchronise once the changes have paused. */
+  /**
+   * The cards or groups changed: synchronise once the changes have paused. A change that only
+   * brings the board to what it read after the last pass is that pass's own writing coming back,
+   * and asks for no pass.
+   */
   touched(): void {
+    const board = this.#options.board();
+    const read = this.#read;
+    if (read && read.length === board.length && read.every((value, at) => value === board[at])) {
+      return;
+    }
+    this.#read = null;
+    this.#runAfterPause();
+  }
+
+  #runAfterPause(): void {
     if (!this.link || this.#disposed) return;
     clearTimeout(this.#touchTimer);
     this.#touchTimer = setTimeout(() => void this.run(), TOUCH_DELAY_MS);
@@ -180,10 +199,13 @@ export class ZoteroSyncController {
     } finally {
       this.syncing = false;
     }
-    if (reload && !this.#disposed) this.#options.reload(reload === "announcing");
+    if (reload && !this.#disposed) {
+      this.#options.reload(reload === "announcing", () => (this.#read = this.#options.board()));
+    }
     if (this.#again) {
+      // The change asked for during the pass may be in what the reload read, so it counts anyway.
       this.#again = false;
-      this.touched();
+      this.#runAfterPause();
     }
   }
 

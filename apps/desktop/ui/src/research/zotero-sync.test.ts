@@ -36,7 +36,15 @@ function setUp(
   };
   const stored = new Map<string, string>();
   const events = { reloads: [] as boolean[], notices: [] as string[], authFailures: 0 };
-  const controller = new ZoteroSyncController({
+  // The board as the view shows it: the cards and the groups, each new whenever it changes.
+  const board = { cards: {}, groups: "[]" };
+  // A change of the board, which the view passes on to the controller as it does every change.
+  const change = (cards: boolean, groups = false) => {
+    if (cards) board.cards = {};
+    if (groups) board.groups = `${board.groups} `;
+    controller.touched();
+  };
+  const controller: ZoteroSyncController = new ZoteroSyncController({
     root: "/p",
     name: "Paper",
     commands: {
@@ -67,7 +75,14 @@ function setUp(
             chosen: null,
           }
         : null,
-    reload: (announce) => events.reloads.push(announce),
+    reload: (announce, read) => {
+      events.reloads.push(announce);
+      // What the pass wrote comes onto the board, which tells the controller like any change.
+      board.cards = {};
+      read();
+      controller.touched();
+    },
+    board: () => [board.cards, board.groups],
     notify: (text) => events.notices.push(text),
     authFailed: () => events.authFailures++,
     all,
@@ -77,7 +92,7 @@ function setUp(
     online = value;
     changed();
   };
-  return { controller, calls, events, stored, setOnline };
+  return { controller, calls, events, stored, setOnline, change };
 }
 
 describe("the Zotero sync controller", () => {
@@ -149,6 +164,45 @@ describe("the Zotero sync controller", () => {
     expect(events.notices).toEqual(["One. Two."]);
     expect(controller.status).toBe("error");
     expect(controller.failure?.message).toBe("Broken.");
+    controller.dispose();
+  });
+
+  it("takes what a pass wrote for no change, but a change after or during a pass for one", async () => {
+    let held: Promise<void> | null = null;
+    const sync = vi.fn<SyncCommands["sync"]>(async () => {
+      await held;
+      return { status: "done", result: report({ changedFiles: true }) };
+    });
+    const { controller, events, change } = setUp({ sync });
+    await controller.start();
+    expect(events.reloads).toEqual([true]);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(sync).toHaveBeenCalledOnce();
+
+    // Someone else changes a card, then a group, once the pass has ended.
+    change(true);
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(sync).toHaveBeenCalledTimes(2);
+    change(false, true);
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(sync).toHaveBeenCalledTimes(3);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(sync).toHaveBeenCalledTimes(3);
+
+    // A change during a pass that outlasts the pause is in what the reload reads, yet counts.
+    let release = () => {};
+    held = new Promise((resolve) => (release = resolve));
+    const pass = controller.syncNow();
+    change(true);
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(sync).toHaveBeenCalledTimes(4);
+    held = null;
+    release();
+    await pass;
+    await vi.advanceTimersByTimeAsync(5_000);
+    expect(sync).toHaveBeenCalledTimes(5);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(sync).toHaveBeenCalledTimes(5);
     controller.dispose();
   });
 
