@@ -5,7 +5,12 @@ import { notices } from "@/kit/notices.svelte";
 import { settings } from "@/settings/store.svelte";
 import { zoteroAccount } from "@/settings/zotero-account.svelte";
 import type { ResearchStore } from "./store.svelte";
-import { browserNetwork, ZoteroSyncController, ZoteroSyncControllers } from "./zotero-sync.svelte";
+import {
+  browserNetwork,
+  ZoteroSyncController,
+  ZoteroSyncControllers,
+  type SyncControllerOptions,
+} from "./zotero-sync.svelte";
 
 /** What a window gives the Zotero control of each research space it shows. */
 export interface ZoteroWindow {
@@ -23,6 +28,17 @@ export function groupsKey(groups: readonly Group[]): string {
   return JSON.stringify(
     groups.map((group) => [group.id, group.named ? group.name : "", [...group.cards].sort()]),
   );
+}
+
+/** How a controller reads `store`'s space again, and what of its board it follows. */
+export function spaceOf(store: ResearchStore): Pick<SyncControllerOptions, "reload" | "board"> {
+  return {
+    reload: (announce, read) => {
+      void store.load(read);
+      if (announce) store.announce("cards");
+    },
+    board: () => [store.cards, groupsKey(store.placed.groups)],
+  };
 }
 
 /** The controller of a shown space, `name` being "Library" or the project's title. */
@@ -44,11 +60,7 @@ export function zoteroController(
         ? { libraries: account.libraries, chosen: settings.current.zoteroLibrary }
         : null;
     },
-    reload: (announce, read) => {
-      void store.load(read);
-      if (announce) store.announce("cards");
-    },
-    board: () => [store.cards, groupsKey(store.placed.groups)],
+    ...spaceOf(store),
     notify: (text) => notices.show(text),
     authFailed: () => (zoteroAccount.authFailed = true),
     all,
@@ -65,13 +77,15 @@ export function followSpace(controller: ZoteroSyncController, store: ResearchSto
     void controller.start();
     return () => controller.dispose();
   });
-  let first = true;
+  // The board as first read is where the changes start from, also when the view came before it.
+  let read = false;
   const groups = $derived(groupsKey(store.placed.groups));
   $effect(() => {
     void store.cards;
     void groups;
-    if (first) {
-      first = false;
+    if (!store.loaded) return;
+    if (!read) {
+      read = true;
       return;
     }
     untrack(() => controller.touched());
