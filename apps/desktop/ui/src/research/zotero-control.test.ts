@@ -203,6 +203,7 @@ describe("the Zotero control in a header", () => {
       uploadFiles: () => false,
       account: () => options.account && { libraries: options.account.libraries, chosen: null },
       reload: () => {},
+      board: () => [],
       notify: () => {},
       authFailed: () => {},
     });
