@@ -121,6 +121,25 @@ TEST(Compiler, LinksFromACloneAreNotWrittenThrough) {
   EXPECT_EQ(read_file(precious), "keep");
 }
 
+TEST(Compiler, RunsTheUsersLatexmkSettingsButNotTheProjects) {
+  for (const char* name : {"latexmkrc", ".latexmkrc"}) {
+    Paper paper;
+    const Path ran = paper.home().path() / "ran";
+    const auto marking = [&](std::string_view mark) {
+      return fmt::format("open(my $mark, '>>', '{}'); print $mark \"{}\\n\"; close($mark);\n",
+                         ran.string(), mark);
+    };
+    const ScopedVariable home("HOME", paper.home().path() / "user");
+    const ScopedVariable config("XDG_CONFIG_HOME", std::nullopt);
+    paper.home().write("user/.config/latexmk/latexmkrc", marking("user"));
+    paper.write(name, marking("project"));
+    paper.write("main.tex", article("Text."));
+    EXPECT_THAT(paper.typeset(), HasSubstr("Text."));
+    EXPECT_THAT(try_read_file(ran).value_or(""), AllOf(HasSubstr("user"), Not(HasSubstr("project"))))
+        << name;
+  }
+}
+
 TEST(Compiler, NamesThatAShellWouldRunAreRefused) {
   Paper paper("a`touch ran`");
   paper.write("main.tex", article("Text."));

@@ -1,6 +1,7 @@
 #include "compile/tex_job.h"
 
 #include "base/embedded.h"
+#include "compile/latexmkrc.h"
 #include "platform/files.h"
 
 namespace orvu {
@@ -50,8 +51,11 @@ Launch TexJob::latexmk_command(bool force) const {
   const std::string_view wanted = embedded_file(compile_data(), settings_name);
   if (try_read_file(settings) != wanted) write_scratch_file(settings, wanted);
 
-  std::vector<std::string> args = miktex_line_options(tex.bin, true);
-  if (force) args.insert(args.begin(), "-g");
+  // The user's own files are read before every option, as latexmk would read them by itself.
+  std::vector<std::string> args = {"-norc"};
+  for (const Path& trusted : trusted_latexmk_settings()) append(args, {"-r", trusted.string()});
+  if (force) append(args, {"-g"});
+  std::ranges::copy(miktex_line_options(tex.bin, true), std::back_inserter(args));
   append(args, {latexmk_option(engine)});
   append_run_options(args);
   append(args, {"-r", tex.name_of(settings)});
