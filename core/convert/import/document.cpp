@@ -37,19 +37,21 @@ EditedDocument read_and_edit(const PandocRun& run, const Path& input, ImportSour
                              const Path& staging) {
   const bool is_word = source == ImportSource::Word;
   const WorkFolder media(staging / ".media");
+  // Pandoc reads nothing but the input: a document's images are its own in a Word file, and
+  // elsewhere they could name any file or address, which `collect_figures` judges instead.
+  std::vector<std::string> args = {input, is_word ? "--from=docx+styles" : "--from=markdown",
+                                   "--to=json", "--sandbox"};
+  if (is_word) args.push_back("--extract-media=" + media.path().string());
   // The resource path is a list, which a ":" in the folder's own name would break.
-  PandocOutput read =
-      run_pandoc(run,
-                 {input, is_word ? "--from=docx+styles" : "--from=markdown", "--to=json",
-                  "--extract-media=" + media.path().string(), "--resource-path=."},
-                 input.parent_path());
+  args.push_back("--resource-path=.");
+  PandocOutput read = run_pandoc(run, args, input.parent_path());
 
   Json tree = parse_pandoc_document(read.output);
   if (is_word) extract_abstract(tree);
   const LostContentCounts lost = count_lost_content(tree);
   unwrap_plain_wrappers(tree);
   strip_heading_numbers(tree);
-  ImportFigures figures = collect_figures(tree, source, input.parent_path(), staging);
+  ImportFigures figures = collect_figures(tree, source, is_word ? media.path() : input.parent_path(), staging);
   clear_unlinked_header_ids(tree);
   keep_closing_heading(tree);
   return {std::move(tree), lost, std::move(figures), std::move(read.log)};

@@ -6,6 +6,7 @@
 #include "pandoc/testing/real_pandoc.h"
 #include "platform/process.h"
 #include "testing/checks.h"
+#include "testing/stand_in.h"
 #include "testing/temp_folder.h"
 
 namespace orvu {
@@ -152,8 +153,34 @@ See [above](#linked), [@knuth; @lamport], @knuth, [red]{style="color:red"} $x$ <
       result.notes,
       ElementsAre(
           "The document cites 3 sources but has no bibliography. Add the entries to refs.bib.",
-          "1 piece of HTML is left out.", "Text colours and highlights are left out.",
-          "Pandoc couldn't find \"gone.png\", so it left it out."));
+          "Orvu couldn't find \"gone.png\", so it is left out.", "1 piece of HTML is left out.",
+          "Text colours and highlights are left out."));
+  expect_to_build(result);
+}
+
+TEST_F(ImportDocument, TakesPicturesFromTheDocumentsFolderAlone) {
+  StandIn site("web-site");
+  site.call("serve", "/a.png", Json{{"body", picture("web")}});
+  const Path secret = source.write("secret.png", picture("secret"));
+  source.write("notes/figs/plot.png", picture("own"));
+  source.link("notes/figs/away.png", secret);
+  source.link("notes/up", source.path());
+  const ImportResult result = import(source.write(
+      "notes/paper.md", fmt::format("![](figs/plot.png) ![one]({}) ![two](../secret.png) "
+                                    "![three](figs/../../secret.png) ![four](figs/away.png) "
+                                    "![five](up/secret.png) ![six]({}/a.png)",
+                                    secret, site.text("http"))));
+  EXPECT_EQ(result.figures, 1u);
+  EXPECT_THAT(staging.files(), ElementsAre(".document.json", ".meta.latex", "figures/plot.png"));
+  EXPECT_EQ(site.call("requests"), Json::array());
+  EXPECT_THAT(result.body, AllOf(HasSubstr("{figures/plot.png}"), HasSubstr("{one} {two} {three}"),
+                                 Not(HasSubstr("secret"))));
+  EXPECT_THAT(result.notes,
+              ElementsAre(fmt::format("\"{}\", \"../secret.png\", \"figs/../../secret.png\" and 2 "
+                                      "more lie outside the document's folder, so they are left "
+                                      "out.",
+                                      secret),
+                          "1 image from the web is left out. Download it into figures to use it."));
   expect_to_build(result);
 }
 

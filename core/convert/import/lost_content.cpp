@@ -36,6 +36,11 @@ std::vector<std::string> describe_lost_content(const LostContentCounts& counts,
                                 join_quoted_names(figures.missing),
                                 word_for(n, "it is", "they are")));
   }
+  if (const size_t n = figures.outside.size()) {
+    notes.push_back(fmt::format("{} {} outside the document's folder, so {} left out.",
+                                join_quoted_names(figures.outside), word_for(n, "lies", "lie"),
+                                word_for(n, "it is", "they are")));
+  }
   if (const size_t n = figures.web.size()) {
     notes.push_back(fmt::format("{0} from the web {1} left out. Download {2} into {3} to use {2}.",
                                 count_phrase(n, "image", "images"), word_for(n, "is", "are"),
