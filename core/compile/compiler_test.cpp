@@ -135,7 +135,8 @@ TEST(Compiler, RunsTheUsersLatexmkSettingsButNotTheProjects) {
     paper.write(name, marking("project"));
     paper.write("main.tex", article("Text."));
     EXPECT_THAT(paper.typeset(), HasSubstr("Text."));
-    EXPECT_THAT(try_read_file(ran).value_or(""), AllOf(HasSubstr("user"), Not(HasSubstr("project"))))
+    EXPECT_THAT(try_read_file(ran).value_or(""),
+                AllOf(HasSubstr("user"), Not(HasSubstr("project"))))
         << name;
   }
 }

@@ -51,7 +51,8 @@ EditedDocument read_and_edit(const PandocRun& run, const Path& input, ImportSour
   const LostContentCounts lost = count_lost_content(tree);
   unwrap_plain_wrappers(tree);
   strip_heading_numbers(tree);
-  ImportFigures figures = collect_figures(tree, source, is_word ? media.path() : input.parent_path(), staging);
+  ImportFigures figures =
+      collect_figures(tree, source, is_word ? media.path() : input.parent_path(), staging);
   clear_unlinked_header_ids(tree);
   keep_closing_heading(tree);
   return {std::move(tree), lost, std::move(figures), std::move(read.log)};

@@ -37,9 +37,8 @@ std::string figure_name(const Path& file, ImportSource source, size_t number) {
 std::optional<Path> file_inside(const std::string& target, const Path& folder,
                                 const std::optional<Path>& real_folder) {
   const Path named(percent_decode_leniently(target));
-  const auto names =
-      try_normalize_relative_path(named.is_absolute() ? named.lexically_relative(folder).native()
-                                                      : named.native());
+  const auto names = try_normalize_relative_path(
+      named.is_absolute() ? named.lexically_relative(folder).native() : named.native());
   if (!names || !real_folder || !stays_inside(folder / *names, *real_folder)) return std::nullopt;
   return folder / *names;
 }
