@@ -19,7 +19,8 @@ struct ImportFigures {
 
 /// Copies the pictures of `document` that lie in `pictures_folder` into the figures folder of
 /// `staging`, under names that LaTeX takes, and points the document at the copies. No other file
-/// is read: a document can't hand out the user's files. Throws `FileError`.
+/// is read, so that a document can't hand out the user's files: the other pictures give way to
+/// their descriptions. Throws `FileError`.
 ImportFigures collect_figures(Json& document, ImportSource source, const Path& pictures_folder,
                               const Path& staging);
 
