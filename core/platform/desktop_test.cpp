@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <mutex>
+#include <set>
 
+#include "base/text.h"
 #include "testing/checks.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
@@ -80,18 +82,79 @@ TEST(Reveal, AsksTheFileManagerOrElseOpensTheFolder) {
             fmt::format("(['file://{}/My%20Th%C3%A8se/%231.tex'], '')", home.path()));
 }
 
+/// Gives each of `types` to a handler that notes the files it is asked to open.
+class RecordingHandler {
+ public:
+  explicit RecordingHandler(const std::vector<std::string_view>& types)
+      : data_("XDG_DATA_HOME", home_ / "data"), config_("XDG_CONFIG_HOME", home_ / "config") {
+    const Path handler = home_.write_script("handler", "echo \"$1\" >> \"$0.log\"");
+    home_.write(
+        "data/applications/handler.desktop",
+        fmt::format("[Desktop Entry]\nType=Application\nName=Handler\nExec={} %f\n", handler));
+    std::string defaults = "[Default Applications]\n";
+    for (const std::string_view type : types) defaults += fmt::format("{}=handler.desktop\n", type);
+    home_.write("config/mimeapps.list", defaults);
+  }
+
+  /// The files opened so far, one a line.
+  std::string opened() const { return home_.has("handler.log") ? home_.read("handler.log") : ""; }
+
+ private:
+  TempFolder home_;
+  ScopedVariable data_;
+  ScopedVariable config_;
+};
+
 TEST(OpenInDefaultApp, NeverRunsAProgram) {
   const TempFolder folder;
   const std::pair<const char*, std::string_view> programs[] = {
       {"k2run000-start.desktop", "[Desktop Entry]\nType=Application\nExec=touch ran\n"},
       {"k2run000-setup.exe", std::string_view("MZ\x90\0\3\0\0\0", 8)},
+      {"tool.jar", "PK\3\4"},
+      {"launch.jnlp", "<jnlp></jnlp>"},
+      {"libplugin.so",
+       "\x7f"
+       "ELF"},
+      {"app.flatpakref", "[Flatpak Ref]\n"},
+      {"app.flatpak", "x"},
+      {"app.snap", "x"},
+      {"tool.deb", "!<arch>\n"},
+      {"tool.rpm", "x"},
+      {"addon.xpi", "PK\3\4"},
+      {"setup.sh", "#!/bin/sh\ntouch ran\n"},
+      {"tool.AppImage", "x"},
   };
+  // Each of them would have a handler that runs it.
+  const RecordingHandler handler(
+      {"application/x-java-archive", "application/x-java-jnlp-file", "application/x-sharedlib",
+       "application/vnd.flatpak.ref", "application/vnd.flatpak", "application/vnd.snap",
+       "application/vnd.debian.binary-package", "application/x-rpm", "application/x-xpinstall",
+       "application/x-shellscript", "application/vnd.appimage"});
   for (const auto& [name, bytes] : programs) {
     EXPECT_THAT([&] { open_in_default_app(folder.write(name, bytes)); },
                 testing::ThrowsMessage<Error>(testing::HasSubstr("Orvu doesn't run those")))
         << name;
   }
   EXPECT_FALSE(folder.has("ran"));
+  EXPECT_EQ(handler.opened(), "");
+}
+
+TEST(OpenInDefaultApp, OpensDocumentsInTheirHandler) {
+  const TempFolder folder;
+  const RecordingHandler handler(
+      {"application/pdf", "image/png", "text/plain",
+       "application/vnd.openxmlformats-officedocument.wordprocessingml.document"});
+  std::set<std::string> expected;
+  for (const char* name : {"paper.pdf", "figure.png", "notes.txt", "draft.docx"}) {
+    const Path file = folder.write(name, "x");
+    open_in_default_app(file);
+    expected.insert(file.native());
+  }
+  ASSERT_TRUE(eventually([&] { return split_lines(handler.opened()).size() == expected.size(); }))
+      << handler.opened();
+  const std::string opened = handler.opened();
+  const auto lines = split_lines(opened);
+  EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), expected);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class Flattener {
 
   bool inline_file(const IncludeLine& include, int depth) {
     const auto path = resolve_include(paths_, include.name);
-    if (!path) return false;
+    if (!path || !lies_in_project(paths_, *path)) return false;
     if (*path == paths_.main || result_.inlined.contains(*path)) {
       warn("{} is included more than once. Orvu inlined it only the first time.", *path);
       return false;

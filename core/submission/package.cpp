@@ -5,6 +5,7 @@
 #include "project/paths.h"
 #include "submission/flatten.h"
 #include "submission/source_lines.h"
+#include "submission/sources.h"
 
 namespace orvu {
 namespace {
@@ -43,6 +44,15 @@ class Planner {
     }
     scan_ = scan_sources(paths_, main_text_, recorded);
     for (const std::string& warning : scan_.warnings) warn(warning);
+    std::erase_if(scan_.files, [&](const std::string& path) {
+      if (lies_in_project(paths_, path)) return false;
+      warn_outside(path);
+      return true;
+    });
+  }
+
+  void warn_outside(const std::string& path) {
+    warn(fmt::format("{} leads outside the project, so Orvu left it out of the package.", path));
   }
 
   void flatten() {
@@ -64,7 +74,10 @@ class Planner {
   }
 
   void add_bibliography() {
-    auto bbl = try_read_file(paths_.job_file(".bbl"));
+    const Path bbl_file = paths_.job_file(".bbl");
+    const bool outside = !stays_inside(bbl_file, paths_.project);
+    if (outside) warn_outside(path_to_slash_string(bbl_file.lexically_relative(paths_.project)));
+    auto bbl = outside ? std::nullopt : try_read_file(bbl_file);
     if (bbl) plan_.contents[paths_.main.parent_path() / (paths_.job + ".bbl")] = std::move(*bbl);
     if (bbl && scan_.uses_biblatex) {
       warn(
@@ -113,6 +126,9 @@ SubmissionPlan plan_submission(const Path& project, const std::string& root,
   const auto main = try_normalize_relative_path(root);
   if (!main || !is_file(project / *main)) {
     throw Error("{} doesn't exist. Open the project again and retry.", root);
+  }
+  if (!stays_inside(project / *main, project)) {
+    throw Error("{} leads outside the project, so Orvu won't package it.", root);
   }
   try {
     return Planner(BuildPaths(project, root), options).run();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "base/text.h"
+#include "compile/build_paths.h"
 #include "testing/checks.h"
 #include "testing/paper.h"
 
@@ -86,6 +87,59 @@ TEST(Submission, AnUnbuiltProjectIsPackagedFromItsSourcesWithWarnings) {
   EXPECT_EQ(plan.contents.at("rows.tex"), "caf\xE9");
   EXPECT_EQ(failure_of([&] { plan_submission(project.path(), "../main.tex", {}); }),
             "../main.tex doesn't exist. Open the project again and retry.");
+}
+
+TEST(Submission, LeavesOutWhatLeadsOutsideTheProject) {
+  const TempFolder outside{{"id_rsa", "SECRET key"},
+                           {"secret.png", "SECRET picture"},
+                           {"chapter.tex", "SECRET chapter"}};
+  const TempFolder project{
+      {"main.tex",
+       "\\input{chapter}\n\\input{inner}\n\\includegraphics{fig}\\includegraphics{pic}\n"
+       "\\includegraphics{shared/secret}\\includegraphics{" +
+           (outside / "secret.png").native() + "}\\bibliography{refs}\n"},
+      {"sub/real.tex", "Inner."},
+      {"sub/pic.png", "picture"}};
+  project.link("chapter.tex", outside / "chapter.tex");
+  project.link("refs.bib", outside / "id_rsa");
+  project.link("fig.png", outside / "secret.png");
+  project.link("shared", outside.path());
+  project.link("data.txt", outside / "id_rsa");
+  project.link("inner.tex", "sub/real.tex");
+  project.link("pic.png", project / "sub/pic.png");
+  const BuildPaths paths(project.path(), "main.tex");
+  project.write(paths.job_file(".fls").lexically_relative(project.path()),
+                fmt::format("PWD {0}\nINPUT {0}/data.txt\nINPUT {0}/main.tex\n", project.path()));
+  project.link(paths.job_file(".bbl").lexically_relative(project.path()), outside / "id_rsa");
+
+  for (const SubmissionOptions& options : {SubmissionOptions{.include_bbl = true}, for_arxiv}) {
+    const SubmissionPlan plan = plan_submission(project.path(), "main.tex", options);
+    for (const auto& [path, bytes] : plan.contents) EXPECT_THAT(bytes, Not(HasSubstr("SECRET")));
+    const auto left_out = [](const char* path) {
+      return fmt::format("{} leads outside the project, so Orvu left it out of the package.", path);
+    };
+    EXPECT_THAT(
+        plan.warnings,
+        testing::IsSupersetOf(
+            {left_out("chapter.tex"), left_out("data.txt"), left_out("fig.png"),
+             left_out("refs.bib"), left_out("shared/secret.png"), left_out(".orvu/build/main.bbl"),
+             fmt::format("main.tex loads {} with an absolute path. Journals and arXiv "
+                         "can't see that file. Move it into the project.",
+                         outside / "secret.png")}));
+    // Links that stay inside are followed.
+    if (options.flatten) {
+      EXPECT_THAT(names(plan), ElementsAre("main.tex", "pic.png"));
+      EXPECT_THAT(plan.contents.at("main.tex"), HasSubstr("\\input{chapter}\nInner.\n"));
+    } else {
+      EXPECT_THAT(names(plan), ElementsAre("inner.tex", "main.tex", "pic.png"));
+      EXPECT_EQ(plan.contents.at("inner.tex"), "Inner.");
+    }
+    EXPECT_EQ(plan.contents.at("pic.png"), "picture");
+  }
+
+  project.link("key.tex", outside / "chapter.tex");
+  EXPECT_EQ(failure_of([&] { plan_submission(project.path(), "key.tex", {}); }),
+            "key.tex leads outside the project, so Orvu won't package it.");
 }
 
 TEST(Submission, StrippedCommentsTakeNothingThatIsTypeset) {

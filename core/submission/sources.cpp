@@ -72,7 +72,7 @@ class SourceScanner {
     while (!pending_.empty()) {
       const std::string path = std::move(pending_.back());
       pending_.pop_back();
-      if (!visited.insert(path).second) continue;
+      if (!visited.insert(path).second || !lies_in_project(paths_, path)) continue;
       scan_file(path, try_read_file(paths_.project / path).value_or(""));
     }
     return std::move(scan_);
@@ -189,6 +189,10 @@ PackagePaths read_recorder_inputs(const BuildPaths& paths) {
     if (!is_private_or_generated(path)) inputs.insert(std::move(path));
   }
   return inputs;
+}
+
+bool lies_in_project(const BuildPaths& paths, const Path& path) {
+  return stays_inside(paths.project / path, paths.project);
 }
 
 std::optional<std::string> resolve_include(const BuildPaths& paths, std::string_view name) {

@@ -17,6 +17,10 @@ using PackagePaths = std::set<std::string>;
 /// The project's files that TeX read in the last build, by its recorder file.
 PackagePaths read_recorder_inputs(const BuildPaths& paths);
 
+/// Whether the package file `path` stays inside the project once its links are followed. Only
+/// such a file may be read into a package, since a link may name any file of the user's.
+bool lies_in_project(const BuildPaths& paths, const Path& path);
+
 /// The file that `\input{name}` reads.
 std::optional<std::string> resolve_include(const BuildPaths& paths, std::string_view name);
 

@@ -32,6 +32,11 @@ Error status_failure(int status) {
   return Error("the update server answered with status {}", status);
 }
 
+Error too_large(uint64_t size_limit) {
+  return Error("the update file is larger than {} MB, so Orvu stopped the download",
+               size_limit / (1024 * 1024));
+}
+
 }  // namespace
 
 std::optional<UpdateOffer> check_for_update(const UpdateSource& source,
@@ -56,7 +61,7 @@ std::optional<UpdateOffer> check_for_update(const UpdateSource& source,
 
 void download_update(const UpdateSource& source, const UpdateOffer& offer, const Path& target,
                      const DownloadListener& listener, std::stop_token stop,
-                     std::chrono::milliseconds stall_limit) {
+                     std::chrono::milliseconds stall_limit, uint64_t size_limit) {
   // Read first, so that a build with a broken key fails before it downloads anything.
   const UpdateKey key = read_update_key(source.public_key);
   Digest digest(Digest::Kind::Blake2b512);
@@ -64,10 +69,14 @@ void download_update(const UpdateSource& source, const UpdateOffer& offer, const
     OutputFile file(target);
     const auto on_head = [&](const HttpHead& head) {
       if (head.status != 200) throw status_failure(head.status);
+      if (head.announced_length().value_or(0) > size_limit) throw too_large(size_limit);
       listener.on_started(head.announced_length());
       return true;
     };
+    uint64_t received = 0;
     const auto on_data = [&](std::string_view piece) {
+      received += piece.size();
+      if (received > size_limit) throw too_large(size_limit);
       file.write(piece);
       digest.add(piece);
       listener.on_progress(piece.size());

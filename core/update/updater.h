@@ -46,12 +46,18 @@ std::optional<UpdateOffer> check_for_update(const UpdateSource& source,
                                             std::chrono::milliseconds time_limit,
                                             std::stop_token stop = {});
 
+/// The most that an update file may hold: many times the program, so that only a server that
+/// doesn't stop reaches it, since the manifest names no size.
+constexpr uint64_t max_update_bytes = uint64_t{512} * 1024 * 1024;
+
 /// Streams the offer's file into the new file `target` and returns only when its signature holds.
-/// A server that sends nothing for `stall_limit` has broken the download off. Throws
-/// `SignatureError` for a file that fails the check, else `Error`; removes `target` then.
+/// A server that sends nothing for `stall_limit` has broken the download off, and one that
+/// announces or sends more than `size_limit` bytes is stopped. Throws `SignatureError` for a file
+/// that fails the check, else `Error`; removes `target` then.
 void download_update(const UpdateSource& source, const UpdateOffer& offer, const Path& target,
                      const DownloadListener& listener, std::stop_token stop = {},
-                     std::chrono::milliseconds stall_limit = std::chrono::seconds(45));
+                     std::chrono::milliseconds stall_limit = std::chrono::seconds(45),
+                     uint64_t size_limit = max_update_bytes);
 
 /// Puts the verified file `downloaded` in the place of `executable`: written beside it, made
 /// executable, flushed and renamed over it. On failure the old file is left as it was.

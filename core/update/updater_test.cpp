@@ -236,6 +236,27 @@ TEST_F(Updater, ADownloadThatBreaksOffIsNoSignatureFailure) {
   EXPECT_FALSE(folder.has("download"));
 }
 
+TEST_F(Updater, StopsAFileLargerThanTheLimit) {
+  const std::string bytes(1'500'000, 'z');
+  publish("0.6.0", bytes);
+  const UpdateOffer found = offer();
+  const auto download = [&](uint64_t size_limit) {
+    return failure_of(
+        [&] { download_update(source(), found, folder / "download", {}, {}, 45s, size_limit); });
+  };
+  const std::string stopped = "the update file is larger than 1 MB, so Orvu stopped the download";
+  // One server says so at once, another announces no length and sends on.
+  EXPECT_EQ(download(1024 * 1024), stopped);
+  EXPECT_FALSE(folder.has("download"));
+  site.call("serve", "/files/orvu-0.6.0",
+            Json{{"body", std::string(1000, 'z')}, {"repeat", 1500}, {"chunked", true}});
+  EXPECT_EQ(download(1024 * 1024), stopped);
+  EXPECT_FALSE(folder.has("download"));
+  // Up to the limit, the file comes.
+  EXPECT_EQ(download(bytes.size()), "no failure");
+  EXPECT_EQ(read_file(folder / "download"), bytes);
+}
+
 TEST_F(Updater, AFailedInstallLeavesTheOldProgram) {
   EXPECT_THAT(failure_of([&] { install_update(folder / "missing", program); }),
               HasSubstr("No such file"));

@@ -66,6 +66,7 @@ struct ImagePass {
   FigureCopies copies;
   std::string figures_name;
   std::vector<std::string> unconverted;
+  std::vector<std::string> outside;
 
   /// The file to put in the place of `target`, and its name in the project.
   std::optional<Path> source_for(const std::string& target) {
@@ -97,8 +98,15 @@ struct ImagePass {
   void run(Json& document) {
     walk_json_values(document, [&](Json& node) {
       if (node_type(node) != "Image" || !node_part(node, {2, 0}).is_string()) return;
-      if (const auto source = source_for(node_target(node)))
+      const std::string& target = node_target(node);
+      if (const auto resolved = resolve_figure(prepared, target);
+          resolved && !stays_in_project(prepared, *resolved)) {
+        // Pandoc would fetch the target itself, so the picture gives way to its description.
+        add_once(outside, target);
+        node = pandoc_node("Span", Json::array({node_part(node, {0}), node_part(node, {1})}));
+      } else if (const auto source = source_for(target)) {
         set_node_target(node, new_target(*source));
+      }
     });
   }
 };
@@ -186,6 +194,13 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   if (images.copies.size() > 0) {
     notes.push_back(fmt::format("The figures are copied to {} next to the Markdown file.",
                                 images.figures_name));
+  }
+  std::vector<std::string> outside = images.outside;
+  for (const std::string& name : bibliographies.outside) outside.push_back(name);
+  if (!outside.empty()) {
+    notes.push_back(fmt::format("{} {} outside the project, so Orvu left {} out.",
+                                join_names(outside), word_for(outside.size(), "leads", "lead"),
+                                word_for(outside.size(), "it", "them")));
   }
   if (options.format != ExportFormat::Markdown && !images.unconverted.empty()) {
     notes.push_back(

@@ -235,6 +235,47 @@ TEST_F(ExportProject, HtmlCarriesItsPicturesAndNamesTheUnconverted) {
   EXPECT_THAT(out.read("paper.html"), Not(HasSubstr("\\cite")));
 }
 
+TEST_F(ExportProject, CarriesNoFileFromOutsideTheProject) {
+  const TempFolder outside{{"secret.png", png() + "SECRET"},
+                           {"other.png", png() + "SECRET"},
+                           {"keys.bib", "@misc{knuth, title={SECRET}}\n"}};
+  project.link("figures/leak.png", outside / "secret.png");
+  project.link("figures/linked.png", "plot.png");
+  project.link("private.bib", outside / "keys.bib");
+  write_main(
+      fmt::format("\\cite{{knuth}} \\includegraphics{{leak}}\\includegraphics{{linked}}"
+                  "\\includegraphics{{{}}}\\bibliography{{private}}",
+                  (outside / "other.png").native()));
+  const std::string left_out =
+      fmt::format("leak, {} and private.bib lead outside the project, so Orvu left them out.",
+                  (outside / "other.png").native());
+
+  const TempFolder scratch;
+  const ExportInspection inspection = inspect_export(prepare(scratch.path()));
+  EXPECT_EQ(inspection.figures, 1u);
+  EXPECT_THAT(inspection.missing_figures, ElementsAre("leak", outside / "other.png"));
+  EXPECT_THAT(inspection.missing_bibliography, ElementsAre("private.bib"));
+
+  const ExportResult html = export_to(out / "paper.html", {.format = ExportFormat::Html});
+  EXPECT_THAT(html.notes, Contains(left_out));
+  const std::string page = out.read("paper.html");
+  EXPECT_THAT(page, HasSubstr(fmt::format("data:image/png;base64,{}", base64_encode(png()))));
+  EXPECT_THAT(page, AllOf(Not(HasSubstr(base64_encode(png() + "SECRET"))), Not(HasSubstr("SECRET")),
+                          Not(HasSubstr(outside.path().native()))));
+
+  const ExportResult markdown = export_to(out / "paper.md", {.format = ExportFormat::Markdown});
+  EXPECT_THAT(markdown.notes, Contains(left_out));
+  EXPECT_THAT(out.files("paper-figures"), ElementsAre("linked.png"));
+  EXPECT_THAT(out.read("paper.md"),
+              AllOf(Not(HasSubstr("SECRET")), Not(HasSubstr(outside.path().native()))));
+
+  // Pandoc itself would put a target that is left alone into the document.
+  export_to(out / "paper.docx", {.format = ExportFormat::Word});
+  const TempFolder parts;
+  ASSERT_TRUE(run_process({"unzip", {"-q", out / "paper.docx"}, parts.path()}).succeeded());
+  EXPECT_THAT(parts.files("word/media"), testing::SizeIs(1));
+}
+
 TEST_F(ExportProject, HandWrittenEntriesNumberTheCitationsThatNameThem) {
   const std::string entries =
       "\\bibitem{b} Bob, Book.\n% \\bibitem{x} Dropped.\n\\bibitem{a} Ada, Notes.\n"

@@ -8,6 +8,8 @@
 #include "pandoc/phrases.h"
 #include "pandoc/tree.h"
 #include "platform/files.h"
+#include "platform/folders.h"
+#include "project/paths.h"
 
 namespace orvu {
 namespace {
@@ -126,6 +128,11 @@ std::optional<Path> resolve_figure(const PreparedExport& prepared, std::string_v
   return std::nullopt;
 }
 
+bool stays_in_project(const PreparedExport& prepared, const Path& file) {
+  const auto project = try_canonical_path(prepared.project);
+  return project && stays_inside(file, *project);
+}
+
 Bibliographies resolve_bibliographies(const PreparedExport& prepared) {
   Bibliographies bibliographies;
   for (const std::string& piece : meta_text_pieces(meta_value(prepared.document, "bibliography"))) {
@@ -134,6 +141,8 @@ Bibliographies resolve_bibliographies(const PreparedExport& prepared) {
     const auto found = first_file({prepared.main_folder / name, prepared.project / name});
     if (!found) {
       bibliographies.missing.push_back(name);
+    } else if (!stays_in_project(prepared, *found)) {
+      add_once(bibliographies.outside, name);
     } else if (std::ranges::find(bibliographies.found, found->lexically_normal(),
                                  &Path::lexically_normal) == bibliographies.found.end()) {
       bibliographies.found.push_back(*found);
@@ -152,7 +161,7 @@ ExportInspection inspect_export(const PreparedExport& prepared) {
 
   for (const std::string& target : collect_image_targets(prepared.document)) {
     const auto file = resolve_figure(prepared, target);
-    if (file) {
+    if (file && stays_in_project(prepared, *file)) {
       ++inspection.figures;
       const std::string extension = figure_extension(file->native());
       if (extension == "pdf")
@@ -168,6 +177,8 @@ ExportInspection inspect_export(const PreparedExport& prepared) {
   for (const Path& file : bibliographies.found)
     inspection.bibliography.push_back(display_project_path(prepared.project, file));
   inspection.missing_bibliography = bibliographies.missing;
+  for (const std::string& name : bibliographies.outside)
+    inspection.missing_bibliography.push_back(name);
 
   inspection.lost = prepared.lost;
   for (const auto& [label, count] : counts.leftovers)

@@ -16,10 +16,17 @@ ExportInspection inspect_export(const PreparedExport& prepared);
 /// the `\graphicspath` folders; nothing for a web address.
 std::optional<Path> resolve_figure(const PreparedExport& prepared, std::string_view target);
 
+/// Whether `file` stays inside the project once its links are followed. An export carries no
+/// other file, since a link or an absolute name may point at any file of the user's.
+bool stays_in_project(const PreparedExport& prepared, const Path& file);
+
 struct Bibliographies {
   std::vector<Path> found;
   /// With ".bib", repeats kept.
   std::vector<std::string> missing;
+  /// Files found that lead outside the project, with ".bib", each once. They are neither found
+  /// nor missing.
+  std::vector<std::string> outside;
 };
 /// The .bib files that the document's metadata names, found beside the main file or in the
 /// project.

@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+
 #include "base/encoding.h"
 #include "platform/linux/system_call.h"
 
@@ -32,21 +34,31 @@ void launch_default_for(const std::string& uri) {
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) throw Error(error->message);
 }
 
+/// The types whose handler runs the file or installs what it holds: programs of this system and
+/// of others (whose handler is an emulator), desktop entries, which name a command, Java
+/// archives and launch files, which the Java runtime runs, libraries, and the packages of the
+/// system's installers and of browsers. A type counts together with its subtypes.
+constexpr const char* program_types[] = {
+    "application/x-executable",    "application/x-ms-dos-executable",
+    "application/x-msi",           "application/x-desktop",
+    "application/x-java-archive",  "application/x-java-jnlp-file",
+    "application/x-sharedlib",     "application/vnd.debian.binary-package",
+    "application/x-rpm",           "application/vnd.flatpak",
+    "application/vnd.flatpak.ref", "application/vnd.flatpak.repo",
+    "application/vnd.snap",        "application/x-xpinstall",
+};
+
 }  // namespace
 
-/// Whether opening a file of this type would run it: a program for another system, whose
-/// handler is an emulator, or a desktop entry, which names a command.
+/// Whether opening a file of this type would run it.
 bool runs_when_opened(const Path& path) {
   g_autoptr(GFile) file = g_file_new_for_path(c_path(path));
   g_autoptr(GFileInfo) info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
                                                 G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
   const char* type = info ? g_file_info_get_content_type(info) : nullptr;
   if (!type) return false;
-  for (const char* program : {"application/x-executable", "application/x-ms-dos-executable",
-                              "application/x-msi", "application/x-desktop"}) {
-    if (g_content_type_is_a(type, program)) return true;
-  }
-  return false;
+  return std::ranges::any_of(
+      program_types, [&](const char* program) { return g_content_type_is_a(type, program); });
 }
 
 void open_in_default_app(const Path& path) {

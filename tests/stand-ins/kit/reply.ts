@@ -14,6 +14,8 @@ export interface Reply {
   /** The body is sent this many times over. */
   repeat?: number;
   encoding?: "gzip" | "br";
+  /** Announces no length: the body comes in chunks until it ends. */
+  chunked?: boolean;
   /** Goes silent, or cuts the connection, before the head or halfway through the body. */
   fault?: "stall-head" | "stall-body" | "cut-head" | "cut-body";
 }
@@ -31,7 +33,7 @@ export async function sendReply(reply: Reply, response: ServerResponse): Promise
   if (reply.fault === "cut-head") return void response.destroy();
 
   const body = await encodedBody(reply);
-  response.setHeader("Content-Length", body.length);
+  if (!reply.chunked) response.setHeader("Content-Length", body.length);
   if (reply.encoding) response.setHeader("Content-Encoding", reply.encoding);
   response.writeHead(reply.status ?? 200, reply.headers);
   if (!reply.fault) return void response.end(body);
