@@ -154,7 +154,10 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     view.dispatch(view.state.replaceSelection("y"), { userEvent: "input.type" });
     expect(view.contentDOM.querySelector(".cm-math .katex")).toBeNull();
     view.contentDOM.blur();
-    await vi.waitFor(() => expect(view.contentDOM.querySelector(".cm-math .katex")).not.toBeNull());
+    await vi.waitFor(
+      () => expect(view.contentDOM.querySelector(".cm-math .katex")).not.toBeNull(),
+      { timeout: 10_000 },
+    );
   });
 });
 

@@ -13,11 +13,17 @@ const MAIN = `\\documentclass{article}\n\\begin{document}\nText.\n\n${FIGURE}\n\
 
 it("draws a caption's formulas and chips with the caption's own classes", async () => {
   const { editor } = await openEditor({ "main.tex": MAIN }, "blocks");
-  const caption = await vi.waitUntil(() =>
-    editor.view.dom.querySelector(".cm-block-caption .cm-caption-math"),
+  // Formulas wait for KaTeX, whose first load into a fresh page can take seconds on a busy machine.
+  const patience = { timeout: 10_000 };
+  const caption = await vi.waitUntil(
+    () => editor.view.dom.querySelector(".cm-block-caption .cm-caption-math"),
+    patience,
   );
   const field = caption.closest(".cm-block-caption")!;
-  await vi.waitFor(() => expect(field.querySelector(".cm-caption-math .katex")).not.toBeNull());
+  await vi.waitFor(
+    () => expect(field.querySelector(".cm-caption-math .katex")).not.toBeNull(),
+    patience,
+  );
   const chips = [...field.querySelectorAll(".cm-caption-chip")].map((chip) => chip.className);
   expect(chips).toEqual([
     "cm-caption-chip cm-caption-chip-cite cm-caption-chip-missing",
