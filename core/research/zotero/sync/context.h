@@ -65,6 +65,14 @@ struct SyncSetup {
   std::function<uint64_t()> clock = {};
 };
 
+/// A card save that waits for the others of its batch.
+struct HeldSave {
+  size_t index = 0;
+  /// The entry as it was before the first held save of the card.
+  CardEntry loaded;
+  Card card;
+};
+
 struct SyncContext {
   ResearchSpace space;
   SyncRemote& remote;
@@ -91,6 +99,8 @@ struct SyncContext {
   std::chrono::steady_clock::duration save_time = {};
   /// The names and texts of card files that couldn't be read, such as during a Git conflict.
   std::vector<std::string> unreadable_cards;
+  /// While `save_cards_together` runs, the saves that wait for its end.
+  std::optional<std::vector<HeldSave>> held_saves;
 };
 
 /// Loads the board and the state, and gathers the collection tree. Throws `collection_missing`
@@ -109,6 +119,12 @@ std::vector<Item> fetch_items_by_keys(SyncContext& context, const std::vector<st
 /// file is read again, and only the fields that differ from the loaded card are laid over it, so a
 /// field that someone edited meanwhile stays as they left it.
 void save_card_if_changed(SyncContext& context, size_t index, Card card);
+
+/// Runs `record`, during which `save_card_if_changed` changes only the loaded cards, then writes
+/// their files together: a batch of files reaches the disk much sooner than the same files one by
+/// one. A card whose file can't be written stays as loaded, the others are saved all the same, and
+/// the first failure is thrown at the end.
+void save_cards_together(SyncContext& context, const std::function<void()>& record);
 
 /// The layout and the link when marked changed, then always the state.
 void save_sync_files(SyncContext& context);

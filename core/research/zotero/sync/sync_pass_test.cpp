@@ -7,6 +7,7 @@
 #include "research/zotero/link/link.h"
 #include "research/zotero/sync/link_metadata.h"
 #include "research/zotero/sync/pass.h"
+#include "testing/checks.h"
 #include "testing/fake_zotero_library.h"
 #include "testing/temp_folder.h"
 
@@ -356,6 +357,25 @@ TEST_F(SyncPassTest, AFieldEditedDuringThePassStaysAsTheUserLeftIt) {
   sync_until_quiet();
   EXPECT_THAT(json_text(zotero.children_of(*card("link0001").zotero).front().data["note"]),
               HasSubstr("Typed meanwhile"));
+}
+
+TEST_F(SyncPassTest, ACardThatCantBeSavedWithItsKeyLeavesTheOthersOfItsBatchSaved) {
+  for (const char* id : {"link0001", "link0002", "link0003"}) {
+    add_card({.id = id, .kind = CardKind::Link, .title = "Before", .url = "https://a.org"});
+  }
+  zotero.before_next_post = [&] {
+    edit_card("link0001", [](Card& card) { card.title = "Typed meanwhile"; });
+    std::filesystem::remove(project.path() / "research" / load_board(space).cards[1].path);
+  };
+
+  EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("couldn't save the synced cards"));
+  EXPECT_EQ(card("link0001").title, "Typed meanwhile");
+  const State state = load_sync_state(space, *read_link(space));
+  for (const char* id : {"link0001", "link0003"}) {
+    ASSERT_TRUE(card(id).zotero) << id;
+    EXPECT_EQ(state.units.at(id).key, card(id).zotero) << id;
+  }
+  EXPECT_THAT(project.files("research"), testing::Not(testing::Contains(HasSubstr(".saving"))));
 }
 
 TEST_F(SyncPassTest, AttachmentsUploadOnceAndTakeZoterosNewFile) {
