@@ -451,6 +451,50 @@ TEST_F(SyncPassTest, ManyUploadsAndRemovalsWriteTheStateNowAndThenRatherThanAfte
   EXPECT_THAT(cards(), IsEmpty());
 }
 
+TEST_F(SyncPassTest, UploadsAndRemovalsCutShortByALostConnectionKeepWhatWasDone) {
+  uploads = true;
+  constexpr int count = 20;
+  for (int n = 0; n < count; ++n) {
+    const std::string id = fmt::format("pdf{:05}", n);
+    const std::string file = fmt::format("files/{}-paper.pdf", id);
+    project.write("research/" + file, fmt::format("%PDF-1 paper {}", n));
+    add_card({.id = id, .kind = CardKind::Pdf, .title = fmt::format("Paper {}", n), .file = file});
+  }
+  zotero.connection_lasts = 12;
+  EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("offline"));
+  zotero.connection_lasts.reset();
+  zotero.calls.clear();
+  sync_until_quiet();
+  EXPECT_EQ(std::ranges::count(zotero.calls, "upload_file"), count - 12);
+
+  for (const CardEntry& entry : load_board(space).cards) {
+    std::filesystem::remove(project.path() / "research" / entry.path);
+  }
+  zotero.connection_lasts = 12;
+  EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("offline"));
+  EXPECT_THAT(load_sync_state(space, *read_link(space)).units, SizeIs(count - 12));
+}
+
+TEST_F(SyncPassTest, RemovalsAreSavedBeforeThePushThatFollowsThem) {
+  for (const char* id : {"link0001", "link0002", "link0003"}) {
+    add_card({.id = id, .kind = CardKind::Link, .title = "Paper", .url = "https://a.org"});
+  }
+  sync_until_quiet();
+  for (const CardEntry& entry : load_board(space).cards) {
+    if (entry.card.id != "link0003") {
+      std::filesystem::remove(project.path() / "research" / entry.path);
+    }
+  }
+  add_card({.id = "link0004", .kind = CardKind::Link, .title = "New", .url = "https://b.org"});
+  zotero.before_next_post = [] {
+    throw ApiError::offline("the connection failed, you might be offline");
+  };
+
+  EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("offline"));
+  const State state = load_sync_state(space, *read_link(space));
+  EXPECT_THAT(state.units, ElementsAre(testing::Key("link0003")));
+}
+
 TEST_F(SyncPassTest, WritesGoInBatchesOfFifty) {
   for (int n = 0; n < 51; ++n) {
     add_card({.id = fmt::format("card{:04}", n),
