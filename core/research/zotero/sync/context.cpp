@@ -302,6 +302,24 @@ bool save_sync_files_now_and_then(SyncContext& context) {
   return true;
 }
 
+void StepSaves::run(const std::function<void()>& steps) {
+  try {
+    steps();
+  } catch (const Error&) {
+    if (unsaved_) attempt([&] { save_sync_files(context_); });
+    throw;
+  }
+}
+
+void StepSaves::step_done(bool now) {
+  if (now) {
+    save_sync_files(context_);
+    unsaved_ = false;
+  } else {
+    unsaved_ = !save_sync_files_now_and_then(context_);
+  }
+}
+
 bool archive_card(SyncContext& context, size_t index) {
   const CardEntry& entry = context.board.cards[index];
   const bool removed = failing_as_save([&] {

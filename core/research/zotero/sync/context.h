@@ -135,6 +135,25 @@ void save_sync_files(SyncContext& context);
 /// one over a few.
 bool save_sync_files_now_and_then(SyncContext& context);
 
+/// The saves of a long loop of steps that change the state, such as uploads or removals: now and
+/// then as the steps go, and once more when a failure cuts the loop short, so that what the steps
+/// did before it isn't lost.
+class StepSaves {
+ public:
+  explicit StepSaves(SyncContext& context) : context_(context) {}
+
+  /// Runs `steps`; a failure that cuts them short is passed on once the state is saved.
+  void run(const std::function<void()>& steps);
+  /// After a step: saves at once with `now`, else once a while has passed since the last save.
+  void step_done(bool now = false);
+  /// Whether what a step did still waits for a save.
+  bool unsaved() const { return unsaved_; }
+
+ private:
+  SyncContext& context_;
+  bool unsaved_ = false;
+};
+
 /// Moves the card at `index` to the removed-cards archive, unless its file has changed since it
 /// was loaded. Tells whether it did.
 bool archive_card(SyncContext& context, size_t index);
