@@ -119,7 +119,8 @@ std::vector<WriteOutcome> FakeLibrary::post_items(std::span<const Json> items) {
 
 void FakeLibrary::use_connection() {
   if (!connection_lasts) return;
-  if (*connection_lasts == 0) throw ApiError::offline("the connection failed, you might be offline");
+  if (*connection_lasts == 0)
+    throw ApiError::offline("the connection failed, you might be offline");
   --*connection_lasts;
 }
 

@@ -216,8 +216,8 @@ void save_card_if_changed(SyncContext& context, size_t index, Card card) {
   if (context.held_saves) return hold_save(context, index, std::move(card));
   CardEntry saved = failing_as_save([&] {
     const auto lock = context.space.lock();
-    return save_card(context.space, loaded.path, with_disk_changes(context, loaded, std::move(card)),
-                     context.notice);
+    return save_card(context.space, loaded.path,
+                     with_disk_changes(context, loaded, std::move(card)), context.notice);
   });
   saved.card = read_back(saved.card);
   context.board.cards.replace(index, std::move(saved));
