@@ -79,6 +79,17 @@ class SyncPassTest : public testing::Test {
     return texts;
   }
 
+  /// Cards of `count` papers, each with a file of its own.
+  void add_pdf_cards(int count) {
+    for (int n = 0; n < count; ++n) {
+      const std::string id = fmt::format("pdf{:05}", n);
+      const std::string file = fmt::format("files/{}-paper.pdf", id);
+      project.write("research/" + file, fmt::format("%PDF-1 paper {}", n));
+      add_card(
+          {.id = id, .kind = CardKind::Pdf, .title = fmt::format("Paper {}", n), .file = file});
+    }
+  }
+
   void edit_card(const std::string& id, const std::function<void(Card&)>& change) {
     for (CardEntry& entry : load_board(space).cards) {
       if (entry.card.id != id) continue;
@@ -426,12 +437,7 @@ TEST_F(SyncPassTest, FullStorageOnAReuploadPausesTheCardAndKeepsItsItem) {
 TEST_F(SyncPassTest, ManyUploadsAndRemovalsWriteTheStateNowAndThenRatherThanAfterEach) {
   uploads = true;
   constexpr int count = 20;
-  for (int n = 0; n < count; ++n) {
-    const std::string id = fmt::format("pdf{:05}", n);
-    const std::string file = fmt::format("files/{}-paper.pdf", id);
-    project.write("research/" + file, fmt::format("%PDF-1 paper {}", n));
-    add_card({.id = id, .kind = CardKind::Pdf, .title = fmt::format("Paper {}", n), .file = file});
-  }
+  add_pdf_cards(count);
   sync();
   EXPECT_EQ(std::ranges::count(zotero.calls, "upload_file"), count);
   EXPECT_LT(state_writes(), count);
@@ -454,12 +460,7 @@ TEST_F(SyncPassTest, ManyUploadsAndRemovalsWriteTheStateNowAndThenRatherThanAfte
 TEST_F(SyncPassTest, UploadsAndRemovalsCutShortByALostConnectionKeepWhatWasDone) {
   uploads = true;
   constexpr int count = 20;
-  for (int n = 0; n < count; ++n) {
-    const std::string id = fmt::format("pdf{:05}", n);
-    const std::string file = fmt::format("files/{}-paper.pdf", id);
-    project.write("research/" + file, fmt::format("%PDF-1 paper {}", n));
-    add_card({.id = id, .kind = CardKind::Pdf, .title = fmt::format("Paper {}", n), .file = file});
-  }
+  add_pdf_cards(count);
   zotero.connection_lasts = 12;
   EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("offline"));
   zotero.connection_lasts.reset();
