@@ -104,6 +104,26 @@ TEST(ReplaceFiles, ReplacesEachInTurnAndAnswersWhatFailedInItsPlace) {
   EXPECT_THAT(folder.files(), ElementsAre("a.md", "b.md", "c.sh", "d.md"));
 }
 
+TEST(ReplaceFiles, BatchesOfTheSameFilesInOtherOrdersTakeTurns) {
+  const TempFolder folder;
+  const std::vector<Path> targets = {folder / "a.md", folder / "b.md", folder / "c.md"};
+  std::vector<std::jthread> writers;
+  for (const bool reversed : {false, true}) {
+    writers.emplace_back([&, reversed] {
+      const std::string bytes(20'000, reversed ? 'r' : 'f');
+      std::vector<Replacement> files;
+      for (const Path& target : targets) files.push_back({target, bytes});
+      if (reversed) std::ranges::reverse(files);
+      for (int round = 0; round < 40; ++round) replace_files(files, ".saving");
+    });
+  }
+  writers.clear();
+  for (const Path& target : targets) {
+    const std::string seen = read_file(target);
+    EXPECT_TRUE(seen == std::string(20'000, seen[0])) << target;
+  }
+}
+
 TEST(ReplaceFiles, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
   const TempFolder folder;
   constexpr size_t size = 50'000;

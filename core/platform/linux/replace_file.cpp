@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -109,12 +110,18 @@ struct Staged {
 void replace_distinct_files(std::span<const Replacement> files, std::string_view suffix,
                             std::span<std::exception_ptr> failures) {
   std::vector<Staged> staged(files.size());
+  std::vector<Staged*> by_name;
+  for (size_t index = 0; index < files.size(); ++index) {
+    staged[index].target = files[index].target;
+    staged[index].temporary = temporary_path(staged[index].target, suffix);
+    by_name.push_back(&staged[index]);
+  }
+  // Every batch claims its names in the same order, so that two batches never wait for each other.
+  std::ranges::sort(by_name, {}, [](const Staged* file) { return file->temporary.native(); });
+  for (Staged* file : by_name) file->claim = std::make_unique<NameClaim>(file->temporary);
   for (size_t index = 0; index < files.size(); ++index) {
     Staged& file = staged[index];
-    file.target = files[index].target;
-    file.temporary = temporary_path(file.target, suffix);
     file.run([&] {
-      file.claim = std::make_unique<NameClaim>(file.temporary);
       file.file.emplace(open_temporary(file.target, file.temporary));
       file.file->write(files[index].bytes);
       file.file->start_flush();
