@@ -73,6 +73,8 @@ class OutputFile {
   void set_mode(unsigned mode);
   /// Returns once the bytes are on the disk.
   void flush();
+  /// Starts taking the bytes to the disk, so that a later `flush` waits less.
+  void start_flush();
 
  private:
   Path path_;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -21,5 +24,17 @@ void replace_file_with(const Path& target, std::string_view suffix,
 
 /// The same for the contents of the file `source`.
 void replace_file_with_copy(const Path& target, const Path& source, std::string_view suffix);
+
+struct Replacement {
+  Path target;
+  std::string_view bytes;
+};
+
+/// Replaces each target as `replace_file` does, in the order given, and answers for each the
+/// failure that left it untouched, or null. Every new file is on the disk before the first takes
+/// its target's place, and each folder is flushed once after the last, so that a batch of small
+/// files costs far less than saving them one by one.
+std::vector<std::exception_ptr> replace_files(std::span<const Replacement> files,
+                                              std::string_view suffix);
 
 }  // namespace orvu

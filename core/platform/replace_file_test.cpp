@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <random>
 #include <thread>
 
 #include "testing/checks.h"
@@ -78,6 +80,74 @@ TEST(ReplaceFileDeathTest, RefusesAReadOnlyFile) {
   const auto give_up_root = [] { std::ignore = setuid(65534); };
   expect_failed_save(folder / "a.tex", give_up_root, "Permission denied (os error 13)");
   EXPECT_EQ(folder.read("a.tex"), "old");
+}
+
+TEST(ReplaceFiles, ReplacesEachInTurnAndAnswersWhatFailedInItsPlace) {
+  const TempFolder folder{{"a.md", "old a"}, {"b.md", "old b"}};
+  const Path script = folder.write_script("c.sh", "old c");
+  const std::vector<Replacement> files = {{folder / "a.md", "new a"},
+                                          {folder / "missing/b.md", "lost"},
+                                          {script, "new c"},
+                                          {folder / "a.md", "newer a"},
+                                          {folder / "d.md", "new d"}};
+  const auto failures = replace_files(files, ".saving");
+
+  ASSERT_EQ(failures.size(), files.size());
+  EXPECT_THAT(failure_of([&] { std::rethrow_exception(failures[1]); }),
+              testing::StartsWith(fmt::format("{}:", folder / "missing/b.md")));
+  EXPECT_FALSE(failures[0] || failures[2] || failures[3] || failures[4]);
+  EXPECT_EQ(folder.read("a.md"), "newer a");
+  EXPECT_EQ(folder.read("b.md"), "old b");
+  EXPECT_EQ(folder.read("c.sh"), "new c");
+  EXPECT_TRUE(is_executable_file(script));
+  EXPECT_EQ(folder.read("d.md"), "new d");
+  EXPECT_THAT(folder.files(), ElementsAre("a.md", "b.md", "c.sh", "d.md"));
+}
+
+TEST(ReplaceFiles, BatchesOfTheSameFilesInOtherOrdersTakeTurns) {
+  const TempFolder folder;
+  const std::vector<Path> targets = {folder / "a.md", folder / "b.md", folder / "c.md"};
+  std::vector<std::jthread> writers;
+  for (const bool reversed : {false, true}) {
+    writers.emplace_back([&, reversed] {
+      const std::string bytes(20'000, reversed ? 'r' : 'f');
+      std::vector<Replacement> files;
+      for (const Path& target : targets) files.push_back({target, bytes});
+      if (reversed) std::ranges::reverse(files);
+      for (int round = 0; round < 40; ++round) replace_files(files, ".saving");
+    });
+  }
+  writers.clear();
+  for (const Path& target : targets) {
+    const std::string seen = read_file(target);
+    EXPECT_TRUE(seen == std::string(20'000, seen[0])) << target;
+  }
+}
+
+TEST(ReplaceFiles, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
+  const TempFolder folder;
+  constexpr size_t size = 50'000;
+  std::vector<Path> targets;
+  for (int n = 0; n < 40; ++n) targets.push_back(folder.write(fmt::format("{:02}.md", n), "x"));
+  std::mt19937 random(std::random_device{}());
+  for (int round = 0; round < 12; ++round) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (char letter = 'a';; letter = letter == 'z' ? 'a' : char(letter + 1)) {
+        const std::string bytes(size, letter);
+        std::vector<Replacement> files;
+        for (const Path& target : targets) files.push_back({target, bytes});
+        replace_files(files, ".saving");
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1 + random() % 60));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    for (const Path& target : targets) {
+      const std::string seen = read_file(target);
+      EXPECT_TRUE(seen == "x" || seen == std::string(size, seen[0])) << target;
+    }
+  }
 }
 
 TEST(ReadFile, RefusesAPipeInsteadOfWaiting) {

@@ -82,6 +82,37 @@ CardEntry save_card(const ResearchSpace& space, const std::string& name, Card ca
   return write_card(space, name, std::move(card), notice);
 }
 
+std::vector<std::variant<CardEntry, std::exception_ptr>> save_cards(const ResearchSpace& space,
+                                                                    std::vector<CardSave> saves,
+                                                                    const WriteNotice& notice) {
+  const auto lock = space.lock();
+  std::vector<std::variant<CardEntry, std::exception_ptr>> results(saves.size());
+  std::vector<std::string> texts(saves.size());
+  std::vector<Replacement> files;
+  std::vector<size_t> positions;
+  for (size_t index = 0; index < saves.size(); ++index) {
+    try {
+      const Path path = existing_card_file(space, saves[index].name);
+      texts[index] = format_card_text(saves[index].card);
+      require_readable_size(texts[index]);
+      files.push_back({path, texts[index]});
+      positions.push_back(index);
+    } catch (...) {
+      results[index] = std::current_exception();
+    }
+  }
+  const auto failures = write_files_with_saving_temp(files, notice);
+  for (size_t written = 0; written < files.size(); ++written) {
+    const size_t index = positions[written];
+    if (failures[written]) {
+      results[index] = failures[written];
+    } else {
+      results[index] = build_card_entry(space, saves[index].name, std::move(saves[index].card));
+    }
+  }
+  return results;
+}
+
 CardEntry save_edited_card(const ResearchSpace& space, const std::string& name, Card card,
                            const WriteNotice& notice,
                            const std::optional<std::vector<std::string>>& changed) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "research/card.h"
@@ -32,6 +33,18 @@ Path existing_card_file(const ResearchSpace& space, const std::string& name);
 /// Writes `card` over its file. Never creates one, so a late save can't revive a removed card.
 CardEntry save_card(const ResearchSpace& space, const std::string& name, Card card,
                     const WriteNotice& notice);
+
+struct CardSave {
+  std::string name;
+  Card card;
+};
+
+/// `save_card` for several cards, their files put in place together (see
+/// `write_files_with_saving_temp`). Answers for each card its new entry, or the failure that left
+/// its file as it was.
+std::vector<std::variant<CardEntry, std::exception_ptr>> save_cards(const ResearchSpace& space,
+                                                                    std::vector<CardSave> saves,
+                                                                    const WriteNotice& notice);
 
 /// Like `save_card` for a card that the user has edited. Its Zotero keys stay as the file has them:
 /// a synchronisation may have set them since the card was loaded. With `changed`, only the fields

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "base/path.h"
+#include "platform/replace_file.h"
 
 // How the research store puts a file in place: whole or not at all, its folders made as needed.
 
@@ -15,6 +17,11 @@ using WriteNotice = std::function<void(const Path& target, std::string_view byte
 
 void write_file_with_saving_temp(const Path& target, std::string_view bytes,
                                  const WriteNotice& notice);
+
+/// The same for several files at once, put in place in the order given (see `replace_files`).
+/// Answers for each file the failure that left it as it was, or null.
+std::vector<std::exception_ptr> write_files_with_saving_temp(std::span<const Replacement> files,
+                                                             const WriteNotice& notice);
 
 /// The same for the contents of the regular file `source`. The copy doesn't get its mode.
 void copy_file_with_saving_temp(const Path& source, const Path& target);

@@ -117,7 +117,15 @@ std::vector<WriteOutcome> FakeLibrary::post_items(std::span<const Json> items) {
   return outcomes;
 }
 
+void FakeLibrary::use_connection() {
+  if (!connection_lasts) return;
+  if (*connection_lasts == 0)
+    throw ApiError::offline("the connection failed, you might be offline");
+  --*connection_lasts;
+}
+
 WriteOutcome FakeLibrary::patch_item(const std::string& key, uint64_t version) {
+  use_connection();
   calls.push_back("patch_item");
   ++writes;
   if (refuse_patches) return Failed{*refuse_patches};
@@ -137,6 +145,7 @@ std::string FakeLibrary::download_file(const std::string& key) {
 
 UploadOutcome FakeLibrary::upload_file(const std::string& key, std::string_view,
                                        std::string_view contents, uint64_t mtime) {
+  use_connection();
   calls.push_back("upload_file");
   ++writes;
   if (storage_full) return UploadOutcome::StorageFull;

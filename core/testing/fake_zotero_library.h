@@ -57,12 +57,15 @@ class FakeLibrary final : public SyncRemote {
   /// Run before the next `post_items` handles its items, once.
   std::function<void()> before_next_post;
   bool storage_full = false;
+  /// How many more patches and uploads get through before the connection drops for good.
+  std::optional<size_t> connection_lasts;
   /// What `patch_item` answers instead of trashing, such as "status 500".
   std::optional<std::string> refuse_patches;
   std::string root = "ROOT0000";
 
  private:
   std::string next_key();
+  void use_connection();
   uint64_t raise() { return ++version_; }
   Json stored_form(Json data, const std::string& key, uint64_t version) const;
   WriteOutcome write_one(const Json& entry, uint64_t version);

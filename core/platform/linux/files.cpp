@@ -169,6 +169,11 @@ void OutputFile::flush() {
   checked(uninterrupted([&] { return fsync(handle_.get()); }), path_);
 }
 
+void OutputFile::start_flush() {
+  // Only a hint: `flush` reports what goes wrong.
+  sync_file_range(handle_.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void create_file(const Path& path, std::string_view bytes) {
   fill_new_file(path, [&](OutputFile& file) { file.write(bytes); });
 }

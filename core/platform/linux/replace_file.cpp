@@ -1,9 +1,12 @@
 #include "platform/replace_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -55,19 +58,94 @@ void on_behalf_of(const Path& target, const Path& temporary,
   }
 }
 
+Path temporary_path(const Path& target, std::string_view suffix) {
+  return target.parent_path() / ("." + target.filename().native() + std::string(suffix));
+}
+
+/// A fresh temporary file with the mode of the file it is to replace.
+OutputFile open_temporary(const Path& target, const Path& temporary) {
+  const auto mode = mode_to_keep(target);
+  remove_file(temporary);
+  OutputFile file(temporary);
+  try {
+    if (mode) file.set_mode(*mode);
+  } catch (...) {
+    unlink(temporary.c_str());
+    throw;
+  }
+  return file;
+}
+
+/// Makes the names that renames put into `folder` last through a power cut. Where the file system
+/// can't, the renames are as safe as they ever were there.
+void flush_folder(const Path& folder) {
+  const int descriptor = open(c_path(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
+
+/// One file of a batch on its way to its target.
+struct Staged {
+  Path target;
+  Path temporary;
+  std::unique_ptr<NameClaim> claim;
+  std::optional<OutputFile> file;
+  std::exception_ptr failure;
+
+  /// Runs `step` unless an earlier one failed, and gives up the temporary file when it fails.
+  void run(const std::function<void()>& step) {
+    if (failure) return;
+    try {
+      on_behalf_of(target, temporary, step);
+    } catch (...) {
+      failure = std::current_exception();
+      if (file) unlink(temporary.c_str());
+      file.reset();
+    }
+  }
+};
+
+/// `replace_files` for targets that all differ.
+void replace_distinct_files(std::span<const Replacement> files, std::string_view suffix,
+                            std::span<std::exception_ptr> failures) {
+  std::vector<Staged> staged(files.size());
+  std::vector<Staged*> by_name;
+  for (size_t index = 0; index < files.size(); ++index) {
+    staged[index].target = files[index].target;
+    staged[index].temporary = temporary_path(staged[index].target, suffix);
+    by_name.push_back(&staged[index]);
+  }
+  // Every batch claims its names in the same order, so that two batches never wait for each other.
+  std::ranges::sort(by_name, {}, [](const Staged* file) { return file->temporary.native(); });
+  for (Staged* file : by_name) file->claim = std::make_unique<NameClaim>(file->temporary);
+  for (size_t index = 0; index < files.size(); ++index) {
+    Staged& file = staged[index];
+    file.run([&] {
+      file.file.emplace(open_temporary(file.target, file.temporary));
+      file.file->write(files[index].bytes);
+      file.file->start_flush();
+    });
+  }
+  for (Staged& file : staged) file.run([&] { file.file->flush(); });
+  std::set<Path> folders;
+  for (Staged& file : staged) {
+    file.run([&] { rename_retrying(file.temporary, file.target); });
+    if (!file.failure) folders.insert(file.target.parent_path());
+  }
+  for (const Path& folder : folders) flush_folder(folder);
+  for (size_t index = 0; index < files.size(); ++index) failures[index] = staged[index].failure;
+}
+
 }  // namespace
 
 void replace_file_with(const Path& target, std::string_view suffix,
                        const std::function<void(OutputFile&)>& write) {
-  const Path temporary =
-      target.parent_path() / ("." + target.filename().native() + std::string(suffix));
+  const Path temporary = temporary_path(target, suffix);
   const NameClaim claim(temporary);
-  const auto mode = mode_to_keep(target);
   on_behalf_of(target, temporary, [&] {
-    remove_file(temporary);
-    OutputFile file(temporary);
+    OutputFile file = open_temporary(target, temporary);
     try {
-      if (mode) file.set_mode(*mode);
       write(file);
       file.flush();
       rename_retrying(temporary, target);
@@ -76,6 +154,23 @@ void replace_file_with(const Path& target, std::string_view suffix,
       throw;
     }
   });
+}
+
+std::vector<std::exception_ptr> replace_files(std::span<const Replacement> files,
+                                              std::string_view suffix) {
+  std::vector<std::exception_ptr> failures(files.size());
+  // A target named twice gets its writes in turn: the second run starts at its second mention.
+  size_t start = 0;
+  std::set<Path> targets;
+  for (size_t index = 0; index <= files.size(); ++index) {
+    if (index < files.size() && targets.insert(files[index].target).second) continue;
+    replace_distinct_files(files.subspan(start, index - start), suffix,
+                           std::span(failures).subspan(start, index - start));
+    start = index;
+    targets = {};
+    if (index < files.size()) targets.insert(files[index].target);
+  }
+  return failures;
 }
 
 void replace_file(const Path& target, std::string_view bytes, std::string_view suffix) {

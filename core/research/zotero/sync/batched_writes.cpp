@@ -65,21 +65,27 @@ void post_items_batched(SyncContext& context, const std::vector<PendingWrite>& w
     // A failure to record one entry doesn't keep the others from being recorded and saved, so
     // that items Zotero has saved are neither lost from their groups nor created twice.
     std::exception_ptr failure;
-    for (size_t index = 0; index < outcomes.size() && start + index < end; ++index) {
-      const PendingWrite& write = writes[start + index];
-      if (const auto* saved = std::get_if<Saved>(&outcomes[index])) {
-        try {
-          record_saved_item(context, write, *saved);
-        } catch (const Error&) {
-          if (!failure) failure = std::current_exception();
+    try {
+      save_cards_together(context, [&] {
+        for (size_t index = 0; index < outcomes.size() && start + index < end; ++index) {
+          const PendingWrite& write = writes[start + index];
+          if (const auto* saved = std::get_if<Saved>(&outcomes[index])) {
+            try {
+              record_saved_item(context, write, *saved);
+            } catch (const Error&) {
+              if (!failure) failure = std::current_exception();
+            }
+          } else if (std::holds_alternative<Conflict>(outcomes[index])) {
+            conflicts.push_back(write.unit_id);
+          } else {
+            add_notice(context, fmt::format("Zotero didn't accept {}: {}",
+                                            unit_label(context, write.unit_id),
+                                            std::get<Failed>(outcomes[index]).reason));
+          }
         }
-      } else if (std::holds_alternative<Conflict>(outcomes[index])) {
-        conflicts.push_back(write.unit_id);
-      } else {
-        add_notice(context,
-                   fmt::format("Zotero didn't accept {}: {}", unit_label(context, write.unit_id),
-                               std::get<Failed>(outcomes[index]).reason));
-      }
+      });
+    } catch (const Error&) {
+      if (!failure) failure = std::current_exception();
     }
     if (failure) {
       attempt([&] { save_sync_files(context); });

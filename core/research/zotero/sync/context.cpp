@@ -114,6 +114,29 @@ std::string label_of(std::string_view text) {
                      trim_end(first_code_points(words, shortened_label_length)));
 }
 
+/// `card` laid over what the file holds now, when that differs from the loaded card.
+Card with_disk_changes(const SyncContext& context, const CardEntry& loaded, Card card) {
+  const Card disk = read_card_file(context.space, loaded.path).card;
+  if (disk == loaded.card) return card;
+  Card merged = disk;
+  overlay_changes(loaded.card, card, merged);
+  return merged;
+}
+
+/// Changes the loaded card at once, and leaves its file to the end of `save_cards_together`.
+void hold_save(SyncContext& context, size_t index, Card card) {
+  std::vector<HeldSave>& held = *context.held_saves;
+  auto earlier = std::ranges::find(held, index, &HeldSave::index);
+  if (earlier == held.end()) {
+    held.push_back({index, context.board.cards[index], {}});
+    earlier = std::prev(held.end());
+  }
+  CardEntry entry = context.board.cards[index];
+  entry.card = read_back(card);
+  earlier->card = std::move(card);
+  context.board.cards.replace(index, std::move(entry));
+}
+
 }  // namespace
 
 SyncContext open_sync_context(SyncSetup setup) {
@@ -190,19 +213,60 @@ std::vector<Item> fetch_items_by_keys(SyncContext& context, const std::vector<st
 void save_card_if_changed(SyncContext& context, size_t index, Card card) {
   const CardEntry& loaded = context.board.cards[index];
   if (card == loaded.card || read_back(card) == loaded.card) return;
+  if (context.held_saves) return hold_save(context, index, std::move(card));
   CardEntry saved = failing_as_save([&] {
     const auto lock = context.space.lock();
-    const Card disk = read_card_file(context.space, loaded.path).card;
-    if (disk != loaded.card) {
-      Card merged = disk;
-      overlay_changes(loaded.card, card, merged);
-      card = std::move(merged);
-    }
-    return save_card(context.space, loaded.path, std::move(card), context.notice);
+    return save_card(context.space, loaded.path,
+                     with_disk_changes(context, loaded, std::move(card)), context.notice);
   });
   saved.card = read_back(saved.card);
   context.board.cards.replace(index, std::move(saved));
   context.report.changed_files = true;
+}
+
+void save_cards_together(SyncContext& context, const std::function<void()>& record) {
+  context.held_saves.emplace();
+  std::exception_ptr failure;
+  try {
+    record();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  std::vector<HeldSave> held = std::move(*context.held_saves);
+  context.held_saves.reset();
+  if (held.empty()) {
+    if (failure) std::rethrow_exception(failure);
+    return;
+  }
+
+  const auto lock = context.space.lock();
+  std::vector<std::variant<CardEntry, std::exception_ptr>> results(held.size());
+  std::vector<CardSave> saves;
+  std::vector<size_t> positions;
+  for (size_t index = 0; index < held.size(); ++index) {
+    try {
+      Card card = with_disk_changes(context, held[index].loaded, std::move(held[index].card));
+      saves.push_back({held[index].loaded.path, std::move(card)});
+      positions.push_back(index);
+    } catch (...) {
+      results[index] = std::current_exception();
+    }
+  }
+  auto written = save_cards(context.space, std::move(saves), context.notice);
+  for (size_t index = 0; index < written.size(); ++index) {
+    results[positions[index]] = std::move(written[index]);
+  }
+  for (size_t index = 0; index < held.size(); ++index) {
+    if (auto* saved = std::get_if<CardEntry>(&results[index])) {
+      saved->card = read_back(saved->card);
+      context.board.cards.replace(held[index].index, std::move(*saved));
+      context.report.changed_files = true;
+    } else {
+      context.board.cards.replace(held[index].index, std::move(held[index].loaded));
+      if (!failure) failure = std::get<std::exception_ptr>(results[index]);
+    }
+  }
+  if (failure) failing_as_save([&] { std::rethrow_exception(failure); });
 }
 
 void save_sync_files(SyncContext& context) {
@@ -236,6 +300,24 @@ bool save_sync_files_now_and_then(SyncContext& context) {
   if (std::chrono::steady_clock::now() - context.last_save < wait) return false;
   save_sync_files(context);
   return true;
+}
+
+void StepSaves::run(const std::function<void()>& steps) {
+  try {
+    steps();
+  } catch (const Error&) {
+    if (unsaved_) attempt([&] { save_sync_files(context_); });
+    throw;
+  }
+}
+
+void StepSaves::step_done(bool now) {
+  if (now) {
+    save_sync_files(context_);
+    unsaved_ = false;
+  } else {
+    unsaved_ = !save_sync_files_now_and_then(context_);
+  }
 }
 
 bool archive_card(SyncContext& context, size_t index) {

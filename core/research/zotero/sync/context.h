@@ -65,6 +65,14 @@ struct SyncSetup {
   std::function<uint64_t()> clock = {};
 };
 
+/// A card save that waits for the others of its batch.
+struct HeldSave {
+  size_t index = 0;
+  /// The entry as it was before the first held save of the card.
+  CardEntry loaded;
+  Card card;
+};
+
 struct SyncContext {
   ResearchSpace space;
   SyncRemote& remote;
@@ -91,6 +99,8 @@ struct SyncContext {
   std::chrono::steady_clock::duration save_time = {};
   /// The names and texts of card files that couldn't be read, such as during a Git conflict.
   std::vector<std::string> unreadable_cards;
+  /// While `save_cards_together` runs, the saves that wait for its end.
+  std::optional<std::vector<HeldSave>> held_saves;
 };
 
 /// Loads the board and the state, and gathers the collection tree. Throws `collection_missing`
@@ -110,6 +120,12 @@ std::vector<Item> fetch_items_by_keys(SyncContext& context, const std::vector<st
 /// field that someone edited meanwhile stays as they left it.
 void save_card_if_changed(SyncContext& context, size_t index, Card card);
 
+/// Runs `record`, during which `save_card_if_changed` changes only the loaded cards, then writes
+/// their files together: a batch of files reaches the disk much sooner than the same files one by
+/// one. A card whose file can't be written stays as loaded, the others are saved all the same, and
+/// the first failure is thrown at the end.
+void save_cards_together(SyncContext& context, const std::function<void()>& record);
+
 /// The layout and the link when marked changed, then always the state.
 void save_sync_files(SyncContext& context);
 
@@ -118,6 +134,25 @@ void save_sync_files(SyncContext& context);
 /// with the space, so that a pass over many cards spends no larger share of its time on saves than
 /// one over a few.
 bool save_sync_files_now_and_then(SyncContext& context);
+
+/// The saves of a long loop of steps that change the state, such as uploads or removals: now and
+/// then as the steps go, and once more when a failure cuts the loop short, so that what the steps
+/// did before it isn't lost.
+class StepSaves {
+ public:
+  explicit StepSaves(SyncContext& context) : context_(context) {}
+
+  /// Runs `steps`; a failure that cuts them short is passed on once the state is saved.
+  void run(const std::function<void()>& steps);
+  /// After a step: saves at once with `now`, else once a while has passed since the last save.
+  void step_done(bool now = false);
+  /// Whether what a step did still waits for a save.
+  bool unsaved() const { return unsaved_; }
+
+ private:
+  SyncContext& context_;
+  bool unsaved_ = false;
+};
 
 /// Moves the card at `index` to the removed-cards archive, unless its file has changed since it
 /// was loaded. Tells whether it did.

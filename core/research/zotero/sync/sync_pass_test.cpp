@@ -7,6 +7,7 @@
 #include "research/zotero/link/link.h"
 #include "research/zotero/sync/link_metadata.h"
 #include "research/zotero/sync/pass.h"
+#include "testing/checks.h"
 #include "testing/fake_zotero_library.h"
 #include "testing/temp_folder.h"
 
@@ -76,6 +77,17 @@ class SyncPassTest : public testing::Test {
       if (name.ends_with(".md")) texts.push_back(project.read("research/" + name));
     }
     return texts;
+  }
+
+  /// Cards of `count` papers, each with a file of its own.
+  void add_pdf_cards(int count) {
+    for (int n = 0; n < count; ++n) {
+      const std::string id = fmt::format("pdf{:05}", n);
+      const std::string file = fmt::format("files/{}-paper.pdf", id);
+      project.write("research/" + file, fmt::format("%PDF-1 paper {}", n));
+      add_card(
+          {.id = id, .kind = CardKind::Pdf, .title = fmt::format("Paper {}", n), .file = file});
+    }
   }
 
   void edit_card(const std::string& id, const std::function<void(Card&)>& change) {
@@ -358,6 +370,25 @@ TEST_F(SyncPassTest, AFieldEditedDuringThePassStaysAsTheUserLeftIt) {
               HasSubstr("Typed meanwhile"));
 }
 
+TEST_F(SyncPassTest, ACardThatCantBeSavedWithItsKeyLeavesTheOthersOfItsBatchSaved) {
+  for (const char* id : {"link0001", "link0002", "link0003"}) {
+    add_card({.id = id, .kind = CardKind::Link, .title = "Before", .url = "https://a.org"});
+  }
+  zotero.before_next_post = [&] {
+    edit_card("link0001", [](Card& card) { card.title = "Typed meanwhile"; });
+    std::filesystem::remove(project.path() / "research" / load_board(space).cards[1].path);
+  };
+
+  EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("couldn't save the synced cards"));
+  EXPECT_EQ(card("link0001").title, "Typed meanwhile");
+  const State state = load_sync_state(space, *read_link(space));
+  for (const char* id : {"link0001", "link0003"}) {
+    ASSERT_TRUE(card(id).zotero) << id;
+    EXPECT_EQ(state.units.at(id).key, card(id).zotero) << id;
+  }
+  EXPECT_THAT(project.files("research"), testing::Not(testing::Contains(HasSubstr(".saving"))));
+}
+
 TEST_F(SyncPassTest, AttachmentsUploadOnceAndTakeZoterosNewFile) {
   uploads = true;
   project.write("research/files/pdf00001-paper.pdf", "%PDF-1 first");
@@ -406,12 +437,7 @@ TEST_F(SyncPassTest, FullStorageOnAReuploadPausesTheCardAndKeepsItsItem) {
 TEST_F(SyncPassTest, ManyUploadsAndRemovalsWriteTheStateNowAndThenRatherThanAfterEach) {
   uploads = true;
   constexpr int count = 20;
-  for (int n = 0; n < count; ++n) {
-    const std::string id = fmt::format("pdf{:05}", n);
-    const std::string file = fmt::format("files/{}-paper.pdf", id);
-    project.write("research/" + file, fmt::format("%PDF-1 paper {}", n));
-    add_card({.id = id, .kind = CardKind::Pdf, .title = fmt::format("Paper {}", n), .file = file});
-  }
+  add_pdf_cards(count);
   sync();
   EXPECT_EQ(std::ranges::count(zotero.calls, "upload_file"), count);
   EXPECT_LT(state_writes(), count);
@@ -429,6 +455,45 @@ TEST_F(SyncPassTest, ManyUploadsAndRemovalsWriteTheStateNowAndThenRatherThanAfte
   for (const std::string& key : zotero.keys()) EXPECT_EQ(zotero.data(key)["deleted"], 1) << key;
   sync_until_quiet();
   EXPECT_THAT(cards(), IsEmpty());
+}
+
+TEST_F(SyncPassTest, UploadsAndRemovalsCutShortByALostConnectionKeepWhatWasDone) {
+  uploads = true;
+  constexpr int count = 20;
+  add_pdf_cards(count);
+  zotero.connection_lasts = 12;
+  EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("offline"));
+  zotero.connection_lasts.reset();
+  zotero.calls.clear();
+  sync_until_quiet();
+  EXPECT_EQ(std::ranges::count(zotero.calls, "upload_file"), count - 12);
+
+  for (const CardEntry& entry : load_board(space).cards) {
+    std::filesystem::remove(project.path() / "research" / entry.path);
+  }
+  zotero.connection_lasts = 12;
+  EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("offline"));
+  EXPECT_THAT(load_sync_state(space, *read_link(space)).units, SizeIs(count - 12));
+}
+
+TEST_F(SyncPassTest, RemovalsAreSavedBeforeThePushThatFollowsThem) {
+  for (const char* id : {"link0001", "link0002", "link0003"}) {
+    add_card({.id = id, .kind = CardKind::Link, .title = "Paper", .url = "https://a.org"});
+  }
+  sync_until_quiet();
+  for (const CardEntry& entry : load_board(space).cards) {
+    if (entry.card.id != "link0003") {
+      std::filesystem::remove(project.path() / "research" / entry.path);
+    }
+  }
+  add_card({.id = "link0004", .kind = CardKind::Link, .title = "New", .url = "https://b.org"});
+  zotero.before_next_post = [] {
+    throw ApiError::offline("the connection failed, you might be offline");
+  };
+
+  EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("offline"));
+  const State state = load_sync_state(space, *read_link(space));
+  EXPECT_THAT(state.units, ElementsAre(testing::Key("link0003")));
 }
 
 TEST_F(SyncPassTest, WritesGoInBatchesOfFifty) {

@@ -77,8 +77,8 @@ void forget_unit(SyncContext& context, const std::string& unit_id) {
 }
 
 void trash_removed_cards(SyncContext& context) {
-  bool unsaved = false;
-  try {
+  StepSaves saves(context);
+  saves.run([&] {
     for (const auto& [unit_id, unit] : removed_units(context)) {
       // Handling one unit may have brought back the card of the next, or dropped its unit.
       if (!context.state.units.contains(unit_id) || !is_removed(context, unit_id)) continue;
@@ -87,12 +87,9 @@ void trash_removed_cards(SyncContext& context) {
       trash_unit(context, unit_id, unit);
       // Should the state be lost, the next pass finds the unit's item in Zotero's trash and
       // forgets the unit then.
-      unsaved = !save_sync_files_now_and_then(context);
+      saves.step_done();
     }
-  } catch (const Error&) {
-    if (unsaved) attempt([&] { save_sync_files(context); });
-    throw;
-  }
+  });
   save_sync_files(context);
 }
 

@@ -117,8 +117,8 @@ std::optional<std::string> attachment_link_mode(SyncContext& context, Card& card
 
 bool upload_attachments(SyncContext& context) {
   bool relinked = false;
-  bool unsaved = false;
-  try {
+  StepSaves saves(context);
+  saves.run([&] {
     for (size_t index = 0; index < context.board.cards.entries().size(); ++index) {
       const Attempt tried = upload_attachment(context, index);
       if (tried == Attempt::None) continue;
@@ -126,18 +126,10 @@ bool upload_attachments(SyncContext& context) {
       // An upload left out of a lost state is made again next time, and Zotero finds that it has
       // the file. An item that went to the trash for a web link must be known, or the card would
       // follow it there.
-      if (tried == Attempt::Relinked) {
-        save_sync_files(context);
-        unsaved = false;
-      } else {
-        unsaved = !save_sync_files_now_and_then(context);
-      }
+      saves.step_done(tried == Attempt::Relinked);
     }
-  } catch (const Error&) {
-    if (unsaved) attempt([&] { save_sync_files(context); });
-    throw;
-  }
-  if (unsaved) save_sync_files(context);
+  });
+  if (saves.unsaved()) save_sync_files(context);
   return relinked;
 }
 

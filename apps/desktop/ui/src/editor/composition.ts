@@ -72,14 +72,7 @@ export function commonFeatures(): Extension {
     slashMenu(),
     // The snippets that completion offers are in the insert menu too, after the blocks.
     slashHost.of({ snippets: () => snippets }),
-    completion(snippets),
     definitionClick,
-    spelling((state) =>
-      // Only documents have prose; a .bib, .sty or .cls file is data and code.
-      extensionOf(state.facet(fileSetup).path) === "tex"
-        ? (state.facet(editorHost)?.shell.spelling?.() ?? null)
-        : null,
-    ),
     blockChoices,
     sourceMarking,
     preambleState,
@@ -95,6 +88,17 @@ export function modeFeatures(): Record<Presentation, Extension> {
   const dollars = dollarInput();
   // The cards of a .bib file read it themselves; a syntax tree of it would be parsed for nothing.
   const language = latexLanguage();
+  // Nor do the cards take typing in the editor, or hold prose: completion and spell checking
+  // would only follow each key typed in a card, and the first key typed would wait for them.
+  const typing = [
+    completion(snippets),
+    spelling((state) =>
+      // Only documents have prose; a .bib, .sty or .cls file is data and code.
+      extensionOf(state.facet(fileSetup).path) === "tex"
+        ? (state.facet(editorHost)?.shell.spelling?.() ?? null)
+        : null,
+    ),
+  ];
   const rich = [
     blockEditing(),
     pageHeader(),
@@ -107,9 +111,9 @@ export function modeFeatures(): Record<Presentation, Extension> {
     macroPopover(),
   ];
   return {
-    source: [language, dollars],
-    blocks: [language, rich, dollars, inlineDrawing("blocks"), slashInserts],
-    visual: [language, rich, inlineDrawing("visual")],
+    source: [typing, language, dollars],
+    blocks: [typing, language, rich, dollars, inlineDrawing("blocks"), slashInserts],
+    visual: [typing, language, rich, inlineDrawing("visual")],
     bibliography: [bibliographyCards()],
   };
 }
