@@ -95,6 +95,17 @@ test("a watch that can't start reports why and leaves no listener behind", async
   expect(changes).not.toHaveBeenCalled();
 });
 
+test("a watch is stopped once, however often its end is asked for", async () => {
+  const fetch = answerWith(null);
+  const unwatch = watchProject("/p", vi.fn(), vi.fn());
+  unwatch();
+  unwatch();
+  await vi.waitFor(() => expect(fetch).toHaveBeenCalledTimes(2));
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  const commands = fetch.mock.calls.map(([url]) => url.split("/").pop());
+  expect(commands).toEqual(["watch_start", "watch_stop"]);
+});
+
 test("progress is heard from before the work starts until it has failed", async () => {
   const heard = vi.fn();
   const work = listenDuring("progress", heard, async () => {

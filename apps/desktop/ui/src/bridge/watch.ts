@@ -33,7 +33,11 @@ export function watchProject(
     unlisten();
     onFailure(failure);
   });
+  let stopped = false;
   return () => {
+    // Each start is ended by one stop of its own; a second would end someone else's.
+    if (stopped) return;
+    stopped = true;
     unlisten();
     // Nobody listens any more, so a watch that fails to stop does no harm.
     void Promise.allSettled([started.then(() => call("watch_stop", { project }))]);
