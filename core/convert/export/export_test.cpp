@@ -247,12 +247,13 @@ TEST_F(ExportProject, CarriesNoFileFromOutsideTheProject) {
   project.write("figures/scan", png() + "SCAN");
   project.link("private.bib", outside / "keys.bib");
   const std::string address = fmt::format("file://{}", (outside / "secret.png").native());
-  write_main(fmt::format(
-      "\\cite{{knuth}} \\includegraphics{{leak}}\\includegraphics{{linked}}\\includegraphics{{plot}}"
-      "\\includegraphics{{scan}}\\includegraphics{{{}}}\\includegraphics{{{}}}"
-      "\\includegraphics{{{}}}\\includegraphics{{{}}}\\bibliography{{private}}",
-      (outside / "other.png").native(), (outside / "notes.txt").native(),
-      (outside / "id_key").native(), address));
+  write_main(
+      fmt::format("\\cite{{knuth}} "
+                  "\\includegraphics{{leak}}\\includegraphics{{linked}}\\includegraphics{{plot}}"
+                  "\\includegraphics{{scan}}\\includegraphics{{{}}}\\includegraphics{{{}}}"
+                  "\\includegraphics{{{}}}\\includegraphics{{{}}}\\bibliography{{private}}",
+                  (outside / "other.png").native(), (outside / "notes.txt").native(),
+                  (outside / "id_key").native(), address));
   const std::string left_out =
       fmt::format("leak, {}, {} and 3 more lead outside the project, so Orvu left them out.",
                   (outside / "other.png").native(), (outside / "notes.txt").native());
@@ -261,8 +262,8 @@ TEST_F(ExportProject, CarriesNoFileFromOutsideTheProject) {
   const ExportInspection inspection = inspect_export(prepare(scratch.path()));
   EXPECT_EQ(inspection.figures, 3u);
   EXPECT_THAT(inspection.missing_figures,
-              ElementsAre("leak", outside / "other.png", outside / "notes.txt",
-                          outside / "id_key", address));
+              ElementsAre("leak", outside / "other.png", outside / "notes.txt", outside / "id_key",
+                          address));
   EXPECT_THAT(inspection.missing_bibliography, ElementsAre("private.bib"));
 
   const ExportResult html = export_to(out / "paper.html", {.format = ExportFormat::Html});
@@ -290,8 +291,8 @@ TEST_F(ExportProject, CarriesNoFileFromOutsideTheProject) {
     std::vector<std::string> pictures;
     for (const std::string& file : parts.files(media))
       pictures.push_back(parts.read(Path(media) / file));
-    EXPECT_THAT(pictures, AllOf(Contains(png()), Contains(png() + "SCAN"),
-                                Each(Not(HasSubstr("SECRET")))));
+    EXPECT_THAT(pictures,
+                AllOf(Contains(png()), Contains(png() + "SCAN"), Each(Not(HasSubstr("SECRET")))));
   }
 }
 
