@@ -68,18 +68,16 @@ struct ImagePass {
   std::vector<std::string> unconverted;
   std::vector<std::string> outside;
 
-  /// The file to put in the place of `target`, and its name in the project.
-  std::optional<Path> source_for(const std::string& target) {
-    const auto resolved = resolve_figure(prepared, target);
-    if (!resolved) return std::nullopt;
-    const std::string relative = is_inside(*resolved, prepared.project)
-                                     ? display_project_path(prepared.project, *resolved)
+  /// The file to put in the place of `target`, which names `figure`.
+  Path source_for(const std::string& target, const Path& figure) {
+    const std::string relative = is_inside(figure, prepared.project)
+                                     ? display_project_path(prepared.project, figure)
                                      : target;
     if (const auto raster = options.rasters.find(relative); raster != options.rasters.end()) {
       if (is_file(raster->second)) return Path(raster->second);
     }
-    if (is_one_of(lower_extension(*resolved), {"pdf", "eps"})) add_once(unconverted, relative);
-    return resolved;
+    if (is_one_of(lower_extension(figure), {"pdf", "eps"})) add_once(unconverted, relative);
+    return figure;
   }
 
   std::string new_target(const Path& source) {
@@ -98,14 +96,14 @@ struct ImagePass {
   void run(Json& document) {
     walk_json_values(document, [&](Json& node) {
       if (node_type(node) != "Image" || !node_part(node, {2, 0}).is_string()) return;
-      const std::string& target = node_target(node);
-      if (const auto resolved = resolve_figure(prepared, target);
-          resolved && !stays_in_project(prepared, *resolved)) {
-        // Pandoc would fetch the target itself, so the picture gives way to its description.
+      const std::string target = node_target(node);
+      const FigureTarget figure = locate_figure(prepared, target);
+      if (figure.kind == FigureTarget::Outside) {
+        // Pandoc would read the target itself, so the picture gives way to its description.
         add_once(outside, target);
         node = pandoc_node("Span", Json::array({node_part(node, {0}), node_part(node, {1})}));
-      } else if (const auto source = source_for(target)) {
-        set_node_target(node, new_target(*source));
+      } else if (figure.kind == FigureTarget::Inside) {
+        set_node_target(node, new_target(source_for(target, figure.file)));
       }
     });
   }

@@ -19,6 +19,7 @@ namespace {
 
 using testing::AllOf;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -238,42 +239,96 @@ TEST_F(ExportProject, HtmlCarriesItsPicturesAndNamesTheUnconverted) {
 TEST_F(ExportProject, CarriesNoFileFromOutsideTheProject) {
   const TempFolder outside{{"secret.png", png() + "SECRET"},
                            {"other.png", png() + "SECRET"},
+                           {"notes.txt", "SECRET notes"},
+                           {"id_key", "SECRET key"},
                            {"keys.bib", "@misc{knuth, title={SECRET}}\n"}};
   project.link("figures/leak.png", outside / "secret.png");
   project.link("figures/linked.png", "plot.png");
+  project.write("figures/scan", png() + "SCAN");
   project.link("private.bib", outside / "keys.bib");
+  const std::string address = fmt::format("file://{}", (outside / "secret.png").native());
   write_main(
-      fmt::format("\\cite{{knuth}} \\includegraphics{{leak}}\\includegraphics{{linked}}"
-                  "\\includegraphics{{{}}}\\bibliography{{private}}",
-                  (outside / "other.png").native()));
+      fmt::format("\\cite{{knuth}} "
+                  "\\includegraphics{{leak}}\\includegraphics{{linked}}\\includegraphics{{plot}}"
+                  "\\includegraphics{{scan}}\\includegraphics{{{}}}\\includegraphics{{{}}}"
+                  "\\includegraphics{{{}}}\\includegraphics{{{}}}\\bibliography{{private}}",
+                  (outside / "other.png").native(), (outside / "notes.txt").native(),
+                  (outside / "id_key").native(), address));
   const std::string left_out =
-      fmt::format("leak, {} and private.bib lead outside the project, so Orvu left them out.",
-                  (outside / "other.png").native());
+      fmt::format("leak, {}, {} and 3 more lead outside the project, so Orvu left them out.",
+                  (outside / "other.png").native(), (outside / "notes.txt").native());
 
   const TempFolder scratch;
   const ExportInspection inspection = inspect_export(prepare(scratch.path()));
-  EXPECT_EQ(inspection.figures, 1u);
-  EXPECT_THAT(inspection.missing_figures, ElementsAre("leak", outside / "other.png"));
+  EXPECT_EQ(inspection.figures, 3u);
+  EXPECT_THAT(inspection.missing_figures,
+              ElementsAre("leak", outside / "other.png", outside / "notes.txt", outside / "id_key",
+                          address));
   EXPECT_THAT(inspection.missing_bibliography, ElementsAre("private.bib"));
 
   const ExportResult html = export_to(out / "paper.html", {.format = ExportFormat::Html});
   EXPECT_THAT(html.notes, Contains(left_out));
   const std::string page = out.read("paper.html");
-  EXPECT_THAT(page, HasSubstr(fmt::format("data:image/png;base64,{}", base64_encode(png()))));
+  EXPECT_THAT(page, AllOf(HasSubstr(fmt::format("data:image/png;base64,{}", base64_encode(png()))),
+                          HasSubstr(base64_encode(png() + "SCAN"))));
   EXPECT_THAT(page, AllOf(Not(HasSubstr(base64_encode(png() + "SECRET"))), Not(HasSubstr("SECRET")),
                           Not(HasSubstr(outside.path().native()))));
 
   const ExportResult markdown = export_to(out / "paper.md", {.format = ExportFormat::Markdown});
   EXPECT_THAT(markdown.notes, Contains(left_out));
-  EXPECT_THAT(out.files("paper-figures"), ElementsAre("linked.png"));
+  EXPECT_THAT(out.files("paper-figures"), ElementsAre("linked.png", "plot.png", "scan"));
   EXPECT_THAT(out.read("paper.md"),
               AllOf(Not(HasSubstr("SECRET")), Not(HasSubstr(outside.path().native()))));
 
-  // Pandoc itself would put a target that is left alone into the document.
-  export_to(out / "paper.docx", {.format = ExportFormat::Word});
-  const TempFolder parts;
-  ASSERT_TRUE(run_process({"unzip", {"-q", out / "paper.docx"}, parts.path()}).succeeded());
-  EXPECT_THAT(parts.files("word/media"), testing::SizeIs(1));
+  // Pandoc itself would put a target that is left alone into these.
+  for (const auto& [format, name, media] :
+       {std::tuple{ExportFormat::Word, "paper.docx", "word/media"},
+        std::tuple{ExportFormat::Epub, "paper.epub", "EPUB/media"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_THAT(export_to(out / name, {.format = format}).notes, Contains(left_out));
+    const TempFolder parts;
+    ASSERT_TRUE(run_process({"unzip", {"-q", out / name}, parts.path()}).succeeded());
+    std::vector<std::string> pictures;
+    for (const std::string& file : parts.files(media))
+      pictures.push_back(parts.read(Path(media) / file));
+    EXPECT_THAT(pictures,
+                AllOf(Contains(png()), Contains(png() + "SCAN"), Each(Not(HasSubstr("SECRET")))));
+  }
+}
+
+TEST(FigureTargets, ReadAnyTargetButAWebAddressAsAFile) {
+  const TempFolder project{{"main/plot.png", png()}, {"main/scan", png()}};
+  const TempFolder outside{{"a b.png", png()}};
+  project.link("main/out", outside.path());
+  PreparedExport prepared;
+  prepared.project = project.path();
+  prepared.main_folder = project / "main";
+  const std::string there = (outside / "a b.png").native();
+  const struct {
+    std::string target;
+    FigureTarget::Kind kind;
+  } cases[] = {
+      {"https://example.org/plot.png", FigureTarget::Web},
+      {"HTTP://example.org/plot", FigureTarget::Web},
+      {"data:image/png;base64,AAAA", FigureTarget::Web},
+      {"plot", FigureTarget::Inside},
+      {"scan", FigureTarget::Inside},
+      {fmt::format("file://{}", (project / "main/plot.png").native()), FigureTarget::Inside},
+      {"gone.png", FigureTarget::Missing},
+      {"ftp://example.org/plot.png", FigureTarget::Missing},
+      {"out/a b.png", FigureTarget::Outside},
+      {"out/a%20b.png", FigureTarget::Outside},
+      {there, FigureTarget::Outside},
+      {fmt::format("file://localhost{}?x#y", percent_encode(there, "/-_.~")),
+       FigureTarget::Outside},
+      {fmt::format("FILE:{}", there), FigureTarget::Outside},
+      {"/dev/zero", FigureTarget::Outside},
+      {"../..", FigureTarget::Outside},
+  };
+  for (const auto& [target, kind] : cases) {
+    EXPECT_EQ(locate_figure(prepared, target).kind, kind) << target;
+  }
+  EXPECT_EQ(locate_figure(prepared, "plot").file, project / "main/plot.png");
 }
 
 TEST_F(ExportProject, HandWrittenEntriesNumberTheCitationsThatNameThem) {

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "base/encoding.h"
 #include "base/text.h"
 #include "convert/export/tree_rewrites.h"
 #include "pandoc/phrases.h"
@@ -86,6 +87,48 @@ std::optional<Path> first_file(std::initializer_list<Path> candidates) {
   return std::nullopt;
 }
 
+bool is_web_address(std::string_view target) {
+  const std::string scheme = ascii_lower(target.substr(0, 8));
+  return scheme.starts_with("http://") || scheme.starts_with("https://") ||
+         scheme.starts_with("data:");
+}
+
+/// The file that Pandoc reads for a target that is no web address: the path of a "file:"
+/// address, with its percent escapes undone.
+std::string local_name(std::string_view target) {
+  std::string_view name = target;
+  if (ascii_lower(name.substr(0, 5)) == "file:") {
+    name.remove_prefix(5);
+    if (name.starts_with("//")) {
+      const size_t slash = name.find('/', 2);
+      name = slash == std::string_view::npos ? std::string_view{} : name.substr(slash);
+    }
+    name = name.substr(0, name.find_first_of("?#"));
+  }
+  return percent_decode_leniently(name);
+}
+
+/// The file that `target` names, as LaTeX looks for it: beside the main file or in the
+/// `\graphicspath` folders, with a figure's extension added first.
+std::optional<Path> find_figure(const PreparedExport& prepared, std::string_view target) {
+  std::vector<Path> folders{prepared.main_folder};
+  for (const std::string& folder : prepared.graphics_paths)
+    folders.push_back(prepared.main_folder / folder);
+
+  const bool has_extension = is_figure_extension(figure_extension(target));
+  for (const Path& folder : folders) {
+    const Path written = folder / target;
+    if (has_extension && is_file(written)) return written;
+    for (const std::string_view extension : figure_extensions) {
+      Path tried = written;
+      tried += fmt::format(".{}", extension);
+      if (is_file(tried)) return tried;
+    }
+    if (is_file(written)) return written;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::string> collect_image_targets(const Json& document) {
@@ -108,29 +151,26 @@ std::string display_project_path(const Path& project, const Path& path) {
   return path_to_slash_string(rest);
 }
 
-std::optional<Path> resolve_figure(const PreparedExport& prepared, std::string_view target) {
-  if (contains(target, "://") || (target.size() > 4 && target.starts_with("data:")))
-    return std::nullopt;
-  std::vector<Path> folders{prepared.main_folder};
-  for (const std::string& folder : prepared.graphics_paths)
-    folders.push_back(prepared.main_folder / folder);
-
-  const bool has_extension = is_figure_extension(figure_extension(target));
-  for (const Path& folder : folders) {
-    const Path written = folder / target;
-    if (has_extension && is_file(written)) return written;
-    for (const std::string_view extension : figure_extensions) {
-      Path tried = written;
-      tried += fmt::format(".{}", extension);
-      if (is_file(tried)) return tried;
-    }
-  }
-  return std::nullopt;
-}
-
 bool stays_in_project(const PreparedExport& prepared, const Path& file) {
   const auto project = try_canonical_path(prepared.project);
   return project && stays_inside(file, *project);
+}
+
+FigureTarget locate_figure(const PreparedExport& prepared, std::string_view target) {
+  if (is_web_address(target)) return {FigureTarget::Web, {}};
+  const std::string name = local_name(target);
+  auto file = find_figure(prepared, target);
+  if (!file && name != target) file = find_figure(prepared, name);
+  if (file) {
+    if (stays_in_project(prepared, *file)) return {FigureTarget::Inside, *file};
+    return {FigureTarget::Outside, {}};
+  }
+  // Pandoc reads whatever stands at the name, be it no regular file.
+  for (const Path& tried : {prepared.main_folder / target, prepared.main_folder / name}) {
+    if (entry_exists(tried) && !stays_in_project(prepared, tried))
+      return {FigureTarget::Outside, {}};
+  }
+  return {FigureTarget::Missing, {}};
 }
 
 Bibliographies resolve_bibliographies(const PreparedExport& prepared) {
@@ -160,15 +200,15 @@ ExportInspection inspect_export(const PreparedExport& prepared) {
   inspection.tables = counts.tables;
 
   for (const std::string& target : collect_image_targets(prepared.document)) {
-    const auto file = resolve_figure(prepared, target);
-    if (file && stays_in_project(prepared, *file)) {
+    const FigureTarget figure = locate_figure(prepared, target);
+    if (figure.kind == FigureTarget::Inside) {
       ++inspection.figures;
-      const std::string extension = figure_extension(file->native());
+      const std::string extension = figure_extension(figure.file.native());
       if (extension == "pdf")
-        add_once(inspection.pdf_figures, display_project_path(prepared.project, *file));
+        add_once(inspection.pdf_figures, display_project_path(prepared.project, figure.file));
       if (extension == "eps")
-        add_once(inspection.vector_figures, display_project_path(prepared.project, *file));
-    } else if (!contains(target, "://")) {
+        add_once(inspection.vector_figures, display_project_path(prepared.project, figure.file));
+    } else if (figure.kind != FigureTarget::Web) {
       add_once(inspection.missing_figures, target);
     }
   }

@@ -12,9 +12,16 @@ namespace orvu {
 /// What an export of `prepared` keeps and loses. Reads file metadata only, and never fails.
 ExportInspection inspect_export(const PreparedExport& prepared);
 
-/// The file that an image's target names, tried with the figure extensions in the main folder and
-/// the `\graphicspath` folders; nothing for a web address.
-std::optional<Path> resolve_figure(const PreparedExport& prepared, std::string_view target);
+/// Where an image's target leads. Pandoc fetches a web address (http, https or data) and reads
+/// any other target as a file, "file:" addresses and percent escapes included.
+struct FigureTarget {
+  enum Kind { Web, Inside, Outside, Missing };
+  Kind kind;
+  /// For `Inside`, the file, found as LaTeX finds it: in the main folder or the `\graphicspath`
+  /// folders, with a figure's extension or as written.
+  Path file;
+};
+FigureTarget locate_figure(const PreparedExport& prepared, std::string_view target);
 
 /// Whether `file` stays inside the project once its links are followed. An export carries no
 /// other file, since a link or an absolute name may point at any file of the user's.
