@@ -106,6 +106,17 @@ class SyncPassTest : public testing::Test {
     }
   }
 
+  /// Checks that the cards carry the keys that the state has for them, and that no temporary
+  /// file stayed behind.
+  void expect_saved_with_keys(const std::vector<std::string>& ids) const {
+    const State state = load_sync_state(space, *read_link(space));
+    for (const std::string& id : ids) {
+      ASSERT_TRUE(card(id).zotero) << id;
+      EXPECT_EQ(state.units.at(id).key, card(id).zotero) << id;
+    }
+    EXPECT_THAT(project.files("research"), testing::Not(testing::Contains(HasSubstr(".saving"))));
+  }
+
   Json data_of_card(const std::string& id) const { return zotero.data(*card(id).zotero); }
 
   /// How often the sync state has been written.
@@ -391,12 +402,7 @@ TEST_F(SyncPassTest, ACardThatCantBeSavedWithItsKeyLeavesTheOthersOfItsBatchSave
 
   EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("couldn't save the synced cards"));
   EXPECT_EQ(card("link0001").title, "Typed meanwhile");
-  const State state = load_sync_state(space, *read_link(space));
-  for (const char* id : {"link0001", "link0003"}) {
-    ASSERT_TRUE(card(id).zotero) << id;
-    EXPECT_EQ(state.units.at(id).key, card(id).zotero) << id;
-  }
-  EXPECT_THAT(project.files("research"), testing::Not(testing::Contains(HasSubstr(".saving"))));
+  expect_saved_with_keys({"link0001", "link0003"});
 }
 
 TEST_F(SyncPassTest, ACardFileEditedElsewhereWhileItsBatchIsWrittenKeepsTheEditAndGetsItsKey) {
@@ -419,12 +425,7 @@ TEST_F(SyncPassTest, ACardFileEditedElsewhereWhileItsBatchIsWrittenKeepsTheEditA
   sync();
   EXPECT_EQ(edits, 2);
   EXPECT_EQ(card("link0001").title, "Edited elsewhere");
-  const State state = load_sync_state(space, *read_link(space));
-  for (const char* id : {"link0001", "link0002"}) {
-    ASSERT_TRUE(card(id).zotero) << id;
-    EXPECT_EQ(state.units.at(id).key, card(id).zotero) << id;
-  }
-  EXPECT_THAT(project.files("research"), testing::Not(testing::Contains(HasSubstr(".saving"))));
+  expect_saved_with_keys({"link0001", "link0002"});
 }
 
 TEST_F(SyncPassTest, SavingCardsTogetherPassesOnTheRecordingsOwnFailureAsItIs) {
