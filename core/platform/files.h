@@ -22,6 +22,8 @@ struct FileInfo {
   SystemTime modified;
   /// Equal for two names of one file.
   std::pair<uint64_t, uint64_t> identity;
+
+  bool operator==(const FileInfo&) const = default;
 };
 
 /// What `path` leads to, following links.

@@ -28,13 +28,26 @@ void replace_file_with_copy(const Path& target, const Path& source, std::string_
 struct Replacement {
   Path target;
   std::string_view bytes;
+  /// When set, the target is replaced only if it is still this file, as `file_info` tells it.
+  std::optional<FileInfo> expected = {};
 };
 
-/// Replaces each target as `replace_file` does, in the order given, and answers for each the
-/// failure that left it untouched, or null. Every new file is on the disk before the first takes
-/// its target's place, and each folder is flushed once after the last, so that a batch of small
-/// files costs far less than saving them one by one.
-std::vector<std::exception_ptr> replace_files(std::span<const Replacement> files,
-                                              std::string_view suffix);
+/// The failure of a replacement whose target is no longer the file it expected.
+class TargetChanged : public FileError {
+ public:
+  explicit TargetChanged(const Path& target)
+      : FileError(target, "the file changed while it was being saved") {}
+};
+
+/// Replaces each target as `replace_file` does, in the order given, and sets in `failures` the
+/// failure that left it untouched. Files whose failure is set already are left alone. Every new
+/// file is on the disk before the first takes its target's place, and each folder is flushed once
+/// after the last, so that a batch of small files costs far less than saving them one by one.
+void replace_files(std::span<const Replacement> files, std::string_view suffix,
+                   std::span<std::exception_ptr> failures);
+
+/// Runs `step` for each index whose failure isn't set yet, and sets it to what `step` throws.
+void for_each_unfailed(std::span<std::exception_ptr> failures,
+                       const std::function<void(size_t index)>& step);
 
 }  // namespace orvu

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -82,6 +83,12 @@ TEST(ReplaceFileDeathTest, RefusesAReadOnlyFile) {
   EXPECT_EQ(folder.read("a.tex"), "old");
 }
 
+std::vector<std::exception_ptr> replace_all(std::span<const Replacement> files) {
+  std::vector<std::exception_ptr> failures(files.size());
+  replace_files(files, ".saving", failures);
+  return failures;
+}
+
 TEST(ReplaceFiles, ReplacesEachInTurnAndAnswersWhatFailedInItsPlace) {
   const TempFolder folder{{"a.md", "old a"}, {"b.md", "old b"}};
   const Path script = folder.write_script("c.sh", "old c");
@@ -90,7 +97,7 @@ TEST(ReplaceFiles, ReplacesEachInTurnAndAnswersWhatFailedInItsPlace) {
                                           {script, "new c"},
                                           {folder / "a.md", "newer a"},
                                           {folder / "d.md", "new d"}};
-  const auto failures = replace_files(files, ".saving");
+  const auto failures = replace_all(files);
 
   ASSERT_EQ(failures.size(), files.size());
   EXPECT_THAT(failure_of([&] { std::rethrow_exception(failures[1]); }),
@@ -104,6 +111,35 @@ TEST(ReplaceFiles, ReplacesEachInTurnAndAnswersWhatFailedInItsPlace) {
   EXPECT_THAT(folder.files(), ElementsAre("a.md", "b.md", "c.sh", "d.md"));
 }
 
+TEST(ReplaceFiles, LeavesATargetThatChangedSinceItWasReadAndOnesThatFailedBefore) {
+  const TempFolder folder{{"a.md", "old a"}, {"b.md", "old b"}, {"c.md", "old c"}};
+  std::vector<Replacement> files = {{folder / "a.md", "new a", file_info(folder / "a.md")},
+                                    {folder / "b.md", "new b", file_info(folder / "b.md")},
+                                    {folder / "c.md", "new c"}};
+  // Written again in place, then replaced by an editor as a new file of the same size.
+  std::ofstream(folder / "a.md", std::ios::app) << " edited";
+  folder.write("b.md", "edi b");
+  std::vector<std::exception_ptr> failures(files.size());
+  failures[2] = std::make_exception_ptr(Error("earlier"));
+  replace_files(files, ".saving", failures);
+
+  for (const size_t index : {0, 1}) {
+    EXPECT_THAT(failure_of([&] { std::rethrow_exception(failures[index]); }),
+                testing::HasSubstr("changed while it was being saved"));
+  }
+  EXPECT_EQ(folder.read("a.md"), "old a edited");
+  EXPECT_EQ(folder.read("b.md"), "edi b");
+  EXPECT_EQ(folder.read("c.md"), "old c");
+  EXPECT_THAT(folder.files(), ElementsAre("a.md", "b.md", "c.md"));
+
+  for (Replacement& file : files) file.expected = file_info(file.target);
+  failures = {nullptr, nullptr, nullptr};
+  replace_files(files, ".saving", failures);
+  EXPECT_FALSE(failures[0] || failures[1] || failures[2]);
+  EXPECT_EQ(folder.read("a.md"), "new a");
+  EXPECT_EQ(folder.read("b.md"), "new b");
+}
+
 TEST(ReplaceFiles, BatchesOfTheSameFilesInOtherOrdersTakeTurns) {
   const TempFolder folder;
   const std::vector<Path> targets = {folder / "a.md", folder / "b.md", folder / "c.md"};
@@ -114,7 +150,7 @@ TEST(ReplaceFiles, BatchesOfTheSameFilesInOtherOrdersTakeTurns) {
       std::vector<Replacement> files;
       for (const Path& target : targets) files.push_back({target, bytes});
       if (reversed) std::ranges::reverse(files);
-      for (int round = 0; round < 40; ++round) replace_files(files, ".saving");
+      for (int round = 0; round < 40; ++round) replace_all(files);
     });
   }
   writers.clear();
@@ -137,7 +173,7 @@ TEST(ReplaceFiles, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
         const std::string bytes(size, letter);
         std::vector<Replacement> files;
         for (const Path& target : targets) files.push_back({target, bytes});
-        replace_files(files, ".saving");
+        replace_all(files);
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1 + random() % 60));

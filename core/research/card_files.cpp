@@ -14,11 +14,16 @@ void require_readable_size(std::string_view bytes) {
   if (bytes.size() > text_size_limit) throw Error("the file is larger than 4 MB");
 }
 
+/// The text of `card`'s file. Refuses one too large to be read again.
+std::string card_file_text(const Card& card) {
+  std::string text = format_card_text(card);
+  require_readable_size(text);
+  return text;
+}
+
 CardEntry write_card(const ResearchSpace& space, const std::string& name, Card card,
                      const WriteNotice& notice) {
-  const std::string text = format_card_text(card);
-  require_readable_size(text);
-  write_file_with_saving_temp(space.research_path(name), text, notice);
+  write_file_with_saving_temp(space.research_path(name), card_file_text(card), notice);
   return build_card_entry(space, name, std::move(card));
 }
 
@@ -82,35 +87,24 @@ CardEntry save_card(const ResearchSpace& space, const std::string& name, Card ca
   return write_card(space, name, std::move(card), notice);
 }
 
-std::vector<std::variant<CardEntry, std::exception_ptr>> save_cards(const ResearchSpace& space,
-                                                                    std::vector<CardSave> saves,
-                                                                    const WriteNotice& notice) {
-  const auto lock = space.lock();
-  std::vector<std::variant<CardEntry, std::exception_ptr>> results(saves.size());
+std::vector<std::optional<CardEntry>> save_cards(const ResearchSpace& space,
+                                                 std::vector<CardSave> saves,
+                                                 const WriteNotice& notice,
+                                                 std::span<std::exception_ptr> failures) {
   std::vector<std::string> texts(saves.size());
-  std::vector<Replacement> files;
-  std::vector<size_t> positions;
+  std::vector<Replacement> files(saves.size());
+  for_each_unfailed(failures, [&](size_t index) {
+    require_card_file_name(saves[index].name);
+    texts[index] = card_file_text(saves[index].card);
+    files[index] = {space.research_path(saves[index].name), texts[index], saves[index].read_as};
+  });
+  write_files_with_saving_temp(files, notice, failures);
+  std::vector<std::optional<CardEntry>> entries(saves.size());
   for (size_t index = 0; index < saves.size(); ++index) {
-    try {
-      const Path path = existing_card_file(space, saves[index].name);
-      texts[index] = format_card_text(saves[index].card);
-      require_readable_size(texts[index]);
-      files.push_back({path, texts[index]});
-      positions.push_back(index);
-    } catch (...) {
-      results[index] = std::current_exception();
-    }
+    if (failures[index]) continue;
+    entries[index] = build_card_entry(space, saves[index].name, std::move(saves[index].card));
   }
-  const auto failures = write_files_with_saving_temp(files, notice);
-  for (size_t written = 0; written < files.size(); ++written) {
-    const size_t index = positions[written];
-    if (failures[written]) {
-      results[index] = failures[written];
-    } else {
-      results[index] = build_card_entry(space, saves[index].name, std::move(saves[index].card));
-    }
-  }
-  return results;
+  return entries;
 }
 
 CardEntry save_edited_card(const ResearchSpace& space, const std::string& name, Card card,

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "research/card.h"
@@ -37,14 +38,19 @@ CardEntry save_card(const ResearchSpace& space, const std::string& name, Card ca
 struct CardSave {
   std::string name;
   Card card;
+  /// The card's file as it was when read, before the card was merged with it.
+  FileInfo read_as;
 };
 
 /// `save_card` for several cards, their files put in place together (see
-/// `write_files_with_saving_temp`). Answers for each card its new entry, or the failure that left
-/// its file as it was.
-std::vector<std::variant<CardEntry, std::exception_ptr>> save_cards(const ResearchSpace& space,
-                                                                    std::vector<CardSave> saves,
-                                                                    const WriteNotice& notice);
+/// `write_files_with_saving_temp`). A file that is no longer as it was read is left alone with
+/// `TargetChanged` as its failure: that covers a file removed since, and an edit by another
+/// program, which the space's lock can't keep out. Answers the new entry of each card saved, and
+/// sets in `failures` what left the others as they were; those failed already aren't written.
+std::vector<std::optional<CardEntry>> save_cards(const ResearchSpace& space,
+                                                 std::vector<CardSave> saves,
+                                                 const WriteNotice& notice,
+                                                 std::span<std::exception_ptr> failures);
 
 /// Like `save_card` for a card that the user has edited. Its Zotero keys stay as the file has them:
 /// a synchronisation may have set them since the card was loaded. With `changed`, only the fields

@@ -16,24 +16,13 @@ void write_file_with_saving_temp(const Path& target, std::string_view bytes,
   replace_file(target, bytes, temporary_suffix);
 }
 
-std::vector<std::exception_ptr> write_files_with_saving_temp(std::span<const Replacement> files,
-                                                             const WriteNotice& notice) {
-  std::vector<std::exception_ptr> failures(files.size());
-  std::vector<Replacement> ready;
-  std::vector<size_t> positions;
-  for (size_t index = 0; index < files.size(); ++index) {
-    try {
-      create_folder_of(files[index].target);
-      if (notice) notice(files[index].target, files[index].bytes);
-      ready.push_back(files[index]);
-      positions.push_back(index);
-    } catch (...) {
-      failures[index] = std::current_exception();
-    }
-  }
-  const auto written = replace_files(ready, temporary_suffix);
-  for (size_t index = 0; index < ready.size(); ++index) failures[positions[index]] = written[index];
-  return failures;
+void write_files_with_saving_temp(std::span<const Replacement> files, const WriteNotice& notice,
+                                  std::span<std::exception_ptr> failures) {
+  for_each_unfailed(failures, [&](size_t index) {
+    create_folder_of(files[index].target);
+    if (notice) notice(files[index].target, files[index].bytes);
+  });
+  replace_files(files, temporary_suffix, failures);
 }
 
 void copy_file_with_saving_temp(const Path& source, const Path& target) {

@@ -18,10 +18,10 @@ using WriteNotice = std::function<void(const Path& target, std::string_view byte
 void write_file_with_saving_temp(const Path& target, std::string_view bytes,
                                  const WriteNotice& notice);
 
-/// The same for several files at once, put in place in the order given (see `replace_files`).
-/// Answers for each file the failure that left it as it was, or null.
-std::vector<std::exception_ptr> write_files_with_saving_temp(std::span<const Replacement> files,
-                                                             const WriteNotice& notice);
+/// The same for several files at once, put in place in the order given (see `replace_files`):
+/// sets in `failures` what left a file as it was, and leaves alone those whose failure is set.
+void write_files_with_saving_temp(std::span<const Replacement> files, const WriteNotice& notice,
+                                  std::span<std::exception_ptr> failures);
 
 /// The same for the contents of the regular file `source`. The copy doesn't get its mode.
 void copy_file_with_saving_temp(const Path& source, const Path& target);

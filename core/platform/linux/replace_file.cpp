@@ -92,6 +92,7 @@ struct Staged {
   std::unique_ptr<NameClaim> claim;
   std::optional<OutputFile> file;
   std::exception_ptr failure;
+  std::optional<FileInfo> expected;
 
   /// Runs `step` unless an earlier one failed, and gives up the temporary file when it fails.
   void run(const std::function<void()>& step) {
@@ -112,8 +113,11 @@ void replace_distinct_files(std::span<const Replacement> files, std::string_view
   std::vector<Staged> staged(files.size());
   std::vector<Staged*> by_name;
   for (size_t index = 0; index < files.size(); ++index) {
+    staged[index].failure = failures[index];
+    if (failures[index]) continue;
     staged[index].target = files[index].target;
     staged[index].temporary = temporary_path(staged[index].target, suffix);
+    staged[index].expected = files[index].expected;
     by_name.push_back(&staged[index]);
   }
   // Every batch claims its names in the same order, so that two batches never wait for each other.
@@ -130,7 +134,14 @@ void replace_distinct_files(std::span<const Replacement> files, std::string_view
   for (Staged& file : staged) file.run([&] { file.file->flush(); });
   std::set<Path> folders;
   for (Staged& file : staged) {
-    file.run([&] { rename_retrying(file.temporary, file.target); });
+    file.run([&] {
+      // Another program may have written the target since it was read. Its file stays then, and
+      // the caller can save again over what it holds now.
+      if (file.expected && file_info(file.target) != file.expected) {
+        throw TargetChanged(file.target);
+      }
+      rename_retrying(file.temporary, file.target);
+    });
     if (!file.failure) folders.insert(file.target.parent_path());
   }
   for (const Path& folder : folders) flush_folder(folder);
@@ -156,21 +167,33 @@ void replace_file_with(const Path& target, std::string_view suffix,
   });
 }
 
-std::vector<std::exception_ptr> replace_files(std::span<const Replacement> files,
-                                              std::string_view suffix) {
-  std::vector<std::exception_ptr> failures(files.size());
+void replace_files(std::span<const Replacement> files, std::string_view suffix,
+                   std::span<std::exception_ptr> failures) {
   // A target named twice gets its writes in turn: the second run starts at its second mention.
   size_t start = 0;
   std::set<Path> targets;
   for (size_t index = 0; index <= files.size(); ++index) {
-    if (index < files.size() && targets.insert(files[index].target).second) continue;
+    if (index < files.size() && (failures[index] || targets.insert(files[index].target).second)) {
+      continue;
+    }
     replace_distinct_files(files.subspan(start, index - start), suffix,
-                           std::span(failures).subspan(start, index - start));
+                           failures.subspan(start, index - start));
     start = index;
     targets = {};
     if (index < files.size()) targets.insert(files[index].target);
   }
-  return failures;
+}
+
+void for_each_unfailed(std::span<std::exception_ptr> failures,
+                       const std::function<void(size_t index)>& step) {
+  for (size_t index = 0; index < failures.size(); ++index) {
+    if (failures[index]) continue;
+    try {
+      step(index);
+    } catch (...) {
+      failures[index] = std::current_exception();
+    }
+  }
 }
 
 void replace_file(const Path& target, std::string_view bytes, std::string_view suffix) {

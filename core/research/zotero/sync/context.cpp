@@ -115,12 +115,73 @@ std::string label_of(std::string_view text) {
 }
 
 /// `card` laid over what the file holds now, when that differs from the loaded card.
-Card with_disk_changes(const SyncContext& context, const CardEntry& loaded, Card card) {
+CardSave with_disk_changes(const SyncContext& context, const CardEntry& loaded, Card card) {
+  // Taken first, so that a change during the read shows at the save.
+  const FileInfo read_as = read_file_info(context.space.research_path(loaded.path));
   const Card disk = read_card_file(context.space, loaded.path).card;
-  if (disk == loaded.card) return card;
-  Card merged = disk;
-  overlay_changes(loaded.card, card, merged);
-  return merged;
+  if (disk != loaded.card) {
+    Card merged = disk;
+    overlay_changes(loaded.card, card, merged);
+    card = std::move(merged);
+  }
+  return {loaded.path, std::move(card), read_as};
+}
+
+/// Saves `card` over its file on its own, with what the file holds now.
+CardEntry save_card_alone(SyncContext& context, const CardEntry& loaded, Card card) {
+  return failing_as_save([&] {
+    const auto lock = context.space.lock();
+    CardSave save = with_disk_changes(context, loaded, std::move(card));
+    return save_card(context.space, save.name, std::move(save.card), context.notice);
+  });
+}
+
+void take_saved_card(SyncContext& context, size_t index, CardEntry saved) {
+  saved.card = read_back(saved.card);
+  context.board.cards.replace(index, std::move(saved));
+  context.report.changed_files = true;
+}
+
+bool is_target_changed(const std::exception_ptr& failure) {
+  if (!failure) return false;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const TargetChanged&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+/// Writes the files of the held saves together, and answers the first failure to save one.
+std::exception_ptr save_held(SyncContext& context, std::vector<HeldSave>& held) {
+  if (held.empty()) return nullptr;
+  const auto lock = context.space.lock();
+  std::vector<std::exception_ptr> failures(held.size());
+  std::vector<CardSave> saves(held.size());
+  for_each_unfailed(failures, [&](size_t index) {
+    saves[index] = with_disk_changes(context, held[index].loaded, held[index].card);
+  });
+  std::vector<std::optional<CardEntry>> saved =
+      save_cards(context.space, std::move(saves), context.notice, failures);
+  std::exception_ptr first;
+  for (size_t index = 0; index < held.size(); ++index) {
+    // Another program wrote the file while the batch was on its way: merged with that instead.
+    if (is_target_changed(failures[index])) {
+      try {
+        saved[index] = save_card_alone(context, held[index].loaded, std::move(held[index].card));
+      } catch (...) {
+        failures[index] = std::current_exception();
+      }
+    }
+    if (saved[index]) {
+      take_saved_card(context, held[index].index, std::move(*saved[index]));
+    } else {
+      context.board.cards.replace(held[index].index, std::move(held[index].loaded));
+      if (!first) first = failures[index];
+    }
+  }
+  return first;
 }
 
 /// Changes the loaded card at once, and leaves its file to the end of `save_cards_together`.
@@ -214,59 +275,22 @@ void save_card_if_changed(SyncContext& context, size_t index, Card card) {
   const CardEntry& loaded = context.board.cards[index];
   if (card == loaded.card || read_back(card) == loaded.card) return;
   if (context.held_saves) return hold_save(context, index, std::move(card));
-  CardEntry saved = failing_as_save([&] {
-    const auto lock = context.space.lock();
-    return save_card(context.space, loaded.path,
-                     with_disk_changes(context, loaded, std::move(card)), context.notice);
-  });
-  saved.card = read_back(saved.card);
-  context.board.cards.replace(index, std::move(saved));
-  context.report.changed_files = true;
+  take_saved_card(context, index, save_card_alone(context, loaded, std::move(card)));
 }
 
 void save_cards_together(SyncContext& context, const std::function<void()>& record) {
   context.held_saves.emplace();
-  std::exception_ptr failure;
+  std::exception_ptr recorded;
   try {
     record();
   } catch (...) {
-    failure = std::current_exception();
+    recorded = std::current_exception();
   }
   std::vector<HeldSave> held = std::move(*context.held_saves);
   context.held_saves.reset();
-  if (held.empty()) {
-    if (failure) std::rethrow_exception(failure);
-    return;
-  }
-
-  const auto lock = context.space.lock();
-  std::vector<std::variant<CardEntry, std::exception_ptr>> results(held.size());
-  std::vector<CardSave> saves;
-  std::vector<size_t> positions;
-  for (size_t index = 0; index < held.size(); ++index) {
-    try {
-      Card card = with_disk_changes(context, held[index].loaded, std::move(held[index].card));
-      saves.push_back({held[index].loaded.path, std::move(card)});
-      positions.push_back(index);
-    } catch (...) {
-      results[index] = std::current_exception();
-    }
-  }
-  auto written = save_cards(context.space, std::move(saves), context.notice);
-  for (size_t index = 0; index < written.size(); ++index) {
-    results[positions[index]] = std::move(written[index]);
-  }
-  for (size_t index = 0; index < held.size(); ++index) {
-    if (auto* saved = std::get_if<CardEntry>(&results[index])) {
-      saved->card = read_back(saved->card);
-      context.board.cards.replace(held[index].index, std::move(*saved));
-      context.report.changed_files = true;
-    } else {
-      context.board.cards.replace(held[index].index, std::move(held[index].loaded));
-      if (!failure) failure = std::get<std::exception_ptr>(results[index]);
-    }
-  }
-  if (failure) failing_as_save([&] { std::rethrow_exception(failure); });
+  const std::exception_ptr unsaved = save_held(context, held);
+  if (recorded) std::rethrow_exception(recorded);
+  if (unsaved) failing_as_save([&] { std::rethrow_exception(unsaved); });
 }
 
 void save_sync_files(SyncContext& context) {

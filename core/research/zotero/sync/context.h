@@ -122,8 +122,9 @@ void save_card_if_changed(SyncContext& context, size_t index, Card card);
 
 /// Runs `record`, during which `save_card_if_changed` changes only the loaded cards, then writes
 /// their files together: a batch of files reaches the disk much sooner than the same files one by
-/// one. A card whose file can't be written stays as loaded, the others are saved all the same, and
-/// the first failure is thrown at the end.
+/// one. A card whose file can't be written stays as loaded, the others are saved all the same. A
+/// failure of `record` is passed on as it is, else the first failure to save is thrown at the end.
+/// A card file that another program changes meanwhile is saved again on its own, merged with it.
 void save_cards_together(SyncContext& context, const std::function<void()>& record);
 
 /// The layout and the link when marked changed, then always the state.

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "research/board.h"
 #include "research/card_files.h"
 #include "research/layout_file.h"
 #include "research/zotero/json_values.h"
 #include "research/zotero/link/link.h"
+#include "research/zotero/sync/context.h"
 #include "research/zotero/sync/link_metadata.h"
 #include "research/zotero/sync/pass.h"
 #include "testing/checks.h"
@@ -25,16 +28,21 @@ class SyncPassTest : public testing::Test {
     write_link(space, {.library = {LibraryKind::User, 1}, .collection = zotero.root}, {});
   }
 
-  SyncReport sync() {
-    return sync_pass(
-        open_sync_context({.space = space,
-                           .remote = zotero,
-                           .link = *read_link(space),
-                           .collections = zotero.list_collections(),
-                           .options = {.metadata_lookup = lookup, .upload_files = uploads},
-                           .notice = [&](const Path& target, auto) { written.push_back(target); },
-                           .clock = [&] { return now; }}));
+  SyncContext open_context() {
+    return open_sync_context({.space = space,
+                              .remote = zotero,
+                              .link = *read_link(space),
+                              .collections = zotero.list_collections(),
+                              .options = {.metadata_lookup = lookup, .upload_files = uploads},
+                              .notice =
+                                  [&](const Path& target, auto) {
+                                    written.push_back(target);
+                                    if (before_write) before_write(target);
+                                  },
+                              .clock = [&] { return now; }});
   }
+
+  SyncReport sync() { return sync_pass(open_context()); }
 
   /// Syncs until a pass changes nothing, then checks that one more sends no write and writes no
   /// card.
@@ -98,6 +106,17 @@ class SyncPassTest : public testing::Test {
     }
   }
 
+  /// Checks that the cards carry the keys that the state has for them, and that no temporary
+  /// file stayed behind.
+  void expect_saved_with_keys(const std::vector<std::string>& ids) const {
+    const State state = load_sync_state(space, *read_link(space));
+    for (const std::string& id : ids) {
+      ASSERT_TRUE(card(id).zotero) << id;
+      EXPECT_EQ(state.units.at(id).key, card(id).zotero) << id;
+    }
+    EXPECT_THAT(project.files("research"), testing::Not(testing::Contains(HasSubstr(".saving"))));
+  }
+
   Json data_of_card(const std::string& id) const { return zotero.data(*card(id).zotero); }
 
   /// How often the sync state has been written.
@@ -113,6 +132,8 @@ class SyncPassTest : public testing::Test {
   LinkLookup lookup;
   uint64_t now = 1'900'000'000;
   std::vector<Path> written;
+  /// Told of each write just before it happens.
+  std::function<void(const Path&)> before_write;
 };
 
 TEST_F(SyncPassTest, ALinkWithANoteAQuoteAGroupAndAConnectionAllArriveAndStayQuiet) {
@@ -381,12 +402,50 @@ TEST_F(SyncPassTest, ACardThatCantBeSavedWithItsKeyLeavesTheOthersOfItsBatchSave
 
   EXPECT_THAT(failure_of([&] { sync(); }), HasSubstr("couldn't save the synced cards"));
   EXPECT_EQ(card("link0001").title, "Typed meanwhile");
-  const State state = load_sync_state(space, *read_link(space));
-  for (const char* id : {"link0001", "link0003"}) {
-    ASSERT_TRUE(card(id).zotero) << id;
-    EXPECT_EQ(state.units.at(id).key, card(id).zotero) << id;
+  expect_saved_with_keys({"link0001", "link0003"});
+}
+
+TEST_F(SyncPassTest, ACardFileEditedElsewhereWhileItsBatchIsWrittenKeepsTheEditAndGetsItsKey) {
+  for (const char* id : {"link0001", "link0002"}) {
+    add_card({.id = id, .kind = CardKind::Link, .title = "Before", .url = "https://a.org"});
   }
-  EXPECT_THAT(project.files("research"), testing::Not(testing::Contains(HasSubstr(".saving"))));
+  const Board board = load_board(space);
+  const auto first = std::ranges::find(board.cards, "link0001",
+                                       [](const CardEntry& entry) { return entry.card.id; });
+  const Path file = project.path() / "research" / first->path;
+  int edits = 0;
+  // Written in place, as some editors do, after the batch read the card and before its rename.
+  before_write = [&](const Path& target) {
+    if (target != file || edits++ > 0) return;
+    std::string text = read_file(file);
+    text.replace(text.find("Before"), 6, "Edited elsewhere");
+    std::ofstream(file, std::ios::trunc) << text;
+  };
+
+  sync();
+  EXPECT_EQ(edits, 2);
+  EXPECT_EQ(card("link0001").title, "Edited elsewhere");
+  expect_saved_with_keys({"link0001", "link0002"});
+}
+
+TEST_F(SyncPassTest, SavingCardsTogetherPassesOnTheRecordingsOwnFailureAsItIs) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Before", .url = "https://a.org"});
+  for (const bool holds_a_save : {false, true}) {
+    SyncContext context = open_context();
+    EXPECT_EQ(failure_of([&] {
+                save_cards_together(context, [&] {
+                  if (holds_a_save) {
+                    Card changed = context.board.cards[0].card;
+                    changed.title = "Held";
+                    save_card_if_changed(context, 0, std::move(changed));
+                  }
+                  throw Error("recording failed");
+                });
+              }),
+              "recording failed")
+        << holds_a_save;
+  }
+  EXPECT_EQ(card("link0001").title, "Held");
 }
 
 TEST_F(SyncPassTest, AttachmentsUploadOnceAndTakeZoterosNewFile) {
