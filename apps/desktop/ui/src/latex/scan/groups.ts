@@ -50,6 +50,15 @@ const GROUP_SIGNS = /[\\{}[\]]/g;
 /** The same, and the line break that starts a paragraph break, as `isParagraphBreak` finds it. */
 const GROUP_SIGNS_AND_PARAGRAPHS = /[\\{}[\]]|\n(?=[ \t]*\r?\n)/g;
 
+/** The table of open positions that `matchGroups` fills, kept for the next call. */
+let openPositions = new Int32Array(1024);
+
+function grown(table: Int32Array): Int32Array {
+  const larger = new Int32Array(table.length * 2);
+  larger.set(table);
+  return larger;
+}
+
 /**
  * Matches every `{` and `[` in one pass, by the rules of `findClose`: the entry at an opening
  * position is the position of its partner, or 0 when it has none. `leftOpen` learns how many are
@@ -62,7 +71,7 @@ export function matchGroups(
 ): Int32Array {
   const partners = new Int32Array(text.length);
   // The open positions, innermost last, and how many there are.
-  const open: number[] = [];
+  let open = openPositions;
   let depth = 0;
   // The engine finds the next sign much faster than a loop over every character would.
   const signs = acrossParagraphs ? GROUP_SIGNS : GROUP_SIGNS_AND_PARAGRAPHS;
@@ -75,6 +84,7 @@ export function matchGroups(
         break;
       case OPEN_BRACE:
       case OPEN_BRACKET:
+        if (depth === open.length) open = openPositions = grown(open);
         open[depth++] = position;
         break;
       case CLOSE_BRACKET:
