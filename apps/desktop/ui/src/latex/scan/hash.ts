@@ -1,16 +1,16 @@
 const FNV_OFFSET = 0x811c9dc5;
 const FNV_PRIME = 0x01000193;
 
-function fnvOver(hash: number, text: string, from = 0, to = text.length): number {
-  for (let index = from; index < to; index++) {
+function fnvOver(hash: number, text: string): number {
+  for (let index = 0; index < text.length; index++) {
     hash = Math.imul(hash ^ text.charCodeAt(index), FNV_PRIME);
   }
   return hash;
 }
 
-/** The 32-bit FNV-1a hash of the UTF-16 code units of `text`, or of its `from`…`to`, unsigned. */
-export function fnv1a(text: string, from = 0, to = text.length): number {
-  return fnvOver(FNV_OFFSET, text, from, to) >>> 0;
+/** The 32-bit FNV-1a hash of the text's UTF-16 code units, unsigned. */
+export function fnv1a(text: string): number {
+  return fnvOver(FNV_OFFSET, text) >>> 0;
 }
 
 /** `fnv1a` as eight lower-case hexadecimal digits. */

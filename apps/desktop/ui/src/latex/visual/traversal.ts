@@ -1,5 +1,4 @@
 import { commandNameAt, nameSet, skipBlanks } from "../scan/characters";
-import { fnv1a } from "../scan/hash";
 import { startsLine } from "../scan/lines";
 import { rangeAt, type Range } from "../scan/ranges";
 import { verbCommandAt } from "../scan/verbatim";
@@ -23,25 +22,6 @@ const FOREIGN_ENVIRONMENTS = nameSet(
   "tabular tabularx tabulary longtable array tikzpicture pgfpicture picture forest axis circuitikz mermaid algorithmic",
 );
 
-/** A power of two, so that a hash picks a slot by its low bits. */
-const NAME_SLOTS = 512;
-
-/**
- * The names of the commands met so far, one for each slot that their hashes pick: a text holds
- * tens of thousands of commands of a few hundred names, and each needn't make its own.
- */
-class CommandNames {
-  private readonly slots: (string | undefined)[] = new Array<string | undefined>(NAME_SLOTS);
-
-  /** The name of the command `from`…`to` of `text`, without its backslash. */
-  at(text: string, from: number, to: number): string {
-    const slot = fnv1a(text, from + 1, to) & (NAME_SLOTS - 1);
-    const known = this.slots[slot];
-    if (known?.length === to - from - 1 && text.startsWith(known, from + 1)) return known;
-    return (this.slots[slot] = text.slice(from + 1, to));
-  }
-}
-
 /** Visits the nodes of a tree in order and has each make its items. */
 export class Traversal<Node extends NodeView> {
   /** The stretches met on the way that other extensions draw. */
@@ -49,7 +29,6 @@ export class Traversal<Node extends NodeView> {
   /** The text before this position has its items. */
   private consumed = 0;
   private readonly source: SourceText;
-  private readonly names = new CommandNames();
 
   constructor(
     private readonly walker: Walker,
@@ -108,11 +87,7 @@ export class Traversal<Node extends NodeView> {
     const { from, to } = cursor;
     switch (cursor.name) {
       case "Command":
-        this.consumed = addCommand(
-          walker,
-          { name: this.names.at(text, from, to), from, to },
-          scope,
-        );
+        this.consumed = addCommand(walker, { name: text.slice(from + 1, to), from, to }, scope);
         return;
       case "Special":
         if (text[from] === "~") walker.glyph(from, to, "\u00a0");
