@@ -113,8 +113,9 @@ export function matchConditions(
     } else if (to - from === 3 && first === LETTER_F) {
       const start = open.pop();
       const own = separators.pop();
-      if (start !== undefined)
-        conditions.set(start, { separators: own ?? [], fi: { name: "fi", from, to } });
+      // The `\fi` as a control sequence, as the separators are.
+      const fi: ControlSequence = { name: "fi", from, to };
+      if (start !== undefined) conditions.set(start, { separators: own ?? [], fi });
     } else if (open.length > 0) {
       const name = to - from === 3 ? "or" : "else";
       (separators[separators.length - 1] ??= []).push({ name, from, to });

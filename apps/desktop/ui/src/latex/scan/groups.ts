@@ -53,7 +53,7 @@ const GROUP_SIGNS_AND_PARAGRAPHS = /[\\{}[\]]|\n(?=[ \t]*\r?\n)/g;
 const CLOSE_SIGNS = 16;
 
 /** The table of open positions that `matchGroups` fills, kept for the next call. */
-let openPositions = new Int32Array(1024);
+let openPositions: Int32Array = new Int32Array(1024);
 
 function grown(table: Int32Array): Int32Array {
   const larger = new Int32Array(table.length * 2);
@@ -73,16 +73,16 @@ export function matchGroups(
 ): Int32Array {
   const partners = new Int32Array(text.length);
   // The open positions, innermost last, and how many there are.
-  let open = openPositions;
+  let open: Int32Array = openPositions;
   let depth = 0;
   // The engine finds a distant sign much faster than a loop over every character would, but each
   // search costs as much as reading a dozen characters: where signs stand close together, as in
   // markup, or in a half-typed text, the loop reads on from one to the next.
   const signs = acrossParagraphs ? GROUP_SIGNS : GROUP_SIGNS_AND_PARAGRAPHS;
   const { length } = text;
-  let position = 0;
-  for (signs.lastIndex = 0; signs.test(text); signs.lastIndex = position) {
-    position = signs.lastIndex - 1;
+  signs.lastIndex = 0;
+  while (signs.test(text)) {
+    let position = signs.lastIndex - 1;
     for (let quiet = 0; position < length && quiet < CLOSE_SIGNS; position++) {
       switch (text.charCodeAt(position)) {
         case BACKSLASH:
@@ -111,6 +111,7 @@ export function matchGroups(
       }
       quiet = 0;
     }
+    signs.lastIndex = position;
   }
   leftOpen?.(depth);
   return partners;
