@@ -59,8 +59,9 @@ export function walkText(text: string, options: WalkOptions = {}): VisualItem[] 
     : walkFlat(new Traversal(walker, given, () => false), text);
   const spans = mergeRanges([...given, ...foreign]);
   // Without stretches to leave out, only empty style items would go, and most walks make none.
+  // Items are of many kinds, and reading one field of each costs as much as the walk of a node.
   const items =
-    spans.length === 0 && walker.items.every(isNotEmptyStyle)
+    spans.length === 0 && (walker.styles === 0 || walker.items.every(isNotEmptyStyle))
       ? walker.items
       : outside(walker.items, spans);
   const kept = scope
