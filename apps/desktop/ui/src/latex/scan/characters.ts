@@ -45,13 +45,19 @@ function isNameCode(code: number): boolean {
   return (code >= 97 && code <= 122) || (code >= 64 && code <= 90);
 }
 
-/** The name (without backslash) of the control word or symbol at `position`. */
-export function commandNameAt(text: string, position: number): string | null {
+/** The end of the control word or symbol at `position`; -1 where none starts there. */
+export function commandNameEnd(text: string, position: number): number {
   // Called for every command of a text, so it reads characters rather than run a pattern.
-  if (text.charCodeAt(position) !== 92 || position + 1 >= text.length) return null;
+  if (text.charCodeAt(position) !== 92 || position + 1 >= text.length) return -1;
   let end = position + 1;
   while (isNameCode(text.charCodeAt(end))) end++;
-  return text.slice(position + 1, Math.max(end, position + 2));
+  return Math.max(end, position + 2);
+}
+
+/** The name (without backslash) of the control word or symbol at `position`. */
+export function commandNameAt(text: string, position: number): string | null {
+  const end = commandNameEnd(text, position);
+  return end < 0 ? null : text.slice(position + 1, end);
 }
 
 /** The set of the names in a list separated by white space. */

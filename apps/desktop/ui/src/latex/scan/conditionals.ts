@@ -1,4 +1,4 @@
-import { skipBlanks } from "./characters";
+import { commandNameEnd, skipBlanks } from "./characters";
 import { expandMacros, type Macros } from "./expansion";
 import type { Range } from "./ranges";
 import { Scanner, type ControlSequence } from "./scanner";
@@ -36,10 +36,25 @@ export function evaluateTest(test: string, macros: Macros | null | undefined): b
  * Whether `command` starts a condition that a `\fi` ends. `\iftoggle{…}` and its like take their
  * branches as arguments, and `\newif\ifdraft` only names a condition.
  */
-export function opensCondition(code: string, { name, from, to }: ControlSequence): boolean {
-  if (!name.startsWith("if") || name === "iff" || name === "ifthenelse") return false;
+export function opensCondition(code: string, { from, to }: ControlSequence): boolean {
+  return opensConditionAt(code, from, to);
+}
+
+/** Whether the control sequence `from`…`to` of `code` is the one named `name`. */
+function isNamed(code: string, from: number, to: number, name: string): boolean {
+  return to - from === name.length + 1 && code.startsWith(name, from + 1);
+}
+
+/** `opensCondition`, read from the code, since the match of all conditions makes no names. */
+function opensConditionAt(code: string, from: number, to: number): boolean {
+  if (!code.startsWith("if", from + 1)) return false;
+  if (isNamed(code, from, to, "iff") || isNamed(code, from, to, "ifthenelse")) return false;
   if (followsNewif(code, from)) return false;
-  return name === "iftrue" || name === "iffalse" || code[skipBlanks(code, to)] !== "{";
+  return (
+    isNamed(code, from, to, "iftrue") ||
+    isNamed(code, from, to, "iffalse") ||
+    code[skipBlanks(code, to)] !== "{"
+  );
 }
 
 const SPACE = /\s/;
@@ -64,10 +79,12 @@ export interface Condition {
 }
 
 /**
- * A conditional word, or an escaped backslash, which hides what follows it. The search then stops
- * only at the backslashes that start a control sequence, as a walk through all of them would.
+ * The backslash of a conditional word, or of an escaped backslash, which hides what follows it.
+ * The search then stops only at the backslashes that start a control sequence, as a walk through
+ * all of them would. The rest is a lookahead, so that `test` finds it without making a match.
  */
-const CONDITIONAL_WORD = /\\(?:(if[a-zA-Z@]*|or|else|fi)(?![a-zA-Z@])|\\)/g;
+const CONDITIONAL_WORD = /\\(?=(?:if[a-zA-Z@]*|or|else|fi)(?![a-zA-Z@])|\\)/g;
+const [BACKSLASH, LETTER_F, LETTER_I] = Array.from("\\fi", (character) => character.charCodeAt(0));
 
 /**
  * Every closed condition of the text, by the position of its `\if…`. `leftOpen` learns how many
@@ -79,17 +96,29 @@ export function matchConditions(
 ): Map<number, Condition> {
   const { code } = scanner;
   const conditions = new Map<number, Condition>();
-  const open: { from: number; separators: ControlSequence[] }[] = [];
+  // The open conditions, innermost last: where each starts, and its separators so far.
+  const open: number[] = [];
+  const separators: (ControlSequence[] | null)[] = [];
   CONDITIONAL_WORD.lastIndex = 0;
-  for (let match = CONDITIONAL_WORD.exec(code); match; match = CONDITIONAL_WORD.exec(code)) {
-    const [, name] = match;
-    if (name === undefined) continue;
-    const next = { name, from: match.index, to: match.index + 1 + name.length };
-    if (opensCondition(code, next)) open.push({ from: next.from, separators: [] });
-    else if (next.name === "or" || next.name === "else") open.at(-1)?.separators.push(next);
-    else if (next.name === "fi") {
-      const closed = open.pop();
-      if (closed) conditions.set(closed.from, { separators: closed.separators, fi: next });
+  while (CONDITIONAL_WORD.test(code)) {
+    const from = CONDITIONAL_WORD.lastIndex - 1;
+    const to = commandNameEnd(code, from);
+    CONDITIONAL_WORD.lastIndex = to;
+    const first = code.charCodeAt(from + 1);
+    if (first === BACKSLASH) continue;
+    if (first === LETTER_I) {
+      if (!opensConditionAt(code, from, to)) continue;
+      open.push(from);
+      separators.push(null);
+    } else if (to - from === 3 && first === LETTER_F) {
+      const start = open.pop();
+      const own = separators.pop();
+      // The `\fi` as a control sequence, as the separators are.
+      const fi: ControlSequence = { name: "fi", from, to };
+      if (start !== undefined) conditions.set(start, { separators: own ?? [], fi });
+    } else if (open.length > 0) {
+      const name = to - from === 3 ? "or" : "else";
+      (separators[separators.length - 1] ??= []).push({ name, from, to });
     }
   }
   leftOpen?.(open.length);

@@ -42,13 +42,24 @@ export function findClose(
   return -1;
 }
 
-const [BACKSLASH, OPEN_BRACE, CLOSE_BRACE, OPEN_BRACKET, CLOSE_BRACKET] = Array.from(
-  "\\{}[]",
+const [BACKSLASH, OPEN_BRACE, CLOSE_BRACE, OPEN_BRACKET, CLOSE_BRACKET, LINE_FEED] = Array.from(
+  "\\{}[]\n",
   (character) => character.charCodeAt(0),
 );
 const GROUP_SIGNS = /[\\{}[\]]/g;
 /** The same, and the line break that starts a paragraph break, as `isParagraphBreak` finds it. */
 const GROUP_SIGNS_AND_PARAGRAPHS = /[\\{}[\]]|\n(?=[ \t]*\r?\n)/g;
+/** After a sign, characters are read one by one until this many in a row are no signs. */
+const CLOSE_SIGNS = 16;
+
+/** The table of open positions that `matchGroups` fills, kept for the next call. */
+let openPositions: Int32Array = new Int32Array(1024);
+
+function grown(table: Int32Array): Int32Array {
+  const larger = new Int32Array(table.length * 2);
+  larger.set(table);
+  return larger;
+}
 
 /**
  * Matches every `{` and `[` in one pass, by the rules of `findClose`: the entry at an opening
@@ -62,32 +73,45 @@ export function matchGroups(
 ): Int32Array {
   const partners = new Int32Array(text.length);
   // The open positions, innermost last, and how many there are.
-  const open: number[] = [];
+  let open: Int32Array = openPositions;
   let depth = 0;
-  // The engine finds the next sign much faster than a loop over every character would.
+  // The engine finds a distant sign much faster than a loop over every character would, but each
+  // search costs as much as reading a dozen characters: where signs stand close together, as in
+  // markup, or in a half-typed text, the loop reads on from one to the next.
   const signs = acrossParagraphs ? GROUP_SIGNS : GROUP_SIGNS_AND_PARAGRAPHS;
+  const { length } = text;
   signs.lastIndex = 0;
   while (signs.test(text)) {
-    const position = signs.lastIndex - 1;
-    switch (text.charCodeAt(position)) {
-      case BACKSLASH:
-        signs.lastIndex++;
-        break;
-      case OPEN_BRACE:
-      case OPEN_BRACKET:
-        open[depth++] = position;
-        break;
-      case CLOSE_BRACKET:
-        while (depth > 0 && text.charCodeAt(open[depth - 1]) === OPEN_BRACKET)
-          partners[open[--depth]] = position;
-        break;
-      case CLOSE_BRACE:
-        while (depth > 0 && text.charCodeAt(open[depth - 1]) === OPEN_BRACKET) depth--;
-        if (depth > 0) partners[open[--depth]] = position;
-        break;
-      default:
-        depth = 0;
+    let position = signs.lastIndex - 1;
+    for (let quiet = 0; position < length && quiet < CLOSE_SIGNS; position++) {
+      switch (text.charCodeAt(position)) {
+        case BACKSLASH:
+          position++;
+          break;
+        case OPEN_BRACE:
+        case OPEN_BRACKET:
+          if (depth === open.length) open = openPositions = grown(open);
+          open[depth++] = position;
+          break;
+        case CLOSE_BRACKET:
+          while (depth > 0 && text.charCodeAt(open[depth - 1]) === OPEN_BRACKET)
+            partners[open[--depth]] = position;
+          break;
+        case CLOSE_BRACE:
+          while (depth > 0 && text.charCodeAt(open[depth - 1]) === OPEN_BRACKET) depth--;
+          if (depth > 0) partners[open[--depth]] = position;
+          break;
+        case LINE_FEED:
+          if (acrossParagraphs || !isParagraphBreak(text, position)) quiet++;
+          else depth = 0;
+          continue;
+        default:
+          quiet++;
+          continue;
+      }
+      quiet = 0;
     }
+    signs.lastIndex = position;
   }
   leftOpen?.(depth);
   return partners;

@@ -1,4 +1,4 @@
-import { matchAt, nameSet } from "./characters";
+import { lengthAt, matchAt, nameSet } from "./characters";
 import { lineEnd } from "./lines";
 import { blankRanges, type Range } from "./ranges";
 
@@ -74,24 +74,45 @@ export function verbCommandAt(text: string, from: number): Verbatim | null {
   return { name: head[1] ?? head[2], from, contentFrom, contentTo, to: contentTo + 1 };
 }
 
+/**
+ * The first sign of what may be inert: a `%`, or the backslash of a verbatim environment or
+ * command, of an escaped `\\` or `%`, or of an address. The rest is a lookahead, so that `test`
+ * finds it without making a match.
+ */
+const INERT_SIGNS =
+  /%|\\(?=[\\%]|begin|verb|lstinline|mintinline|(?:url|nolinkurl|href)\{[^{}\s]*\})/g;
+const ADDRESS = /\\(?:url|nolinkurl|href)\{[^{}\s]*\}/y;
+const [BACKSLASH, PERCENT] = Array.from("\\%", (character) => character.charCodeAt(0));
+/** The first letters of the addresses' commands, by their codes. */
+const ADDRESS_STARTS = new Uint8Array(128);
+for (const letter of "unh") ADDRESS_STARTS[letter.charCodeAt(0)] = 1;
+
 /** The comments and the verbatim material, found together because each hides the other. */
 export function findInert(
   text: string,
   environments = VERBATIM_ENVIRONMENTS,
 ): (Range | Verbatim)[] {
   const found: (Range | Verbatim)[] = [];
-  // An escaped `%`, or one in an address, is matched only to be passed over.
-  const candidates =
-    /%|\\(?:[\\%]|begin|verb|lstinline|mintinline|(?:url|nolinkurl|href)\{[^{}\s]*\})/g;
-  for (let match = candidates.exec(text); match; match = candidates.exec(text)) {
-    const from = match.index;
-    const inert =
-      match[0] === "%"
-        ? { from, to: lineEnd(text, from) }
-        : (verbatimEnvironmentAt(text, from, environments) ?? verbCommandAt(text, from));
-    if (!inert) continue;
-    found.push(inert);
-    candidates.lastIndex = inert.to;
+  const signs = INERT_SIGNS;
+  signs.lastIndex = 0;
+  while (signs.test(text)) {
+    const from = signs.lastIndex - 1;
+    if (text.charCodeAt(from) === PERCENT) {
+      const to = lineEnd(text, from);
+      found.push({ from, to });
+      signs.lastIndex = to;
+      continue;
+    }
+    const next = text.charCodeAt(from + 1);
+    // An escaped `\\` or `%`, or one in an address, is passed over.
+    if (next === BACKSLASH || next === PERCENT) signs.lastIndex = from + 2;
+    else if (ADDRESS_STARTS[next] === 1) signs.lastIndex = from + lengthAt(ADDRESS, text, from);
+    else {
+      const inert = verbatimEnvironmentAt(text, from, environments) ?? verbCommandAt(text, from);
+      if (!inert) continue;
+      found.push(inert);
+      signs.lastIndex = inert.to;
+    }
   }
   return found;
 }

@@ -38,6 +38,8 @@ it.each([
     tex`\begin{a}{ \begin{b}\end{a} x`,
     [tex`\begin{a}{ \begin{b}\end{a}`, tex`\begin{b}`],
   ],
+  // An empty name is a name: its `\end` closes its own environment, and the document never.
+  ["Environment", tex`\begin{}a\end{} \end{}\begin{b}c`, [tex`\begin{}a\end{}`, tex`\begin{b}c`]],
   ["Comment", "\\url{a%20b} \\% c\\\\% d\ne", ["% d"]],
 ])("finds each %s of %j", (name, text, expected) => {
   expect(textsOf(name, text)).toEqual(expected);

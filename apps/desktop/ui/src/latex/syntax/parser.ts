@@ -7,7 +7,7 @@ import {
   type Tree,
   type TreeFragment,
 } from "@lezer/common";
-import { commandNameAt, lengthAt, matchAt, nameSet } from "../scan/characters";
+import { commandNameEnd, lengthAt, matchAt, nameSet, skipBlanks } from "../scan/characters";
 import { lineEnd } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { verbatimEnvironmentAt, verbCommandAt } from "../scan/verbatim";
@@ -19,7 +19,7 @@ import { reusableChunks, TreeBuilder, type Mark } from "./tree-builder";
 interface Frame {
   /** Its id in `NODE_IDS`. */
   node: number;
-  /** The text that closes it, such as `}` or `\end{figure}`. */
+  /** The text that closes it, such as `}`; for an environment, the name that its `\end` takes. */
   closer: string;
   /** Where it starts, in the text and in the builder's buffer. */
   from: number;
@@ -32,17 +32,23 @@ const [BACKSLASH, OPEN_BRACE, CLOSE_BRACE, DOLLAR, PERCENT, LINE_FEED] = Array.f
   "\\{}$%\n",
   (character) => character.charCodeAt(0),
 );
+const [OPEN_PARENTHESIS, CLOSE_PARENTHESIS, OPEN_BRACKET, CLOSE_BRACKET] = Array.from(
+  "()[]",
+  (character) => character.charCodeAt(0),
+);
 /** The characters that end a run of text, by their codes. */
 const SPECIAL = new Uint8Array(128);
 for (const character of "\\{}$%~&#^_\n") SPECIAL[character.charCodeAt(0)] = 1;
 /** A run of text crosses at most this many line breaks, so that an edit reparses little. */
 const LONGEST_TEXT_LINES = 200;
 const PARAGRAPH_BREAK = /\n[ \t\r]*\n/y;
-const ENVIRONMENT_NAME = /([ \t]*)\{([^\\{}%$\n]*)\}/y;
+/** The characters that no environment name holds, by their codes. */
+const NOT_IN_NAMES = new Uint8Array(128);
+for (const character of "\\{}%$\n") NOT_IN_NAMES[character.charCodeAt(0)] = 1;
 const ADDRESS = /\{[^{}\s]*\}/y;
 /** In their first argument `%` and `$` are ordinary characters. */
-const ADDRESS_COMMANDS = nameSet("url nolinkurl href");
-const VERBATIM_COMMANDS = nameSet("verb lstinline mintinline");
+const ADDRESS_COMMANDS = [...nameSet("url nolinkurl href")];
+const VERBATIM_COMMANDS = [...nameSet("verb lstinline mintinline")];
 /** The first letters of the names above: a command that starts with another needs no lookup. */
 const SPECIAL_NAME_STARTS = new Uint8Array(128);
 for (const name of [...ADDRESS_COMMANDS, ...VERBATIM_COMMANDS])
@@ -124,44 +130,55 @@ class Parse implements PartialParse {
     this.take(length > 0 ? ID.Text : ID.Special, length || 1);
   }
 
+  /** Reads a control sequence by its characters: a text holds too many to make each a name. */
   private readBackslash(): void {
     const { text, position } = this;
-    const name = commandNameAt(text, position);
-    if (name === null || name === "\n") return this.take(ID.Special, 1);
-    if (name === "(" || name === "[") {
-      this.enter(name === "(" ? ID.InlineMath : ID.DisplayMath, name === "(" ? "\\)" : "\\]");
+    const to = commandNameEnd(text, position);
+    const first = text.charCodeAt(position + 1);
+    if (to < 0 || first === LINE_FEED) return this.take(ID.Special, 1);
+    if (first === OPEN_PARENTHESIS || first === OPEN_BRACKET) {
+      const inline = first === OPEN_PARENTHESIS;
+      this.enter(inline ? ID.InlineMath : ID.DisplayMath, inline ? "\\)" : "\\]");
       return this.take(ID.MathOpen, 2);
     }
-    if ((name === ")" || name === "]") && this.isOpen(`\\${name}`)) {
-      return this.leave(`\\${name}`, ID.MathClose, 2);
+    if (first === CLOSE_PARENTHESIS || first === CLOSE_BRACKET) {
+      const closer = first === CLOSE_PARENTHESIS ? "\\)" : "\\]";
+      if (this.isOpen(closer)) return this.leave(closer, ID.MathClose, 2);
     }
-    const special = SPECIAL_NAME_STARTS[name.charCodeAt(0)] === 1;
-    const verbatim =
-      name === "begin"
-        ? verbatimEnvironmentAt(text, position)
-        : special && VERBATIM_COMMANDS.has(name) && verbCommandAt(text, position);
+    const begins = to - position === 6 && text.startsWith("begin", position + 1);
+    const ends = !begins && to - position === 4 && text.startsWith("end", position + 1);
+    const special = !begins && !ends && SPECIAL_NAME_STARTS[first] === 1;
+    const verbatim = begins
+      ? verbatimEnvironmentAt(text, position)
+      : special &&
+        isOneOf(VERBATIM_COMMANDS, text, position + 1, to) &&
+        verbCommandAt(text, position);
     if (verbatim)
-      return this.take(
-        name === "begin" ? ID.VerbatimEnvironment : ID.VerbCommand,
-        verbatim.to - position,
-      );
-    if ((name === "begin" || name === "end") && this.readEnvironmentDelimiter(name)) return;
-    const to = this.position + name.length + 1;
-    this.tree.leafWithParent(ID.Command, ID.CommandName, this.position, to);
+      return this.take(begins ? ID.VerbatimEnvironment : ID.VerbCommand, verbatim.to - position);
+    if ((begins || ends) && this.readEnvironmentDelimiter(begins ? ID.Begin : ID.End, to)) return;
+    this.tree.leafWithParent(ID.Command, ID.CommandName, position, to);
     this.position = to;
-    if (special && ADDRESS_COMMANDS.has(name)) this.readAddress();
+    if (special && isOneOf(ADDRESS_COMMANDS, text, position + 1, to)) this.readAddress();
   }
 
-  private readEnvironmentDelimiter(side: "begin" | "end"): boolean {
-    const match = matchAt(ENVIRONMENT_NAME, this.text, this.position + side.length + 1);
-    if (!match) return false;
-    const [, blanks, name] = match;
-    if (side === "end") {
-      this.leave(`\\end{${name}}`, () => this.readDelimiter(ID.End, blanks.length, name.length));
+  /** Reads the `{NAME}` at `after` of a `\begin` or an `\end`, the node `id`, if there is one. */
+  private readEnvironmentDelimiter(id: number, after: number): boolean {
+    const { text } = this;
+    const open = skipBlanks(text, after);
+    if (text.charCodeAt(open) !== OPEN_BRACE) return false;
+    let close = open + 1;
+    for (let code = text.charCodeAt(close); code >= 128 || NOT_IN_NAMES[code] === 0;) {
+      code = text.charCodeAt(++close);
+    }
+    if (text.charCodeAt(close) !== CLOSE_BRACE) return false;
+    const name = text.slice(open + 1, close);
+    const blanks = open - after;
+    if (id === ID.End) {
+      this.leave(name, ID.End, close - open - 1, blanks);
       return true;
     }
-    this.enter(ID.Environment, `\\end{${name}}`);
-    this.readDelimiter(ID.Begin, blanks.length, name.length);
+    this.enter(ID.Environment, name);
+    this.readDelimiter(ID.Begin, blanks, close - open - 1);
     return true;
   }
 
@@ -227,11 +244,15 @@ class Parse implements PartialParse {
     this.tree.parentSince(id, from, index, this.position);
   }
 
-  /** The depth of the innermost open frame that `closer` closes, or -1. */
-  private depthOf(closer: string): number {
+  /** The depth of the innermost open frame that `closer` closes, or -1; `environment` for an `\end`. */
+  private depthOf(closer: string, environment = false): number {
     const { open } = this;
     let depth = open.length - 1;
-    while (depth >= 0 && open[depth].closer !== closer) depth--;
+    while (
+      depth >= 0 &&
+      (open[depth].closer !== closer || (open[depth].node === ID.Environment) !== environment)
+    )
+      depth--;
     return depth;
   }
 
@@ -245,14 +266,18 @@ class Parse implements PartialParse {
     else this.open.push({ node, closer, from: this.position, index: this.tree.index, run: null });
   }
 
-  /** Reads `closer` with `read`, or as one node `read` of `length`, and closes what it ends. */
-  private leave(closer: string, read: number | (() => void), length = 0): void {
-    const depth = this.depthOf(closer);
+  /**
+   * Reads `closer` as one node `id` of `length`, or as the `\end` of the environment that `closer`
+   * names, whose name is `length` long after `blanks`; and closes what it ends.
+   */
+  private leave(closer: string, id: number, length: number, blanks = 0): void {
+    const ends = id === ID.End;
+    const depth = this.depthOf(closer, ends);
     const from = this.position;
     const index = this.tree.index;
     if (depth >= 0) this.closeAbove(depth);
-    if (typeof read === "number") this.take(read, length);
-    else read();
+    if (ends) this.readDelimiter(ID.End, blanks, length);
+    else this.take(id, length);
     if (depth >= 0) return this.closeAbove(depth - 1);
     this.lastStray = from;
     // Under a parent of its own, a stray closer is never taken for the end of the open node.
@@ -282,6 +307,13 @@ function textLength(text: string, position: number): number {
     lines++;
   }
   return end - position;
+}
+
+/** Whether `from`…`to` of `text` is one of `names`. */
+function isOneOf(names: readonly string[], text: string, from: number, to: number): boolean {
+  for (const name of names)
+    if (name.length === to - from && text.startsWith(name, from)) return true;
+  return false;
 }
 
 function isFormula({ node }: Frame): boolean {

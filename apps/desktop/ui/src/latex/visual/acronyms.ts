@@ -75,6 +75,8 @@ const SHAPES = new Map([
   ["acrodef", "mom"],
 ]);
 const LONGEST_DEFINITION = 2000;
+/** Any of the defining commands, wherever it stands, in a comment too. */
+const ANY_DEFINITION = new RegExp(String.raw`\\(?:${[...SHAPES.keys()].join("|")})(?![a-zA-Z@])`);
 
 function writtenForms({
   name,
@@ -92,6 +94,9 @@ export function acronymDefinitions(
   source: string | Scanner,
   path: string,
 ): Map<string, AcronymDefinition> {
+  // Most files define none, and a search of the text as written tells them apart at once: their
+  // comments needn't be blanked, which for a long file costs more than the text's length would.
+  if (typeof source === "string" && !ANY_DEFINITION.test(source)) return new Map();
   const scanner = scannerOf(source);
   const lineAt = lineNumbers(scanner.text);
   const definitions = new Map<string, AcronymDefinition>();

@@ -65,6 +65,7 @@ export function declare(
   const blocks = read(BLOCKS_DECLARATIONS, previous?.blocks ?? UNSTYLED);
   if (previous) previous.to = from;
   scope.declared = { kind: "style", from: start, to: end, style, blocks };
+  walker.styles++;
   walker.add(scope.declared);
   return start;
 }

@@ -58,12 +58,12 @@ export function walkText(text: string, options: WalkOptions = {}): VisualItem[] 
     ? walkTree(new Traversal(walker, given, claim ?? (() => false)), tree)
     : walkFlat(new Traversal(walker, given, () => false), text);
   const spans = mergeRanges([...given, ...foreign]);
-  const items: VisualItem[] = [];
-  for (const item of walker.items) {
-    if (item.kind === "style") cutAround(item, spans).forEach((part) => items.push(part));
-    else if (spans.length === 0 || (rangeAt(spans, item.from)?.to ?? -1) < item.to)
-      items.push(item);
-  }
+  // Without stretches to leave out, only empty style items would go, and most walks make none.
+  // Items are of many kinds, and reading one field of each costs as much as the walk of a node.
+  const items =
+    spans.length === 0 && (walker.styles === 0 || walker.items.every(isNotEmptyStyle))
+      ? walker.items
+      : outside(walker.items, spans);
   const kept = scope
     ? items.filter((item) => scope.some(({ from, to }) => from <= item.from && item.to <= to))
     : items;
@@ -71,6 +71,21 @@ export function walkText(text: string, options: WalkOptions = {}): VisualItem[] 
   return kept.every((item, index) => index === 0 || byPlace(kept[index - 1], item) <= 0)
     ? kept
     : kept.sort(byPlace);
+}
+
+function isNotEmptyStyle(item: VisualItem): boolean {
+  return item.kind !== "style" || item.from < item.to;
+}
+
+/** The items, and the parts of style items, that lie outside the sorted `spans`. */
+function outside(walked: readonly VisualItem[], spans: readonly Range[]): VisualItem[] {
+  const items: VisualItem[] = [];
+  for (const item of walked) {
+    if (item.kind === "style") cutAround(item, spans).forEach((part) => items.push(part));
+    else if (spans.length === 0 || (rangeAt(spans, item.from)?.to ?? -1) < item.to)
+      items.push(item);
+  }
+  return items;
 }
 
 /** Walks an editor's tree, and answers the stretches that other extensions draw. */

@@ -88,6 +88,8 @@ export class Walker {
   readonly skipped = new Map<number, number>();
   readonly usedAcronyms = new Set<string>();
   footnotes = 0;
+  /** How many style items the declarations made. */
+  styles = 0;
 
   readonly language = lazily(() => documentLanguage(this.far, this.definitions));
   readonly units = lazily(() => unitOptions(this.far));
