@@ -1,3 +1,4 @@
+import { Text } from "@codemirror/state";
 import paper from "@test/papers/field-notes.tex?raw";
 import refs from "@test/papers/refs.bib?raw";
 import { TEXT_READERS } from "@test/text-readers";
@@ -9,8 +10,11 @@ const [preamble, body] = paper.split(/\\(?:begin|end)\{document\}/);
 const PROSE = "The bar moves with the stronger current, as the notes of both seasons show.\n";
 const UNCLOSED = String.raw`\section{a \cite[b \begin{figure}\newcommand{\c}{ \added{ \input{ \ifcase1 @misc{d, e={ `;
 
+/** `piece` repeated up to `size`, as the editor hands a document's text to its readers. */
 function filled(piece: string, size: number): string {
-  return piece.repeat(Math.ceil(size / piece.length)).slice(0, size);
+  const text = piece.repeat(Math.ceil(size / piece.length)).slice(0, size);
+  // A slice of a repeated string reads slower than any text a user has: the editor joins lines.
+  return Text.of(text.split("\n")).toString();
 }
 
 function thesis(size: number): string {
