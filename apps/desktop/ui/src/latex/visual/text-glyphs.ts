@@ -2,7 +2,6 @@
 import { commentStart } from "../scan/comments";
 import { DEFINITION_COMMANDS } from "../scan/definitions";
 import { lineEnd, lineStart } from "../scan/lines";
-import type { Range } from "../scan/ranges";
 import { SECTIONING_COMMANDS } from "../syntax/vocabulary";
 import type { Walker } from "./walker";
 
@@ -45,7 +44,7 @@ const SHORTHANDS = new Map(
 );
 
 /** Adds the glyphs of a run of text, and answers where the last of them ends. */
-export function addTextGlyphs(walker: Walker, { from, to }: Range, mono: boolean): number {
+export function addTextGlyphs(walker: Walker, from: number, to: number, mono: boolean): number {
   const { text } = walker;
   let position = from;
   while (position < to) {

@@ -1,6 +1,7 @@
 import { commandNameAt, nameSet, skipBlanks } from "../scan/characters";
 import { startsLine } from "../scan/lines";
 import { rangeAt, type Range } from "../scan/ranges";
+import type { ControlSequence } from "../scan/scanner";
 import { verbCommandAt } from "../scan/verbatim";
 import { isFormulaEnvironment, numberLabel, readFormula } from "../syntax/formulas";
 import {
@@ -28,6 +29,8 @@ export class Traversal<Node extends NodeView> {
   readonly foreign: Range[] = [];
   /** The text before this position has its items. */
   private consumed = 0;
+  /** Filled in for each command met: the rules read it and keep nothing of it. */
+  private readonly command: ControlSequence = { name: "", from: 0, to: 0 };
   private readonly source: SourceText;
 
   constructor(
@@ -75,8 +78,7 @@ export class Traversal<Node extends NodeView> {
     }
     if (to <= start) return;
     if (this.spans.length > 0 && (rangeAt(this.spans, start)?.to ?? 0) >= to) return;
-    if (cursor.name === "Text")
-      this.consumed = addTextGlyphs(walker, { from: start, to }, scope.mono);
+    if (cursor.name === "Text") this.consumed = addTextGlyphs(walker, start, to, scope.mono);
     else if (start > from) this.children(cursor, scope);
     else this.visitWhole(cursor, scope);
   }
@@ -86,9 +88,14 @@ export class Traversal<Node extends NodeView> {
     const { text } = walker;
     const { from, to } = cursor;
     switch (cursor.name) {
-      case "Command":
-        this.consumed = addCommand(walker, { name: text.slice(from + 1, to), from, to }, scope);
+      case "Command": {
+        const { command } = this;
+        command.name = text.slice(from + 1, to);
+        command.from = from;
+        command.to = to;
+        this.consumed = addCommand(walker, command, scope);
         return;
+      }
       case "Special":
         if (text[from] === "~") walker.glyph(from, to, "\u00a0");
         return;

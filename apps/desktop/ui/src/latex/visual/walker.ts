@@ -130,11 +130,21 @@ export class Walker {
 
   /** Adds a layout item that also takes the blanks after it. */
   layout({ from, to }: Range, effect: LayoutEffect, size = 0, label: string | null = null): number {
-    return this.add({ kind: "layout", from, to: skipBlanks(this.text, to), effect, size, label });
+    return this.layoutAt(from, to, effect, size, label);
   }
 
   hide(from: number, to: number): number {
-    return this.layout({ from, to }, "hide");
+    return this.layoutAt(from, to, "hide", 0, null);
+  }
+
+  private layoutAt(
+    from: number,
+    to: number,
+    effect: LayoutEffect,
+    size: number,
+    label: string | null,
+  ): number {
+    return this.add({ kind: "layout", from, to: skipBlanks(this.text, to), effect, size, label });
   }
 
   wrap({ from, to }: Range, { contentFrom, contentTo }: Content, style: WrapStyle): ItemOf<"wrap"> {
