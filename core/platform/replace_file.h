@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <span>
@@ -45,6 +46,12 @@ class TargetChanged : public FileError {
 /// after the last, so that a batch of small files costs far less than saving them one by one.
 void replace_files(std::span<const Replacement> files, std::string_view suffix,
                    std::span<std::exception_ptr> failures);
+
+/// Removes the temporary file that a replacement of `target` left when it was cut short, such as
+/// by a crash between its writes and its renames. Only a regular file, never a link, and only one
+/// that no one has changed for `idle`, so that no writer can still be at it. Never fails: a file
+/// that can't be removed stays.
+void remove_left_temporary(const Path& target, std::string_view suffix, std::chrono::seconds idle);
 
 /// Runs `step` for each index whose failure isn't set yet, and sets it to what `step` throws.
 void for_each_unfailed(std::span<std::exception_ptr> failures,

@@ -17,6 +17,7 @@
 namespace orvu {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 
 /// Saves in a child process that `restrict` has limited, and expects the failure `reason`.
@@ -60,6 +61,28 @@ TEST(ReplaceFile, WritesOfOneTargetTakeTurns) {
       }
     });
   }
+}
+
+TEST(ReplaceFile, ALeftTemporaryGoesOnlyWhenNoWriterOfThisProcessHoldsIt) {
+  const TempFolder folder;
+  const Path target = folder / "a.tex";
+  const auto long_ago = [&] {
+    set_modified_time(folder / ".a.tex.saving", std::chrono::system_clock::now() - 1h);
+  };
+  // However old its file looks, a write under way keeps its temporary.
+  replace_file_with(target, ".saving", [&](OutputFile& file) {
+    file.write("new");
+    long_ago();
+    remove_left_temporary(target, ".saving", 10min);
+  });
+  EXPECT_EQ(folder.read("a.tex"), "new");
+
+  folder.write(".a.tex.saving", "cut short");
+  remove_left_temporary(target, ".saving", 10min);
+  EXPECT_TRUE(folder.has(".a.tex.saving"));
+  long_ago();
+  remove_left_temporary(target, ".saving", 10min);
+  EXPECT_THAT(folder.files(), ElementsAre("a.tex"));
 }
 
 TEST(ReplaceFileDeathTest, RunningOutOfRoomLeavesTheOldTextAndNoTemporary) {

@@ -6,6 +6,7 @@
 #include "research/card_files.h"
 #include "research/card_names.h"
 #include "research/layout_file.h"
+#include "research/store_writer.h"
 
 namespace orvu {
 namespace {
@@ -13,7 +14,13 @@ namespace {
 std::vector<std::string> list_card_names(const ResearchSpace& space) {
   std::vector<std::string> names;
   for (const auto& [name, kind] : list_folder(space.research_dir())) {
-    if (kind == FileKind::File && is_card_file_name(name)) names.push_back(lossy_utf8(name));
+    if (kind != FileKind::File) continue;
+    if (is_card_file_name(name)) {
+      names.push_back(lossy_utf8(name));
+    } else if (const auto card = saving_temp_target(name); card && is_card_file_name(*card)) {
+      // A batch of saves cut short leaves the temporary files of its cards, which nothing reads.
+      remove_left_saving_temp(space.research_dir() / *card);
+    }
   }
   return names;
 }

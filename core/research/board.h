@@ -40,8 +40,9 @@ struct Board {
   }
 };
 
-/// Changes nothing, and fails only when the research folder can't be listed. Of several files with
-/// one id, the first by name is the card.
+/// Changes nothing but to remove the temporary files that saves of cards left long ago, and fails
+/// only when the research folder can't be listed. Of several files with one id, the first by name
+/// is the card.
 Board load_board(const ResearchSpace& space);
 
 }  // namespace orvu

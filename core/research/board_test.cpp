@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/files.h"
+#include "platform/process.h"
 #include "research/attachments.h"
 #include "research/card_files.h"
 #include "research/testing/space_test.h"
@@ -11,6 +12,7 @@
 namespace orvu {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -45,6 +47,40 @@ TEST_F(CardStore, LoadsCardsOldestFirstAndReportsTheFilesItLeavesOut) {
     {"path": "research/c.md", "message": "another card already uses the id one"},
     {"path": "research/huge.md", "message": "the file is larger than 4 MB"},
     {"path": "research/layout.json", "message": "expected value at line 1 column 1"}])"));
+}
+
+TEST_F(CardStore, LoadingRemovesOnlyTheTemporaryFilesOfCardsThatSavesLeftLongAgo) {
+  write_card("a-1.md", "1");
+  outside.write("private.md", "keep");
+  const auto written = [&](const Path& relative, std::chrono::minutes ago) {
+    set_modified_time(project.write("research" / relative, "cut short"),
+                      std::chrono::system_clock::now() - ago);
+  };
+  written(".a-1.md.saving", 11min);
+  written(".gone-2.md.saving", 11min);
+  written(".fresh-3.md.saving", 1min);
+  written(".layout.json.saving", 11min);
+  written(".a-1.page.md.saving", 11min);
+  written("a-1.md.saving", 11min);
+  written(".a-1.md.writing", 11min);
+  written("..a-1.md.saving", 11min);
+  written("files/.x-4.md.saving", 11min);
+  // The link itself is old too.
+  ASSERT_TRUE(run_process({"touch",
+                           {"-h", "-d", "1 hour ago",
+                            project.link("research/.link-5.md.saving", outside / "private.md")}})
+                  .succeeded());
+  project.folder("research/.folder-6.md.saving");
+
+  const Board board = load_board(space);
+  EXPECT_EQ(board.cards.size(), 1);
+  EXPECT_THAT(board.problems, IsEmpty());
+  EXPECT_THAT(project.files("research"),
+              ElementsAre("..a-1.md.saving", ".a-1.md.writing", ".a-1.page.md.saving",
+                          ".fresh-3.md.saving", ".layout.json.saving", ".link-5.md.saving",
+                          "a-1.md", "a-1.md.saving", "files/.x-4.md.saving"));
+  EXPECT_TRUE(project.has("research/.folder-6.md.saving"));
+  EXPECT_EQ(outside.read("private.md"), "keep");
 }
 
 TEST_F(CardStore, CreatingNeverOverwritesAndSavingNeverCreates) {

@@ -1,11 +1,14 @@
 #include "research/store_writer.h"
 
+#include "base/text.h"
 #include "platform/folders.h"
 
 namespace orvu {
 namespace {
 
 constexpr std::string_view temporary_suffix = ".saving";
+/// A write takes milliseconds; this is longer than any writer, of this Orvu or another, can stall.
+constexpr std::chrono::minutes abandoned_after(10);
 
 }  // namespace
 
@@ -28,6 +31,15 @@ void write_files_with_saving_temp(std::span<const Replacement> files, const Writ
 void copy_file_with_saving_temp(const Path& source, const Path& target) {
   create_folder_of(target);
   replace_file_with_copy(target, source, temporary_suffix);
+}
+
+void remove_left_saving_temp(const Path& target) {
+  remove_left_temporary(target, temporary_suffix, abandoned_after);
+}
+
+std::optional<std::string_view> saving_temp_target(std::string_view name) {
+  if (!consume_prefix(name, ".") || !consume_suffix(name, temporary_suffix)) return std::nullopt;
+  return name;
 }
 
 void create_folder_of(const Path& target) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -25,6 +27,13 @@ void write_files_with_saving_temp(std::span<const Replacement> files, const Writ
 
 /// The same for the contents of the regular file `source`. The copy doesn't get its mode.
 void copy_file_with_saving_temp(const Path& source, const Path& target);
+
+/// Removes the temporary file that a write of `target` left when it was cut short, once it has
+/// lain untouched for far longer than any write takes. Never fails.
+void remove_left_saving_temp(const Path& target);
+
+/// The name of the file whose temporary file is named `name`, if it is one.
+std::optional<std::string_view> saving_temp_target(std::string_view name);
 
 /// Makes the folder in which the file `target` is to lie.
 void create_folder_of(const Path& target);

@@ -127,6 +127,11 @@ Path reference_document(const PreparedExport& prepared, const std::string& relat
   if (!path || !is_file(prepared.project / *path)) {
     throw Error("The reference document is gone. Choose another one or use Orvu's styles.");
   }
+  if (!stays_in_project(prepared, prepared.project / *path)) {
+    throw Error(
+        "The reference document leads outside the project. Choose another one or use Orvu's "
+        "styles.");
+  }
   return prepared.project / *path;
 }
 

@@ -398,14 +398,26 @@ TEST_F(ExportProject, EquationsAreNumberedInTheirOrderWithOrWithoutALabel) {
       << text;
 }
 
-TEST_F(ExportProject, AReferenceDocumentThatIsGoneStopsTheExport) {
+TEST_F(ExportProject, AReferenceDocumentThatIsGoneOrLeadsOutsideStopsTheExport) {
+  const TempFolder outside{{"private.docx", "SECRET styles"}};
+  project.link("styles.docx", outside / "private.docx");
+  project.link("styles", outside.path());
   write_main("Text");
-  EXPECT_EQ(failure_of([&] {
-              export_to(out / "a.docx",
-                        {.format = ExportFormat::Word, .reference_doc = "../r.docx"});
-            }),
-            "The reference document is gone. Choose another one or use Orvu's styles.");
-  EXPECT_THAT(out.files(), IsEmpty());
+  const std::string gone =
+      "The reference document is gone. Choose another one or use Orvu's styles.";
+  const std::string away =
+      "The reference document leads outside the project. Choose another one or use Orvu's "
+      "styles.";
+  for (const auto& [reference, message] :
+       {std::pair{"../r.docx", gone}, {"styles.docx", away}, {"styles/private.docx", away}}) {
+    SCOPED_TRACE(reference);
+    EXPECT_EQ(failure_of([&] {
+                export_to(out / "a.docx",
+                          {.format = ExportFormat::Word, .reference_doc = reference});
+              }),
+              message);
+    EXPECT_THAT(out.files(), IsEmpty());
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "platform/folders.h"
 #include "platform/linux/system_call.h"
@@ -25,6 +26,13 @@ class NameClaim {
   }
   NameClaim(const NameClaim&) = delete;
 
+  /// The claim, or nothing while another holds it.
+  static std::unique_ptr<NameClaim> try_claim(const Path& name) {
+    const std::lock_guard lock(mutex_);
+    if (!claimed_.insert(name.native()).second) return nullptr;
+    return std::unique_ptr<NameClaim>(new NameClaim(name.native()));
+  }
+
   ~NameClaim() {
     const std::lock_guard lock(mutex_);
     claimed_.erase(name_);
@@ -35,6 +43,8 @@ class NameClaim {
   static inline std::mutex mutex_;
   static inline std::condition_variable released_;
   static inline std::set<std::string> claimed_;
+
+  explicit NameClaim(std::string name) : name_(std::move(name)) {}
 
   std::string name_;
 };
@@ -182,6 +192,19 @@ void replace_files(std::span<const Replacement> files, std::string_view suffix,
     targets = {};
     if (index < files.size()) targets.insert(files[index].target);
   }
+}
+
+void remove_left_temporary(const Path& target, std::string_view suffix, std::chrono::seconds idle) {
+  const Path temporary = temporary_path(target, suffix);
+  // A writer of this process holds the name; one of another has long finished.
+  const auto claim = NameClaim::try_claim(temporary);
+  if (!claim) return;
+  const auto info = entry_info(temporary);
+  if (!info || info->kind != FileKind::File ||
+      info->modified > std::chrono::system_clock::now() - idle) {
+    return;
+  }
+  unlink(temporary.c_str());
 }
 
 void for_each_unfailed(std::span<std::exception_ptr> failures,
