@@ -40,10 +40,6 @@ export function listingLanguage(identifier: string): ListingLanguage | null {
   return lookUp(name) ?? lookUp(name.replace(/^\[[^\]]*\]/, "")) ?? null;
 }
 
-export function listingLabel(identifier: string | null): string {
-  return listingLanguage(identifier ?? "")?.label ?? identifier ?? "";
-}
-
 /** The name of the editor mode to look for; null for plain text. */
 export function listingMode(identifier: string | null): string | null {
   const language = listingLanguage(identifier ?? "");

@@ -1,7 +1,7 @@
 import { compileTex } from "@test/tex";
 import { expect, it } from "vitest";
 import { listingHead, setListingOption } from "./head";
-import { LISTING_LANGUAGES, listingLabel } from "./languages";
+import { LISTING_LANGUAGES, listingLanguage } from "./languages";
 
 it("reads the head of a listing", () => {
   const head =
@@ -17,10 +17,10 @@ it("reads the head of a listing", () => {
     numbers: false,
   });
   expect(listingHead("\\begin{minted}\n{py}")).toBeNull();
-  expect(["[Sharp]C", "{SH}", "Cobol", null].map(listingLabel)).toEqual([
+  expect(["[Sharp]C", "{SH}", "Cobol", ""].map((name) => listingLanguage(name)?.label)).toEqual([
     "C",
     "Shell",
-    "Cobol",
+    undefined,
     "Plain text",
   ]);
 });

@@ -1,7 +1,7 @@
 import { expect, it } from "vitest";
-import { proseWords, rescanProse, scanProse, type TextEdit } from "./prose";
+import { rescanProse, scanProse, type TextEdit } from "./prose";
 
-const words = (body: string) => proseWords(body).map(({ word }) => word);
+const words = (body: string) => scanProse(body).words.map(({ word }) => word);
 
 it.each([
   ["prose only", "We recieve it.", ["We", "recieve", "it"]],

@@ -262,11 +262,6 @@ function sameState(a: ScanState, b: ScanState): boolean {
   );
 }
 
-/** The words of prose in the body of the document, in order. */
-export function proseWords(text: string): ProseWord[] {
-  return [...scanProse(text).words];
-}
-
 function bodyStart(text: string): number {
   const begin = text.indexOf("\\begin{document}");
   return begin === -1 ? 0 : begin + "\\begin{document}".length;
