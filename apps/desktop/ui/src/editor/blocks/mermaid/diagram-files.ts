@@ -1,6 +1,7 @@
 /** Diagram sources and their PDFs: exports one after another, new diagrams, stale ones. */
 import { projectService } from "@/bridge/project";
 import { diagramService } from "@/bridge/snippets";
+import { figureOfDiagram } from "@/latex/diagram-names";
 import { NEW_DIAGRAM } from "@/latex/slash/entries";
 import { diagramReference } from "./diagram-path";
 import { drawDiagram } from "./draw";
@@ -12,17 +13,13 @@ const exports = new Map<string, Promise<unknown>>();
 /** By project-relative path, diagrams being created. */
 const creations = new Map<string, Promise<unknown>>();
 
-export function pdfOf(source: string): string {
-  return source.replace(/\.mmd$/, ".pdf");
-}
-
 /** Writes the PDF of `source` from `text`; false when the text doesn't draw. */
 export function exportDiagram(project: string, source: string, text: string): Promise<boolean> {
   const key = `${project}::${source}`;
   const run = (exports.get(key) ?? Promise.resolve()).then(async () => {
     const drawn = await drawDiagram(text, true);
     if (!drawn.ok) return false;
-    await diagramService.export(project, pdfOf(source), drawn.svg);
+    await diagramService.export(project, figureOfDiagram(source), drawn.svg);
     return true;
   });
   exports.set(
@@ -38,7 +35,9 @@ export async function exportIfStale(
   text: string,
 ): Promise<boolean> {
   // A source whose state can't be read is left as it is.
-  const stale = await diagramService.stale(project, source, pdfOf(source)).catch(() => false);
+  const stale = await diagramService
+    .stale(project, source, figureOfDiagram(source))
+    .catch(() => false);
   return stale && exportDiagram(project, source, text);
 }
 
@@ -52,7 +51,7 @@ export async function refreshStaleDiagrams(project: string): Promise<string[]> {
       .readText(project, source)
       .then((text) => exportDiagram(project, source, text))
       .catch(() => false);
-    if (exported) written.push(pdfOf(source));
+    if (exported) written.push(figureOfDiagram(source));
   }
   return written;
 }
