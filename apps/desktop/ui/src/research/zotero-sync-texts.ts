@@ -35,14 +35,3 @@ export interface KnownLibrary {
   name: string;
   writable: boolean;
 }
-
-/** How messages name a linked library. */
-export function libraryName(
-  library: ZoteroLibraryRef | null,
-  known: readonly KnownLibrary[],
-): string {
-  if (!library) return "your Zotero library";
-  if (library.type === "user") return "My Library";
-  const found = known.find((entry) => entry.ref.type === "group" && entry.ref.id === library.id);
-  return found ? found.name : "a group library";
-}

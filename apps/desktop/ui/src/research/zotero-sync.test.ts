@@ -6,7 +6,7 @@ import {
   ZoteroSyncControllers,
   type SyncCommands,
 } from "./zotero-sync.svelte";
-import { libraryName, syncedText, syncNoticeText } from "./zotero-sync-texts";
+import { syncedText, syncNoticeText } from "./zotero-sync-texts";
 
 const link: ZoteroLink = {
   library: { type: "user", id: 1 },
@@ -291,13 +291,5 @@ describe("the Zotero sync texts", () => {
       [Date.UTC(2026, 11, 3, 12), "Synced on 3 Dec"],
     ];
     for (const [last, text] of cases) expect(syncedText(last, now)).toBe(text);
-  });
-
-  it("names the library", () => {
-    const known = [{ ref: { type: "group" as const, id: 5 }, name: "Lab", writable: true }];
-    expect(libraryName(null, known)).toBe("your Zotero library");
-    expect(libraryName({ type: "user", id: 1 }, known)).toBe("My Library");
-    expect(libraryName({ type: "group", id: 5 }, known)).toBe("Lab");
-    expect(libraryName({ type: "group", id: 6 }, known)).toBe("a group library");
   });
 });

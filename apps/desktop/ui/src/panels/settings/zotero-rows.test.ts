@@ -28,6 +28,7 @@ describe("the Zotero account", () => {
     expect(writableLibrary(ada, { type: "group", id: 12 })?.name).toBe("Lab");
     expect(writableLibrary(null, { type: "group", id: 12 })).toBeNull();
     expect(libraryName(ada, { type: "user", id: 7 })).toBe("My Library");
+    expect(libraryName(ada, { type: "group", id: 12 })).toBe("Lab");
     expect(libraryName(ada, { type: "group", id: 3 })).toBe("a group library");
     expect(libraryName(ada, null)).toBe("your Zotero library");
   });
