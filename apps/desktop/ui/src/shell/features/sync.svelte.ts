@@ -128,6 +128,8 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
           files: [],
         });
       } else {
+        // The core sends what isn't text to the Trash; text has no copy unless it is kept here.
+        await keepCurrent(target);
         await session.changeDisk(() => provider.restoreFile(rev, path, target));
         await reloadFiles(session);
         if (canOpen(target)) await editor.open(target);
