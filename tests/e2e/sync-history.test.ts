@@ -129,14 +129,24 @@ test("a project in a folder of a repository sees only its own files, by their ow
   expect(git(repository, "status", "--porcelain", "--untracked-files=no")).toBe(" M other.tex");
 });
 
-test("a restore keeps what the file held first: text in the file history, the rest in the Trash", async ({
+test("a restore keeps what the file held first: in the editor's undo, the file history or the Trash", async ({
   start,
   desktop,
 }) => {
   const project = desktop.home.write({ "main.tex": version(1) }, "paper");
   newRepository(project);
-  commitFiles(project, { "notes.md": "First notes.\n", "figure.png": FIGURE }, "First notes");
-  commitFiles(project, { "notes.md": "Second notes.\n", "figure.png": DRAWN }, "Second notes");
+  const first = {
+    "chapter.tex": "Chapter one.\n",
+    "notes.md": "First notes.\n",
+    "figure.png": FIGURE,
+  };
+  commitFiles(project, first, "First notes");
+  const second = {
+    "chapter.tex": "Chapter two.\n",
+    "notes.md": "Second notes.\n",
+    "figure.png": DRAWN,
+  };
+  commitFiles(project, second, "Second notes");
   writeFileSync(join(project, "notes.md"), "Mine, not committed.\n");
   writeFileSync(join(project, "figure.png"), SCRIBBLED);
 
@@ -144,6 +154,15 @@ test("a restore keeps what the file held first: text in the file history, the re
   await orvu.waitForText("Version 1.", ".cm-content");
   await openPanel(orvu);
   await orvu.click("History");
+  // Never shown before, yet the editor takes the restore back.
+  await showVersionOf(orvu, "First notes", "chapter.tex");
+  await orvu.waitForText("Puts this version into chapter.tex. You can undo it in the editor.");
+  await orvu.click("Restore this file from this version");
+  await orvu.waitForText("Chapter one.", ".cm-content");
+  await orvu.browser.$(".cm-content").click();
+  await orvu.press("Ctrl+Z");
+  await orvu.waitForText("Chapter two.", ".cm-content");
+
   await showVersionOf(orvu, "First notes", "notes.md");
   await orvu.waitForText("Puts this version into notes.md. A copy stays in Orvu's file history.");
   await orvu.click("Restore this file from this version");

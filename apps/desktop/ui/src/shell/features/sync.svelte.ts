@@ -96,10 +96,12 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
     if (text !== null) await historyService.snapshot(project.dir, path, text, "restore");
   }
 
+  /** Keeps the file's text in its history, then replaces it as one step of the editor's undo. */
   async function replaceText(path: string, text: string): Promise<void> {
     const buffer = await buffers.load(path);
     await history.snapshot(buffer, buffer.current, "restore");
-    buffers.apply(buffer, [{ from: 0, to: buffer.current.length, insert: text }]);
+    // Through the editor: a file never shown gets the state that holds the undo before the edit.
+    await editor.applyEdits(path, [{ from: 0, to: buffer.current.length, insert: text }]);
   }
 
   return {
