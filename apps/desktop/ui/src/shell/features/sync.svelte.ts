@@ -138,7 +138,7 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
       }
       await store.refresh();
     },
-    async applyMerge(path, text, working) {
+    async applyMerge(path, text) {
       const provider = store.provider;
       if (!provider) return;
       await writeOpenFiles(session);
@@ -150,12 +150,9 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
           throw new Error(problem?.message ?? `${path} couldn't be saved.`);
         }
       } else {
-        if (working !== null) {
-          // The merged text matters more than a copy of the file with its markers.
-          await historyService
-            .snapshot(project.dir, path, working, "restore")
-            .catch(() => undefined);
-        }
+        // As it is now, which another program may have changed since the resolver read it. The
+        // merged text matters more than that copy.
+        await keepCurrent(path).catch(() => undefined);
         await session.changeDisk(() => projectService.writeText(project.dir, path, text));
       }
       await provider.markResolved(path);
