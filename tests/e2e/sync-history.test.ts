@@ -170,6 +170,7 @@ test("a restore keeps what the file held first: in the editor's undo, the file h
   expect(keptTexts(desktop, "notes.md")).toEqual(["Mine, not committed.\n"]);
 
   await showVersionOf(orvu, "First notes", "figure.png");
+  await orvu.waitForText("Unless the last commit has the file there now, it goes to the Trash.");
   await orvu.click("Restore this file from this version");
   await waitFor("the first figure", () => readFileSync(join(project, "figure.png")).equals(FIGURE));
   const trash = join(desktop.home.environment.XDG_DATA_HOME ?? "", "Trash/files");
