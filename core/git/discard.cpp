@@ -33,7 +33,19 @@ bool only_here(const GitRepo& repo, const std::string& path) {
          !succeeds(repo, {"diff", "--quiet", "--no-ext-diff", "HEAD"}, path);
 }
 
+bool holds_text(const GitRepo& repo, const std::string& path) {
+  const auto bytes = try_read_file(repo.folder / path);
+  return bytes && is_text_content(*bytes);
+}
+
 }  // namespace
+
+void trash_unkept_content(const GitRepo& repo, const std::string& path) {
+  const auto entry = entry_info(repo.folder / path);
+  if (entry && entry->kind == FileKind::File && !holds_text(repo, path) && only_here(repo, path)) {
+    trash(repo, path);
+  }
+}
 
 void discard_change(const GitRepo& repo, const Change& change) {
   if (change.kind == ChangeKind::Untracked) return trash(repo, change.path);

@@ -10,4 +10,9 @@ namespace orvu::git {
 /// that isn't text, of which no copy is kept elsewhere. When the Trash refuses, nothing is done.
 void discard_change(const GitRepo& repo, const Change& change);
 
+/// Moves a file that isn't text to the Trash when the last commit doesn't hold it as it is, before
+/// something replaces it; the interface keeps text in the file history instead. When the Trash
+/// refuses, nothing is moved and the failure is thrown.
+void trash_unkept_content(const GitRepo& repo, const std::string& path);
+
 }  // namespace orvu::git

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "git/history.h"
 #include "git/status.h"
 #include "testing/repository.h"
 
@@ -27,6 +28,10 @@ TEST(Discard, PutsBackTheCommitAndSendsWhatOnlyTheWorkTreeHadToTheTrash) {
   work.write("new.tex", "only here");
   EXPECT_EQ(failure_kind([&] { discard("new.tex", ChangeKind::Untracked); }), "failed");
   EXPECT_EQ(work.read("new.tex"), "only here");
+  work.write("figure.png", std::string_view("PNG\0new", 7));
+  EXPECT_EQ(failure_kind([&] { restore_file(work.repo(), "HEAD", "figure.png", "figure.png"); }),
+            "failed");
+  EXPECT_EQ(work.read("figure.png"), std::string_view("PNG\0new", 7));
   std::filesystem::remove(home / "data/Trash");
 
   work.write("edited.tex", "new");
@@ -57,6 +62,16 @@ TEST(Discard, PutsBackTheCommitAndSendsWhatOnlyTheWorkTreeHadToTheTrash) {
   EXPECT_EQ(trashed("there.tex"), "moved");
   EXPECT_EQ(trashed("moved.tex"), "in the way");
   EXPECT_TRUE(require_git_status(work.repo()).changes.empty());
+
+  // A restore replaces the file as a discard does; text is kept by the interface's file history.
+  work.write("drawing.png", std::string_view("PNG\0drawn", 9));
+  restore_file(work.repo(), "HEAD", "figure.png", "drawing.png");
+  EXPECT_EQ(work.read("drawing.png"), png);
+  EXPECT_EQ(trashed("drawing.png"), std::string_view("PNG\0drawn", 9));
+  work.write("edited.tex", "edited again");
+  restore_file(work.repo(), "HEAD", "edited.tex", "edited.tex");
+  EXPECT_EQ(work.read("edited.tex"), "old");
+  EXPECT_FALSE(std::filesystem::exists(home / "data/Trash/files/edited.tex"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "base/utf8.h"
 #include "git/conflicts.h"
+#include "git/discard.h"
 #include "git/fields.h"
 #include "platform/replace_file.h"
 #include "project/paths.h"
@@ -150,6 +151,7 @@ void restore_file(const GitRepo& repo, const std::string& rev, const std::string
                   const std::string& target) {
   const std::string bytes = read_file_version(repo, rev, path);
   const Path file = checked_project_file(repo, target);
+  trash_unkept_content(repo, target);
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) throw GitError::failed(error.message());

@@ -4,9 +4,11 @@ import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
-import { commitFiles, commitInPanel, DIALOG, git, openPanel, PANEL } from "./sync-steps";
+import { commitFiles, commitInPanel, DIALOG, git, keptTexts, openPanel, PANEL } from "./sync-steps";
 
 const FIGURE = Uint8Array.from({ length: 300 }, (_, at) => (at * 7) % 256);
+const DRAWN = FIGURE.map((byte) => 255 - byte);
+const SCRIBBLED = FIGURE.map((byte) => byte ^ 1);
 
 function version(number: number): string {
   return `\\documentclass{article}\n\\begin{document}\nVersion ${number}.\n\\end{document}\n`;
@@ -24,6 +26,13 @@ function listedCommits(orvu: Orvu): Promise<string[]> {
     (selector) => [...document.querySelectorAll(selector)].map((shown) => shown.textContent ?? ""),
     `${PANEL} .commit .summary`,
   );
+}
+
+/** Opens the commit from the History view and selects one of its files. */
+async function showVersionOf(orvu: Orvu, summary: string, path: string): Promise<void> {
+  await orvu.click(summary);
+  await orvu.browser.$(`${DIALOG} [role=option] [title="${path}"]`).click();
+  await orvu.waitForText(path, `${DIALOG} h3`);
 }
 
 async function waitForCommits(orvu: Orvu, count: number): Promise<string[]> {
@@ -118,4 +127,52 @@ test("a project in a folder of a repository sees only its own files, by their ow
   await commitInPanel(orvu, "Edit the notes", "1 file");
   expect(git(repository, "show", "--name-only", "--format=", "HEAD")).toBe("paper/notes.tex");
   expect(git(repository, "status", "--porcelain", "--untracked-files=no")).toBe(" M other.tex");
+});
+
+test("a restore keeps what the file held first: in the editor's undo, the file history or the Trash", async ({
+  start,
+  desktop,
+}) => {
+  const project = desktop.home.write({ "main.tex": version(1) }, "paper");
+  newRepository(project);
+  const first = {
+    "chapter.tex": "Chapter one.\n",
+    "notes.md": "First notes.\n",
+    "figure.png": FIGURE,
+  };
+  commitFiles(project, first, "First notes");
+  const second = {
+    "chapter.tex": "Chapter two.\n",
+    "notes.md": "Second notes.\n",
+    "figure.png": DRAWN,
+  };
+  commitFiles(project, second, "Second notes");
+  writeFileSync(join(project, "notes.md"), "Mine, not committed.\n");
+  writeFileSync(join(project, "figure.png"), SCRIBBLED);
+
+  const orvu = await start({ project });
+  await orvu.waitForText("Version 1.", ".cm-content");
+  await openPanel(orvu);
+  await orvu.click("History");
+  // Never shown before, yet the editor takes the restore back.
+  await showVersionOf(orvu, "First notes", "chapter.tex");
+  await orvu.waitForText("Puts this version into chapter.tex. You can undo it in the editor.");
+  await orvu.click("Restore this file from this version");
+  await orvu.waitForText("Chapter one.", ".cm-content");
+  await orvu.browser.$(".cm-content").click();
+  await orvu.press("Ctrl+Z");
+  await orvu.waitForText("Chapter two.", ".cm-content");
+
+  await showVersionOf(orvu, "First notes", "notes.md");
+  await orvu.waitForText("Puts this version into notes.md. A copy stays in Orvu's file history.");
+  await orvu.click("Restore this file from this version");
+  await waitFor("the first notes", () => orvu.read("notes.md") === "First notes.\n");
+  expect(keptTexts(desktop, "notes.md")).toEqual(["Mine, not committed.\n"]);
+
+  await showVersionOf(orvu, "First notes", "figure.png");
+  await orvu.waitForText("Unless the last commit has the file there now, it goes to the Trash.");
+  await orvu.click("Restore this file from this version");
+  await waitFor("the first figure", () => readFileSync(join(project, "figure.png")).equals(FIGURE));
+  const trash = join(desktop.home.environment.XDG_DATA_HOME ?? "", "Trash/files");
+  expect(readFileSync(join(trash, "figure.png")).equals(SCRIBBLED)).toBe(true);
 });

@@ -7,6 +7,8 @@ import {
   commitInPanel,
   DIALOG,
   git,
+  keptTexts,
+  MAIN,
   openPanel,
   PANEL,
   publish,
@@ -143,4 +145,28 @@ test("a switch that would overwrite an edit names the file, and a server's branc
   expect(git(project, "rev-parse", "--abbrev-ref", "figures@{upstream}")).toBe("origin/figures");
   expect(orvu.read("figures.tex")).toBe("Figures.\n");
   expect(orvu.read("main.tex")).toBe(edited);
+});
+
+test("a conflict in a file that the editor doesn't open keeps the file as it was when saved", async ({
+  start,
+  desktop,
+}) => {
+  const { project } = trackedProject(desktop, { "main.tex": MAIN, "notes.md": "a\nb\nc\n" });
+  git(project, "switch", "--quiet", "-c", "theirs");
+  commitFiles(project, { "notes.md": "a\nTheirs\nc\n" }, "Their notes");
+  git(project, "switch", "--quiet", "main");
+  commitFiles(project, { "notes.md": "a\nOurs\nc\n" }, "Our notes");
+  expect(() => git(project, "merge", "--quiet", "theirs")).toThrow();
+
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  await orvu.click("Resolve");
+  await orvu.waitForText("Conflict 1 of 1", DIALOG);
+  // Another program writes the file while the resolver shows what it read before.
+  writeFileSync(join(project, "notes.md"), "Edited while resolving.\n");
+  await orvu.click("Keep yours");
+  await orvu.click("Save and mark resolved");
+  await orvu.waitForText("Every conflict is resolved.", PANEL);
+  expect(orvu.read("notes.md")).toBe("a\nOurs\nc\n");
+  expect(keptTexts(desktop, "notes.md")).toEqual(["Edited while resolving.\n"]);
 });

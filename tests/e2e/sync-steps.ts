@@ -1,6 +1,6 @@
 /** Repositories on disk and the steps of the sync panel that its tests share. */
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import type { Desktop } from "./harness/desktop";
 import type { Files } from "./harness/home";
@@ -64,6 +64,21 @@ export function commitFiles(folder: string, files: Files, message: string): stri
   git(folder, "add", "--all");
   git(folder, ...AUTHOR, "commit", "--quiet", "-m", message);
   return git(folder, "rev-parse", "HEAD");
+}
+
+/** The texts that Orvu's file history keeps of `path`, in the stores of all projects. */
+export function keptTexts(desktop: Desktop, path: string): string[] {
+  const root = join(desktop.home.environment.XDG_DATA_HOME ?? "", "app.orvu.Orvu/history");
+  if (!existsSync(root)) return [];
+  return readdirSync(root).flatMap((name) => {
+    const store = join(root, name);
+    const index = JSON.parse(readFileSync(join(store, "index.json"), "utf8")) as {
+      entries: { file: string; object: string }[];
+    };
+    return index.entries
+      .filter((entry) => entry.file === path)
+      .map((entry) => readFileSync(join(store, "objects", entry.object), "utf8"));
+  });
 }
 
 /** Opens the sync panel; a chord pressed before the window has started is lost, so it is pressed

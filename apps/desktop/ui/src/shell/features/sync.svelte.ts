@@ -96,10 +96,12 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
     if (text !== null) await historyService.snapshot(project.dir, path, text, "restore");
   }
 
+  /** Keeps the file's text in its history, then replaces it as one step of the editor's undo. */
   async function replaceText(path: string, text: string): Promise<void> {
     const buffer = await buffers.load(path);
     await history.snapshot(buffer, buffer.current, "restore");
-    buffers.apply(buffer, [{ from: 0, to: buffer.current.length, insert: text }]);
+    // Through the editor: a file never shown gets the state that holds the undo before the edit.
+    await editor.applyEdits(path, [{ from: 0, to: buffer.current.length, insert: text }]);
   }
 
   return {
@@ -128,13 +130,15 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
           files: [],
         });
       } else {
+        // The core sends what isn't text to the Trash; text has no copy unless it is kept here.
+        await keepCurrent(target);
         await session.changeDisk(() => provider.restoreFile(rev, path, target));
         await reloadFiles(session);
         if (canOpen(target)) await editor.open(target);
       }
       await store.refresh();
     },
-    async applyMerge(path, text, working) {
+    async applyMerge(path, text) {
       const provider = store.provider;
       if (!provider) return;
       await writeOpenFiles(session);
@@ -146,12 +150,9 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
           throw new Error(problem?.message ?? `${path} couldn't be saved.`);
         }
       } else {
-        if (working !== null) {
-          // The merged text matters more than a copy of the file with its markers.
-          await historyService
-            .snapshot(project.dir, path, working, "restore")
-            .catch(() => undefined);
-        }
+        // As it is now, which another program may have changed since the resolver read it. The
+        // merged text matters more than that copy.
+        await keepCurrent(path).catch(() => undefined);
         await session.changeDisk(() => projectService.writeText(project.dir, path, text));
       }
       await provider.markResolved(path);
