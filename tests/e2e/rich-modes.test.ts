@@ -192,6 +192,29 @@ test("a list, a heading and a citation typed in Blocks mode are clean LaTeX that
   expect(typeset).toMatch(/as \[1\] shows/);
 });
 
+test("a reference typed with @ in Blocks mode is found among the labels of another open file", async ({
+  start,
+}) => {
+  const orvu = await start({ project: PAPER });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await openFile(orvu, "method.tex");
+  await openFile(orvu, "intro.tex");
+  await orvu.press("Ctrl+End");
+  await orvu.type("See @");
+  await orvu.find(".cm-visual-popover .cm-visual-search:focus");
+  await orvu.press("Tab");
+  await orvu.find('.cm-visual-search[placeholder="Search labels"]');
+  await orvu.type("meth");
+  await orvu.waitForText("Method", ".cm-visual-result-detail");
+  expect(await orvu.text(".cm-visual-result-title")).toMatch(/^Section\b/);
+  expect(await orvu.text(".cm-visual-result-key")).toBe("sec:method");
+  await orvu.press("Enter", "Enter", "Ctrl+S");
+  const wanted = `${PAPER["intro.tex"]}See \\ref{sec:method}`;
+  await waitFor("the reference in the saved file", () => orvu.read("intro.tex") === wanted).catch(
+    () => expect(orvu.read("intro.tex")).toBe(wanted),
+  );
+});
+
 test("typing over hidden markup in Visual mode keeps it whole, and Undo brings the text back", async ({
   start,
 }) => {

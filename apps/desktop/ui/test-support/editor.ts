@@ -1,6 +1,7 @@
 import { flushSync } from "svelte";
 import { onTestFinished, vi } from "vitest";
 import { Editor } from "@/editor/editor";
+import { referenceSuggestions } from "@/session/references/suggestions";
 import type { EditorMode } from "@/settings/editor-modes";
 import { settings } from "@/settings/store.svelte";
 import { openSession } from "./session";
@@ -13,7 +14,8 @@ export async function openEditor(files: Record<string, string>, mode: EditorMode
 
   const opened = await openSession(files);
   settings.update("editorMode", mode);
-  const shell = { onTyping: vi.fn(), showEditor: vi.fn() };
+  const references = referenceSuggestions(opened.session);
+  const shell = { onTyping: vi.fn(), showEditor: vi.fn(), references };
   const editor = new Editor(opened.session, shell);
   document.body.append(editor.view.dom);
   onTestFinished(() => editor.destroy());

@@ -106,7 +106,10 @@ export function modeFeatures(): Record<Presentation, Extension> {
     inactiveBanner(),
     bibliographyBlock(),
     trackedChanges(),
-    referencePopover({ reveal: revealSource }),
+    referencePopover({
+      reveal: revealSource,
+      references: (state) => state.facet(editorHost)?.shell.references,
+    }),
     footnotePopover(),
     macroPopover(),
   ];

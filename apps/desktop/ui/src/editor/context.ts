@@ -7,6 +7,7 @@ import type { CitationMark } from "@/latex/readers/build-marks";
 import type { Definition } from "@/session/language-server/client";
 import type { CompletionItem, ServerPosition } from "@/session/language-server/completion-items";
 import type { Citing } from "@/session/references/references.svelte";
+import type { ReferenceSuggestions } from "@/session/references/suggestions";
 import type { Session } from "@/session/session.svelte";
 import { NO_DEFINITIONS, type ProjectDefinitions } from "@/session/structure/definitions";
 import type { EditorMode } from "@/settings/editor-modes";
@@ -55,6 +56,8 @@ export interface EditorShell {
   complete?(path: string, position: ServerPosition, before: string): Promise<CompletionItem[]>;
   /** Where the name at a place is defined, as the language server knows it. */
   definition?(path: string, position: ServerPosition): Promise<Definition | null>;
+  /** The sources and labels that a citation or a reference can name, with what tells them apart. */
+  references?: ReferenceSuggestions;
 }
 
 /** The ways out of an editor state. */

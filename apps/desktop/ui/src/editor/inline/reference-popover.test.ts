@@ -1,11 +1,12 @@
 // @vitest-environment jsdom
+import { EditorState } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import { EditorView as View, runScopeHandlers } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { revealedOf } from "../blocks/field";
 import { projectData } from "../context";
-import { openReferencePopover } from "./reference-popover";
-import { describe, expect, it, vi } from "vitest";
+import { openReferencePopover, referencePopover } from "./reference-popover";
+import { describe, expect, it, onTestFinished, vi } from "vitest";
 
 const BIB = "@book{knuth84, author = {Donald Knuth}, title = {The TeXbook}, year = {1984}}\n";
 
@@ -77,6 +78,70 @@ describe("the citation popover", () => {
     key(popover(view)!.querySelector(".cm-visual-search")!, "Escape");
     expect(popover(view)).toBeNull();
     expect(view.state.doc.toString()).toBe(before.replace("Text ", "Text @"));
+  });
+});
+
+describe("the citation popover's results", () => {
+  const TEAM =
+    '@article{tides, author = {M{\\"u}ller, Jo and Ada Lovelace and Ng, Li}, title = {Tides}, year = 1999}\n';
+
+  /** Opens an insertion on the "@" typed after "See ", on the tab given. */
+  async function searchFrom(tab: "cite" | "ref") {
+    const text =
+      "\\documentclass{article}\n\\begin{document}\nSee \n\\input{part}\n\\end{document}\n";
+    const part = "\\section{Tidal \\emph{flats}}\\label{sec:flats}\n% \\label{sec:old}\n";
+    const { editor, session } = await openEditor(
+      { "main.tex": text, "part.tex": part, "refs.bib": BIB + TEAM },
+      "blocks",
+    );
+    await session.buffers.load("part.tex");
+    const { view } = editor;
+    view.focus();
+    await vi.waitFor(() => expect(session.references.bibliography.size).toBe(2));
+    view.dispatch({ selection: { anchor: text.indexOf("See ") + 4 } });
+    typeCharacter(view, "@");
+    await vi.waitFor(() => expect(popover(view)).not.toBeNull());
+    const search = popover(view)!.querySelector<HTMLInputElement>(".cm-visual-search")!;
+    if (tab === "ref") key(search, "Tab");
+    const find = (query: string) => {
+      search.value = query;
+      search.dispatchEvent(new Event("input"));
+      return [...popover(view)!.querySelectorAll(".cm-visual-result")].map((result) =>
+        [".cm-visual-result-title", ".cm-visual-result-detail", ".cm-visual-result-key"].map(
+          (part) => result.querySelector(part)?.textContent,
+        ),
+      );
+    };
+    return { find, search };
+  }
+
+  it("names a source by its authors' family names and its year, and leaves out a chosen one", async () => {
+    const { find, search } = await searchFrom("cite");
+    const tides = ["Tides", "Müller et al. 1999", "tides"];
+    expect(find("")).toEqual([["The TeXbook", "Knuth 1984", "knuth84"], tides]);
+    expect(find("lovelace 1999")).toEqual([tides]);
+    find("knuth");
+    key(search, "Enter");
+    expect(find("")).toEqual([tides]);
+  });
+
+  it("lists the labels of another open file by kind and heading, and none in a comment", async () => {
+    const { find } = await searchFrom("ref");
+    const flats = ["Section, not numbered yet", "Tidal flats", "sec:flats"];
+    expect(find("")).toEqual([flats]);
+    expect(find("tidal")).toEqual([flats]);
+    expect(find("old")).toEqual([]);
+  });
+
+  it("finds nothing, and says so, in an editor that is given no sources", () => {
+    const state = EditorState.create({ doc: "See @", extensions: referencePopover() });
+    const view = new View({ state, parent: document.body });
+    onTestFinished(() => view.destroy());
+    view.dispatch({ effects: openReferencePopover.of({ kind: "insert", from: 4, to: 5 }) });
+    const empty = () => popover(view)?.querySelector(".cm-visual-empty")?.textContent;
+    expect(empty()).toBe("No sources in the bibliography yet");
+    key(popover(view)!.querySelector(".cm-visual-search")!, "Tab");
+    expect(empty()).toBe("No labels yet");
   });
 });
 

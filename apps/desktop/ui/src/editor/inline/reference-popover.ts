@@ -12,6 +12,7 @@ import {
   type WrittenCitation,
 } from "@/latex/citations/citation-edits";
 import type { ItemOf } from "@/latex/visual/items";
+import type { ReferenceSuggestions, Suggestion } from "@/session/references/suggestions";
 import { projectData } from "../context";
 import { positionContext } from "../source/context";
 import { searchReveal } from "../source/find/state";
@@ -22,6 +23,13 @@ import { itemsOf } from "../visual/visual-items";
 export type Reveal = (view: EditorView, from: number, to: number) => void;
 
 const revealer = Facet.define<Reveal, Reveal | null>({ combine: (given) => given[0] ?? null });
+
+/** Where the popover searches; an editor without any finds nothing. */
+export type References = (state: EditorState) => ReferenceSuggestions | null | undefined;
+
+const searched = Facet.define<References, References>({
+  combine: (given) => given[0] ?? (() => null),
+});
 
 /**
  * Puts the cursor at the end of the stretch, inside it, which shows a chip's source, and has the
@@ -45,12 +53,6 @@ export interface PopoverTarget {
 
 const RESULTS_SHOWN = 8;
 const HINT = "↵ adds, Ctrl+↵ saves, esc cancels";
-
-interface Found {
-  key: string;
-  title: string;
-  detail: string;
-}
 
 type Tab = "cite" | "ref";
 
@@ -92,28 +94,6 @@ export const openReferencePopover = referencePopoverState.open;
 export const closeReferencePopover = referencePopoverState.close;
 const currentTarget = referencePopoverState.target;
 
-function searchCitations(state: EditorState, query: string): Found[] {
-  const words = query.toLowerCase().split(/\s+/).filter(Boolean);
-  const found: Found[] = [];
-  for (const entry of state.facet(projectData).bibliography.values()) {
-    const detail = [entry.authors.join(", "), entry.year].filter(Boolean).join(" ");
-    const haystack = `${entry.key} ${entry.title} ${detail}`.toLowerCase();
-    if (words.every((word) => haystack.includes(word)))
-      found.push({ key: entry.key, title: entry.title || entry.key, detail });
-  }
-  return found;
-}
-
-function searchLabels(state: EditorState, query: string): Found[] {
-  const { labels } = state.facet(projectData);
-  const names = new Set(labels.keys());
-  for (const [, name] of state.doc.toString().matchAll(/\\label\{([^{}]+)\}/g)) names.add(name);
-  const wanted = query.toLowerCase().trim();
-  return [...names]
-    .filter((name) => name.toLowerCase().includes(wanted))
-    .map((name) => ({ key: name, title: name, detail: labels.get(name) ?? "" }));
-}
-
 /** A user's citation macro without an optional argument has nowhere to put a note. */
 function takesNote(item: ItemOf<"cite"> | ItemOf<"ref"> | null): boolean {
   return !item?.definition || item.definition.optional !== undefined;
@@ -136,7 +116,7 @@ function popover(view: EditorView, opened: PopoverTarget, reveal?: Reveal): Tool
   let tab: Tab = opened.kind === "ref" ? "ref" : "cite";
   let keys: string[] = item ? [...(item.kind === "cite" ? item.keys : item.labels)] : [];
   let highlighted = 0;
-  let results: Found[] = [];
+  let results: Suggestion[] = [];
   let finished = false;
   const inserting = opened.kind === "insert";
   const lastNote = item?.kind === "cite" ? item.notes.at(-1) : undefined;
@@ -236,12 +216,14 @@ function popover(view: EditorView, opened: PopoverTarget, reveal?: Reveal): Tool
 
   function drawResults(): void {
     const query = search.value;
-    const all = tab === "cite" ? searchCitations(view.state, query) : searchLabels(view.state, "");
-    const matching = tab === "cite" ? all : searchLabels(view.state, query);
+    const sources = view.state.facet(searched)(view.state);
+    const matching =
+      (tab === "cite" ? sources?.citations(query) : sources?.labels(query.trim())) ?? [];
     results = matching.filter((found) => !keys.includes(found.key)).slice(0, RESULTS_SHOWN);
     highlighted = Math.min(highlighted, Math.max(results.length - 1, 0));
     if (results.length === 0) {
-      const message = emptyMessage(tab, query.trim() !== "", keys.length > 0, all.length > 0);
+      // With nothing typed, what matches is everything there is.
+      const message = emptyMessage(tab, query.trim() !== "", keys.length > 0, matching.length > 0);
       list.replaceChildren(element("li", "cm-visual-empty", message));
       return;
     }
@@ -432,12 +414,16 @@ const atInput = EditorView.inputHandler.of((view, from, to, text) => {
 });
 
 /**
- * The popover, the "@" that starts it, and Enter on a selected chip. Its "Edit as LaTeX" shows
- * the source through `reveal`, and is offered only with one.
+ * The popover, the "@" that starts it, and Enter on a selected chip. It searches what
+ * `references` answers for the state. Its "Edit as LaTeX" shows the source through `reveal`,
+ * and is offered only with one.
  */
-export function referencePopover(options: { reveal?: Reveal } = {}): Extension {
+export function referencePopover(
+  options: { reveal?: Reveal; references?: References } = {},
+): Extension {
   return [
     options.reveal ? revealer.of(options.reveal) : [],
+    options.references ? searched.of(options.references) : [],
     referencePopoverState.field,
     atInput,
     Prec.high(keymap.of([{ key: "Enter", run: openForSelection }])),

@@ -1,6 +1,7 @@
 import { Editor } from "@/editor/editor";
 import type { SpellProvider } from "@/editor/spelling/provider";
 import type { ProjectServer } from "@/session/language-server/project-server";
+import { referenceSuggestions } from "@/session/references/suggestions";
 import type Preview from "@/preview/Preview.svelte";
 import { SidebarExtras } from "@/panels/sidebar/extras.svelte";
 import type { Session } from "@/session/session.svelte";
@@ -53,6 +54,7 @@ export class Workspace {
         (await this.languageServer?.complete(path, position, before)) ?? [],
       definition: async (path, position) =>
         (await this.languageServer?.definition(path, position)) ?? null,
+      references: referenceSuggestions(session),
     });
   }
 
