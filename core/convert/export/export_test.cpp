@@ -418,6 +418,11 @@ TEST_F(ExportProject, AReferenceDocumentThatIsGoneOrLeadsOutsideStopsTheExport) 
               message);
     EXPECT_THAT(out.files(), IsEmpty());
   }
+
+  // Nor is one that leads outside offered, where it would only stop the export.
+  project.link("reference.docx", outside / "private.docx");
+  const TempFolder scratch;
+  EXPECT_EQ(inspect_export(prepare(scratch.path())).reference_doc, std::nullopt);
 }
 
 }  // namespace

@@ -231,7 +231,9 @@ ExportInspection inspect_export(const PreparedExport& prepared) {
   const auto reference = first_file(
       {prepared.main_folder / "reference.docx", prepared.project / "reference.docx",
        prepared.main_folder / "reference-doc.docx", prepared.project / "reference-doc.docx"});
-  if (reference) inspection.reference_doc = display_project_path(prepared.project, *reference);
+  // One that leads outside would only stop the export that chose it.
+  if (reference && stays_in_project(prepared, *reference))
+    inspection.reference_doc = display_project_path(prepared.project, *reference);
   inspection.hand_bibliography = has_hand_bibliography(prepared.document);
   return inspection;
 }
