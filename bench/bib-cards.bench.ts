@@ -18,6 +18,9 @@ function entry(index: number): string {
 
 const BIB = Array.from({ length: ENTRIES }, (_, index) => entry(index)).join("\n");
 
+/** Typed into a card's title: 45 keys, so that the 95th percentile is not just the slowest key. */
+const TYPED = " and the Baltic".repeat(3);
+
 /** Runs in the page: from the click on the file to the frame that paints its first cards. */
 async function openCards(): Promise<number> {
   const row = document.querySelector<HTMLElement>('[role=treeitem][title^="refs.bib"]')!;
@@ -73,7 +76,7 @@ export default async function* (): AsyncIterable<Figure> {
         document.querySelector<HTMLElement>('.bib-card [data-field="title"]')?.click(),
       );
       await orvu.find("textarea[data-field=title]:focus");
-      const times = await orvu.browser.execute(typeInCard, " and the Baltic");
+      const times = await orvu.browser.execute(typeInCard, TYPED);
       const name = "A key in a card of 3,000 entries (95th percentile)";
       yield { name, value: percentile(times, 0.95), unit: "ms", target: 16 };
 
@@ -88,7 +91,7 @@ export default async function* (): AsyncIterable<Figure> {
           ?.click(),
       );
       await orvu.find("textarea[data-field=title]:focus");
-      const late = await orvu.browser.execute(typeInCard, " and the Baltic");
+      const late = await orvu.browser.execute(typeInCard, TYPED);
       const drawn = "… and a key in its last card, all drawn (95th percentile)";
       yield { name: drawn, value: percentile(late, 0.95), unit: "ms", target: 16 };
     },
