@@ -618,3 +618,24 @@ test("a picture card shows larger in the quick look, from its panel and by a dou
   await (await orvu.find('[data-card="img00001"]')).doubleClick();
   await orvu.waitForText("4 × 3 px", look);
 });
+
+/** A project whose research has one note, so that the sidebar has its "Research" row. */
+const WITH_RESEARCH = {
+  "main.tex": MAIN,
+  "research/aaaa1111-note.md": card("aaaa1111", "note", "", "Kept for later"),
+};
+
+const researchRow = (orvu: Orvu) => orvu.find("nav[aria-label=Project] button[aria-current]");
+
+test("the board shows with nothing over it, from the floating sidebar too", async ({ start }) => {
+  const orvu = await start({ project: WITH_RESEARCH });
+  await orvu.resize(900, 700);
+  await orvu.runFromPalette("Move section to its own file");
+  const hint = "Put the cursor in a section to move it to its own file.";
+  await orvu.waitForText(hint);
+  await orvu.press("Ctrl+Alt+S");
+  await (await researchRow(orvu)).click();
+  await orvu.waitForText("Kept for later", '[aria-label="Research board"]');
+  expect(await orvu.count(".column.sidebar, .scrim")).toBe(0);
+  expect(await orvu.text()).not.toContain(hint);
+});

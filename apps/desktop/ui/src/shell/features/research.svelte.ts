@@ -113,6 +113,9 @@ let zotero: ZoteroWindow;
 
 function show(workspace: Workspace): void {
   const research = researchOf(workspace);
+  // Nothing that floated over the editor, nor its notice, belongs over the board.
+  workspace.layout.closeFloating();
+  notices.clear();
   workspace.cover = view(ResearchSpaces, {
     project: research.store,
     get library() {
