@@ -639,3 +639,25 @@ test("the board shows with nothing over it, from the floating sidebar too", asyn
   expect(await orvu.count(".column.sidebar, .scrim")).toBe(0);
   expect(await orvu.text()).not.toContain(hint);
 });
+
+test("the build's errors open from the board in sight, and Escape there is the board's", async ({
+  start,
+}) => {
+  const broken = MAIN.replace("Text.", "\\nosuchcommand");
+  const orvu = await start({ project: { ...WITH_RESEARCH, "main.tex": broken } });
+  const errors = "nav[aria-label=Project] button:has(.failed)";
+  const problems = "ul[aria-label=Problems]";
+  await (await researchRow(orvu)).click();
+  await (await orvu.find(errors)).click();
+  await orvu.find(problems);
+  expect(await orvu.count('[aria-label="Research board"]')).toBe(0);
+  await orvu.press("Escape");
+  await expect.poll(() => orvu.count(problems)).toBe(0);
+
+  await (await orvu.find(errors)).click();
+  await (await researchRow(orvu)).click();
+  await orvu.find('[aria-label="Research board"]');
+  await orvu.press("Escape");
+  await (await researchRow(orvu)).click();
+  expect(await orvu.count(problems)).toBe(1);
+});

@@ -25,11 +25,14 @@ function consume(event: KeyboardEvent): void {
   event.stopPropagation();
 }
 
+/** Closes what Escape closes next in the open project, or on the start screen. */
+const dismiss = (app: App) => (app.projects.shown ?? app.layout).dismiss();
+
 /** Sees every key press before the editor does: runs its action, or closes what Escape closes. */
 export function onKeyFirst(app: App, event: KeyboardEvent): void {
   app.fade.key(event);
   if (modals.anyOpen || isComposing(event) || comesFrom(event, "[role=menu]")) return;
-  if (event.key === "Escape" && !comesFrom(event, MAY_USE_ESCAPE) && app.layout.dismiss()) {
+  if (event.key === "Escape" && !comesFrom(event, MAY_USE_ESCAPE) && dismiss(app)) {
     return consume(event);
   }
   if (movesInList(event)) return;
@@ -40,7 +43,7 @@ export function onKeyFirst(app: App, event: KeyboardEvent): void {
 /** Sees the key presses that nothing else has used. */
 export function onKeyLast(app: App, event: KeyboardEvent): void {
   if (event.key !== "Escape" || event.defaultPrevented || modals.anyOpen) return;
-  if (!isComposing(event) && comesFrom(event, MAY_USE_ESCAPE) && app.layout.dismiss()) {
+  if (!isComposing(event) && comesFrom(event, MAY_USE_ESCAPE) && dismiss(app)) {
     consume(event);
   }
 }

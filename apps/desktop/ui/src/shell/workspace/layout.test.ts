@@ -53,3 +53,14 @@ test("Escape closes what floats, then the problem list, and never a docked panel
   expect([layout.dismiss(), layout.dismiss()]).toEqual([true, false]);
   expect(layout).toMatchObject({ panelDocked: true, problemsOpen: false });
 });
+
+test.each([
+  ["a hidden preview", false, false],
+  ["the research board", true, true],
+])("Escape leaves a problem list under %s for the view in front", (_, previewShown, covered) => {
+  const layout = layoutAt(1440);
+  layout.showProblems();
+  layout.previewShown = previewShown;
+  expect(layout.dismiss(covered)).toBe(false);
+  expect(layout.problemsOpen).toBe(true);
+});
