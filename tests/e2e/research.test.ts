@@ -661,3 +661,16 @@ test("the build's errors open from the board in sight, and Escape there is the b
   await (await researchRow(orvu)).click();
   expect(await orvu.count(problems)).toBe(1);
 });
+
+test("hiding the board from the docked sidebar gives the editor the focus", async ({ start }) => {
+  const orvu = await start({ project: WITH_RESEARCH });
+  await (await researchRow(orvu)).click();
+  await orvu.find('[aria-label="Research board"]');
+  // From the keyboard, so that the row keeps the focus that a click may leave elsewhere.
+  await orvu.browser.execute((row: HTMLElement) => row.focus(), await researchRow(orvu));
+  await orvu.press("Enter");
+  await expect.poll(() => orvu.count('[aria-label="Research board"]')).toBe(0);
+  await expect
+    .poll(() => orvu.browser.execute(() => document.activeElement?.closest(".editor-area") != null))
+    .toBe(true);
+});

@@ -162,6 +162,7 @@ function toggleResearch(workspace: Workspace): void {
   if (workspace.cover?.component === ResearchSpaces) {
     void research.store.flush();
     workspace.showEditor();
+    workspace.editor.focus();
     return;
   }
   show(workspace);
