@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
-import { PNG, showResearch } from "./research-steps";
+import { addNote, cardFiles, PNG, showResearch } from "./research-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
 
@@ -75,12 +75,7 @@ test("a note written in the research window is on disk and in the main window af
   await orvu.waitForText("Nothing kept yet");
   await orvu.click("Open in its own window");
   await orvu.switchTo("research");
-  await orvu.click("Add a note, link, quote or file");
-  // The menu opens on its first entry, "Note".
-  await orvu.press("Enter");
-  await orvu.fill("Note", "Tides follow the moon");
-  await orvu.press("Ctrl+Enter");
-  await orvu.waitForText("Tides follow the moon");
+  await addNote(orvu, "Tides follow the moon");
   await orvu.clickClosing("Put back in the main window");
   await orvu.switchTo("main");
   await orvu.waitForText("Tides follow the moon");
@@ -673,4 +668,31 @@ test("hiding the board from the docked sidebar gives the editor the focus", asyn
   await expect
     .poll(() => orvu.browser.execute(() => document.activeElement?.closest(".editor-area") != null))
     .toBe(true);
+});
+
+test("the research window stays when closing the project is cancelled, and goes after its notes", async ({
+  start,
+  desktop,
+}) => {
+  const orvu = await start({ project: WITH_RESEARCH });
+  await orvu.changeSettings({ autosave: false, editorMode: "source" });
+  await (await orvu.find(".cm-content[contenteditable=true]")).click();
+  await orvu.type("Unsaved. ");
+  await showResearch(orvu);
+  await orvu.click("Open in its own window");
+  await desktop.window(/^Research/);
+
+  await orvu.runFromPalette("Close project");
+  await orvu.waitForText("Save before closing?");
+  await orvu.click("Cancel");
+  await orvu.waitForText("Unsaved. ", ".cm-content");
+  expect(await desktop.windows()).toHaveLength(2);
+
+  await orvu.switchTo("research");
+  await addNote(orvu, "Written while asked");
+  await orvu.switchTo("main");
+  await orvu.runFromPalette("Close project");
+  await orvu.click("Don't Save");
+  await expect.poll(() => desktop.windows()).toHaveLength(1);
+  expect(cardFiles(orvu).join("")).toContain("Written while asked");
 });

@@ -61,9 +61,16 @@ function researchOf(workspace: Workspace): Research {
   research = kept;
   poppedOut = () => kept.poppedOut;
   spaces.set(workspace, research);
-  workspace.beforeClose(async () => {
+  // Saved before the close check asks; the user may still cancel, so everything stays open.
+  const flushAll = async () => {
+    if (kept.poppedOut) await researchWindowService.flushOther();
+    await store.flush();
+    await library.store?.flush();
+  };
+  workspace.beforeClose(flushAll);
+  /** The project is left for good: the research window goes, after what it still holds. */
+  const leave = async () => {
     if (kept.poppedOut) {
-      // The research window's notes and layout are still on their way: they go first.
       await researchWindowService.flushOther();
       kept.closing = true;
       kept.poppedOut = false;
@@ -71,7 +78,7 @@ function researchOf(workspace: Workspace): Research {
     }
     await store.dispose();
     await library.store?.dispose();
-  });
+  };
   workspace.own(() => {
     // Research takes its place in the sidebar once the project has a research folder.
     void store.load();
@@ -99,11 +106,12 @@ function researchOf(workspace: Workspace): Research {
       show(workspace);
     });
     const stopOutside = onResearchChanged(project, () => store.scheduleReload());
-    return () => {
+    $effect(() => () => {
       stopChanged();
       stopReturned();
       stopOutside();
-    };
+      void leave();
+    });
   });
   return research;
 }
