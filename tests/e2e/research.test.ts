@@ -696,3 +696,19 @@ test("the research window stays when closing the project is cancelled, and goes 
   await expect.poll(() => desktop.windows()).toHaveLength(1);
   expect(cardFiles(orvu).join("")).toContain("Written while asked");
 });
+
+test("the research window opens on the library when the board showed it, under the paper's title", async ({
+  start,
+  desktop,
+}) => {
+  const titled = MAIN.replace("\\begin{document}", "\\title{Tides and Moons}\n\\begin{document}");
+  const orvu = await start({ project: { ...WITH_RESEARCH, "main.tex": titled } });
+  await showResearch(orvu);
+  await orvu.click("Library");
+  await orvu.waitForText("Shared by all projects");
+  await orvu.click("Open in its own window");
+  await desktop.window("Research: Tides and Moons");
+  await orvu.switchTo("research");
+  await orvu.waitForText("Shared by all projects");
+  expect(await orvu.text()).not.toContain("Kept for later");
+});

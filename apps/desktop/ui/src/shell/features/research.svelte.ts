@@ -24,6 +24,8 @@ interface Research {
   store: ResearchStore;
   /** The shared library, once the core has said where it lies. */
   library: { store: ResearchStore | null };
+  /** The space that the board shows, and that the research window opens on. */
+  space: "project" | "library";
   /** The board is in the research window. */
   poppedOut: boolean;
   /** This window closed the research window itself, and takes nothing back. */
@@ -57,7 +59,7 @@ function researchOf(workspace: Workspace): Research {
     // Without a library the board shows the project's space alone.
     () => {},
   );
-  const kept: Research = { store, library, poppedOut: false, closing: false };
+  const kept: Research = { store, library, space: "project", poppedOut: false, closing: false };
   research = kept;
   poppedOut = () => kept.poppedOut;
   spaces.set(workspace, research);
@@ -130,6 +132,8 @@ function show(workspace: Workspace): void {
       return research.library.store;
     },
     title: workspace.session.project.name,
+    initialSpace: research.space,
+    onSpace: (space) => (research.space = space),
     windowLabel: "Open in its own window",
     onWindow: () => void popOut(workspace),
     capture,
@@ -139,16 +143,18 @@ function show(workspace: Workspace): void {
   });
 }
 
+/** Opens the research window on the board's space, or brings it forward. */
+function openWindow(workspace: Workspace, research: Research): Promise<unknown> {
+  const { project, structure } = workspace.session;
+  return researchWindowService.popOut(project.dir, structure.title, research.space);
+}
+
 async function popOut(workspace: Workspace): Promise<void> {
   const research = researchOf(workspace);
   await research.store.flush();
   await research.library.store?.flush();
   try {
-    await researchWindowService.popOut(
-      workspace.session.project.dir,
-      workspace.session.project.name,
-      research.store.library ? "library" : "project",
-    );
+    await openWindow(workspace, research);
     research.poppedOut = true;
     workspace.showEditor();
   } catch (error) {
@@ -160,11 +166,9 @@ async function popOut(workspace: Workspace): Promise<void> {
 function toggleResearch(workspace: Workspace): void {
   const research = researchOf(workspace);
   if (research.poppedOut) {
-    researchWindowService
-      .popOut(workspace.session.project.dir, workspace.session.project.name, "project")
-      .catch((error: unknown) =>
-        notices.show("Couldn't show the research window", { detail: String(error) }),
-      );
+    openWindow(workspace, research).catch((error: unknown) =>
+      notices.show("Couldn't show the research window", { detail: String(error) }),
+    );
     return;
   }
   if (workspace.cover?.component === ResearchSpaces) {
