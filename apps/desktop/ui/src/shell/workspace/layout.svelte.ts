@@ -97,8 +97,8 @@ export class Layout {
       this.#pinned = true;
     } else {
       this.#floating = true;
-      // Both would float in the same place.
-      this.panel.close();
+      // The other panels stand beside the sidebar; the document settings give way to it.
+      if (this.panel.id === "document") this.panel.close();
     }
   }
 

@@ -10,7 +10,7 @@ function layoutAt(width: number): Layout {
   return layout;
 }
 
-const openPanel = (layout: Layout) => (layout.panel.id = "document");
+const openPanel = (layout: Layout, id = "document") => (layout.panel.id = id);
 
 test.each([
   [1099, true, { sidebarDocked: false, panelDocked: false, previewWidth: 550 }],
@@ -63,4 +63,15 @@ test.each([
   layout.previewShown = previewShown;
   expect(layout.dismiss(covered)).toBe(false);
   expect(layout.problemsOpen).toBe(true);
+});
+
+test.each([
+  ["document", false],
+  ["bibliography", true],
+  ["project-search", true],
+])("showing the floating sidebar keeps the %s panel: %s", (id, kept) => {
+  const layout = layoutAt(900);
+  openPanel(layout, id);
+  layout.toggleSidebar();
+  expect(layout).toMatchObject({ sidebarFloats: true, panel: { id: kept ? id : null } });
 });
