@@ -712,3 +712,16 @@ test("the research window opens on the library when the board showed it, under t
   await orvu.waitForText("Shared by all projects");
   expect(await orvu.text()).not.toContain("Kept for later");
 });
+
+test("putting the board back brings the main window forward", async ({ start, desktop }) => {
+  const orvu = await start({ project: WITH_RESEARCH });
+  const main = await orvu.windowId();
+  await showResearch(orvu);
+  await orvu.click("Open in its own window");
+  await orvu.switchTo("research");
+  await desktop.xdotool("windowminimize", "--sync", main);
+  await orvu.clickClosing("Put back in the main window");
+  await orvu.switchTo("main");
+  await orvu.waitForText("Kept for later", '[aria-label="Research board"]');
+  await expect.poll(async () => Number(await desktop.xdotool("getactivewindow"))).toBe(+main);
+});

@@ -106,6 +106,7 @@ function researchOf(workspace: Workspace): Research {
       void store.load();
       void library.store?.load();
       show(workspace);
+      void researchWindowService.focusMain().catch(() => {});
     });
     const stopOutside = onResearchChanged(project, () => store.scheduleReload());
     $effect(() => () => {
