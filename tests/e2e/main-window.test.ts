@@ -213,3 +213,14 @@ test("on a narrow window the sidebar floats beside an open panel, and the panel 
     await orvu.screenshot(`sidebar-beside-panel-${theme}`);
   }
 });
+
+test("a chord pressed in a menu runs its action in the menu's place", async ({ start }) => {
+  const orvu = await start({ project: PAPER });
+  await orvu.click("Switch project");
+  await orvu.find("[role=menu]");
+  await orvu.press("ArrowDown");
+  expect(await focused(orvu)).toContain("New project...");
+  await orvu.press("Ctrl+K");
+  await orvu.find('[placeholder="Search actions, sections and files"]');
+  expect(await orvu.count("[role=menu]")).toBe(0);
+});
