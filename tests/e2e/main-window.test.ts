@@ -190,3 +190,37 @@ test("a file that a merge left in conflict says so below the editor, and leads t
   await orvu.click("Resolve conflicts");
   await orvu.waitForText("Resolve conflicts in intro.tex", "[role=dialog]");
 });
+
+test("on a narrow window the sidebar floats beside an open panel, and the panel stays", async ({
+  start,
+}) => {
+  const orvu = await start({ project: PAPER });
+  await orvu.resize(720, 700);
+  await orvu.press("Ctrl+Shift+B");
+  await orvu.find(".column.side-panel.floating");
+  await orvu.press("Ctrl+Alt+S");
+  await orvu.find(".column.sidebar.floating");
+  const [sidebar, panel] = await orvu.browser.execute(() =>
+    [".column.sidebar", ".column.side-panel"].map((selector) => {
+      const { left, right } = document.querySelector(selector)!.getBoundingClientRect();
+      return { left, right };
+    }),
+  );
+  expect(panel.left).toBeGreaterThanOrEqual(sidebar.right);
+  expect(panel.right).toBeLessThanOrEqual(720);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    await orvu.screenshot(`sidebar-beside-panel-${theme}`);
+  }
+});
+
+test("a chord pressed in a menu runs its action in the menu's place", async ({ start }) => {
+  const orvu = await start({ project: PAPER });
+  await orvu.click("Switch project");
+  await orvu.find("[role=menu]");
+  await orvu.press("ArrowDown");
+  expect(await focused(orvu)).toContain("New project...");
+  await orvu.press("Ctrl+K");
+  await orvu.find('[placeholder="Search actions, sections and files"]');
+  expect(await orvu.count("[role=menu]")).toBe(0);
+});

@@ -21,6 +21,15 @@ export async function showResearch(orvu: Orvu): Promise<void> {
   await orvu.find('[aria-label="Research board"]');
 }
 
+/** Adds a note through the board's add menu, which opens on its first entry, "Note". */
+export async function addNote(orvu: Orvu, text: string): Promise<void> {
+  await orvu.click("Add a note, link, quote or file");
+  await orvu.press("Enter");
+  await orvu.fill("Note", text);
+  await orvu.press("Ctrl+Enter");
+  await orvu.waitForText(text);
+}
+
 export interface Board {
   /** The first card, as the board sends it back to be saved: without what the core adds. */
   path: string;

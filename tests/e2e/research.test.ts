@@ -3,7 +3,7 @@ import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
-import { PNG, showResearch } from "./research-steps";
+import { addNote, cardFiles, PNG, showResearch } from "./research-steps";
 
 const MAIN = "\\documentclass{article}\n\\begin{document}\nText.\n\\end{document}\n";
 
@@ -75,12 +75,7 @@ test("a note written in the research window is on disk and in the main window af
   await orvu.waitForText("Nothing kept yet");
   await orvu.click("Open in its own window");
   await orvu.switchTo("research");
-  await orvu.click("Add a note, link, quote or file");
-  // The menu opens on its first entry, "Note".
-  await orvu.press("Enter");
-  await orvu.fill("Note", "Tides follow the moon");
-  await orvu.press("Ctrl+Enter");
-  await orvu.waitForText("Tides follow the moon");
+  await addNote(orvu, "Tides follow the moon");
   await orvu.clickClosing("Put back in the main window");
   await orvu.switchTo("main");
   await orvu.waitForText("Tides follow the moon");
@@ -617,4 +612,116 @@ test("a picture card shows larger in the quick look, from its panel and by a dou
   await expect.poll(() => orvu.count(look)).toBe(0);
   await (await orvu.find('[data-card="img00001"]')).doubleClick();
   await orvu.waitForText("4 × 3 px", look);
+});
+
+/** A project whose research has one note, so that the sidebar has its "Research" row. */
+const WITH_RESEARCH = {
+  "main.tex": MAIN,
+  "research/aaaa1111-note.md": card("aaaa1111", "note", "", "Kept for later"),
+};
+
+const researchRow = (orvu: Orvu) => orvu.find("nav[aria-label=Project] button[aria-current]");
+
+test("the board shows with nothing over it, from the floating sidebar too", async ({ start }) => {
+  const orvu = await start({ project: WITH_RESEARCH });
+  await orvu.resize(900, 700);
+  await orvu.runFromPalette("Move section to its own file");
+  const hint = "Put the cursor in a section to move it to its own file.";
+  await orvu.waitForText(hint);
+  await orvu.press("Ctrl+Alt+S");
+  await (await researchRow(orvu)).click();
+  await orvu.waitForText("Kept for later", '[aria-label="Research board"]');
+  expect(await orvu.count(".column.sidebar, .scrim")).toBe(0);
+  expect(await orvu.text()).not.toContain(hint);
+});
+
+test("the build's errors open from the board in sight, and Escape there is the board's", async ({
+  start,
+}) => {
+  const broken = MAIN.replace("Text.", "\\nosuchcommand");
+  const orvu = await start({ project: { ...WITH_RESEARCH, "main.tex": broken } });
+  const errors = "nav[aria-label=Project] button:has(.failed)";
+  const problems = "ul[aria-label=Problems]";
+  await (await researchRow(orvu)).click();
+  await (await orvu.find(errors)).click();
+  await orvu.find(problems);
+  expect(await orvu.count('[aria-label="Research board"]')).toBe(0);
+  await orvu.press("Escape");
+  await expect.poll(() => orvu.count(problems)).toBe(0);
+
+  await (await orvu.find(errors)).click();
+  await (await researchRow(orvu)).click();
+  await orvu.find('[aria-label="Research board"]');
+  await orvu.press("Escape");
+  await (await researchRow(orvu)).click();
+  expect(await orvu.count(problems)).toBe(1);
+});
+
+test("hiding the board from the docked sidebar gives the editor the focus", async ({ start }) => {
+  const orvu = await start({ project: WITH_RESEARCH });
+  await (await researchRow(orvu)).click();
+  await orvu.find('[aria-label="Research board"]');
+  // From the keyboard, so that the row keeps the focus that a click may leave elsewhere.
+  await orvu.browser.execute((row: HTMLElement) => row.focus(), await researchRow(orvu));
+  await orvu.press("Enter");
+  await expect.poll(() => orvu.count('[aria-label="Research board"]')).toBe(0);
+  await expect
+    .poll(() => orvu.browser.execute(() => document.activeElement?.closest(".editor-area") != null))
+    .toBe(true);
+});
+
+test("the research window stays when closing the project is cancelled, and goes after its notes", async ({
+  start,
+  desktop,
+}) => {
+  const orvu = await start({ project: WITH_RESEARCH });
+  await orvu.changeSettings({ autosave: false, editorMode: "source" });
+  await (await orvu.find(".cm-content[contenteditable=true]")).click();
+  await orvu.type("Unsaved. ");
+  await showResearch(orvu);
+  await orvu.click("Open in its own window");
+  await desktop.window(/^Research/);
+
+  await orvu.runFromPalette("Close project");
+  await orvu.waitForText("Save before closing?");
+  await orvu.click("Cancel");
+  await orvu.waitForText("Unsaved. ", ".cm-content");
+  expect(await desktop.windows()).toHaveLength(2);
+
+  await orvu.switchTo("research");
+  await addNote(orvu, "Written while asked");
+  await orvu.switchTo("main");
+  await orvu.runFromPalette("Close project");
+  await orvu.click("Don't Save");
+  await expect.poll(() => desktop.windows()).toHaveLength(1);
+  expect(cardFiles(orvu).join("")).toContain("Written while asked");
+});
+
+test("the research window opens on the library when the board showed it, under the paper's title", async ({
+  start,
+  desktop,
+}) => {
+  const titled = MAIN.replace("\\begin{document}", "\\title{Tides and Moons}\n\\begin{document}");
+  const orvu = await start({ project: { ...WITH_RESEARCH, "main.tex": titled } });
+  await showResearch(orvu);
+  await orvu.click("Library");
+  await orvu.waitForText("Shared by all projects");
+  await orvu.click("Open in its own window");
+  await desktop.window("Research: Tides and Moons");
+  await orvu.switchTo("research");
+  await orvu.waitForText("Shared by all projects");
+  expect(await orvu.text()).not.toContain("Kept for later");
+});
+
+test("putting the board back brings the main window forward", async ({ start, desktop }) => {
+  const orvu = await start({ project: WITH_RESEARCH });
+  const main = await orvu.windowId();
+  await showResearch(orvu);
+  await orvu.click("Open in its own window");
+  await orvu.switchTo("research");
+  await desktop.xdotool("windowminimize", "--sync", main);
+  await orvu.clickClosing("Put back in the main window");
+  await orvu.switchTo("main");
+  await orvu.waitForText("Kept for later", '[aria-label="Research board"]');
+  await expect.poll(async () => Number(await desktop.xdotool("getactivewindow"))).toBe(+main);
 });

@@ -64,6 +64,22 @@ describe("the file tree", () => {
     expect(localStorage.getItem("file-tree-expanded:/project")).toBe('["Text"]');
   });
 
+  it("ends an empty new name quietly when the focus leaves, and asks for an emptied rename", async () => {
+    const { tree, row } = await openTree();
+    tree.startCreating("file", "text");
+    await tree.naming!.leave();
+    expect(tree.naming).toBeNull();
+
+    tree.startRenaming(row("main.tex"));
+    const naming = tree.naming!;
+    naming.value = "  ";
+    await naming.leave();
+    expect([tree.naming, naming.error]).toEqual([naming, "Enter a name."]);
+    // The message is the answer: leaving again ends the naming row.
+    await naming.leave();
+    expect(tree.naming).toBeNull();
+  });
+
   it("offers to make only another whole document the main file", async () => {
     const { tree, row } = await openTree();
     const offered = async (path: string) =>

@@ -82,10 +82,11 @@ export class Naming {
     if (!this.error) this.cancel();
   }
 
-  /** The focus has left the field. */
+  /** The focus has left the field. An emptied rename is an answer too, and gets its message. */
   async leave(): Promise<void> {
     if (this.busy) return;
-    if (this.error || this.value.trim() === "") this.cancel();
+    const emptyCreation = this.value.trim() === "" && this.target.kind !== "rename";
+    if (this.error || emptyCreation) this.cancel();
     else await this.submit();
   }
 

@@ -47,15 +47,15 @@ export default function preview({ actions, palette }: App): void {
 
   palette.push({
     place: { after: "history" },
-    entries: ({ session, layout }) =>
-      session.build.problems.length === 0
+    entries: (workspace) =>
+      workspace.session.build.problems.length === 0
         ? []
         : [
             {
               id: "problems",
               group: "Run",
               label: "Show problems",
-              run: () => layout.showProblems(),
+              run: () => workspace.showProblems(),
             },
           ],
   });

@@ -24,6 +24,8 @@ interface Research {
   store: ResearchStore;
   /** The shared library, once the core has said where it lies. */
   library: { store: ResearchStore | null };
+  /** The space that the board shows, and that the research window opens on. */
+  space: "project" | "library";
   /** The board is in the research window. */
   poppedOut: boolean;
   /** This window closed the research window itself, and takes nothing back. */
@@ -57,13 +59,20 @@ function researchOf(workspace: Workspace): Research {
     // Without a library the board shows the project's space alone.
     () => {},
   );
-  const kept: Research = { store, library, poppedOut: false, closing: false };
+  const kept: Research = { store, library, space: "project", poppedOut: false, closing: false };
   research = kept;
   poppedOut = () => kept.poppedOut;
   spaces.set(workspace, research);
-  workspace.beforeClose(async () => {
+  // Saved before the close check asks; the user may still cancel, so everything stays open.
+  const flushAll = async () => {
+    if (kept.poppedOut) await researchWindowService.flushOther();
+    await store.flush();
+    await library.store?.flush();
+  };
+  workspace.beforeClose(flushAll);
+  /** The project is left for good: the research window goes, after what it still holds. */
+  const leave = async () => {
     if (kept.poppedOut) {
-      // The research window's notes and layout are still on their way: they go first.
       await researchWindowService.flushOther();
       kept.closing = true;
       kept.poppedOut = false;
@@ -71,7 +80,7 @@ function researchOf(workspace: Workspace): Research {
     }
     await store.dispose();
     await library.store?.dispose();
-  });
+  };
   workspace.own(() => {
     // Research takes its place in the sidebar once the project has a research folder.
     void store.load();
@@ -97,13 +106,15 @@ function researchOf(workspace: Workspace): Research {
       void store.load();
       void library.store?.load();
       show(workspace);
+      void researchWindowService.focusMain().catch(() => {});
     });
     const stopOutside = onResearchChanged(project, () => store.scheduleReload());
-    return () => {
+    $effect(() => () => {
       stopChanged();
       stopReturned();
       stopOutside();
-    };
+      void leave();
+    });
   });
   return research;
 }
@@ -113,12 +124,17 @@ let zotero: ZoteroWindow;
 
 function show(workspace: Workspace): void {
   const research = researchOf(workspace);
+  // Nothing that floated over the editor, nor its notice, belongs over the board.
+  workspace.layout.closeFloating();
+  notices.clear();
   workspace.cover = view(ResearchSpaces, {
     project: research.store,
     get library() {
       return research.library.store;
     },
     title: workspace.session.project.name,
+    initialSpace: research.space,
+    onSpace: (space) => (research.space = space),
     windowLabel: "Open in its own window",
     onWindow: () => void popOut(workspace),
     capture,
@@ -128,16 +144,18 @@ function show(workspace: Workspace): void {
   });
 }
 
+/** Opens the research window on the board's space, or brings it forward. */
+function openWindow(workspace: Workspace, research: Research): Promise<unknown> {
+  const { project, structure } = workspace.session;
+  return researchWindowService.popOut(project.dir, structure.title, research.space);
+}
+
 async function popOut(workspace: Workspace): Promise<void> {
   const research = researchOf(workspace);
   await research.store.flush();
   await research.library.store?.flush();
   try {
-    await researchWindowService.popOut(
-      workspace.session.project.dir,
-      workspace.session.project.name,
-      research.store.library ? "library" : "project",
-    );
+    await openWindow(workspace, research);
     research.poppedOut = true;
     workspace.showEditor();
   } catch (error) {
@@ -149,16 +167,15 @@ async function popOut(workspace: Workspace): Promise<void> {
 function toggleResearch(workspace: Workspace): void {
   const research = researchOf(workspace);
   if (research.poppedOut) {
-    researchWindowService
-      .popOut(workspace.session.project.dir, workspace.session.project.name, "project")
-      .catch((error: unknown) =>
-        notices.show("Couldn't show the research window", { detail: String(error) }),
-      );
+    openWindow(workspace, research).catch((error: unknown) =>
+      notices.show("Couldn't show the research window", { detail: String(error) }),
+    );
     return;
   }
   if (workspace.cover?.component === ResearchSpaces) {
     void research.store.flush();
     workspace.showEditor();
+    workspace.editor.focus();
     return;
   }
   show(workspace);

@@ -39,7 +39,7 @@ function sidebarActions({ actions, projects }: App, workspace: Workspace): Sideb
     isEnabled: (action) => actions.isEnabled(action),
     openProject: (folder) => void projects.open(folder),
     openPlace: (path, line) => workspace.editor.open(path, line),
-    showProblems: () => workspace.layout.showProblems(),
+    showProblems: () => workspace.showProblems(),
   };
 }
 

@@ -97,8 +97,8 @@ export class Layout {
       this.#pinned = true;
     } else {
       this.#floating = true;
-      // Both would float in the same place.
-      this.panel.close();
+      // The other panels stand beside the sidebar; the document settings give way to it.
+      if (this.panel.id === "document") this.panel.close();
     }
   }
 
@@ -117,10 +117,13 @@ export class Layout {
     this.hideFloatingSidebar();
   }
 
-  /** Closes what Escape closes next; false when nothing was open. */
-  dismiss(): boolean {
+  /**
+   * Closes what Escape closes next; false when nothing was open. A problem list out of sight, in a
+   * hidden preview or under the research board (`covered`), is left for when it shows again.
+   */
+  dismiss(covered = false): boolean {
     if (this.sidebarFloats || this.panelFloats) this.closeFloating();
-    else if (this.problemsOpen) this.problemsOpen = false;
+    else if (this.problemsOpen && this.previewShown && !covered) this.problemsOpen = false;
     else return false;
     return true;
   }

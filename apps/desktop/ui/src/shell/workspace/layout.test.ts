@@ -10,7 +10,7 @@ function layoutAt(width: number): Layout {
   return layout;
 }
 
-const openPanel = (layout: Layout) => (layout.panel.id = "document");
+const openPanel = (layout: Layout, id = "document") => (layout.panel.id = id);
 
 test.each([
   [1099, true, { sidebarDocked: false, panelDocked: false, previewWidth: 550 }],
@@ -52,4 +52,26 @@ test("Escape closes what floats, then the problem list, and never a docked panel
   openPanel(layout);
   expect([layout.dismiss(), layout.dismiss()]).toEqual([true, false]);
   expect(layout).toMatchObject({ panelDocked: true, problemsOpen: false });
+});
+
+test.each([
+  ["a hidden preview", false, false],
+  ["the research board", true, true],
+])("Escape leaves a problem list under %s for the view in front", (_, previewShown, covered) => {
+  const layout = layoutAt(1440);
+  layout.showProblems();
+  layout.previewShown = previewShown;
+  expect(layout.dismiss(covered)).toBe(false);
+  expect(layout.problemsOpen).toBe(true);
+});
+
+test.each([
+  ["document", false],
+  ["bibliography", true],
+  ["project-search", true],
+])("showing the floating sidebar keeps the %s panel: %s", (id, kept) => {
+  const layout = layoutAt(900);
+  openPanel(layout, id);
+  layout.toggleSidebar();
+  expect(layout).toMatchObject({ sidebarFloats: true, panel: { id: kept ? id : null } });
 });

@@ -71,6 +71,17 @@ export class Workspace {
     });
   }
 
+  /** Opens the preview's problem list where it can be seen: whatever covers the preview goes. */
+  showProblems(): void {
+    this.cover = null;
+    this.layout.showProblems();
+  }
+
+  /** Closes what Escape closes next, as the layout does; false when nothing was open. */
+  dismiss(): boolean {
+    return this.layout.dismiss(!this.editorShown);
+  }
+
   /** The preview pane, drawn by the time this returns. */
   showPreview(): Preview | undefined {
     flushSync(() => (this.layout.previewShown = true));
