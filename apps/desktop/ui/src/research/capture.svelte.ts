@@ -66,14 +66,38 @@ export class CaptureController {
   /** The card whose PDF or picture the quick look shows. */
   look = $state.raw<CardEntry | null>(null);
   private readonly host: CaptureHost;
+  /** The board on the screen of this window, and the other space beside it. */
+  private shownBoard = $state.raw<{ store: ResearchStore; other: ResearchStore | null } | null>(
+    null,
+  );
 
   constructor(host: CaptureHost) {
     this.host = host;
   }
 
+  /** The board of `store` is on the screen until the returned function is called. */
+  showing(store: ResearchStore, other: ResearchStore | null): () => void {
+    const shown = { store, other };
+    this.shownBoard = shown;
+    return () => {
+      if (this.shownBoard === shown) this.shownBoard = null;
+    };
+  }
+
+  /** Where kept things go, and whose files cards name: the space on the screen when it is one of
+   * the host's project, the library say, else the host's project. */
+  get space(): ResearchStore | null {
+    const project = this.host.store();
+    const shown = this.shownBoard;
+    if (shown && project && (shown.store === project || shown.other === project)) {
+      return shown.store;
+    }
+    return project;
+  }
+
   /** Keeps `items` (and a note) as cards; false when nothing could be kept. */
   async keep(items: CaptureItem[], note = ""): Promise<boolean> {
-    const store = this.host.store();
+    const store = this.space;
     if (!store) return false;
     const chosen = await withoutUnwantedLarge(items);
     if (!chosen) return false;
@@ -145,7 +169,7 @@ export class CaptureController {
   }
 
   async openFile(card: CardEntry): Promise<void> {
-    const store = this.host.store();
+    const store = this.space;
     if (!store || !card.file) return;
     try {
       await researchService.openFile(store.project, card.file);
@@ -167,7 +191,7 @@ export class CaptureController {
 
   /** Shows the card's file, else its card file, in the file manager. */
   async reveal(card: CardEntry): Promise<void> {
-    const store = this.host.store();
+    const store = this.space;
     if (!store) return;
     const inSpace = card.file ?? card.path;
     try {
