@@ -97,16 +97,27 @@ export class CaptureController {
 
   /** Keeps `items` (and a note) as cards; false when nothing could be kept. */
   async keep(items: CaptureItem[], note = ""): Promise<boolean> {
+    return (await this.keepTold(items, note)).kept;
+  }
+
+  /** Keeps and tells how it went; `failure` is why nothing was kept, when something went wrong. */
+  private async keepTold(
+    items: CaptureItem[],
+    note: string,
+  ): Promise<{ kept: boolean; failure?: string }> {
     const store = this.space;
-    if (!store) return false;
+    if (!store) return { kept: false };
     const chosen = await withoutUnwantedLarge(items);
-    if (!chosen) return false;
+    if (!chosen) return { kept: false };
     const text = note.trim();
-    if (chosen.length === 0 && !text) return true;
+    if (chosen.length === 0 && !text) return { kept: true };
     const existed = store.exists;
     const kept = await keepItems(store, chosen, text);
     store.fetchMissing();
-    return this.report(kept, !existed && kept.added.length > 0);
+    return {
+      kept: this.report(kept, !existed && kept.added.length > 0),
+      failure: kept.failures[0]?.message,
+    };
   }
 
   private report({ added, existing, failures }: Kept, firstInSpace = false): boolean {
@@ -264,8 +275,9 @@ export class CaptureController {
     if (!state || state.busy) return;
     this.capture = { ...state, busy: true, error: null };
     try {
-      if (await this.keep(state.items, note)) this.capture = null;
-      else this.capture = { ...state, busy: false };
+      const { kept, failure } = await this.keepTold(state.items, note);
+      // What couldn't be kept stays in the dialog, with why.
+      this.capture = kept ? null : { ...state, busy: false, error: failure ?? null };
     } catch (error) {
       this.capture = { ...state, busy: false, error: errorText(error) };
     }
