@@ -106,6 +106,37 @@ test("a pasted link, a dropped PDF and a pasted picture become three cards that 
   expect(places(again)).toEqual(before);
 });
 
+test("what is pasted or captured while the board shows the library goes into the library", async ({
+  start,
+  desktop,
+}) => {
+  const orvu = await start({ project: { "main.tex": MAIN } });
+  await showResearch(orvu);
+  await orvu.click("Library");
+  await orvu.waitForText("Nothing in the library yet");
+
+  await desktop.setClipboard("Tides are slow waves of the sea");
+  await (await orvu.find('[aria-label="Research board"]')).click();
+  await orvu.press("Ctrl+V");
+  await orvu.waitForText("1 thing kept");
+  await orvu.runFromPalette("Add to research...");
+  await orvu.waitForText("Keep in Orvu Library");
+  await orvu.click("Leave out the text snippet");
+  await orvu.fill("Note", "Moon and sun");
+  await orvu.click("Keep");
+  await orvu.waitForText("2 things kept");
+
+  const library = await orvu.call<string>("research_library_path", {});
+  const board = await orvu.call<{ cards: { quote?: string; note?: string }[] }>("research_load", {
+    project: library,
+  });
+  expect(board.cards.map((card) => card.quote ?? card.note).sort()).toEqual([
+    "Moon and sun",
+    "Tides are slow waves of the sea",
+  ]);
+  expect(existsSync(join(orvu.project, "research")) ? cardFiles(orvu) : []).toEqual([]);
+});
+
 test("a note typed in the research window's card panel is saved when the board goes back at once", async ({
   start,
 }) => {

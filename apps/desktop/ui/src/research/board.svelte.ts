@@ -469,10 +469,12 @@ export class BoardController {
     const titles = ids.map((id) => cardTitle(this.store.card(id)!));
     this.selection = [];
     const tokens: string[] = [];
+    const removed: string[] = [];
     let failure: unknown = null;
-    for (const id of ids) {
+    for (const [at, id] of ids.entries()) {
       try {
         tokens.push(await this.store.remove(id));
+        removed.push(titles[at]!);
       } catch (error) {
         failure = error;
       }
@@ -483,9 +485,13 @@ export class BoardController {
       });
       return;
     }
+    // Cards that couldn't go are told of by what went wrong with the last of them.
     const text =
-      tokens.length === 1 ? `Removed "${cut(titles[0]!, 48)}"` : `Removed ${tokens.length} cards`;
-    notices.show(text, { actions: [{ label: "Undo", run: () => this.restore(tokens) }] });
+      tokens.length === 1 ? `Removed "${cut(removed[0]!, 48)}"` : `Removed ${tokens.length} cards`;
+    notices.show(text, {
+      detail: failure === null ? undefined : errorText(failure),
+      actions: [{ label: "Undo", run: () => this.restore(tokens) }],
+    });
   }
 
   private async restore(tokens: string[]): Promise<void> {

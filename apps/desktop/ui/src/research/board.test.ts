@@ -251,6 +251,33 @@ describe("the board", () => {
     ]);
   });
 
+  it("names the card that went when another of the selection couldn't, and says why", async () => {
+    const layout = emptyLayout();
+    layout.cards = { a: { x: 0, y: 0 }, b: { x: 248, y: 0 } };
+    const files: Board = {
+      exists: true,
+      cards: [entry("a", { note: "Tides" }), entry("b", { note: "Moon" })],
+      layout,
+      problems: [],
+    };
+    const service = memoryCore(files);
+    const remove = service.remove.bind(service);
+    service.remove = async (project, path) => {
+      if (path === "a.md") throw new Error("The card file is read-only.");
+      return remove(project, path);
+    };
+    const store = new ResearchStore({ project: "/p", service });
+    await store.load();
+    const board = new BoardController(store);
+    board.selection = ["a", "b"];
+    await board.removeSelection();
+    expect(store.cards.map((card) => card.id)).toEqual(["a"]);
+    expect(notices.current).toMatchObject({
+      text: 'Removed "Moon"',
+      detail: "The card file is read-only.",
+    });
+  });
+
   it("lets cards removed elsewhere leave the selection, and the panel its room", async () => {
     const layout = emptyLayout();
     layout.cards = { a: { x: 0, y: 0 }, b: { x: 248, y: 0 } };

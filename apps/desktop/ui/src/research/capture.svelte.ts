@@ -66,23 +66,58 @@ export class CaptureController {
   /** The card whose PDF or picture the quick look shows. */
   look = $state.raw<CardEntry | null>(null);
   private readonly host: CaptureHost;
+  /** The board on the screen of this window, and the other space beside it. */
+  private shownBoard = $state.raw<{ store: ResearchStore; other: ResearchStore | null } | null>(
+    null,
+  );
 
   constructor(host: CaptureHost) {
     this.host = host;
   }
 
+  /** The board of `store` is on the screen until the returned function is called. */
+  showing(store: ResearchStore, other: ResearchStore | null): () => void {
+    const shown = { store, other };
+    this.shownBoard = shown;
+    return () => {
+      if (this.shownBoard === shown) this.shownBoard = null;
+    };
+  }
+
+  /** Where kept things go, and whose files cards name: the space on the screen when it is one of
+   * the host's project, the library say, else the host's project. */
+  get space(): ResearchStore | null {
+    const project = this.host.store();
+    const shown = this.shownBoard;
+    if (shown && project && (shown.store === project || shown.other === project)) {
+      return shown.store;
+    }
+    return project;
+  }
+
   /** Keeps `items` (and a note) as cards; false when nothing could be kept. */
   async keep(items: CaptureItem[], note = ""): Promise<boolean> {
-    const store = this.host.store();
-    if (!store) return false;
+    return (await this.keepTold(items, note)).kept;
+  }
+
+  /** Keeps and tells how it went; `failure` is why nothing was kept, when something went wrong. */
+  private async keepTold(
+    items: CaptureItem[],
+    note: string,
+  ): Promise<{ kept: boolean; failure?: string }> {
+    const store = this.space;
+    if (!store) return { kept: false };
     const chosen = await withoutUnwantedLarge(items);
-    if (!chosen) return false;
+    if (!chosen) return { kept: false };
     const text = note.trim();
-    if (chosen.length === 0 && !text) return true;
+    if (chosen.length === 0 && !text) return { kept: true };
     const existed = store.exists;
     const kept = await keepItems(store, chosen, text);
     store.fetchMissing();
-    return this.report(kept, !existed && kept.added.length > 0);
+    return {
+      kept: this.report(kept, !existed && kept.added.length > 0),
+      failure: kept.failures[0]?.message,
+    };
   }
 
   private report({ added, existing, failures }: Kept, firstInSpace = false): boolean {
@@ -145,7 +180,7 @@ export class CaptureController {
   }
 
   async openFile(card: CardEntry): Promise<void> {
-    const store = this.host.store();
+    const store = this.space;
     if (!store || !card.file) return;
     try {
       await researchService.openFile(store.project, card.file);
@@ -167,7 +202,7 @@ export class CaptureController {
 
   /** Shows the card's file, else its card file, in the file manager. */
   async reveal(card: CardEntry): Promise<void> {
-    const store = this.host.store();
+    const store = this.space;
     if (!store) return;
     const inSpace = card.file ?? card.path;
     try {
@@ -240,8 +275,9 @@ export class CaptureController {
     if (!state || state.busy) return;
     this.capture = { ...state, busy: true, error: null };
     try {
-      if (await this.keep(state.items, note)) this.capture = null;
-      else this.capture = { ...state, busy: false };
+      const { kept, failure } = await this.keepTold(state.items, note);
+      // What couldn't be kept stays in the dialog, with why.
+      this.capture = kept ? null : { ...state, busy: false, error: failure ?? null };
     } catch (error) {
       this.capture = { ...state, busy: false, error: errorText(error) };
     }
