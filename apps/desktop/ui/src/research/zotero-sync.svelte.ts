@@ -1,6 +1,7 @@
 import { SvelteSet } from "svelte/reactivity";
 import { syncFailure, type SyncFailure } from "@/bridge/failure";
 import type { SyncReport, ZoteroLibraryRef, ZoteroLink } from "@/bridge/zotero-sync";
+import { writableLibrary } from "@/settings/zotero-account.svelte";
 import { syncNoticeText, type KnownLibrary, type SyncStatus } from "./zotero-sync-texts";
 
 const PERIOD_MS = 300_000;
@@ -235,10 +236,7 @@ export class ZoteroSyncController {
 
   async enable(): Promise<void> {
     const account = this.#options.account();
-    const writable = account?.libraries.filter((library) => library.writable) ?? [];
-    const chosen = account?.chosen;
-    const library =
-      writable.find((entry) => chosen && sameLibrary(entry.ref, chosen)) ?? writable.at(0);
+    const library = writableLibrary(account, account?.chosen ?? null);
     if (!library) {
       this.failure = {
         kind: "auth",
@@ -310,10 +308,6 @@ export class ZoteroSyncController {
     }, ms);
     this.#timers.add(timer);
   }
-}
-
-function sameLibrary(a: ZoteroLibraryRef, b: ZoteroLibraryRef): boolean {
-  return a.type === b.type && a.id === b.id;
 }
 
 /** The browser's idea of the network. */

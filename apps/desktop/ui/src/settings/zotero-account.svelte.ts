@@ -15,10 +15,10 @@ interface AccountChange {
 }
 
 /** The writable library to use for `ref`: the same one, else the account's first writable one. */
-export function writableLibrary(
-  account: ZoteroAccount | null,
+export function writableLibrary<Library extends ZoteroLibrary>(
+  account: { libraries: readonly Library[] } | null,
   ref: ZoteroLibraryRef | null,
-): ZoteroLibrary | null {
+): Library | null {
   const writable = account?.libraries.filter((library) => library.writable) ?? [];
   const same = writable.find(
     (library) => ref && library.ref.type === ref.type && library.ref.id === ref.id,
