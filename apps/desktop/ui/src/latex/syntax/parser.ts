@@ -12,8 +12,14 @@ import { lineEnd } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { verbatimEnvironmentAt, verbCommandAt } from "../scan/verbatim";
 import type { FlatTree } from "./flat-tree";
-import { latexNodes, NODE_IDS as ID } from "./nodes";
+import { latexNodes, NODE_IDS } from "./nodes";
 import { reusableChunks, TreeBuilder, type Mark } from "./tree-builder";
+
+/**
+ * The node ids under a name of this module's own. Where modules are loaded one by one, as in the
+ * tests and benchmarks, each read of an imported name is a call, and the parser reads ids per token.
+ */
+const ID = NODE_IDS;
 
 /** A node that waits for its closing delimiter. */
 interface Frame {
