@@ -35,9 +35,12 @@ export function skipSpace(text: string, position: number): number {
   return position;
 }
 
+const WHITE_SPACE = /\s/;
+
 /** Makes every run of white space one blank and trims the ends. */
 export function collapseSpace(text: string): string {
-  return text.replace(/\s+/g, " ").trim();
+  // A text without white space, such as a command's short arguments, needs no new string.
+  return WHITE_SPACE.test(text) ? text.replace(/\s+/g, " ").trim() : text;
 }
 
 /** Whether the character code is one of `a`-`z`, `A`-`Z` and `@`, which make up a control word. */

@@ -55,7 +55,8 @@ const CLOSE_SIGNS = 16;
 /** The table of open positions that `matchGroups` fills, kept for the next call. */
 let openPositions: Int32Array = new Int32Array(1024);
 
-function grown(table: Int32Array): Int32Array {
+/** A copy of `table` at twice its size. */
+export function grown(table: Int32Array): Int32Array {
   const larger = new Int32Array(table.length * 2);
   larger.set(table);
   return larger;

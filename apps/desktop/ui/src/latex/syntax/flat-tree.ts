@@ -1,3 +1,4 @@
+import { grown } from "../scan/groups";
 import { latexNodes, type NodeCursor, type NodeView } from "./nodes";
 
 /** The names of the node types, by id. */
@@ -89,7 +90,7 @@ export class FlatNode extends FlatPlace implements NodeView {
  * end, the level around it, then its children from the last to the first.
  */
 export class FlatCursor extends FlatPlace implements NodeCursor<FlatNode> {
-  private stack = new Int32Array(256);
+  private stack: Int32Array = new Int32Array(256);
   private count = 0;
   /** Where the current level starts on the stack, and the place of the current node; -1 at the top. */
   private base = -1;
@@ -105,13 +106,21 @@ export class FlatCursor extends FlatPlace implements NodeCursor<FlatNode> {
     if (last < 0) return false;
     const start = end - records[end - 1];
     const base = this.count;
-    this.push(end);
-    this.push(this.base);
-    this.push(this.place);
-    for (let child = last; child >= 0; child = previousEnd(records, child, start)) this.push(child);
+    // In locals: a half-typed text puts most of its nodes in one, whose entry lists them all.
+    let { stack } = this;
+    if (base + 3 > stack.length) stack = this.grown();
+    stack[base] = end;
+    stack[base + 1] = this.base;
+    stack[base + 2] = this.place;
+    let count = base + 3;
+    for (let child = last; child >= 0; child = previousEnd(records, child, start)) {
+      if (count === stack.length) stack = this.grown();
+      stack[count++] = child;
+    }
+    this.count = count;
     this.base = base;
-    this.place = this.count - 1;
-    this.end = this.stack[this.place];
+    this.place = count - 1;
+    this.end = stack[this.place];
     return true;
   }
 
@@ -131,12 +140,7 @@ export class FlatCursor extends FlatPlace implements NodeCursor<FlatNode> {
     return true;
   }
 
-  private push(value: number): void {
-    if (this.count === this.stack.length) {
-      const larger = new Int32Array(this.stack.length * 2);
-      larger.set(this.stack);
-      this.stack = larger;
-    }
-    this.stack[this.count++] = value;
+  private grown(): Int32Array {
+    return (this.stack = grown(this.stack));
   }
 }

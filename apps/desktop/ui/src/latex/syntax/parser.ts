@@ -7,13 +7,19 @@ import {
   type Tree,
   type TreeFragment,
 } from "@lezer/common";
-import { commandNameEnd, lengthAt, matchAt, nameSet, skipBlanks } from "../scan/characters";
+import { commandNameEnd, matchAt, nameSet, skipBlanks } from "../scan/characters";
 import { lineEnd } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { verbatimEnvironmentAt, verbCommandAt } from "../scan/verbatim";
 import type { FlatTree } from "./flat-tree";
-import { latexNodes, NODE_IDS as ID } from "./nodes";
+import { latexNodes, NODE_IDS } from "./nodes";
 import { reusableChunks, TreeBuilder, type Mark } from "./tree-builder";
+
+/**
+ * The node ids under a name of this module's own. Where modules are loaded one by one, as in the
+ * tests and benchmarks, each read of an imported name is a call, and the parser reads ids per token.
+ */
+const ID = NODE_IDS;
 
 /** A node that waits for its closing delimiter. */
 interface Frame {
@@ -41,7 +47,6 @@ const SPECIAL = new Uint8Array(128);
 for (const character of "\\{}$%~&#^_\n") SPECIAL[character.charCodeAt(0)] = 1;
 /** A run of text crosses at most this many line breaks, so that an edit reparses little. */
 const LONGEST_TEXT_LINES = 200;
-const PARAGRAPH_BREAK = /\n[ \t\r]*\n/y;
 /** The characters that no environment name holds, by their codes. */
 const NOT_IN_NAMES = new Uint8Array(128);
 for (const character of "\\{}%$\n") NOT_IN_NAMES[character.charCodeAt(0)] = 1;
@@ -122,9 +127,10 @@ class Parse implements PartialParse {
         return this.readDollar();
       case PERCENT:
         return this.take(ID.Comment, lineEnd(text, position) - position);
-      case LINE_FEED:
-        if (lengthAt(PARAGRAPH_BREAK, text, position) > 0)
-          return this.readParagraphBreak(PARAGRAPH_BREAK.lastIndex);
+      case LINE_FEED: {
+        const end = paragraphBreakEnd(text, position);
+        if (end > 0) return this.readParagraphBreak(end);
+      }
     }
     const length = textLength(text, position);
     this.take(length > 0 ? ID.Text : ID.Special, length || 1);
@@ -303,10 +309,22 @@ function textLength(text: string, position: number): number {
     const code = text.charCodeAt(end);
     if (code >= 128 || SPECIAL[code] === 0) continue;
     if (code !== LINE_FEED || lines === LONGEST_TEXT_LINES) break;
-    if (lengthAt(PARAGRAPH_BREAK, text, end) > 0) break;
+    if (paragraphBreakEnd(text, end) > 0) break;
     lines++;
   }
   return end - position;
+}
+
+/**
+ * The end of the paragraph break at the line break at `position`: spaces, tabs and carriage returns,
+ * then a line break. -1 without one. Read by characters rather than a pattern, since a text has a
+ * line break every few dozen characters.
+ */
+function paragraphBreakEnd(text: string, position: number): number {
+  let at = position + 1;
+  let code = text.charCodeAt(at);
+  while (code === 32 || code === 9 || code === 13) code = text.charCodeAt(++at);
+  return code === LINE_FEED ? at + 1 : -1;
 }
 
 /** Whether `from`…`to` of `text` is one of `names`. */

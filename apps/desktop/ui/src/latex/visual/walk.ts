@@ -67,10 +67,13 @@ export function walkText(text: string, options: WalkOptions = {}): VisualItem[] 
   const kept = scope
     ? items.filter((item) => scope.some(({ from, to }) => from <= item.from && item.to <= to))
     : items;
-  // The walk makes most items in order already, and a check costs less than a sort.
-  return kept.every((item, index) => index === 0 || byPlace(kept[index - 1], item) <= 0)
-    ? kept
-    : kept.sort(byPlace);
+  // The walk makes most items in order already, and a check costs less than a sort. The walker
+  // knows the order of its own items, which are of too many kinds to be read fast here.
+  const ordered =
+    kept === walker.items && walker.styles === 0
+      ? walker.inOrder
+      : kept.every((item, index) => index === 0 || byPlace(kept[index - 1], item) <= 0);
+  return ordered ? kept : kept.sort(byPlace);
 }
 
 function isNotEmptyStyle(item: VisualItem): boolean {

@@ -90,6 +90,13 @@ export class Walker {
   footnotes = 0;
   /** How many style items the declarations made. */
   styles = 0;
+  /**
+   * Whether each item came after the one before it in `byPlace` order, as they were added. A
+   * declaration shortens its earlier style item later: with style items, the order must be read.
+   */
+  inOrder = true;
+  private lastFrom = -1;
+  private lastTo = 0;
 
   readonly language = lazily(() => documentLanguage(this.far, this.definitions));
   readonly units = lazily(() => unitOptions(this.far));
@@ -120,8 +127,16 @@ export class Walker {
 
   /** Adds an item and answers its end. */
   add(item: VisualItem): number {
+    this.follow(item.from, item.to);
     this.items.push(item);
     return item.to;
+  }
+
+  /** Notes an item of `from`…`to` at the end, read here where its kind is known to the engine. */
+  private follow(from: number, to: number): void {
+    if (from < this.lastFrom || (from === this.lastFrom && to > this.lastTo)) this.inOrder = false;
+    this.lastFrom = from;
+    this.lastTo = to;
   }
 
   glyph(from: number, to: number, text: string, word = false): number {
@@ -158,6 +173,7 @@ export class Walker {
       level: null,
       option: null,
     };
+    this.follow(from, to);
     this.items.push(item);
     return item;
   }
