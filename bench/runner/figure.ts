@@ -53,11 +53,7 @@ function lazyCollector(): (type: Collection) => void {
 
 /**
  * The time of `times` runs of `work` after a collection of the young objects, where most of the
- * garbage of the runs before lies. A full collection would also find all of the reader's objects
- * dead and throw away the engine's compiled code of it, as an editor that goes on reading never
- * does: each sample would then run partly uncompiled until the compiler's thread caught up, for
- * longer the busier the machine, and one long read more of it than ten short ones. `warm` runs
- * once, untimed, between the collection and the clock.
+ * garbage of the runs before lies. `warm` runs once, untimed, between the collection and the clock.
  */
 async function timed(work: () => unknown, times: number, warm: () => unknown): Promise<number> {
   collect("minor");
@@ -65,6 +61,20 @@ async function timed(work: () => unknown, times: number, warm: () => unknown): P
   const start = performance.now();
   for (let left = times; left > 0; left--) await work();
   return performance.now() - start;
+}
+
+/**
+ * Collects the whole heap, then reads as much as a round does, untimed. A round's samples thus find
+ * no old garbage of the rounds or the readers before, whose marking would slow them down the longer
+ * the bench has run. But a full collection finds all of the reader's objects dead and throws away
+ * the engine's compiled code of it, as an editor that goes on reading never does: without these
+ * reads, samples would run partly uncompiled until the compiler's thread caught up, for longer the
+ * busier the machine, and one long read more of it than ten short ones.
+ */
+async function settle(small: () => unknown, large: () => unknown, factor: number): Promise<void> {
+  collect("major");
+  for (let left = factor; left > 0; left--) await small();
+  await large();
 }
 
 /** How one text's reading compares with that of a text `factor` times as long. */
@@ -85,9 +95,9 @@ const FASTEST = 3;
 
 /**
  * Times `factor` reads of the small text against one of the large, so that both samples last as
- * long and make as much garbage, in alternating order over several rounds after a warm-up. Each
- * sample starts on a collected young generation. One read of the small text warms the engine before
- * each sample.
+ * long and make as much garbage, in alternating order over several rounds, each after `settle`.
+ * Each sample starts on a collected young generation, after one read of the small text, so that the
+ * large one finds no scan of itself left by the read before.
  * The growth compares the two samples of each round, taken one right after the other and so at the
  * same speed of the machine; fastest against fastest would compare two moments of it instead.
  */
@@ -97,14 +107,10 @@ export async function growthTime(
   factor: number,
   rounds = 21,
 ): Promise<Growth> {
-  // The garbage of the readers measured before is old by now: a full collection in one of this
-  // reader's samples would make it pay for theirs.
-  collect("major");
-  await timed(small, factor, small);
-  await timed(large, 1, small);
   const smalls: number[] = [];
   const larges: number[] = [];
   for (let round = 0; round < rounds; round++) {
+    await settle(small, large, factor);
     if (round % 2 === 0) smalls.push(await timed(small, factor, small));
     larges.push(await timed(large, 1, small));
     if (round % 2 === 1) smalls.push(await timed(small, factor, small));
