@@ -38,6 +38,8 @@ const PATH_COMMANDS = [...INCLUDE_COMMANDS, "includegraphics", "includesvg"];
 
 /** The folders of the first `\graphicspath`, each with its trailing "/". */
 export function graphicsPaths(text: string): string[] {
+  // Most files have none, and the scanner blanks the comments of all the text before it looks.
+  if (!text.includes("\\graphicspath")) return [];
   const scanner = new Scanner(text);
   const list = scanner.first("graphicspath", "m")?.args[0];
   const paths: string[] = [];

@@ -47,6 +47,9 @@ export function expandMacros(text: string, macros: Macros | null | undefined, pa
   if (!macros?.size) return text;
   let added = 0;
   let wordEnd = -1;
+  // Whether a body put in holds a command, or may make one with the name before it: without either,
+  // the next pass would find nothing to do.
+  let nested = false;
   const expand = (use: string, name: string | undefined, position: number) => {
     const macro = name === undefined ? undefined : macros.get(name);
     const followsWord = position === wordEnd;
@@ -56,15 +59,18 @@ export function expandMacros(text: string, macros: Macros | null | undefined, pa
     wordEnd = endsInWord ? position + use.length : -1;
     if (kept) return use;
     added += result.length;
+    nested ||= followsWord || result.includes("\\");
     // Letters must not run into the name of a command before them.
     const lead = followsWord && /^[a-zA-Z]/.test(result) ? " " : "";
     return lead + result + (endsInWord && use.endsWith("{}") ? "{}" : "");
   };
   for (let pass = 0; pass < passes; pass++) {
     wordEnd = -1;
+    nested = false;
     const expanded = text.replace(/\\([a-zA-Z@]+)(?:\{\})?|\\[^]/g, expand);
     if (expanded === text) break;
     text = expanded;
+    if (!nested) break;
   }
   return text;
 }
