@@ -4,11 +4,13 @@ import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { flushSync } from "svelte";
 import { describe, expect, it, vi } from "vitest";
+import { notices } from "@/kit/notices.svelte";
 import { moveEntry } from "@/session/files/operations";
 import { settings } from "@/settings/store.svelte";
 import { editorHost, fileSetup, projectData } from "./context";
-import { insertFigure } from "./figures";
+import { figureAtCursor, insertFigure } from "./figures";
 import { insertText } from "./insertion";
+import { bindCell, type CellHandle } from "./tables/cell-binding";
 
 const CLASS = "\\documentclass{article}\n";
 const BODY = "\\begin{document}\nbefore\n\\input{one}\nafter\n\\end{document}\n";
@@ -98,6 +100,24 @@ describe("inserting", () => {
     expect(editor.selection.text).toBe("Caption");
     expect(session.buffers.text(path)).toContain("{figures/plot.png}");
     await expect.poll(() => session.rootText).toContain("\\usepackage{graphicx}");
+  });
+
+  it("puts a chosen figure at the cursor, but not into the table cell being edited", async () => {
+    const { editor, session } = await openEditor(FILES);
+    await editor.open("main.tex");
+    const hint = vi.spyOn(notices, "hint");
+    const cell = { alive: () => true } as CellHandle;
+    bindCell(editor.view, cell);
+    editor.run(figureAtCursor("plot.png"));
+    expect(hint).toHaveBeenCalledWith(
+      "Figures can't go inside a table cell. Leave the table first.",
+    );
+    expect(session.buffers.text("main.tex")).toBe(CLASS + BODY);
+
+    bindCell(editor.view, null);
+    editor.view.dispatch({ selection: { anchor: textOf(editor.view).indexOf("after") } });
+    editor.run(figureAtCursor("plot.png"));
+    expect(textOf(editor.view)).toMatch(/\\input\{one\}\nafter\n\n\\begin\{figure\}/);
   });
 });
 

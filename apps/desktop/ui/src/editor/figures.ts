@@ -1,5 +1,6 @@
 import type { Extension } from "@codemirror/state";
-import type { EditorView } from "@codemirror/view";
+import type { Command, EditorView } from "@codemirror/view";
+import { notices } from "@/kit/notices.svelte";
 import { figurePackage, placeFigure } from "@/latex/blocks/new-figure";
 import { folderOf, relativePath } from "@/latex/scan/paths";
 import { importFigures } from "@/session/files/imports";
@@ -7,6 +8,7 @@ import { figureDrop } from "./blocks/figure-drop";
 import { editorHost, fileSetup } from "./context";
 import { dispatchWithNeeds } from "./preamble-needs";
 import { documentText } from "./source/syntax";
+import { insideTableCell } from "./tables/cell-binding";
 
 /** Pictures dropped on the text are copied into the project and become figures. */
 export function figureDrops(): Extension {
@@ -27,6 +29,16 @@ export function insertFigure(view: EditorView, position: number, path: string): 
   view.focus();
   const addedToPreamble = view.state.selection.main.from - caption.from;
   return change.from + addedToPreamble + change.insert.trimEnd().length;
+}
+
+/** `insertFigure` at the cursor; a table cell refuses it. */
+export function figureAtCursor(path: string): Command {
+  return (view) => {
+    if (insideTableCell(view)) {
+      notices.hint("Figures can't go inside a table cell. Leave the table first.");
+    } else insertFigure(view, view.state.selection.main.to, path);
+    return true;
+  };
 }
 
 async function addFigures(view: EditorView, files: File[], position: number): Promise<void> {

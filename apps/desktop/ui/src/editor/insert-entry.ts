@@ -11,11 +11,10 @@ import {
   type Insertion,
 } from "@/latex/cheat-sheet/snippet";
 import type { MathSymbol } from "@/latex/symbols/symbols";
-import { inTableCell } from "./context";
 import { insertionOf, insertText } from "./insertion";
 import { dispatchWithNeeds, isMainFile } from "./preamble-needs";
 import { documentText } from "./source/syntax";
-import { boundCell } from "./tables/cell-binding";
+import { boundCell, insideTableCell } from "./tables/cell-binding";
 
 function editFor({ change, selection }: Insertion): TransactionSpec {
   // An entry that lives in the preamble alone has no text to put in place of the selection.
@@ -33,11 +32,11 @@ export function insertEntry(entry: CheatEntry): Command {
   return (view) => {
     const { state } = view;
     const snippet = snippetOf(entry);
-    const cell = boundCell(view);
-    if ((cell || state.facet(inTableCell)(state)) && !fitsInCell(snippet)) {
+    if (insideTableCell(view) && !fitsInCell(snippet)) {
       notices.hint("This needs its own lines, so it can't go inside a table cell.");
       return true;
     }
+    const cell = boundCell(view);
     if (cell) {
       const { change, selection } = insertAt(cell.content(), cell.selection(), snippet);
       cell.replace(

@@ -3,6 +3,7 @@
  * text while it is bound. A binding ends when the main editor takes the focus.
  */
 import { EditorView } from "@codemirror/view";
+import { inTableCell } from "../context";
 
 export interface CellHandle {
   /** False once the cell is no longer edited or its grid is gone. */
@@ -25,6 +26,11 @@ export function bindCell(view: EditorView, handle: CellHandle | null, owner?: Ce
 export function boundCell(view: EditorView): CellHandle | null {
   const handle = bindings.get(view);
   return handle?.alive() ? handle : null;
+}
+
+/** Whether an insertion would land in a table cell, which takes only what fits on a line. */
+export function insideTableCell(view: EditorView): boolean {
+  return boundCell(view) !== null || view.state.facet(inTableCell)(view.state);
 }
 
 /** Ends the binding when the main text gets the focus. */

@@ -109,6 +109,11 @@ describe("restoring", () => {
     await restoreVersion(session, buffer, "old");
     expect(core.history).toMatchObject([{ reason: "restore", contents: FILES[ONE] }]);
     expect(buffer.current).toBe("old");
+
+    // Removed by another program, and closed with it, while the history was shown.
+    await session.close(ONE);
+    await expect(restoreVersion(session, buffer, "older")).rejects.toThrow(`${ONE} was closed.`);
+    expect(core.history).toHaveLength(1);
   });
 
   it("writes a copy over nothing, not even a file it cannot read", async () => {

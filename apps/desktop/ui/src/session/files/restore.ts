@@ -14,8 +14,14 @@ export async function restoreVersion(
   buffer: Buffer,
   text: string,
 ): Promise<void> {
+  // A file removed by another program is closed meanwhile, and an edit would reach nothing.
+  const stillOpen = () => {
+    if (session.buffers.get(buffer.path) !== buffer) throw new Error(`${buffer.path} was closed.`);
+  };
+  stillOpen();
   session.history.settle(buffer);
   await session.history.snapshot(buffer, buffer.current, "restore");
+  stillOpen();
   session.buffers.edit(buffer.path, text);
 }
 

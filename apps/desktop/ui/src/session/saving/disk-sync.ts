@@ -41,14 +41,16 @@ export class DiskSync {
 
   /** Saves the edited text over the other program's, which goes into the history first. */
   async keepMine(path: string): Promise<void> {
-    const { history, saver } = this.#options;
+    const { buffers, history, saver } = this.#options;
     await this.#resolve(path, async (buffer, disk) => {
       buffer.lineEnding = disk.lineEnding;
       await history.snapshot(buffer, disk.text, "external");
       buffer.saved = disk.text;
       buffer.conflict = null;
     });
-    await saver.save();
+    // This file alone: a save of all would ask again about the files the user put off.
+    const buffer = buffers.get(path);
+    if (buffer) await saver.saveOnly([buffer]);
   }
 
   /** Replaces the edited text, which goes into the history first, by the other program's. */

@@ -149,6 +149,22 @@ describe("a file that changed on disk while it had edits", () => {
     await saver.autosaveNow();
     expect(buffers.conflicts).toEqual([NOTES]);
   });
+
+  it("stays put off while another file's conflict is answered", async () => {
+    const { core, buffers, saver, disk } = await inConflict();
+    disk.decideLater(NOTES);
+    const other = "text/other.tex";
+    core.put(other, "old\n");
+    await buffers.load(other);
+    buffers.edit(other, "mine\n");
+    core.put(other, "theirs\n");
+    await saver.autosaveNow();
+    expect(buffers.conflicts).toEqual([other]);
+
+    await disk.keepMine(other);
+    expect([buffers.conflicts, core.files.get(other)]).toEqual([[], "mine\n"]);
+    expect(core.files.get(NOTES)).toBe("theirs\n");
+  });
 });
 
 describe("reading open files again after an outside change", () => {

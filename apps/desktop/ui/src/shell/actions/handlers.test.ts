@@ -16,7 +16,7 @@ const features = import.meta.glob<Feature>(["../features/*.ts", "!**/*.test.ts"]
   import: "default",
 });
 
-test("every action has a handler once the features are in, so none lacks its menu item", () => {
+function startApp(): App {
   let app!: App;
   const start = () => {
     app = new App();
@@ -24,9 +24,25 @@ test("every action has a handler once the features are in, so none lacks its men
   };
   const view = mount(Started, { target: document.body, props: { start } });
   onTestFinished(() => unmount(view));
+  return app;
+}
+
+test("every action has a handler once the features are in, so none lacks its menu item", () => {
+  const app = startApp();
   // These two are offered only while a research space is linked to Zotero, or while Orvu can
   // update itself.
   const conditional = new Set(["zotero-sync", "check-updates"]);
   const unhandled = ACTIONS.filter(({ id }) => !conditional.has(id) && !app.actions.find(id));
   expect(unhandled.map(({ id }) => id)).toEqual([]);
+});
+
+test("no import starts while a project is being opened", () => {
+  const app = startApp();
+  const imports = () => [
+    app.actions.isEnabled("import-docx"),
+    app.actions.isEnabled("import-markdown"),
+  ];
+  expect(imports()).toEqual([true, true]);
+  app.projects.opening = "/papers/tides";
+  expect(imports()).toEqual([false, false]);
 });

@@ -73,9 +73,11 @@ export default function convert(app: App): void {
 
   app.importDropped = (file) => void importFile(file);
 
+  // The project that an import makes would not open while another one is being opened.
+  const noneOpening = () => projects.opening === null;
   actions.add({
-    "import-docx": { run: () => pickAndImport("docx") },
-    "import-markdown": { run: () => pickAndImport("markdown") },
+    "import-docx": { run: () => pickAndImport("docx"), enabled: noneOpening },
+    "import-markdown": { run: () => pickAndImport("markdown"), enabled: noneOpening },
   });
   for (const [id, format] of Object.entries(EXPORTS) as [ActionId, ExportFormat][]) {
     actions.addForProject({

@@ -1,4 +1,4 @@
-import { insertFigure } from "@/editor/figures";
+import { figureAtCursor } from "@/editor/figures";
 import { parentFolder } from "@/kit/paths";
 import { FileTree } from "@/panels/file-tree/file-tree.svelte";
 import type { SidebarActions } from "@/panels/sidebar/actions";
@@ -23,7 +23,7 @@ function quickLook(workspace: Workspace, path: string): Promise<void> {
     canInsert: session.project.kindOf(editor.activePath ?? "") === "tex",
     onInsert() {
       workspace.showEditor();
-      insertFigure(editor.focused, editor.selection.to, path);
+      editor.run(figureAtCursor(path));
     },
   });
 }
