@@ -1,7 +1,7 @@
 import type { GitBranch, GitProgress, GitStatus, MergeResult } from "@/bridge/git";
 import { gitFailure } from "@/bridge/failure";
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
-import { deferred } from "../../test-support/deferred";
+import { deferred } from "@test/deferred";
 import { SerialQueue } from "@/session/saving/serial-queue";
 import { GIT_ENTRY, type ProviderEntry, type SyncProvider } from "./provider";
 import { syncSummary } from "./summary";

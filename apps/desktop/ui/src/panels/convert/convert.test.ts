@@ -2,7 +2,7 @@ import type { ExportInspection, ExportOptions, ImportResult } from "@/bridge/con
 import type { PandocStatus } from "@/bridge/pandoc";
 import { writePresetLine } from "@/latex/generated-regions";
 import { describe, expect, it, test, vi } from "vitest";
-import { deferred } from "../../../test-support/deferred";
+import { deferred } from "@test/deferred";
 import {
   cantKeep,
   cleanStylesHint,

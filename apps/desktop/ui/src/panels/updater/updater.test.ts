@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { deferred } from "../../../test-support/deferred";
+import { deferred } from "@test/deferred";
 import type { DownloadEvent, UpdateHandle } from "@/bridge/updater";
 import { cardText, moreChanges, progressFigures, progressValue } from "./card";
 import { DUE_CHECK_EVERY_MS, FIRST_DUE_CHECK_MS, scheduleDueChecks } from "./due-checks";
