@@ -1,6 +1,7 @@
 import type { GitBranch, GitProgress, GitStatus, MergeResult } from "@/bridge/git";
 import { gitFailure } from "@/bridge/failure";
 import { afterEach, beforeEach, expect, test, vi } from "vitest";
+import { deferred } from "@test/deferred";
 import { SerialQueue } from "@/session/saving/serial-queue";
 import { GIT_ENTRY, type ProviderEntry, type SyncProvider } from "./provider";
 import { syncSummary } from "./summary";
@@ -27,17 +28,6 @@ function gitStatus(overrides: Partial<GitStatus> = {}): GitStatus {
     identity: { name: "Ada", email: "ada@example.org" },
     ...overrides,
   };
-}
-
-/** Answers that a test can hold back and let go, to see what the store does meanwhile. */
-function deferred<T = void>() {
-  let resolve!: (value: T) => void;
-  let reject!: (failure: unknown) => void;
-  const promise = new Promise<T>((yes, no) => {
-    resolve = yes;
-    reject = no;
-  });
-  return { promise, resolve, reject };
 }
 
 // The core stands behind the provider; the real commands are driven in the end-to-end tests.

@@ -2,6 +2,7 @@ import type { ExportInspection, ExportOptions, ImportResult } from "@/bridge/con
 import type { PandocStatus } from "@/bridge/pandoc";
 import { writePresetLine } from "@/latex/generated-regions";
 import { describe, expect, it, test, vi } from "vitest";
+import { deferred } from "@test/deferred";
 import {
   cantKeep,
   cleanStylesHint,
@@ -405,6 +406,40 @@ describe("an import", () => {
     await failed.importer.import();
     failed.importer.close();
     expect(failed.services.discard).toHaveBeenCalledWith("/cache/import-1");
+  });
+
+  test.each([
+    ["a Cancel keeps it for the next attempt", false, []],
+    ["closing drops its staging folder", true, ["/cache/import-1"]],
+  ])(
+    "makes no project from a conversion that answers after the user stopped it: %s",
+    async (_, closes, discarded) => {
+      const converted = deferred<ImportResult>();
+      const { importer, services } = importerWith({ convert: () => converted.promise });
+      const importing = importer.import();
+      if (closes) importer.close();
+      else importer.cancel();
+      converted.resolve(result());
+      await importing;
+      expect(services.cancel).toHaveBeenCalled();
+      expect(services.create).not.toHaveBeenCalled();
+      expect(services.onOpen).not.toHaveBeenCalled();
+      expect(importer).toMatchObject({ phase: "ready", error: null });
+      expect(importer.result === null).toBe(closes);
+      expect(vi.mocked(services.discard).mock.calls.flat()).toEqual(discarded);
+    },
+  );
+
+  it("leaves a running creation its folder when the dialog closes, and drops it if it fails", async () => {
+    const created = deferred<string>();
+    const { importer, services } = importerWith({ create: () => created.promise });
+    const importing = importer.import();
+    await vi.waitFor(() => expect(importer.phase).toBe("creating"));
+    importer.close();
+    expect(services.discard).not.toHaveBeenCalled();
+    created.reject(new Error("no room"));
+    await importing;
+    expect(services.discard).toHaveBeenCalledWith("/cache/import-1");
   });
 
   it("imports nothing with a blank name and shows no error for a cancel", async () => {

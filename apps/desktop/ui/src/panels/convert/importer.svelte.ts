@@ -114,6 +114,10 @@ export class Importer {
   readonly source: string;
   readonly kind: ImportKind;
   readonly #services: ImporterServices;
+  /** Set by Cancel, so that a conversion finishing just as it lands makes no project. */
+  #cancelled = false;
+  /** Set when the dialog closes; what an import leaves after that is cleared away. */
+  #closed = false;
 
   constructor(source: string, kind: ImportKind, location: string, services: ImporterServices) {
     this.source = source;
@@ -135,19 +139,28 @@ export class Importer {
     if (!this.canImport) return;
     const name = this.name.trim();
     this.error = null;
+    this.#cancelled = false;
     try {
-      if (!this.result) {
+      let result = this.result;
+      if (!result) {
         this.phase = "converting";
-        this.result = await this.#services.convert(this.source);
+        result = await this.#services.convert(this.source);
+        if (this.#closed) void this.#services.discard(result.staging);
+        else this.result = result;
+        if (this.#cancelled) throw new Error(CONVERSION_CANCELLED);
       }
       this.phase = "creating";
-      const main = importedMainText(this.result, name);
-      const folder = await this.#services.create(this.result.staging, this.location, name, main);
+      const main = importedMainText(result, name);
+      const folder = await this.#services.create(result.staging, this.location, name, main);
       // Opening reports its own failures; the project exists either way.
       void this.#services.onOpen(folder);
       this.phase = "done";
     } catch (failure) {
       const text = failureText(failure);
+      // A creation that was running as the dialog closed leaves its conversion unused.
+      if (this.#closed && this.phase === "creating" && this.result) {
+        void this.#services.discard(this.result.staging);
+      }
       this.phase = "ready";
       if (text.startsWith(PANDOC_MISSING)) this.pandocShown = true;
       else if (text !== CONVERSION_CANCELLED) this.error = text;
@@ -161,13 +174,21 @@ export class Importer {
   }
 
   cancel(): void {
-    if (this.phase === "converting") void this.#services.cancel();
+    if (this.phase !== "converting") return;
+    this.#cancelled = true;
+    void this.#services.cancel();
   }
 
-  /** What closing the dialog leaves behind: no running conversion, no unused staging folder. */
+  /**
+   * What closing the dialog leaves behind: no running conversion, no unused staging folder. A
+   * creation under way still needs its folder, and drops it itself if it fails.
+   */
   close(): void {
+    this.#closed = true;
     this.cancel();
-    if (this.result && this.phase !== "done") void this.#services.discard(this.result.staging);
+    if (this.result && this.phase !== "done" && this.phase !== "creating") {
+      void this.#services.discard(this.result.staging);
+    }
   }
 
   async pandocInstalled(): Promise<void> {

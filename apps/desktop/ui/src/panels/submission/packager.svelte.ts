@@ -71,6 +71,8 @@ export class SubmissionPackager {
   readonly #services: PackagerServices;
   readonly #projectName: string;
   #requests = 0;
+  /** Counts the changes of options, so that a save can tell whether its line still holds. */
+  #changes = 0;
 
   constructor(projectName: string, services: PackagerServices) {
     this.#projectName = projectName;
@@ -120,10 +122,12 @@ export class SubmissionPackager {
     if (target === null) return;
     this.saving = true;
     this.error = "";
+    const changes = this.#changes;
     try {
       await this.#services.prepare();
       await this.#services.write({ ...this.options }, target);
-      this.savedPath = target;
+      // An archive of options that were changed meanwhile isn't what the dialog now shows.
+      if (changes === this.#changes) this.savedPath = target;
     } catch (failure) {
       this.error = failureText(failure);
     } finally {
@@ -132,6 +136,7 @@ export class SubmissionPackager {
   }
 
   #changed(): Promise<void> {
+    this.#changes++;
     this.destination = destinationOf(this.options);
     this.savedPath = null;
     return this.replan();

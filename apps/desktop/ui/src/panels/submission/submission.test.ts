@@ -1,4 +1,5 @@
 import type { SubmissionOptions, SubmissionPlan } from "@/bridge/submission";
+import { deferred } from "@test/deferred";
 import { expect, it, test, vi } from "vitest";
 import {
   archiveName,
@@ -114,6 +115,19 @@ test("saving saves the open files first, and a change clears the saved line", as
   await answer(plan(5));
   await packager.save();
   expect(services.pickTarget).toHaveBeenLastCalledWith("paper-submission.zip");
+});
+
+test("a change made while the archive is written leaves no saved line", async () => {
+  const written = deferred();
+  const { packager, answer } = packagerWith({ write: () => written.promise });
+  void packager.replan();
+  await answer(plan(5));
+  const saving = packager.save();
+  await vi.waitFor(() => expect(packager.saving).toBe(true));
+  void packager.toggle("stripComments");
+  written.resolve();
+  await saving;
+  expect([packager.savedName, packager.destination]).toEqual([null, "journal"]);
 });
 
 test("no path, an unsaved file or a failed write leaves no saved line", async () => {

@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
+import { deferred } from "@test/deferred";
 import type { DownloadEvent, UpdateHandle } from "@/bridge/updater";
 import { cardText, moreChanges, progressFigures, progressValue } from "./card";
 import { DUE_CHECK_EVERY_MS, FIRST_DUE_CHECK_MS, scheduleDueChecks } from "./due-checks";
@@ -11,13 +12,6 @@ const NOW = 1_800_000_000_000;
 
 function handle(rid: number, version = "0.6.0", body = "- Faster builds"): UpdateHandle {
   return { rid, version, currentVersion: "0.5.1", date: null, body };
-}
-
-function deferred<T>() {
-  let resolve!: (value: T) => void;
-  let reject!: (failure: unknown) => void;
-  const promise = new Promise<T>((ok, fail) => ((resolve = ok), (reject = fail)));
-  return { promise, resolve, reject };
 }
 
 /** The shell's updater as a test drives it: each call waits until the test answers it. */
