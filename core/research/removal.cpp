@@ -37,25 +37,29 @@ std::vector<std::string> files_to_remove(const ResearchSpace& space, const std::
 }
 
 /// A layout that can't be read is left for the user to mend.
-void take_off_layout(const ResearchSpace& space, const std::string& id) {
+void take_off_layout(const ResearchSpace& space, const std::string& id, const WriteNotice& notice) {
   Layout before;
   if (!attempt([&] { before = read_layout(space); })) return;
   Layout after = before;
   remove_card_from_layout(after, id);
-  if (after != before) write_layout(space, after, {});
+  if (after != before) write_layout(space, after, notice);
 }
 
 }  // namespace
 
-std::string remove_card(const ResearchSpace& space, const std::string& name, Pruning pruning) {
+std::string remove_card(const ResearchSpace& space, const std::string& name, Pruning pruning,
+                        const WriteNotice& notice, const RemovalNotice& removal) {
   const auto lock = space.lock();
   existing_card_file(space, name);
   std::optional<Card> card;
   attempt([&] { card = read_card_file(space, name).card; });
 
   const auto files = files_to_remove(space, name, card);
+  if (removal) {
+    for (const std::string& file : files) removal(space.research_path(file));
+  }
   std::string token = move_aside(space, removed_cards_archive, token_label(name), files, [&] {
-    if (card) take_off_layout(space, card->id);
+    if (card) take_off_layout(space, card->id, notice);
   });
   if (pruning == Pruning::Run) prune_kept_versions(space, removed_cards_archive);
   return token;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "research/space.h"
+#include "research/store_writer.h"
 
 namespace orvu {
 
@@ -15,8 +16,9 @@ enum class Pruning { Run, Skip };
 
 /// Moves the card file `name`, its saved page and its own attachments aside, takes the card off the
 /// layout, and answers the token. Of a file that is no card, only the file and its page go. A
-/// failure changes nothing.
+/// failure changes nothing. `notice` hears of the layout's write, `removal` of each file moved.
 std::string remove_card(const ResearchSpace& space, const std::string& name,
-                        Pruning pruning = Pruning::Run);
+                        Pruning pruning = Pruning::Run, const WriteNotice& notice = {},
+                        const RemovalNotice& removal = {});
 
 }  // namespace orvu

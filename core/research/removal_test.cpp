@@ -40,10 +40,17 @@ TEST_F(Removal, TakesThePageItsOwnAttachmentsAndItsPlace) {
                 .groups = {{.id = "alone", .cards = {"a"}}, {.id = "both", .cards = {"a", "b"}}}},
                {});
 
-  const std::string token = remove_card(space, "My Paper.md.md");
+  std::vector<Path> told;
+  const std::string token = remove_card(
+      space, "My Paper.md.md", Pruning::Run,
+      [&](const Path& target, std::string_view) { told.push_back(target); },
+      [&](const Path& target) { told.push_back(target); });
   EXPECT_THAT(token, testing::MatchesRegex("my-paper-[0-9]+"));
   EXPECT_THAT(kept_files(token),
               ElementsAre("My Paper.md.md", "My Paper.md.page.md", "files/a-x.pdf"));
+  const Path research = project / "research";
+  EXPECT_THAT(told, ElementsAre(research / "My Paper.md.md", research / "My Paper.md.page.md",
+                                research / "files/a-x.pdf", research / "layout.json"));
   EXPECT_EQ(read_layout(space),
             (Layout{.cards = {{"b", {}}}, .groups = {{.id = "both", .cards = {"b"}}}}));
   EXPECT_EQ(failure_of([&] { remove_card(space, "My Paper.md.md"); }),

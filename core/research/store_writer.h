@@ -17,6 +17,9 @@ namespace orvu {
 /// change. May be empty.
 using WriteNotice = std::function<void(const Path& target, std::string_view bytes)>;
 
+/// Told, for the same reason, of a file that is about to be moved away. May be empty.
+using RemovalNotice = std::function<void(const Path& target)>;
+
 void write_file_with_saving_temp(const Path& target, std::string_view bytes,
                                  const WriteNotice& notice);
 

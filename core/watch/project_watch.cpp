@@ -26,9 +26,15 @@ void ProjectWatch::stop(const Path& project) {
   if (!root || --starts_ == 0) active_.reset();
 }
 
-void ProjectWatch::remember_written_contents(const Path& file, std::string_view bytes) {
+void ProjectWatch::remember_written_contents(const Path& file, std::string_view bytes,
+                                             OwnWrite kind) {
   const std::lock_guard lock(mutex_);
-  if (active_) active_->remember(file, bytes);
+  if (active_) active_->remember(file, bytes, kind);
+}
+
+void ProjectWatch::remember_removal(const Path& file) {
+  const std::lock_guard lock(mutex_);
+  if (active_) active_->remember_removal(file);
 }
 
 }  // namespace orvu

@@ -22,7 +22,11 @@ class ProjectWatch {
 
   /// Call this before replacing a file, so that the write isn't reported as an outside change.
   /// `file` begins with the canonical project folder; any other is passed over.
-  void remember_written_contents(const Path& file, std::string_view bytes);
+  void remember_written_contents(const Path& file, std::string_view bytes,
+                                 OwnWrite kind = OwnWrite::Save);
+
+  /// Call this before taking a file away, so that its removal isn't reported either.
+  void remember_removal(const Path& file);
 
  private:
   std::mutex mutex_;

@@ -106,6 +106,25 @@ TEST_F(Watching, OwnSavesAreNoNews) {
   EXPECT_THAT(reported(), ElementsAre("modified main.tex"));
 }
 
+TEST_F(Watching, QuietWritesAndAnnouncedRemovalsAreNoNewsOnce) {
+  start();
+  watch.remember_written_contents(project / "new.tex", "new", OwnWrite::Quiet);
+  watch.remember_written_contents(project / "late.tex", "mine", OwnWrite::Quiet);
+  watch.remember_removal(project / "chapters/one.tex");
+  watch.remember_removal(project / "main.tex");
+  // Another program, busy in the same moment, overwrites one of the files and keeps another.
+  shell(
+      "printf new > new.tex; printf theirs > late.tex; rm chapters/one.tex; echo x >> main.tex;"
+      "echo x > other.tex");
+  EXPECT_THAT(reported(),
+              UnorderedElementsAre("created late.tex", "modified main.tex", "created other.tex"));
+
+  shell("rm new.tex main.tex");
+  EXPECT_THAT(reported(), UnorderedElementsAre("removed new.tex", "removed main.tex"));
+  shell("printf new > new.tex");
+  EXPECT_THAT(reported(), ElementsAre("created new.tex"));
+}
+
 TEST_F(Watching, GitShowsAsTheRepositoryAndTheFilesThatDiffer) {
   const std::string commit = "git -c user.name=A -c user.email=a@example.org commit -qam text";
   shell("git init -qb first; git add .; " + commit +

@@ -36,9 +36,14 @@ Watcher::Watcher(const Path& root, Listener listener)
       snapshot_{root, snapshot_project_tree(root)},
       thread_([this](std::stop_token stop) { run(stop); }) {}
 
-void Watcher::remember(const Path& file, std::string_view bytes) {
+void Watcher::remember(const Path& file, std::string_view bytes, OwnWrite kind) {
+  const auto [path_class, key] = classify_watch_path(root_, file);
+  if (path_class == WatchPathClass::Relative) digests_.remember(key, bytes, kind);
+}
+
+void Watcher::remember_removal(const Path& file) {
   const auto [kind, key] = classify_watch_path(root_, file);
-  if (kind == WatchPathClass::Relative) digests_.remember(key, bytes);
+  if (kind == WatchPathClass::Relative) digests_.remember_removal(key);
 }
 
 void Watcher::run(std::stop_token stop) {

@@ -35,7 +35,10 @@ class Watcher {
   const Path& root() const { return root_; }
 
   /// Announces that Orvu is about to write `bytes` to `file`. May be called on any thread.
-  void remember(const Path& file, std::string_view bytes);
+  void remember(const Path& file, std::string_view bytes, OwnWrite kind);
+
+  /// Announces that Orvu is about to take `file` away. May be called on any thread.
+  void remember_removal(const Path& file);
 
  private:
   struct Batch;

@@ -5,10 +5,16 @@
 
 namespace orvu {
 
-void WrittenDigests::remember(const std::string& key, std::string_view bytes) {
+void WrittenDigests::remember(const std::string& key, std::string_view bytes, OwnWrite kind) {
   std::string digest = sha256_hex(bytes);
   const std::lock_guard lock(mutex_);
-  digests_[key] = std::move(digest);
+  digests_[key] = {std::move(digest), kind == OwnWrite::Quiet};
+  removals_.erase(key);
+}
+
+void WrittenDigests::remember_removal(const std::string& key) {
+  const std::lock_guard lock(mutex_);
+  removals_.insert(key);
 }
 
 void WrittenDigests::drop_own_writes(const Path& root, std::vector<ProjectChange>& changes) {
@@ -18,11 +24,14 @@ void WrittenDigests::drop_own_writes(const Path& root, std::vector<ProjectChange
 
 bool WrittenDigests::absorb(const Path& root, const ProjectChange& change) {
   if (change.folder) return true;
+  // An announced removal is expected once; whatever else befalls the file is news again.
+  const bool announced = removals_.erase(change.path) > 0;
   if (change.kind == ProjectChangeKind::Removed) {
     digests_.erase(change.path);
-    return true;
+    return !announced;
   }
   if (change.from) {
+    removals_.erase(*change.from);
     if (auto moved = digests_.extract(*change.from)) digests_[change.path] = moved.mapped();
   }
 
@@ -30,8 +39,12 @@ bool WrittenDigests::absorb(const Path& root, const ProjectChange& change) {
   if (remembered == digests_.end()) return true;
   const auto bytes = try_read_file(root / change.path);
   if (!bytes) return true;
-  const std::string before = std::exchange(remembered->second, sha256_hex(*bytes));
-  return change.kind != ProjectChangeKind::Modified || before != remembered->second;
+  Written& written = remembered->second;
+  const std::string before = std::exchange(written.digest, sha256_hex(*bytes));
+  const bool same = before == written.digest;
+  const bool quiet = std::exchange(written.quiet, false);
+  if (change.kind == ProjectChangeKind::Modified) return !same;
+  return !(same && quiet && change.kind == ProjectChangeKind::Created);
 }
 
 }  // namespace orvu

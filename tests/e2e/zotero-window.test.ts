@@ -1,3 +1,5 @@
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { expect } from "vitest";
 import { start as startSite } from "../stand-ins/web-site";
 import type { Orvu } from "./harness/orvu";
@@ -141,4 +143,78 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
   } finally {
     await site.close();
   }
+});
+
+const CARD = (id: string, title: string) =>
+  `---\nid: ${id}\nkind: link\ntitle: ${title}\nurl: https://example.org/${id}\n` +
+  "created: 2024-01-01T00:00:00Z\n---\n\nRead twice.\n";
+test("in the research window, a sync's own new and archived cards show, and another program's card written during a sync is synced after it", async ({
+  desktop,
+  start,
+}) => {
+  await withZotero(desktop, async (zotero) => {
+    const orvu = await openWith(start, zotero, {
+      "main.tex": MAIN,
+      "research/engine-link0001.md": CARD("link0001", "Analytical Engine"),
+      "research/loom-link0002.md": CARD("link0002", "Jacquard loom"),
+    });
+    await connectInSettings(orvu, zotero);
+    await orvu.press("Escape");
+    await orvu.runFromPalette("Show research");
+    await orvu.find(BOARD);
+    await orvu.click("Open in its own window");
+    await orvu.switchTo("research");
+    await orvu.waitForText("Jacquard loom", BOARD);
+    await (await orvu.find("button[aria-label^='Zotero sync']")).click();
+    await (await orvu.find("[role=switch][aria-label='Sync with Zotero']")).click();
+    await orvu.waitForText("Synced just now", HEADER);
+    await orvu.press("Escape");
+    const { collection } = JSON.parse(orvu.read("research/zotero.json")) as { collection: string };
+    const loom = await waitFor("the loom in Zotero", () =>
+      items(zotero).find((data) => data.title === "Jacquard loom"),
+    );
+    const passes = () =>
+      zotero.requests().filter(({ origin, method, target }) => {
+        return origin === "api" && method === "GET" && /\/items\?.*since=/.test(target);
+      }).length;
+
+    // A note typed here starts a pass, held at its push, after it wrote the new cards and
+    // archived the one deleted in Zotero; the pass's own reload shows them.
+    for (const title of ["Tide tables", "Harbour charts", "Lighthouse keys"]) {
+      zotero.createItem(zotero.userLibrary, {
+        itemType: "webpage",
+        title,
+        collections: [collection],
+      });
+    }
+    zotero.deleteItem(zotero.userLibrary, String(loom.key));
+    const typeNote = async (note: string) => {
+      zotero.hold({ method: "POST" });
+      await (await orvu.find("[data-card=link0001]")).click();
+      await orvu.fill("Your note", note);
+      await zotero.waitForHeld();
+      await orvu.press("Escape");
+      return passes();
+    };
+    const held = await typeNote("Typed in Orvu.");
+    await waitFor("the new cards", () => cardFiles(orvu).join("").includes("Lighthouse keys"));
+    zotero.release();
+    await orvu.waitForText("Lighthouse keys", BOARD);
+    expect(await orvu.text(BOARD)).not.toContain("Jacquard");
+    expect(passes()).toBe(held);
+
+    // A card that another program writes while a pass runs is synced by one pass afterwards.
+    const during = await typeNote("Typed again.");
+    writeFileSync(
+      join(orvu.project, "research/mill-link0003.md"),
+      CARD("link0003", "Difference mill"),
+    );
+    await orvu.waitForText("Difference mill", BOARD);
+    zotero.release();
+    await waitFor("the mill in Zotero", () =>
+      items(zotero).some((data) => data.title === "Difference mill"),
+    );
+    expect(passes()).toBe(during + 1);
+    expect(orvu.pageErrors()).toEqual([]);
+  });
 });

@@ -50,7 +50,9 @@ void add_zotero_link_commands(Commands& commands, const ServiceAddresses& servic
                              space, api,
                              {.metadata_lookup = remembering_link_lookup(services, stop),
                               .upload_files = upload_files},
-                             note_own_write(watch));
+                             // The interface reloads the board after a pass, and must not take
+                             // the pass's cards for the user's.
+                             note_own_write(watch, OwnWrite::Quiet), note_own_removal(watch));
                        }));
                  });
 

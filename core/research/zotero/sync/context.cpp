@@ -237,6 +237,7 @@ SyncContext open_sync_context(SyncSetup setup) {
                      .remote = setup.remote,
                      .options = std::move(setup.options),
                      .notice = std::move(setup.notice),
+                     .removal_notice = std::move(setup.removal_notice),
                      .clock = std::move(setup.clock),
                      .board = std::move(synced),
                      .state = std::move(state),
@@ -350,7 +351,7 @@ bool archive_card(SyncContext& context, size_t index) {
     const auto lock = context.space.lock();
     if (read_card_file(context.space, entry.path).card != entry.card) return false;
     // Pruning would delete old removals, and a pass may remove many cards at once.
-    remove_card(context.space, entry.path, Pruning::Skip);
+    remove_card(context.space, entry.path, Pruning::Skip, context.notice, context.removal_notice);
     return true;
   });
   if (!removed) return false;

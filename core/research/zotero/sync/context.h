@@ -61,6 +61,8 @@ struct SyncSetup {
   std::vector<Collection> collections;
   PushOptions options;
   WriteNotice notice;
+  /// Hears of the cards that the pass archives.
+  RemovalNotice removal_notice = {};
   /// Seconds since 1970; the system's clock when empty.
   std::function<uint64_t()> clock = {};
 };
@@ -78,6 +80,7 @@ struct SyncContext {
   SyncRemote& remote;
   PushOptions options;
   WriteNotice notice;
+  RemovalNotice removal_notice;
   std::function<uint64_t()> clock;
 
   SyncedBoard board;

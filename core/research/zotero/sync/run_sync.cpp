@@ -5,7 +5,7 @@
 namespace orvu::zotero {
 
 SyncReport run_zotero_sync(const ResearchSpace& space, ZoteroApi& api, PushOptions options,
-                           const WriteNotice& notice) {
+                           const WriteNotice& notice, const RemovalNotice& removal_notice) {
   const auto link = read_link(space);
   if (!link) throw SyncFailure::not_linked();
   ApiRemote remote(api);
@@ -14,7 +14,8 @@ SyncReport run_zotero_sync(const ResearchSpace& space, ZoteroApi& api, PushOptio
                                       .link = *link,
                                       .collections = api.collections(),
                                       .options = std::move(options),
-                                      .notice = notice}));
+                                      .notice = notice,
+                                      .removal_notice = removal_notice}));
 }
 
 }  // namespace orvu::zotero
