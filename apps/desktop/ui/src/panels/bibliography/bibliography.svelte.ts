@@ -81,6 +81,8 @@ export class Bibliography {
 
   readonly #session: Session;
   #loads = 0;
+  /** While an entry is written; a second press of "Add" would append it twice. */
+  #adding = false;
 
   readonly files: string[] = $derived.by(() => this.#session.project.pathsOfKind("bib"));
   readonly cited: Set<string> = $derived.by(() => {
@@ -176,7 +178,8 @@ export class Bibliography {
   /** Appends the found entry to its file. Answers its key, or null when nothing was added. */
   async add(): Promise<string | null> {
     const found = this.lookup;
-    if (found.state !== "found") return null;
+    if (found.state !== "found" || this.#adding) return null;
+    this.#adding = true;
     try {
       await writeBibliography(this.#session, found.target, (bib) =>
         appendEntry(bib, found.prepared.text),
@@ -184,6 +187,8 @@ export class Bibliography {
     } catch (failure) {
       this.lookup = { state: "error", message: failureText(failure) };
       return null;
+    } finally {
+      this.#adding = false;
     }
     this.input = "";
     this.lookup = IDLE;

@@ -122,6 +122,16 @@ describe("the panel", () => {
     expect(panel.lookup).toEqual({ state: "exists", key: "vedir1984book", file: "refs.bib" });
   });
 
+  it("appends a found entry once when Add is pressed again before the write ends", async () => {
+    const { core, session, panel } = await panelOn({ "refs.bib": REFS });
+    core.commands.lookup_doi = () => "@misc{Once, title = {Once}, doi = {10.5555/once}}";
+    panel.edited("10.5555/once");
+    await panel.find();
+    expect(await Promise.all([panel.add(), panel.add()])).toEqual(["anononce", null]);
+    const keys = listEntries("refs.bib", session.buffers.text("refs.bib")!).map(({ key }) => key);
+    expect(keys).toEqual(["vedir1984", "lamport1994", "anononce"]);
+  });
+
   it("builds arXiv entries and creates refs.bib when there is none", async () => {
     const { core, panel } = await panelOn({});
     core.commands.lookup_arxiv = ({ id }) => (id === "2301.00001" ? ATOM : "<feed></feed>");
