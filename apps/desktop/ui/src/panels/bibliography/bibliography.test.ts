@@ -208,4 +208,35 @@ describe("the panel's list", () => {
     await tick();
     expect(rows().map((row) => row.tabIndex)).toEqual([0]);
   });
+
+  it("cites the row on Enter, and leaves Enter on its buttons to them", async () => {
+    const { session } = await openSession({ "main.tex": MAIN, "refs.bib": REFS });
+    const cited: string[] = [];
+    const view = mount(BibliographyPanel, {
+      target: document.body,
+      props: {
+        session,
+        zoteroKeys: null,
+        onCite: (key) => cited.push(key),
+        onOpen: () => {},
+        onClose: () => {},
+      },
+    });
+    onTestFinished(() => void unmount(view));
+    await expect.poll(() => document.querySelectorAll("[role=option]").length).toBe(2);
+    const [row] = document.querySelectorAll<HTMLElement>("[role=option]");
+    const enter = (target: Element) => {
+      const event = new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true });
+      target.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    const buttons = [...row.querySelectorAll("button")];
+    expect(buttons.map((button) => [button.textContent?.trim(), enter(button)])).toEqual([
+      ["Cite", false],
+      ["Open", false],
+    ]);
+    expect(cited).toEqual([]);
+    expect(enter(row)).toBe(true);
+    expect(cited).toEqual(["vedir1984"]);
+  });
 });
