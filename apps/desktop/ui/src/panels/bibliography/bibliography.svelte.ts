@@ -83,6 +83,8 @@ export class Bibliography {
   #loads = 0;
   /** While an entry is written; a second press of "Add" would append it twice. */
   #adding = false;
+  /** Each lookup counts; clearing the field drops the answer of the one under way. */
+  #asks = 0;
 
   readonly files: string[] = $derived.by(() => this.#session.project.pathsOfKind("bib"));
   readonly cited: Set<string> = $derived.by(() => {
@@ -134,20 +136,25 @@ export class Bibliography {
     if (this.lookup.state !== "busy") this.lookup = IDLE;
   }
 
+  /** Escape in the field: nothing is looked up any more, not even what was asked already. */
   clear(): void {
     this.input = "";
-    if (this.lookup.state !== "busy") this.lookup = IDLE;
+    this.#asks++;
+    this.lookup = IDLE;
   }
 
   /** Looks the pasted identifier up, unless a file holds it already. */
   async find(): Promise<void> {
     if (this.lookup.state === "busy") return;
+    const ask = ++this.#asks;
+    const current = () => ask === this.#asks;
     const identifier = recogniseIdentifier(this.input);
     if (!identifier) {
       this.lookup = { state: "error", message: noIdentifierMessage() };
       return;
     }
     const texts = await this.#readAll();
+    if (!current()) return;
     for (const [file, text] of texts) {
       const entry = findEntryByIdentifier(text, identifier);
       if (entry) {
@@ -158,15 +165,14 @@ export class Bibliography {
     const host = identifier.kind === "doi" ? RESOLVER_HOST : "arXiv";
     this.lookup = { state: "busy", label: `Asking ${host}...` };
     try {
-      const prepared = prepareEntry(
-        await fetchEntry(identifier),
-        texts.map(([, text]) => text).join("\n\n"),
-      );
+      const fetched = await fetchEntry(identifier);
+      if (!current()) return;
+      const prepared = prepareEntry(fetched, texts.map(([, text]) => text).join("\n\n"));
       if (!prepared) throw new Error(noEntryMessage(identifier));
       const target = this.files[0] ?? defaultBibliography(this.#session);
       this.lookup = { state: "found", prepared, target };
     } catch (failure) {
-      this.lookup = { state: "error", message: failureText(failure) };
+      if (current()) this.lookup = { state: "error", message: failureText(failure) };
     }
   }
 

@@ -2,7 +2,7 @@
 import { EditorState } from "@codemirror/state";
 import { openSession } from "@test/session";
 import { flushSync, mount, tick, unmount } from "svelte";
-import { describe, expect, it, onTestFinished } from "vitest";
+import { describe, expect, it, onTestFinished, vi } from "vitest";
 import { BEFORE_TEXT, citeAt } from "@/editor/citation";
 import { findDuplicates } from "@/latex/bibtex/duplicates";
 import { citedKeys } from "@/latex/citations/cited-keys";
@@ -130,6 +130,21 @@ describe("the panel", () => {
     expect(await Promise.all([panel.add(), panel.add()])).toEqual(["anononce", null]);
     const keys = listEntries("refs.bib", session.buffers.text("refs.bib")!).map(({ key }) => key);
     expect(keys).toEqual(["vedir1984", "lamport1994", "anononce"]);
+  });
+
+  it("drops the answer of a lookup that Escape gave up", async () => {
+    const { core, panel } = await panelOn({ "refs.bib": REFS });
+    let answer = (_entry: string) => {};
+    core.commands.lookup_doi = () => new Promise<string>((resolve) => (answer = resolve));
+    panel.edited("10.5555/late");
+    const finding = panel.find();
+    await vi.waitFor(() => expect(panel.lookup.state).toBe("busy"));
+    panel.clear();
+    expect([panel.input, panel.lookup.state]).toEqual(["", "idle"]);
+    answer("@misc{late, title = {Late}, doi = {10.5555/late}}");
+    await finding;
+    expect(panel.lookup.state).toBe("idle");
+    expect(await panel.add()).toBeNull();
   });
 
   it("builds arXiv entries and creates refs.bib when there is none", async () => {
