@@ -63,6 +63,13 @@ test("picked references are cited at the cursor, added once, and typeset", async
   await orvu.waitForText("1 page", "section[aria-label=Preview]");
   await orvu.changeSettings({ editorMode: "source" });
 
+  // Inside \begin{document}, a citation would break it.
+  await (await orvu.find(".cm-content")).click();
+  await orvu.press("Ctrl+Home", "ArrowDown", "Home", "ArrowRight", "ArrowRight", "ArrowRight");
+  await runCiteAction(orvu);
+  await orvu.waitForText("Put the cursor in the text after \\begin{document} to cite from Zotero.");
+  expect(await orvu.count(DIALOG)).toBe(0);
+
   await openCiteDialog(orvu);
   await orvu.waitForText(
     `${WAITING} Orvu cites them at the cursor and adds new ones to refs.bib.`,

@@ -81,6 +81,10 @@ export class Bibliography {
 
   readonly #session: Session;
   #loads = 0;
+  /** While an entry is written; a second press of "Add" would append it twice. */
+  #adding = false;
+  /** Each lookup counts; clearing the field drops the answer of the one under way. */
+  #asks = 0;
 
   readonly files: string[] = $derived.by(() => this.#session.project.pathsOfKind("bib"));
   readonly cited: Set<string> = $derived.by(() => {
@@ -132,20 +136,25 @@ export class Bibliography {
     if (this.lookup.state !== "busy") this.lookup = IDLE;
   }
 
+  /** Escape in the field: nothing is looked up any more, not even what was asked already. */
   clear(): void {
     this.input = "";
-    if (this.lookup.state !== "busy") this.lookup = IDLE;
+    this.#asks++;
+    this.lookup = IDLE;
   }
 
   /** Looks the pasted identifier up, unless a file holds it already. */
   async find(): Promise<void> {
     if (this.lookup.state === "busy") return;
+    const ask = ++this.#asks;
+    const current = () => ask === this.#asks;
     const identifier = recogniseIdentifier(this.input);
     if (!identifier) {
       this.lookup = { state: "error", message: noIdentifierMessage() };
       return;
     }
     const texts = await this.#readAll();
+    if (!current()) return;
     for (const [file, text] of texts) {
       const entry = findEntryByIdentifier(text, identifier);
       if (entry) {
@@ -156,15 +165,14 @@ export class Bibliography {
     const host = identifier.kind === "doi" ? RESOLVER_HOST : "arXiv";
     this.lookup = { state: "busy", label: `Asking ${host}...` };
     try {
-      const prepared = prepareEntry(
-        await fetchEntry(identifier),
-        texts.map(([, text]) => text).join("\n\n"),
-      );
+      const fetched = await fetchEntry(identifier);
+      if (!current()) return;
+      const prepared = prepareEntry(fetched, texts.map(([, text]) => text).join("\n\n"));
       if (!prepared) throw new Error(noEntryMessage(identifier));
       const target = this.files[0] ?? defaultBibliography(this.#session);
       this.lookup = { state: "found", prepared, target };
     } catch (failure) {
-      this.lookup = { state: "error", message: failureText(failure) };
+      if (current()) this.lookup = { state: "error", message: failureText(failure) };
     }
   }
 
@@ -176,7 +184,8 @@ export class Bibliography {
   /** Appends the found entry to its file. Answers its key, or null when nothing was added. */
   async add(): Promise<string | null> {
     const found = this.lookup;
-    if (found.state !== "found") return null;
+    if (found.state !== "found" || this.#adding) return null;
+    this.#adding = true;
     try {
       await writeBibliography(this.#session, found.target, (bib) =>
         appendEntry(bib, found.prepared.text),
@@ -184,6 +193,8 @@ export class Bibliography {
     } catch (failure) {
       this.lookup = { state: "error", message: failureText(failure) };
       return null;
+    } finally {
+      this.#adding = false;
     }
     this.input = "";
     this.lookup = IDLE;

@@ -2,7 +2,7 @@
 import { EditorState } from "@codemirror/state";
 import { openSession } from "@test/session";
 import { flushSync, mount, tick, unmount } from "svelte";
-import { describe, expect, it, onTestFinished } from "vitest";
+import { describe, expect, it, onTestFinished, vi } from "vitest";
 import { BEFORE_TEXT, citeAt } from "@/editor/citation";
 import { findDuplicates } from "@/latex/bibtex/duplicates";
 import { citedKeys } from "@/latex/citations/cited-keys";
@@ -122,6 +122,31 @@ describe("the panel", () => {
     expect(panel.lookup).toEqual({ state: "exists", key: "vedir1984book", file: "refs.bib" });
   });
 
+  it("appends a found entry once when Add is pressed again before the write ends", async () => {
+    const { core, session, panel } = await panelOn({ "refs.bib": REFS });
+    core.commands.lookup_doi = () => "@misc{Once, title = {Once}, doi = {10.5555/once}}";
+    panel.edited("10.5555/once");
+    await panel.find();
+    expect(await Promise.all([panel.add(), panel.add()])).toEqual(["anononce", null]);
+    const keys = listEntries("refs.bib", session.buffers.text("refs.bib")!).map(({ key }) => key);
+    expect(keys).toEqual(["vedir1984", "lamport1994", "anononce"]);
+  });
+
+  it("drops the answer of a lookup that Escape gave up", async () => {
+    const { core, panel } = await panelOn({ "refs.bib": REFS });
+    let answer = (_entry: string) => {};
+    core.commands.lookup_doi = () => new Promise<string>((resolve) => (answer = resolve));
+    panel.edited("10.5555/late");
+    const finding = panel.find();
+    await vi.waitFor(() => expect(panel.lookup.state).toBe("busy"));
+    panel.clear();
+    expect([panel.input, panel.lookup.state]).toEqual(["", "idle"]);
+    answer("@misc{late, title = {Late}, doi = {10.5555/late}}");
+    await finding;
+    expect(panel.lookup.state).toBe("idle");
+    expect(await panel.add()).toBeNull();
+  });
+
   it("builds arXiv entries and creates refs.bib when there is none", async () => {
     const { core, panel } = await panelOn({});
     core.commands.lookup_arxiv = ({ id }) => (id === "2301.00001" ? ATOM : "<feed></feed>");
@@ -197,5 +222,36 @@ describe("the panel's list", () => {
     flushSync();
     await tick();
     expect(rows().map((row) => row.tabIndex)).toEqual([0]);
+  });
+
+  it("cites the row on Enter, and leaves Enter on its buttons to them", async () => {
+    const { session } = await openSession({ "main.tex": MAIN, "refs.bib": REFS });
+    const cited: string[] = [];
+    const view = mount(BibliographyPanel, {
+      target: document.body,
+      props: {
+        session,
+        zoteroKeys: null,
+        onCite: (key) => cited.push(key),
+        onOpen: () => {},
+        onClose: () => {},
+      },
+    });
+    onTestFinished(() => void unmount(view));
+    await expect.poll(() => document.querySelectorAll("[role=option]").length).toBe(2);
+    const [row] = document.querySelectorAll<HTMLElement>("[role=option]");
+    const enter = (target: Element) => {
+      const event = new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true });
+      target.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    const buttons = [...row.querySelectorAll("button")];
+    expect(buttons.map((button) => [button.textContent?.trim(), enter(button)])).toEqual([
+      ["Cite", false],
+      ["Open", false],
+    ]);
+    expect(cited).toEqual([]);
+    expect(enter(row)).toBe(true);
+    expect(cited).toEqual(["vedir1984"]);
   });
 });

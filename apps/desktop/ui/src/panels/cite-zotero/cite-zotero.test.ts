@@ -1,3 +1,5 @@
+// @vitest-environment jsdom
+import { mount, unmount } from "svelte";
 import { expect, it, test, vi } from "vitest";
 import { loadsBiblatex, mergeExport } from "@/latex/bibtex/zotero-export";
 import {
@@ -7,6 +9,7 @@ import {
   type CiterOptions,
   type LocalZotero,
 } from "./zotero-citer.svelte";
+import CiteZoteroDialog from "./CiteZoteroDialog.svelte";
 
 const ADA = "@book{ada,\n  title = {Notes},\n  doi = {10.1000/ADA},\n}";
 const BOB = "@article{bob,\n  title = {Engines},\n}";
@@ -138,4 +141,21 @@ test("a missing Zotero can be tried again, and an empty pick closes", async () =
   await running;
   expect(all.onClose).toHaveBeenCalled();
   expect(all.onDone).not.toHaveBeenCalled();
+});
+
+test("Escape closes the dialog while Zotero is looked for, and not while adding", async () => {
+  const hang = () => new Promise<never>(() => {});
+  const escape = () =>
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", cancelable: true }));
+  for (const [zotero, phase, closes] of [
+    [{ probe: hang }, "Looking for Zotero...", 1],
+    [{ pick: async () => ["bob"], exportRecords: hang }, "Adding the references", 0],
+  ] as const) {
+    const { all } = citerWith(zotero);
+    const view = mount(CiteZoteroDialog, { target: document.body, props: all });
+    await vi.waitFor(() => expect(document.body.textContent).toContain(phase));
+    escape();
+    expect(all.onClose).toHaveBeenCalledTimes(closes);
+    await unmount(view);
+  }
 });

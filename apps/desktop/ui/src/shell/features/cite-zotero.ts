@@ -1,8 +1,8 @@
 import { localZoteroService } from "@/bridge/local-zotero";
 import { focusWindow } from "@/bridge/window";
+import { beforeDocument } from "@/editor/citation";
 import { notices } from "@/kit/notices.svelte";
 import { loadsBiblatex } from "@/latex/bibtex/zotero-export";
-import { findBeginDocument } from "@/latex/scan/document";
 import { citedNotice, type CiteDone } from "@/panels/cite-zotero/zotero-citer.svelte";
 import { defaultBibliography, writeBibliography } from "@/session/references/bibliography-writer";
 import type { App } from "../app.svelte";
@@ -12,8 +12,7 @@ import type { Workspace } from "../workspace/workspace.svelte";
 function inPreamble({ session, editor }: Workspace): boolean {
   const root = session.rootText;
   if (root === null || editor.activePath !== session.project.root) return false;
-  const begin = findBeginDocument(root);
-  return begin !== null && editor.selection.from <= begin.from;
+  return beforeDocument(root, editor.selection.from);
 }
 
 function cite(workspace: Workspace, done: CiteDone): void {
