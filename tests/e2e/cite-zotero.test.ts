@@ -189,3 +189,46 @@ test("Zotero missing, cancelled, unreadable or pending loses nothing", async ({ 
   expect(await orvu.quit()).toBe(0);
   await zotero.close();
 });
+
+test("a citation chosen while a table cell is edited goes into that cell", async ({ start }) => {
+  const zotero = await startZotero();
+  zotero.addRecord("ada", ADA);
+  zotero.addRecord("bob", BOB);
+  const table = "\\begin{tabular}{ll}\nName & Share \\\\\nA & 1 \\\\\n\\end{tabular}\n";
+  const project = {
+    "main.tex": paper("refs")["main.tex"].replace("Zotero says\n", table),
+    "refs.bib": "@misc{old,\n  title = {Kept as it was},\n}\n",
+  };
+  const orvu = await start({ project, env: zotero.environment });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await (await orvu.find('.cm-table-grid [role=gridcell][data-row="1"][data-column="1"]')).click();
+  const edited = "[aria-label='Cell 2, 2']:focus";
+  await orvu.find(edited);
+  await orvu.press("End");
+  const saved = async (cell: RegExp) => {
+    await orvu.find(edited);
+    await orvu.type(";");
+    await orvu.press("Ctrl+S");
+    await expect.poll(() => orvu.read("main.tex")).toMatch(cell);
+    expect(orvu.read("main.tex")).toContain("\\begin{document}\n\\begin{tabular}{ll}\n");
+  };
+
+  await orvu.press("Ctrl+Shift+B");
+  await orvu.click("Cite");
+  await saved(/A +& 1\\cite\{old\}; +\\\\/);
+
+  await orvu.press("Ctrl+Alt+C");
+  await orvu.waitForText(WAITING, DIALOG);
+  await zotero.pick(["ada"]);
+  await orvu.waitForText("Cited ada");
+  await dialogClosed(orvu);
+  await saved(/A +& 1\\cite\{old\};\\cite\{ada\}; +\\\\/);
+
+  await runCiteAction(orvu);
+  await orvu.waitForText(WAITING, DIALOG);
+  await zotero.pick(["bob"]);
+  await orvu.waitForText("Cited bob");
+  await dialogClosed(orvu);
+  await saved(/A +& 1\\cite\{old\};\\cite\{ada\};\\cite\{bob\}; +\\\\/);
+  await zotero.close();
+});

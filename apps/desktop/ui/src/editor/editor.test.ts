@@ -7,6 +7,7 @@ import { describe, expect, it, vi } from "vitest";
 import { notices } from "@/kit/notices.svelte";
 import { moveEntry } from "@/session/files/operations";
 import { settings } from "@/settings/store.svelte";
+import { citeInCell } from "./citation";
 import { editorHost, fileSetup, projectData } from "./context";
 import { figureAtCursor, insertFigure } from "./figures";
 import { insertText } from "./insertion";
@@ -118,6 +119,34 @@ describe("inserting", () => {
     editor.view.dispatch({ selection: { anchor: textOf(editor.view).indexOf("after") } });
     editor.run(figureAtCursor("plot.png"));
     expect(textOf(editor.view)).toMatch(/\\input\{one\}\nafter\n\n\\begin\{figure\}/);
+  });
+
+  it.each([
+    ["after", "ab\\cite{ada,bob}c"],
+    ["over", "a\\cite{ada,bob}c"],
+  ] as const)("cites %s the selection of the table cell being edited", async (place, after) => {
+    const { editor, session } = await openEditor(FILES);
+    await editor.open("main.tex");
+    const cite = citeInCell(["ada", "bob"], place);
+    expect(editor.run(cite)).toBe(false);
+
+    let text = "abc";
+    const cell: CellHandle = {
+      alive: () => true,
+      selection: () => ({ from: 1, to: 2 }),
+      replace: (from, to, insert) => void (text = text.slice(0, from) + insert + text.slice(to)),
+      content: () => text,
+      focus: vi.fn(),
+    };
+    bindCell(editor.view, cell);
+    expect(editor.run(cite)).toBe(true);
+    expect([text, session.buffers.text("main.tex")]).toEqual([after, CLASS + BODY]);
+    // Whatever hands the focus back to the editor, such as a closing dialog, hands it to the cell.
+    const focusText = vi.spyOn(editor.view, "focus");
+    editor.focus();
+    expect(cell.focus).toHaveBeenCalledOnce();
+    expect(focusText).not.toHaveBeenCalled();
+    bindCell(editor.view, null);
   });
 });
 

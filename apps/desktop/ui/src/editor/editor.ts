@@ -75,8 +75,15 @@ export class Editor {
     return { from, to, text: state.sliceDoc(from, to) };
   }
 
+  /**
+   * Focuses the focused view, or the table cell being edited there: a cell left for a palette or
+   * a dialog is still where the writer types.
+   */
   focus(): void {
-    this.focused.focus();
+    const view = this.focused;
+    const cell = boundCell(view);
+    if (cell) cell.focus();
+    else view.focus();
   }
 
   /** Runs a command on the focused view and gives that the focus. Answers whether it applied. */

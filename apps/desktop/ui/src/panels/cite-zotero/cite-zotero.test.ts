@@ -104,6 +104,10 @@ test("a pick is cited although the window can't be raised, and answers after clo
     target: "refs.bib",
   });
   expect(all.onClose).toHaveBeenCalledTimes(1);
+  // Closed first, so that the focus is back where the citation goes.
+  expect(vi.mocked(all.onClose).mock.invocationCallOrder[0]).toBeLessThan(
+    vi.mocked(all.onDone).mock.invocationCallOrder[0],
+  );
   expect(bib()).toBe(`${BOB}\n`);
 
   const late = citerWith({});

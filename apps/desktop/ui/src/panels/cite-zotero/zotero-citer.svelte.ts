@@ -1,3 +1,4 @@
+import { flushSync } from "svelte";
 import { failureText } from "@/bridge/failure";
 import type { ZoteroStatus } from "@/bridge/local-zotero";
 import { count } from "@/kit/format";
@@ -125,8 +126,10 @@ export class ZoteroCiter {
       this.phase = "adding";
       const done = await this.#add(keys);
       if (!current()) return;
+      // The focus goes back first: a table cell being edited takes a citation only once the
+      // dialog no longer holds the focus.
+      flushSync(() => this.close());
       this.#options.onDone(done);
-      this.close();
     } catch (failure) {
       if (!current()) return;
       this.error = failureText(failure);

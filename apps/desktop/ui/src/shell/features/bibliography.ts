@@ -1,10 +1,11 @@
-import { citeAt } from "@/editor/citation";
+import { citeAt, citeInCell } from "@/editor/citation";
 import { notices } from "@/kit/notices.svelte";
 import { keysOf } from "@/settings/store.svelte";
 import type { App } from "../app.svelte";
 import type { Workspace } from "../workspace/workspace.svelte";
 
 function cite({ editor, session }: Workspace, key: string): void {
+  if (editor.run(citeInCell([key], "over"))) return;
   const view = editor.focused;
   const answer = citeAt(view.state, key, editor.activePath === session.project.root);
   if (typeof answer === "string") return notices.hint(answer);

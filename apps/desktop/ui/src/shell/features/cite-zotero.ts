@@ -1,6 +1,6 @@
 import { localZoteroService } from "@/bridge/local-zotero";
 import { focusWindow } from "@/bridge/window";
-import { beforeDocument } from "@/editor/citation";
+import { beforeDocument, citation, citeInCell } from "@/editor/citation";
 import { notices } from "@/kit/notices.svelte";
 import { loadsBiblatex } from "@/latex/bibtex/zotero-export";
 import { citedNotice, type CiteDone } from "@/panels/cite-zotero/zotero-citer.svelte";
@@ -20,11 +20,13 @@ function cite(workspace: Workspace, done: CiteDone): void {
   workspace.showEditor();
   // The new entries and the citation arrive apart, and a build may have begun in between.
   if (done.added.length > 0) session.build.refreshReferences();
-  editor.dispatch((state) => {
-    const at = state.selection.main.head;
-    const insert = `\\cite{${done.cite.join(",")}}`;
-    return { changes: { from: at, insert }, selection: { anchor: at + insert.length } };
-  });
+  if (!editor.run(citeInCell(done.cite, "after"))) {
+    editor.dispatch((state) => {
+      const at = state.selection.main.head;
+      const insert = citation(done.cite);
+      return { changes: { from: at, insert }, selection: { anchor: at + insert.length } };
+    });
+  }
   const [text, detail] = citedNotice(done);
   notices.show(text, { detail });
 }
