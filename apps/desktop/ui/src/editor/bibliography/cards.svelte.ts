@@ -556,12 +556,14 @@ export class BibCards {
   }
 
   #remove(from: number, to: number): void {
-    const index = this.rows.findIndex(
+    const at = this.rows.findIndex(
       (row) => row.kind === "open" || (this.itemOf(row).from >= from && this.itemOf(row).to <= to),
     );
+    // The focus goes on in the same place among the cards that the search shows.
+    const index = this.rows.slice(0, Math.max(at, 0)).filter((row) => this.shows(row)).length;
     this.#dispatch(removal(documentText(this.#view.state), from, to));
     const rows = this.rows.filter((row) => this.shows(row));
-    const next = rows[Math.min(Math.max(index, 0), rows.length - 1)];
+    const next = rows[Math.min(index, rows.length - 1)];
     this.focusAt = next?.kind === "item" ? this.itemOf(next).from : null;
   }
 

@@ -118,6 +118,20 @@ describe("the cards of a .bib file", () => {
     expect(bib.cards()).toHaveLength(5);
   });
 
+  it("focuses the shown card in the deleted one's place while a search hides others", async () => {
+    const titles = ["Tide", "Sun", "Tide", "Sun", "Tide", "Sun", "Tide"];
+    const bib = await openBib({
+      "refs.bib": titles.map((title, index) => `@misc{k${index}, title = {${title}}}\n`).join(""),
+    });
+    await bib.typeInto(bib.find<HTMLInputElement>("input.search"), "tide");
+    expect(bib.cards()).toHaveLength(4);
+    await bib.press(bib.cards()[1], "Enter");
+    await bib.click("Delete");
+    await bib.settle();
+    expect(bib.text()).not.toContain("k2");
+    expect(document.activeElement).toBe(bib.cards()[1]);
+  });
+
   it("keys a new reference by its first author and year, and drops it when left empty", async () => {
     const bib = await openBib({ "refs.bib": "" });
     expect(bib.root.textContent).toContain("No references yet");

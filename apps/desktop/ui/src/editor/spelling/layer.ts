@@ -220,7 +220,14 @@ export function spelling(providerOf: (state: EditorState) => SpellProvider | nul
         if (!current || !mark) return false;
         event.preventDefault();
         const word = view.state.sliceDoc(mark.from, mark.to);
-        void openSpellMenu(view, mark, word, current, () => this.accept(word));
+        void openSpellMenu(
+          view,
+          mark,
+          word,
+          current,
+          () => this.accept(word),
+          () => providerOf(view.state) === current,
+        );
         return true;
       },
     },

@@ -17,17 +17,24 @@ export function spellMenuItems(
   return [...items, { label: `Add “${word}” to dictionary`, className: "cm-spellAdd", add: true }];
 }
 
-/** Opens the suggestions for a marked word below it; any edit, move or Escape closes them. */
+/**
+ * Opens the suggestions for a marked word below it; any edit, move or Escape closes them. None
+ * open once the text, or the spelling, has changed before the suggestions came.
+ */
 export async function openSpellMenu(
   view: EditorView,
   range: { from: number; to: number },
   word: string,
   provider: SpellProvider,
   onAdded: () => void,
+  isCurrent: () => boolean,
 ): Promise<void> {
+  const asked = view.state.doc;
   const suggestions = await provider.suggest(word);
+  // The right click itself may still move the cursor, so only an edit counts as moving on.
+  if (view.state.doc !== asked || !isCurrent()) return;
   const coords = view.coordsAtPos(range.from);
-  if (!coords || view.state.sliceDoc(range.from, range.to) !== word) return;
+  if (!coords) return;
   view.dom.querySelector(".cm-spellMenu")?.remove();
   const menu = Object.assign(document.createElement("div"), {
     className: "cm-spellMenu",
