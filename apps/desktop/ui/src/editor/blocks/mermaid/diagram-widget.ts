@@ -8,7 +8,7 @@ import { editorHost } from "../../context";
 import { picturesFor } from "../pictures";
 import { pictureElement } from "../widgets/picture";
 import { SelectableWidget, placeholder } from "../widgets/widget";
-import { exportDiagram, exportIfStale, pendingCreation } from "./diagram-files";
+import { exportDiagram, exportIfStale, pendingCreation, saveDiagram } from "./diagram-files";
 import { drawDiagram, type Drawn } from "./draw";
 import { themeStyle } from "./theme";
 
@@ -26,6 +26,8 @@ export interface MermaidFigure {
   selected: boolean;
 }
 
+type SaveState = "idle" | "saving" | "failed";
+
 const DRAW_DELAY_MS = 120;
 const SAVE_DELAY_MS = 500;
 
@@ -40,7 +42,7 @@ class DiagramView {
   drawn: Extract<Drawn, { ok: true }> | null = null;
   problem: Extract<Drawn, { ok: false }> | null = null;
   editing = false;
-  saveState: "idle" | "saving" | "failed" = "idle";
+  saveState: SaveState = "idle";
   #generation = 0;
   #drawTimer: ReturnType<typeof setTimeout> | null = null;
   #saveTimer: ReturnType<typeof setTimeout> | null = null;
@@ -145,22 +147,32 @@ class DiagramView {
     this.#saveTimer = setTimeout(() => void this.save(), SAVE_DELAY_MS);
   }
 
+  #saves = 0;
+  /** The text of the latest save still on its way, which the file is about to hold. */
+  #saving: string | null = null;
+
   async save(): Promise<void> {
     if (this.#saveTimer) clearTimeout(this.#saveTimer);
     const project = this.project;
     const text = this.text;
-    if (!project || !this.read || text === this.saved) return;
+    if (!project || !this.read || text === (this.#saving ?? this.saved)) return;
     this.saveState = "saving";
     this.#paintState();
+    const ticket = ++this.#saves;
+    this.#saving = text;
+    let state: SaveState = "idle";
     try {
-      await projectService.writeText(project, this.figure.source, text);
-      this.saved = text;
-      const written = await exportDiagram(project, this.figure.source, text);
-      this.saveState = "idle";
-      if (written) this.#changed();
+      const exported = await saveDiagram(project, this.figure.source, text, () => {
+        this.saved = text;
+      });
+      if (exported) this.#changed();
     } catch {
-      this.saveState = "failed";
+      state = "failed";
     }
+    // A save begun since shows its own state.
+    if (ticket !== this.#saves) return;
+    this.#saving = null;
+    this.saveState = state;
     this.#paintState();
   }
 
