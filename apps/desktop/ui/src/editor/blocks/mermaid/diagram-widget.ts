@@ -6,6 +6,7 @@ import type { ProjectChanges } from "@/bridge/watch";
 import { classNames, element } from "@/kit/element";
 import { editorHost } from "../../context";
 import { picturesFor } from "../pictures";
+import { blockFor, selectBlock } from "../runtime";
 import { pictureElement } from "../widgets/picture";
 import { SelectableWidget, placeholder } from "../widgets/widget";
 import { exportDiagram, exportIfStale, pendingCreation, saveDiagram } from "./diagram-files";
@@ -262,13 +263,20 @@ class DiagramView {
     this.paint();
   }
 
+  /** "Done" and Escape: saves, and leaves the figure selected in the editor. */
+  #done(): void {
+    this.close();
+    const block = blockFor(this.view, this.root);
+    if (block) selectBlock(this.view, block);
+  }
+
   #editor(): HTMLElement {
     const { source } = this.figure;
     this.#stateElement = element("span", "cm-diagram-save-state");
     this.#paintState();
     const done = element("button", "button small", "Done");
     done.type = "button";
-    done.addEventListener("click", () => this.close());
+    done.addEventListener("click", () => this.#done());
     const head = element(
       "div",
       "cm-diagram-editor-head",
@@ -287,7 +295,7 @@ class DiagramView {
       event.stopPropagation();
       if (event.code === "Escape") {
         event.preventDefault();
-        this.close();
+        this.#done();
       } else if (event.code === "Tab" && !event.shiftKey) {
         event.preventDefault();
         field.setRangeText("  ", field.selectionStart, field.selectionEnd, "end");
