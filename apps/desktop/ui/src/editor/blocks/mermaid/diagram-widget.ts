@@ -4,6 +4,7 @@ import { listen } from "@/bridge/events";
 import { projectService } from "@/bridge/project";
 import type { ProjectChanges } from "@/bridge/watch";
 import { classNames, element } from "@/kit/element";
+import { isMac } from "@/kit/platform";
 import { editorHost } from "../../context";
 import { picturesFor } from "../pictures";
 import { blockFor, selectBlock } from "../runtime";
@@ -243,7 +244,7 @@ class DiagramView {
     if (this.view.state.readOnly) return null;
     const edit = element("button", "button small cm-diagram-edit", "Edit diagram");
     edit.type = "button";
-    edit.title = "Edit the Mermaid source (Ctrl+Alt+E)";
+    edit.title = `Edit the Mermaid source (${isMac() ? "⌘⌥E" : "Ctrl+Alt+E"})`;
     edit.addEventListener("click", () => this.open());
     return edit;
   }
