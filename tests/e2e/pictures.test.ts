@@ -141,6 +141,8 @@ test("a Mermaid figure is drawn from its file, and its PDF follows the text", as
   await orvu.press("Ctrl+End");
   await orvu.type("  B -->|no| D[Collect data]\n");
   await orvu.press("Escape");
+  // Escape leaves the figure selected, so that the keys go on from it.
+  await orvu.find(".cm-diagram-mermaid.cm-block-selected");
   await waitFor("the saved text", () => orvu.read("diagrams/flow.mmd").includes("Collect data"));
   await waitFor("a new PDF", () => !readFileSync(pdf).equals(first));
 });

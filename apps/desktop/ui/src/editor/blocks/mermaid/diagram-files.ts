@@ -13,20 +13,44 @@ const exports = new Map<string, Promise<unknown>>();
 /** By project-relative path, diagrams being created. */
 const creations = new Map<string, Promise<unknown>>();
 
-/** Writes the PDF of `source` from `text`; false when the text doesn't draw. */
-export function exportDiagram(project: string, source: string, text: string): Promise<boolean> {
+/** Runs `step` after the last save or export of `source`, so that the file and PDF follow in order. */
+function queued<T>(project: string, source: string, step: () => Promise<T>): Promise<T> {
   const key = `${project}::${source}`;
-  const run = (exports.get(key) ?? Promise.resolve()).then(async () => {
-    const drawn = await drawDiagram(text, true);
-    if (!drawn.ok) return false;
-    await diagramService.export(project, figureOfDiagram(source), drawn.svg);
-    return true;
-  });
+  const run = (exports.get(key) ?? Promise.resolve()).then(step);
   exports.set(
     key,
     run.catch(() => false),
   );
   return run;
+}
+
+async function writePdf(project: string, source: string, text: string): Promise<boolean> {
+  const drawn = await drawDiagram(text, true);
+  if (!drawn.ok) return false;
+  await diagramService.export(project, figureOfDiagram(source), drawn.svg);
+  return true;
+}
+
+/** Writes the PDF of `source` from `text`; false when the text doesn't draw. */
+export function exportDiagram(project: string, source: string, text: string): Promise<boolean> {
+  return queued(project, source, () => writePdf(project, source, text));
+}
+
+/**
+ * Writes `text` to `source`, calls `written`, then writes its PDF; false when the text doesn't
+ * draw. Saves of one source never overtake each other, so the file ends with the last text.
+ */
+export function saveDiagram(
+  project: string,
+  source: string,
+  text: string,
+  written: () => void,
+): Promise<boolean> {
+  return queued(project, source, async () => {
+    await projectService.writeText(project, source, text);
+    written();
+    return writePdf(project, source, text);
+  });
 }
 
 export async function exportIfStale(

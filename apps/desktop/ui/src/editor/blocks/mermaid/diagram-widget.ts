@@ -4,11 +4,13 @@ import { listen } from "@/bridge/events";
 import { projectService } from "@/bridge/project";
 import type { ProjectChanges } from "@/bridge/watch";
 import { classNames, element } from "@/kit/element";
+import { isMac } from "@/kit/platform";
 import { editorHost } from "../../context";
 import { picturesFor } from "../pictures";
+import { blockFor, selectBlock } from "../runtime";
 import { pictureElement } from "../widgets/picture";
 import { SelectableWidget, placeholder } from "../widgets/widget";
-import { exportDiagram, exportIfStale, pendingCreation } from "./diagram-files";
+import { exportDiagram, exportIfStale, pendingCreation, saveDiagram } from "./diagram-files";
 import { drawDiagram, type Drawn } from "./draw";
 import { themeStyle } from "./theme";
 
@@ -26,6 +28,8 @@ export interface MermaidFigure {
   selected: boolean;
 }
 
+type SaveState = "idle" | "saving" | "failed";
+
 const DRAW_DELAY_MS = 120;
 const SAVE_DELAY_MS = 500;
 
@@ -40,7 +44,7 @@ class DiagramView {
   drawn: Extract<Drawn, { ok: true }> | null = null;
   problem: Extract<Drawn, { ok: false }> | null = null;
   editing = false;
-  saveState: "idle" | "saving" | "failed" = "idle";
+  saveState: SaveState = "idle";
   #generation = 0;
   #drawTimer: ReturnType<typeof setTimeout> | null = null;
   #saveTimer: ReturnType<typeof setTimeout> | null = null;
@@ -145,22 +149,32 @@ class DiagramView {
     this.#saveTimer = setTimeout(() => void this.save(), SAVE_DELAY_MS);
   }
 
+  #saves = 0;
+  /** The text of the latest save still on its way, which the file is about to hold. */
+  #saving: string | null = null;
+
   async save(): Promise<void> {
     if (this.#saveTimer) clearTimeout(this.#saveTimer);
     const project = this.project;
     const text = this.text;
-    if (!project || !this.read || text === this.saved) return;
+    if (!project || !this.read || text === (this.#saving ?? this.saved)) return;
     this.saveState = "saving";
     this.#paintState();
+    const ticket = ++this.#saves;
+    this.#saving = text;
+    let state: SaveState = "idle";
     try {
-      await projectService.writeText(project, this.figure.source, text);
-      this.saved = text;
-      const written = await exportDiagram(project, this.figure.source, text);
-      this.saveState = "idle";
-      if (written) this.#changed();
+      const exported = await saveDiagram(project, this.figure.source, text, () => {
+        this.saved = text;
+      });
+      if (exported) this.#changed();
     } catch {
-      this.saveState = "failed";
+      state = "failed";
     }
+    // A save begun since shows its own state.
+    if (ticket !== this.#saves) return;
+    this.#saving = null;
+    this.saveState = state;
     this.#paintState();
   }
 
@@ -230,7 +244,7 @@ class DiagramView {
     if (this.view.state.readOnly) return null;
     const edit = element("button", "button small cm-diagram-edit", "Edit diagram");
     edit.type = "button";
-    edit.title = "Edit the Mermaid source (Ctrl+Alt+E)";
+    edit.title = `Edit the Mermaid source (${isMac() ? "⌘⌥E" : "Ctrl+Alt+E"})`;
     edit.addEventListener("click", () => this.open());
     return edit;
   }
@@ -250,13 +264,20 @@ class DiagramView {
     this.paint();
   }
 
+  /** "Done" and Escape: saves, and leaves the figure selected in the editor. */
+  #done(): void {
+    this.close();
+    const block = blockFor(this.view, this.root);
+    if (block) selectBlock(this.view, block);
+  }
+
   #editor(): HTMLElement {
     const { source } = this.figure;
     this.#stateElement = element("span", "cm-diagram-save-state");
     this.#paintState();
     const done = element("button", "button small", "Done");
     done.type = "button";
-    done.addEventListener("click", () => this.close());
+    done.addEventListener("click", () => this.#done());
     const head = element(
       "div",
       "cm-diagram-editor-head",
@@ -275,7 +296,7 @@ class DiagramView {
       event.stopPropagation();
       if (event.code === "Escape") {
         event.preventDefault();
-        this.close();
+        this.#done();
       } else if (event.code === "Tab" && !event.shiftKey) {
         event.preventDefault();
         field.setRangeText("  ", field.selectionStart, field.selectionEnd, "end");

@@ -3,6 +3,7 @@
  * with the mouse or the keys, and every change is a small edit of the picture's code.
  */
 import { element } from "@/kit/element";
+import { isMac } from "@/kit/platform";
 import {
   addNode,
   arrowOf,
@@ -99,10 +100,6 @@ function svg<Tag extends keyof SVGElementTagNameMap>(
   for (const [name, value] of Object.entries(attributes)) made.setAttribute(name, String(value));
   if (className) made.setAttribute("class", className);
   return made;
-}
-
-function isMac(): boolean {
-  return /Mac/.test(navigator.platform);
 }
 
 /** The state of one picture's canvas, kept across repaints of its widget. */
