@@ -4,12 +4,15 @@ import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { flushSync } from "svelte";
 import { describe, expect, it, vi } from "vitest";
+import { deferred } from "@test/deferred";
+import type { Definition } from "@/session/language-server/client";
 import { notices } from "@/kit/notices.svelte";
 import { moveEntry } from "@/session/files/operations";
 import { settings } from "@/settings/store.svelte";
 import { editorHost, fileSetup, projectData } from "./context";
 import { figureAtCursor, insertFigure } from "./figures";
 import { insertText } from "./insertion";
+import { goToDefinition } from "./source/definition";
 import { bindCell, type CellHandle } from "./tables/cell-binding";
 
 const CLASS = "\\documentclass{article}\n";
@@ -79,6 +82,33 @@ describe("one view for many files", () => {
       5000,
     );
     expect(editor.view.state.facet(fileSetup).mode).toBe("visual");
+  });
+});
+
+describe("going to a definition", () => {
+  const target: Definition = { path: "one.tex", line: 2 };
+
+  it.each([
+    ["jumps when nothing happened meanwhile", () => undefined, true],
+    ["stays after the writer typed on", (type: (text: string) => void) => type("x"), false],
+    [
+      "stays after the writer moved the cursor",
+      (_: unknown, view: EditorView) => view.dispatch({ selection: { anchor: 3 } }),
+      false,
+    ],
+  ])("%s", async (_, meanwhile, jumps) => {
+    const { editor, session, shell, type } = await openEditor(FILES);
+    const answer = deferred<Definition | null>();
+    const definition = vi.fn(() => answer.promise);
+    Object.assign(shell, { definition });
+    const select = vi.spyOn(session, "select");
+    editor.run(goToDefinition);
+    await vi.waitFor(() => expect(definition).toHaveBeenCalled());
+    meanwhile(type, editor.view);
+    answer.resolve(target);
+    // Once the answer's own continuations have run.
+    await new Promise(setImmediate);
+    expect(select.mock.calls).toEqual(jumps ? [["one.tex"]] : []);
   });
 });
 
