@@ -12,6 +12,7 @@ import { settings } from "@/settings/store.svelte";
 import { editorHost, fileSetup, projectData } from "./context";
 import { figureAtCursor, insertFigure } from "./figures";
 import { insertText } from "./insertion";
+import { insertBlock } from "./slash/slash-menu";
 import { goToDefinition } from "./source/definition";
 import { bindCell, type CellHandle } from "./tables/cell-binding";
 
@@ -132,7 +133,7 @@ describe("inserting", () => {
     await expect.poll(() => session.rootText).toContain("\\usepackage{graphicx}");
   });
 
-  it("puts a chosen figure at the cursor, but not into the table cell being edited", async () => {
+  it("puts a chosen figure or block at the cursor, but not into the table cell being edited", async () => {
     const { editor, session } = await openEditor(FILES);
     await editor.open("main.tex");
     const hint = vi.spyOn(notices, "hint");
@@ -141,6 +142,10 @@ describe("inserting", () => {
     editor.run(figureAtCursor("plot.png"));
     expect(hint).toHaveBeenCalledWith(
       "Figures can't go inside a table cell. Leave the table first.",
+    );
+    editor.run((view) => insertBlock(view, "listing"));
+    expect(hint).toHaveBeenLastCalledWith(
+      "This needs its own lines, so it can't go inside a table cell.",
     );
     expect(session.buffers.text("main.tex")).toBe(CLASS + BODY);
 
