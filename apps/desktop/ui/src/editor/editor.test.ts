@@ -4,6 +4,8 @@ import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { flushSync } from "svelte";
 import { describe, expect, it, vi } from "vitest";
+import { deferred } from "@test/deferred";
+import type { Definition } from "@/session/language-server/client";
 import { notices } from "@/kit/notices.svelte";
 import { moveEntry } from "@/session/files/operations";
 import { settings } from "@/settings/store.svelte";
@@ -11,6 +13,8 @@ import { citeInCell } from "./citation";
 import { editorHost, fileSetup, projectData } from "./context";
 import { figureAtCursor, insertFigure } from "./figures";
 import { insertText } from "./insertion";
+import { insertBlock } from "./slash/slash-menu";
+import { goToDefinition } from "./source/definition";
 import { bindCell, type CellHandle } from "./tables/cell-binding";
 
 const CLASS = "\\documentclass{article}\n";
@@ -83,6 +87,33 @@ describe("one view for many files", () => {
   });
 });
 
+describe("going to a definition", () => {
+  const target: Definition = { path: "one.tex", line: 2 };
+
+  it.each([
+    ["jumps when nothing happened meanwhile", () => undefined, true],
+    ["stays after the writer typed on", (type: (text: string) => void) => type("x"), false],
+    [
+      "stays after the writer moved the cursor",
+      (_: unknown, view: EditorView) => view.dispatch({ selection: { anchor: 3 } }),
+      false,
+    ],
+  ])("%s", async (_, meanwhile, jumps) => {
+    const { editor, session, shell, type } = await openEditor(FILES);
+    const answer = deferred<Definition | null>();
+    const definition = vi.fn(() => answer.promise);
+    Object.assign(shell, { definition });
+    const select = vi.spyOn(session, "select");
+    editor.run(goToDefinition);
+    await vi.waitFor(() => expect(definition).toHaveBeenCalled());
+    meanwhile(type, editor.view);
+    answer.resolve(target);
+    // Once the answer's own continuations have run.
+    await new Promise(setImmediate);
+    expect(select.mock.calls).toEqual(jumps ? [["one.tex"]] : []);
+  });
+});
+
 describe("inserting", () => {
   it.each([
     ["\\frac{}{}", 6],
@@ -103,7 +134,7 @@ describe("inserting", () => {
     await expect.poll(() => session.rootText).toContain("\\usepackage{graphicx}");
   });
 
-  it("puts a chosen figure at the cursor, but not into the table cell being edited", async () => {
+  it("puts a chosen figure or block at the cursor, but not into the table cell being edited", async () => {
     const { editor, session } = await openEditor(FILES);
     await editor.open("main.tex");
     const hint = vi.spyOn(notices, "hint");
@@ -112,6 +143,10 @@ describe("inserting", () => {
     editor.run(figureAtCursor("plot.png"));
     expect(hint).toHaveBeenCalledWith(
       "Figures can't go inside a table cell. Leave the table first.",
+    );
+    editor.run((view) => insertBlock(view, "listing"));
+    expect(hint).toHaveBeenLastCalledWith(
+      "This needs its own lines, so it can't go inside a table cell.",
     );
     expect(session.buffers.text("main.tex")).toBe(CLASS + BODY);
 

@@ -14,7 +14,7 @@ import type { MathSymbol } from "@/latex/symbols/symbols";
 import { insertionOf, insertText } from "./insertion";
 import { dispatchWithNeeds, isMainFile } from "./preamble-needs";
 import { documentText } from "./source/syntax";
-import { boundCell, insideTableCell } from "./tables/cell-binding";
+import { boundCell, insideTableCell, NEEDS_OWN_LINES } from "./tables/cell-binding";
 
 function editFor({ change, selection }: Insertion): TransactionSpec {
   // An entry that lives in the preamble alone has no text to put in place of the selection.
@@ -33,7 +33,7 @@ export function insertEntry(entry: CheatEntry): Command {
     const { state } = view;
     const snippet = snippetOf(entry);
     if (insideTableCell(view) && !fitsInCell(snippet)) {
-      notices.hint("This needs its own lines, so it can't go inside a table cell.");
+      notices.hint(NEEDS_OWN_LINES);
       return true;
     }
     const cell = boundCell(view);

@@ -12,6 +12,7 @@ import {
 import { EditorView, keymap, showTooltip, type Tooltip, type TooltipView } from "@codemirror/view";
 import { element, withAttributes } from "@/kit/element";
 import { iconElement } from "@/kit/icon";
+import { notices } from "@/kit/notices.svelte";
 import { snippetTemplate } from "@/latex/completion-triggers";
 import {
   isSnippetEntry,
@@ -24,6 +25,7 @@ import {
 } from "@/latex/slash/entries";
 import { positionContext } from "../source/context";
 import { dispatchWithNeeds } from "../preamble-needs";
+import { insideTableCell, NEEDS_OWN_LINES } from "../tables/cell-binding";
 import { SLASH_ICONS, SNIPPET_ICON } from "./icons";
 
 /** What the window around the editor, or a mode, adds to the slash menu. */
@@ -360,6 +362,11 @@ export function slashMenu() {
 export function insertBlock(view: EditorView, id: string): boolean {
   const entry = allEntries(view.state).find((candidate) => candidate.id === id);
   if (!entry) return false;
+  // The cursor stands in the table's source while one of its cells is edited.
+  if (insideTableCell(view)) {
+    notices.hint(NEEDS_OWN_LINES);
+    return true;
+  }
   let at = view.state.selection.main.head;
   const line = view.state.doc.lineAt(at);
   if (line.text.trim()) {

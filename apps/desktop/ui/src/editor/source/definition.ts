@@ -3,11 +3,17 @@ import { EditorView } from "@codemirror/view";
 import { editorHost, fileSetup } from "../context";
 import { serverPosition } from "./completion";
 
+/**
+ * The server may answer long after it was asked, while it indexes the project. By then the writer
+ * may have typed on, moved the cursor or opened another file: a jump would take them away.
+ */
 async function jump(view: EditorView, offset: number): Promise<void> {
-  const host = view.state.facet(editorHost);
-  const { path } = view.state.facet(fileSetup);
-  const found = await host?.shell.definition?.(path, serverPosition(view.state.doc, offset));
-  if (found) await host?.open(found.path, found.line);
+  const asked = view.state;
+  const host = asked.facet(editorHost);
+  const { path } = asked.facet(fileSetup);
+  const found = await host?.shell.definition?.(path, serverPosition(asked.doc, offset));
+  const movedOn = view.state.doc !== asked.doc || !view.state.selection.eq(asked.selection);
+  if (found && !movedOn) await host?.open(found.path, found.line);
 }
 
 /** Jumps to where the name at the cursor is defined. */

@@ -28,6 +28,9 @@ export function boundCell(view: EditorView): CellHandle | null {
   return handle?.alive() ? handle : null;
 }
 
+/** The hint for an insertion of several lines that would land in a table cell. */
+export const NEEDS_OWN_LINES = "This needs its own lines, so it can't go inside a table cell.";
+
 /** Whether an insertion would land in a table cell, which takes only what fits on a line. */
 export function insideTableCell(view: EditorView): boolean {
   return boundCell(view) !== null || view.state.facet(inTableCell)(view.state);

@@ -108,16 +108,15 @@ export class LanguageClient {
     return target !== null && start ? { path: target, line: start.line + 1 } : null;
   }
 
-  /** Asks the server to end; the connection closes however that goes. */
+  /**
+   * Asks the server to end; it is told to exit and the connection closes however the request
+   * went. A server that doesn't hear is stopped by the core all the same.
+   */
   async shutdown(): Promise<void> {
-    try {
-      await this.#connection.request("shutdown", null);
-      await this.#connection.notify("exit", null);
-    } catch {
-      // A server that doesn't answer is stopped by the core all the same.
-    } finally {
-      this.#connection.close();
-    }
+    const ignore = () => undefined;
+    await this.#connection.request("shutdown", null).catch(ignore);
+    await this.#connection.notify("exit", null).catch(ignore);
+    this.#connection.close();
   }
 
   #address(path: string): string {

@@ -286,6 +286,17 @@ describe("the client", () => {
     });
     await expect(jump("file:///home/a/elsewhere.tex")).resolves.toBeNull();
   });
+
+  it("tells the server to exit also when it refused to shut down", async () => {
+    const core = fakeCore();
+    const connection = new Connection(await openChannel(core.service, "/p"));
+    const stopped = new LanguageClient(connection, "/p").shutdown();
+    await vi.waitFor(() => expect(core.sent).toHaveLength(1));
+    core.say(1, { jsonrpc: "2.0", id: 1, error: { code: -32600, message: "not now" } });
+    await stopped;
+    expect(core.sent.at(-1)).toEqual({ jsonrpc: "2.0", method: "exit", params: null });
+    expect(connection.closed).toBe(true);
+  });
 });
 
 it("writes and reads file addresses", () => {
