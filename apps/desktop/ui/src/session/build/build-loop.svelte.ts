@@ -16,8 +16,11 @@ import { readSyncTex } from "./synctex";
 import type { SyncTexMap } from "./synctex-map";
 import { ToolchainWatch } from "./toolchain-watch.svelte";
 
-/** How long the core lets a build run. */
-const TIME_LIMIT_MS = 180_000;
+/** How long the core lets a build run: Tectonic may have to download the packages first. */
+const TIME_LIMITS = {
+  latexmk: { ms: 180_000, words: "three minutes" },
+  tectonic: { ms: 900_000, words: "fifteen minutes" },
+} as const;
 
 /** A build on its way to the core, and what it was gathered from. */
 interface SentBuild {
@@ -243,8 +246,9 @@ export class BuildLoop {
     if (outcome.status === "cancelled") {
       // The core stops a build that a newer one overtakes. Two builds sent at once may reach it
       // in either order, and then the older one stops the newest early: build once more.
-      if (outcome.durationMs < TIME_LIMIT_MS) return this.buildNow();
-      return this.#fail("The build took longer than three minutes and was stopped.");
+      const limit = TIME_LIMITS[outcome.backend];
+      if (outcome.durationMs < limit.ms) return this.buildNow();
+      return this.#fail(`The build took longer than ${limit.words} and was stopped.`);
     }
     this.failure = null;
     const shown = this.#showOutputs(build);

@@ -30,7 +30,10 @@ function openLoop(root: string | null = "main.tex", source: Partial<BuildSource>
   const answerWith = (outcome: Partial<CompileOutcome>) => {
     core.commands.compile = ({ refresh }) => {
       refreshes.push(refresh);
-      const plain = { status: "success", build: 1, log: "", console: "", synctex: null };
+      const plain = {
+        ...{ status: "success", build: 1, log: "", console: "", synctex: null },
+        backend: "latexmk",
+      };
       return { ...plain, shadowDir: "/shadow", aliases: [], ...outcome };
     };
   };
@@ -69,6 +72,26 @@ test("a PDF that is read late doesn't hide the error of a newer build", async ()
   deliver(new Response("slow"));
   await expect.poll(shown).toBe("slow");
   expect([loop.lastBuild?.status, loop.problems[0].message]).toEqual(["failure", "Broken."]);
+});
+
+test("a build stopped at its time limit tells the limit of its backend", async () => {
+  const { core, loop, build, answerWith, settled, shown } = openLoop();
+  await build({ ...CANCELLED, backend: "tectonic", durationMs: 900_000 });
+  expect(loop.failure).toBe("The build took longer than fifteen minutes and was stopped.");
+  await build({ ...CANCELLED, backend: "latexmk", durationMs: 180_000 });
+  expect(loop.failure).toBe("The build took longer than three minutes and was stopped.");
+
+  // Stopped well before Tectonic's limit, the build made way for one that reached the core late.
+  answerWith({ pdf: "again" });
+  const answer = core.commands.compile;
+  const stopped = { ...CANCELLED, build: 1, log: "", console: "", synctex: null };
+  const answers = [
+    { ...stopped, backend: "tectonic", durationMs: 400_000, shadowDir: "/s", aliases: [] },
+  ];
+  core.commands.compile = (args) => answers.shift() ?? answer(args);
+  loop.buildNow();
+  await settled();
+  expect([shown(), loop.failure]).toEqual(["again", null]);
 });
 
 test("a refresh of the references is asked for until a build has carried it out", async () => {
@@ -178,7 +201,10 @@ test("a newest build that the core stopped early, for one it heard later, is bui
   const { core, loop, shown, answerWith, settled } = openLoop();
   answerWith({ status: "success", build: 2, pdf: "again" });
   const answer = core.commands.compile;
-  const stopped = { status: "cancelled", build: 1, log: "", console: "", durationMs: 2_000 };
+  const stopped = {
+    ...{ status: "cancelled", build: 1, log: "", console: "", durationMs: 2_000 },
+    backend: "latexmk",
+  };
   const answers = [{ ...stopped, pdf: null, synctex: null, shadowDir: "/shadow", aliases: [] }];
   core.commands.compile = (args) => answers.shift() ?? answer(args);
   loop.buildNow();
