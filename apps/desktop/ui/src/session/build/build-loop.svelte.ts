@@ -260,8 +260,9 @@ export class BuildLoop {
     });
     await shown;
 
-    // While the PDF was being read, a later build may have started or even finished.
-    if (turn < this.#turns.reported) return;
+    // While the PDF was being read, a later build may have started or even finished, or the
+    // project may have closed.
+    if (this.#disposed || turn < this.#turns.reported) return;
     this.#turns.reported = turn;
     const { status, durationMs, backend, preambleCached } = outcome;
     this.lastBuild = { status, durationMs, backend, preambleCached };
@@ -280,12 +281,12 @@ export class BuildLoop {
       : null;
     try {
       const bytes = await pdf;
-      if (turn < this.#turns.shown) return;
+      if (this.#disposed || turn < this.#turns.shown) return;
       this.#turns.shown = turn;
       this.pdf = { bytes, build: outcome.build };
       this.#readSyncWhenShown(this.pdf, syncTex, places);
     } catch (error) {
-      if (turn < this.#turns.reported) return;
+      if (this.#disposed || turn < this.#turns.reported) return;
       this.failure = `The PDF was built but couldn't be read: ${failureText(error)}`;
     }
   }

@@ -94,6 +94,22 @@ test("a build stopped at its time limit tells the limit of its backend", async (
   expect([shown(), loop.failure]).toEqual(["again", null]);
 });
 
+test("a project closed while its PDF is read takes nothing more from that build", async () => {
+  const { core, loop, answerWith } = openLoop();
+  const reading = new Promise<(pdf: Response) => void>((asked) => {
+    core.commands.read_output = () => new Promise(asked);
+  });
+  answerWith({ pdf: "late", log: "! Broken." });
+  loop.buildNow();
+  const deliver = await reading;
+  loop.dispose();
+  const late = new Response("late");
+  deliver(late);
+  await expect.poll(() => late.bodyUsed, { interval: 1 }).toBe(true);
+  await nextTurn();
+  expect([loop.pdf, loop.problems]).toEqual([null, []]);
+});
+
 test("a refresh of the references is asked for until a build has carried it out", async () => {
   const { loop, build, refreshes } = openLoop();
   loop.refreshReferences();
