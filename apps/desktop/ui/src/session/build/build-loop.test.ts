@@ -75,23 +75,11 @@ test("a PDF that is read late doesn't hide the error of a newer build", async ()
 });
 
 test("a build stopped at its time limit tells the limit of its backend", async () => {
-  const { core, loop, build, answerWith, settled, shown } = openLoop();
+  const { loop, build } = openLoop();
   await build({ ...CANCELLED, backend: "tectonic", durationMs: 900_000 });
   expect(loop.failure).toBe("The build took longer than fifteen minutes and was stopped.");
   await build({ ...CANCELLED, backend: "latexmk", durationMs: 180_000 });
   expect(loop.failure).toBe("The build took longer than three minutes and was stopped.");
-
-  // Stopped well before Tectonic's limit, the build made way for one that reached the core late.
-  answerWith({ pdf: "again" });
-  const answer = core.commands.compile;
-  const stopped = { ...CANCELLED, build: 1, log: "", console: "", synctex: null };
-  const answers = [
-    { ...stopped, backend: "tectonic", durationMs: 400_000, shadowDir: "/s", aliases: [] },
-  ];
-  core.commands.compile = (args) => answers.shift() ?? answer(args);
-  loop.buildNow();
-  await settled();
-  expect([shown(), loop.failure]).toEqual(["again", null]);
 });
 
 test("a project closed while its PDF is read takes nothing more from that build", async () => {
@@ -214,18 +202,21 @@ test("builds reach the core in the order they started, however long each takes t
 });
 
 test("a newest build that the core stopped early, for one it heard later, is built again", async () => {
-  const { core, loop, shown, answerWith, settled } = openLoop();
-  answerWith({ status: "success", build: 2, pdf: "again" });
-  const answer = core.commands.compile;
-  const stopped = {
-    ...{ status: "cancelled", build: 1, log: "", console: "", durationMs: 2_000 },
-    backend: "latexmk",
-  };
-  const answers = [{ ...stopped, pdf: null, synctex: null, shadowDir: "/shadow", aliases: [] }];
-  core.commands.compile = (args) => answers.shift() ?? answer(args);
-  loop.buildNow();
-  await settled();
-  expect([shown(), loop.failure]).toEqual(["again", null]);
+  // Well before the time limit of either backend.
+  for (const [backend, durationMs] of [
+    ["latexmk", 2_000],
+    ["tectonic", 400_000],
+  ] as const) {
+    const { core, loop, shown, answerWith, settled } = openLoop();
+    answerWith({ status: "success", build: 2, pdf: "again" });
+    const answer = core.commands.compile;
+    const stopped = { ...CANCELLED, build: 1, log: "", console: "", backend, durationMs };
+    const answers = [{ ...stopped, synctex: null, shadowDir: "/shadow", aliases: [] }];
+    core.commands.compile = (args) => answers.shift() ?? answer(args);
+    loop.buildNow();
+    await settled();
+    expect([shown(), loop.failure]).toEqual(["again", null]);
+  }
 });
 
 test("a project closed before its edit's build starts is not built", async () => {
