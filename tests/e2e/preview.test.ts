@@ -85,6 +85,12 @@ test("the PDF follows the typing in place, and positions map both ways", async (
   expect(await orvu.count("body[data-blank-frames='0']")).toBe(1);
   expect(await orvu.count(".pdf-page:nth-child(50) .earlier"), "the edited page").toBe(0);
   expect(await orvu.count(".pdf-page:nth-child(51) .earlier"), "an unchanged page").toBe(1);
+
+  // With the pages in focus, the chord of "Find" searches them rather than the editor.
+  await orvu.browser.execute(() => document.querySelector<HTMLElement>(".pdf-scroller")?.focus());
+  await orvu.press("Ctrl+F");
+  const focused = () => orvu.browser.execute(() => document.activeElement?.ariaLabel ?? null);
+  await waitFor("the PDF's search field", async () => (await focused()) === "Find in PDF");
 });
 
 test("a typo is explained over the last good PDF, which cleaning doesn't freeze", async ({

@@ -16,8 +16,11 @@ import { readSyncTex } from "./synctex";
 import type { SyncTexMap } from "./synctex-map";
 import { ToolchainWatch } from "./toolchain-watch.svelte";
 
-/** How long the core lets a build run. */
-const TIME_LIMIT_MS = 180_000;
+/** How long the core lets a build run: Tectonic may have to download the packages first. */
+const TIME_LIMITS = {
+  latexmk: { ms: 180_000, words: "three minutes" },
+  tectonic: { ms: 900_000, words: "fifteen minutes" },
+} as const;
 
 /** A build on its way to the core, and what it was gathered from. */
 interface SentBuild {
@@ -243,8 +246,9 @@ export class BuildLoop {
     if (outcome.status === "cancelled") {
       // The core stops a build that a newer one overtakes. Two builds sent at once may reach it
       // in either order, and then the older one stops the newest early: build once more.
-      if (outcome.durationMs < TIME_LIMIT_MS) return this.buildNow();
-      return this.#fail("The build took longer than three minutes and was stopped.");
+      const limit = TIME_LIMITS[outcome.backend];
+      if (outcome.durationMs < limit.ms) return this.buildNow();
+      return this.#fail(`The build took longer than ${limit.words} and was stopped.`);
     }
     this.failure = null;
     const shown = this.#showOutputs(build);
@@ -256,8 +260,9 @@ export class BuildLoop {
     });
     await shown;
 
-    // While the PDF was being read, a later build may have started or even finished.
-    if (turn < this.#turns.reported) return;
+    // While the PDF was being read, a later build may have started or even finished, or the
+    // project may have closed.
+    if (this.#disposed || turn < this.#turns.reported) return;
     this.#turns.reported = turn;
     const { status, durationMs, backend, preambleCached } = outcome;
     this.lastBuild = { status, durationMs, backend, preambleCached };
@@ -276,12 +281,12 @@ export class BuildLoop {
       : null;
     try {
       const bytes = await pdf;
-      if (turn < this.#turns.shown) return;
+      if (this.#disposed || turn < this.#turns.shown) return;
       this.#turns.shown = turn;
       this.pdf = { bytes, build: outcome.build };
       this.#readSyncWhenShown(this.pdf, syncTex, places);
     } catch (error) {
-      if (turn < this.#turns.reported) return;
+      if (this.#disposed || turn < this.#turns.reported) return;
       this.failure = `The PDF was built but couldn't be read: ${failureText(error)}`;
     }
   }

@@ -30,7 +30,10 @@ function openLoop(root: string | null = "main.tex", source: Partial<BuildSource>
   const answerWith = (outcome: Partial<CompileOutcome>) => {
     core.commands.compile = ({ refresh }) => {
       refreshes.push(refresh);
-      const plain = { status: "success", build: 1, log: "", console: "", synctex: null };
+      const plain = {
+        ...{ status: "success", build: 1, log: "", console: "", synctex: null },
+        backend: "latexmk",
+      };
       return { ...plain, shadowDir: "/shadow", aliases: [], ...outcome };
     };
   };
@@ -69,6 +72,30 @@ test("a PDF that is read late doesn't hide the error of a newer build", async ()
   deliver(new Response("slow"));
   await expect.poll(shown).toBe("slow");
   expect([loop.lastBuild?.status, loop.problems[0].message]).toEqual(["failure", "Broken."]);
+});
+
+test("a build stopped at its time limit tells the limit of its backend", async () => {
+  const { loop, build } = openLoop();
+  await build({ ...CANCELLED, backend: "tectonic", durationMs: 900_000 });
+  expect(loop.failure).toBe("The build took longer than fifteen minutes and was stopped.");
+  await build({ ...CANCELLED, backend: "latexmk", durationMs: 180_000 });
+  expect(loop.failure).toBe("The build took longer than three minutes and was stopped.");
+});
+
+test("a project closed while its PDF is read takes nothing more from that build", async () => {
+  const { core, loop, answerWith } = openLoop();
+  const reading = new Promise<(pdf: Response) => void>((asked) => {
+    core.commands.read_output = () => new Promise(asked);
+  });
+  answerWith({ pdf: "late", log: "! Broken." });
+  loop.buildNow();
+  const deliver = await reading;
+  loop.dispose();
+  const late = new Response("late");
+  deliver(late);
+  await expect.poll(() => late.bodyUsed, { interval: 1 }).toBe(true);
+  await nextTurn();
+  expect([loop.pdf, loop.problems]).toEqual([null, []]);
 });
 
 test("a refresh of the references is asked for until a build has carried it out", async () => {
@@ -175,15 +202,21 @@ test("builds reach the core in the order they started, however long each takes t
 });
 
 test("a newest build that the core stopped early, for one it heard later, is built again", async () => {
-  const { core, loop, shown, answerWith, settled } = openLoop();
-  answerWith({ status: "success", build: 2, pdf: "again" });
-  const answer = core.commands.compile;
-  const stopped = { status: "cancelled", build: 1, log: "", console: "", durationMs: 2_000 };
-  const answers = [{ ...stopped, pdf: null, synctex: null, shadowDir: "/shadow", aliases: [] }];
-  core.commands.compile = (args) => answers.shift() ?? answer(args);
-  loop.buildNow();
-  await settled();
-  expect([shown(), loop.failure]).toEqual(["again", null]);
+  // Well before the time limit of either backend.
+  for (const [backend, durationMs] of [
+    ["latexmk", 2_000],
+    ["tectonic", 400_000],
+  ] as const) {
+    const { core, loop, shown, answerWith, settled } = openLoop();
+    answerWith({ status: "success", build: 2, pdf: "again" });
+    const answer = core.commands.compile;
+    const stopped = { ...CANCELLED, build: 1, log: "", console: "", backend, durationMs };
+    const answers = [{ ...stopped, synctex: null, shadowDir: "/shadow", aliases: [] }];
+    core.commands.compile = (args) => answers.shift() ?? answer(args);
+    loop.buildNow();
+    await settled();
+    expect([shown(), loop.failure]).toEqual(["again", null]);
+  }
 });
 
 test("a project closed before its edit's build starts is not built", async () => {

@@ -57,10 +57,17 @@ function openProjectSearch(workspace: Workspace): Promise<void> | void {
   );
 }
 
+/** Searches the PDF when its pages have the focus, else the editor's file. */
+function findInFocus({ editor, preview }: Workspace): boolean {
+  if (!preview?.hasFocus()) return editor.run((view) => openFind(view));
+  preview.openSearch();
+  return true;
+}
+
 /** Find and replace in the focused file, and across the project. */
 export default function find({ actions }: App): void {
   actions.addForProject({
-    find: { run: ({ editor }) => editor.run((view) => openFind(view)) },
+    find: { run: findInFocus },
     "find-next": { run: ({ editor }) => editor.run(findNext) },
     "find-previous": { run: ({ editor }) => editor.run(findPrevious) },
     replace: { run: ({ editor }) => editor.run(openReplace) },
