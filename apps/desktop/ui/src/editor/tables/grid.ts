@@ -447,6 +447,8 @@ class Grid {
    * draws it itself right after.
    */
   #apply(table: Table, draw = true): boolean {
+    // A table the grid can't read holds none of its rows: written back, it would lose them.
+    if (this.#locked) return false;
     this.#applying = true;
     let applied: boolean;
     try {

@@ -1,0 +1,57 @@
+// @vitest-environment jsdom
+import { expect, test, vi } from "vitest";
+import { readTable } from "@/latex/tables/table";
+import { mountGrid, type TableBlock } from "./grid";
+
+function mounted(source: string) {
+  const table = readTable(source)!;
+  const apply = vi.fn(() => true);
+  const block: TableBlock = {
+    table,
+    centered: false,
+    apply,
+    editAsText: () => {},
+    leave: () => {},
+    activate: () => {},
+    undo: () => {},
+    redo: () => {},
+    renderMath: (latex) => document.createTextNode(latex),
+    macros: () => undefined,
+    bindCell: () => {},
+  };
+  const host = document.createElement("div");
+  document.body.append(host);
+  const grid = mountGrid(host, block);
+  return { table, apply, grid, host };
+}
+
+function click(target: Element): void {
+  target.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0 }));
+  target.dispatchEvent(new MouseEvent("mouseup", { bubbles: true, button: 0 }));
+  window.dispatchEvent(new MouseEvent("mouseup", { button: 0 }));
+}
+
+function menuEntry(label: string): HTMLButtonElement {
+  const entries = [...document.querySelectorAll<HTMLButtonElement>(".cm-table-menu button")];
+  return entries.find((it) => it.textContent?.startsWith(label))!;
+}
+
+test("the grip menus of a table the grid can't read whole write nothing back", () => {
+  // The grid holds none of the rows of a table it can't read: writing it would drop them.
+  const source = [
+    "\\begin{tabular}{ll}",
+    "  \\hline",
+    "  a & b \\\\",
+    "  \\verb|c&| & d \\\\",
+    "  e & f \\\\",
+    "\\end{tabular}",
+  ].join("\n");
+  const { table, apply, grid, host } = mounted(source);
+  expect(table.readOnly).not.toBeNull();
+  for (const entry of ["Center", "Align right", "Paragraph with a fixed width"]) {
+    click(host.querySelector("[aria-label='Column 1 options']")!);
+    menuEntry(entry).click();
+  }
+  expect(apply).not.toHaveBeenCalled();
+  grid.destroy();
+});
