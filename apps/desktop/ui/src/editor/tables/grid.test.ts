@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
 import { expect, test, vi } from "vitest";
-import { readTable } from "@/latex/tables/table";
+import { headerRule, readTable, ruleStyle, type Table } from "@/latex/tables/table";
 import { mountGrid, type TableBlock } from "./grid";
 
 function mounted(source: string) {
   const table = readTable(source)!;
-  const apply = vi.fn(() => true);
+  const apply = vi.fn((_table: Table) => true);
   const block: TableBlock = {
     table,
     centered: false,
@@ -53,5 +53,29 @@ test("the grip menus of a table the grid can't read whole write nothing back", (
     menuEntry(entry).click();
   }
   expect(apply).not.toHaveBeenCalled();
+  grid.destroy();
+});
+
+test.each([
+  ["Booktabs", (table: Table) => ruleStyle(table) === "booktabs"],
+  ["None", (table: Table) => ruleStyle(table) === "none"],
+  ["Header rule", (table: Table) => headerRule(table)],
+])("%s from the toolbar keeps the text just typed into the cell", (tool, changed) => {
+  const { apply, grid, host } = mounted(
+    ["\\begin{tabular}{ll}", "  \\hline", "  a & b \\\\", "  c & d \\\\", "\\end{tabular}"].join(
+      "\n",
+    ),
+  );
+  grid.focus({ row: 0, column: 0 });
+  const field = host.querySelector<HTMLTextAreaElement>("[aria-label='Cell 1, 1']")!;
+  field.value = "typed ";
+  field.dispatchEvent(new Event("input"));
+  const button = [...host.querySelectorAll<HTMLButtonElement>(".cm-table-tool")].find(
+    (it) => it.textContent === tool,
+  )!;
+  button.click();
+  const written = apply.mock.calls.at(-1)![0];
+  expect(written.rows[0].cells[0]?.content).toBe("typed");
+  expect(changed(written)).toBe(true);
   grid.destroy();
 });

@@ -1465,6 +1465,7 @@ class Grid {
   }
 
   #toggleHeaderRule(): void {
+    this.#writeThrough();
     const on = !headerRule(this.#table);
     const result = setHeaderRule(this.#table, on);
     if (result && result !== this.#table && this.#apply(result)) {
@@ -1473,6 +1474,7 @@ class Grid {
   }
 
   #setRuleStyle(style: RuleStyle): void {
+    this.#writeThrough();
     const result = setRuleStyle(this.#table, style);
     if (result !== this.#table && this.#apply(result)) {
       announce(RULE_STYLES.find(([name]) => name === style)![3]);
