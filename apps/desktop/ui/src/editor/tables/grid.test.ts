@@ -79,3 +79,21 @@ test.each([
   expect(changed(written)).toBe(true);
   grid.destroy();
 });
+
+test("a second click on a grip closes its menu", () => {
+  vi.useFakeTimers();
+  try {
+    const { grid, host } = mounted("\\begin{tabular}{ll}\n  a & b \\\\\n\\end{tabular}");
+    const grip = host.querySelector("[aria-label='Column 1 options']")!;
+    click(grip);
+    expect(document.querySelector(".cm-table-menu[aria-label='Column 1']")).not.toBeNull();
+    // The menu listens for presses outside it from the next turn on.
+    vi.runAllTimers();
+    click(grip);
+    vi.runAllTimers();
+    expect(document.querySelector(".cm-table-menu")).toBeNull();
+    grid.destroy();
+  } finally {
+    vi.useRealTimers();
+  }
+});

@@ -274,7 +274,12 @@ class Grid {
     });
   };
   readonly #closeMenuOnOutside = (event: Event) => {
-    if (this.#menu && !this.#menu.element.contains(event.target as Node)) this.#closeMenu(false);
+    const menu = this.#menu;
+    const target = event.target as Node;
+    if (!menu || menu.element.contains(target)) return;
+    // A press on the menu's own grip closes it when released, as a click on it should.
+    if (this.#gripElement(menu.kind, menu.index)?.contains(target)) return;
+    this.#closeMenu(false);
   };
   readonly #closeMenuOnResize = () => this.#closeMenu(false);
   readonly #onMouseUp = () => this.#release();
@@ -1597,6 +1602,7 @@ class Grid {
         else this.#openMenu(kind, index, grip);
         return;
       }
+      this.#closeMenu(false);
       if (target === index) return;
       this.#writeThrough();
       const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
