@@ -97,3 +97,20 @@ test("a second click on a grip closes its menu", () => {
     vi.useRealTimers();
   }
 });
+
+test("a press outside an open menu leaves the grid", () => {
+  vi.useFakeTimers();
+  try {
+    const { grid, host } = mounted("\\begin{tabular}{ll}\n  a & b \\\\\n\\end{tabular}");
+    click(host.querySelector("[aria-label='Row 1 options']")!);
+    vi.runAllTimers();
+    expect(host.querySelector(".cm-table-focused")).not.toBeNull();
+    document.body.dispatchEvent(new MouseEvent("mousedown", { bubbles: true, button: 0 }));
+    vi.runAllTimers();
+    expect(document.querySelector(".cm-table-menu")).toBeNull();
+    expect(host.querySelector(".cm-table-focused")).toBeNull();
+    grid.destroy();
+  } finally {
+    vi.useRealTimers();
+  }
+});

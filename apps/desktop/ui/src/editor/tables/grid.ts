@@ -280,6 +280,8 @@ class Grid {
     // A press on the menu's own grip closes it when released, as a click on it should.
     if (this.#gripElement(menu.kind, menu.index)?.contains(target)) return;
     this.#closeMenu(false);
+    // The focus was in the menu, outside the grid: whether it left the grid shows once it moved.
+    setTimeout(() => this.#checkFocus());
   };
   readonly #closeMenuOnResize = () => this.#closeMenu(false);
   readonly #onMouseUp = () => this.#release();
