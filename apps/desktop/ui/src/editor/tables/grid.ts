@@ -274,7 +274,14 @@ class Grid {
     });
   };
   readonly #closeMenuOnOutside = (event: Event) => {
-    if (this.#menu && !this.#menu.element.contains(event.target as Node)) this.#closeMenu(false);
+    const menu = this.#menu;
+    const target = event.target as Node;
+    if (!menu || menu.element.contains(target)) return;
+    // A press on the menu's own grip closes it when released, as a click on it should.
+    if (this.#gripElement(menu.kind, menu.index)?.contains(target)) return;
+    this.#closeMenu(false);
+    // The focus was in the menu, outside the grid: whether it left the grid shows once it moved.
+    setTimeout(() => this.#checkFocus());
   };
   readonly #closeMenuOnResize = () => this.#closeMenu(false);
   readonly #onMouseUp = () => this.#release();
@@ -447,6 +454,8 @@ class Grid {
    * draws it itself right after.
    */
   #apply(table: Table, draw = true): boolean {
+    // A table the grid can't read holds none of its rows: written back, it would lose them.
+    if (this.#locked) return false;
     this.#applying = true;
     let applied: boolean;
     try {
@@ -1463,6 +1472,7 @@ class Grid {
   }
 
   #toggleHeaderRule(): void {
+    this.#writeThrough();
     const on = !headerRule(this.#table);
     const result = setHeaderRule(this.#table, on);
     if (result && result !== this.#table && this.#apply(result)) {
@@ -1471,6 +1481,7 @@ class Grid {
   }
 
   #setRuleStyle(style: RuleStyle): void {
+    this.#writeThrough();
     const result = setRuleStyle(this.#table, style);
     if (result !== this.#table && this.#apply(result)) {
       announce(RULE_STYLES.find(([name]) => name === style)![3]);
@@ -1593,6 +1604,7 @@ class Grid {
         else this.#openMenu(kind, index, grip);
         return;
       }
+      this.#closeMenu(false);
       if (target === index) return;
       this.#writeThrough();
       const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
