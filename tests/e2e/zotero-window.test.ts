@@ -53,7 +53,7 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
       await orvu.runFromPalette("Add to research...");
       await orvu.click("Keep");
       await orvu.waitForText("Tide tables of the North Sea", BOARD);
-      await (await orvu.find("[data-card]")).click();
+      await orvu.clickOn("[data-card]");
       await orvu.find('[aria-label="Card: Tide tables of the North Sea"]');
 
       // While the first sync is held, the header and the popover say so.
@@ -109,7 +109,7 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
 
       // Removed on the board: the sync puts the item in Zotero's trash.
       await orvu.runFromPalette("Show research");
-      await (await orvu.find("[data-card]")).click();
+      await orvu.clickOn("[data-card]");
       await orvu.press("Delete");
       await orvu.waitForText("Nothing kept yet", BOARD);
       await syncNow(orvu);
@@ -130,7 +130,7 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
         (data) => data.title === "Tides, edited in Zotero" && !data.deleted,
       )!;
       await orvu.press("Escape");
-      await (await orvu.find("[data-card]")).click();
+      await orvu.clickOn("[data-card]");
       await orvu.find('[aria-label^="Card:"]');
       zotero.deleteItem(zotero.userLibrary, String(back.key));
       await syncNow(orvu);
@@ -190,7 +190,7 @@ test("in the research window, a sync's own new and archived cards show, and anot
     zotero.deleteItem(zotero.userLibrary, String(loom.key));
     const typeNote = async (note: string) => {
       zotero.hold({ method: "POST" });
-      await (await orvu.find("[data-card=link0001]")).click();
+      await orvu.clickOn("[data-card=link0001]");
       await orvu.fill("Your note", note);
       await zotero.waitForHeld();
       await orvu.press("Escape");

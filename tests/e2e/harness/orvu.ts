@@ -99,6 +99,14 @@ export class Orvu {
     return this.browser.$(selector).getElement();
   }
 
+  /** Clicks what matches a CSS selector, found again when it was drawn anew before the click. */
+  async clickOn(selector: string): Promise<void> {
+    await waitFor(`a click on ${selector}`, async () => {
+      await (await this.find(selector)).click();
+      return true;
+    });
+  }
+
   count(selector: string): Promise<number> {
     return this.browser.execute((all) => document.querySelectorAll(all).length, selector);
   }
