@@ -50,6 +50,7 @@ export class SettingsPanel {
   version = $state<string | null>(null);
   /** The installation that this panel saw succeed left TeX complete. */
   texInstalled = $state(false);
+  #toolchainAsks = 0;
 
   readonly options: PanelOptions;
 
@@ -98,8 +99,11 @@ export class SettingsPanel {
   }
 
   async askToolchain(): Promise<void> {
+    // Asked on opening and after every installation: only the last answer tells what TeX there is.
+    const asked = ++this.#toolchainAsks;
     try {
-      this.toolchain = await toolchainService.describe();
+      const toolchain = await toolchainService.describe();
+      if (asked === this.#toolchainAsks) this.toolchain = toolchain;
     } catch {
       // The toolchain shown stays; the row has nothing better to say.
     }

@@ -1,7 +1,10 @@
-import { describe, expect, it } from "vitest";
-import type { Toolchain } from "@/bridge/toolchain";
+import { describe, expect, it, vi } from "vitest";
+import { deferred } from "@test/deferred";
+import { toolchainService, type Toolchain } from "@/bridge/toolchain";
+import { Installer } from "@/session/build/installer.svelte";
 import { LIMITS } from "@/settings/schema";
 import { charactersPerLine, settingNumber } from "./numbers";
+import { SettingsPanel } from "./panel.svelte";
 import { offersPandocInstall, pandocStatusText } from "./pandoc-row";
 import { recordPress } from "./recording";
 import { rowsMatching } from "./search";
@@ -120,6 +123,25 @@ describe("the TeX and Pandoc rows", () => {
       "TeX Live 2022 in /usr/bin, with pdfLaTeX, XeLaTeX.",
     );
     expect(texStatus(toolchain({}))).toBe("No TeX distribution found.");
+  });
+
+  it("keeps the toolchain of the last ask when an earlier answer comes late", async () => {
+    const answers = [deferred<Toolchain>(), deferred<Toolchain>()];
+    const describe = vi
+      .spyOn(toolchainService, "describe")
+      .mockReturnValueOnce(answers[0].promise)
+      .mockReturnValueOnce(answers[1].promise);
+    const options = { canUpdate: false, captureFailure: null, texInstaller: new Installer() };
+    const panel = new SettingsPanel({ ...options, toolchain: null });
+    // Asked on opening, and again when an installation ends before that first answer.
+    const opening = panel.askToolchain();
+    const afterInstalling = panel.askToolchain();
+    answers[1].resolve(toolchain({ texLive }));
+    await afterInstalling;
+    answers[0].resolve(toolchain({}));
+    await opening;
+    expect(panel.toolchain?.texLive).toEqual(texLive);
+    describe.mockRestore();
   });
 
   it("offers an installation only where TeX is missing", () => {
