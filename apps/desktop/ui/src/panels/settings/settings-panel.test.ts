@@ -8,6 +8,7 @@ import { SettingsPanel } from "./panel.svelte";
 import { offersPandocInstall, pandocStatusText } from "./pandoc-row";
 import { recordPress } from "./recording";
 import { rowsMatching } from "./search";
+import { zoteroAccount } from "@/settings/zotero-account.svelte";
 import { actionGroups } from "./shortcut-list";
 import { installOffer, texStatus } from "./tex-row";
 
@@ -30,6 +31,26 @@ describe("searching the settings", () => {
       actionGroups("", {}, canUpdate).flatMap((group) => group.actions.map((a) => a.id));
     expect(listed(false)).not.toContain("check-updates");
     expect(listed(true)).toContain("check-updates");
+  });
+});
+
+describe("the panel's search", () => {
+  it("finds the library and upload rows only while a Zotero account is connected", () => {
+    const panel = new SettingsPanel({
+      canUpdate: false,
+      captureFailure: null,
+      texInstaller: new Installer(),
+      toolchain: null,
+    });
+    panel.search = "quota";
+    expect(panel.results).toEqual([]);
+    panel.search = "zotero library";
+    expect(panel.results).toEqual([{ id: "zotero", title: "Zotero", rows: ["zoteroAccount"] }]);
+
+    zoteroAccount.account = { username: "ada", userId: 7, libraries: [] };
+    panel.search = "quota";
+    expect(panel.results).toEqual([{ id: "zotero", title: "Zotero", rows: ["zoteroUploads"] }]);
+    zoteroAccount.account = null;
   });
 });
 
