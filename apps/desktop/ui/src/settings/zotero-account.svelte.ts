@@ -46,6 +46,8 @@ export class ZoteroAccountStore {
   /** Zotero refused the key during a synchronisation. */
   authFailed = $state(false);
   #loading: Promise<void> | null = null;
+  /** Moves on with every ask and change, so that an answer overtaken by a later one is dropped. */
+  #asked = 0;
 
   constructor(
     private readonly service: ZoteroAccountService = zoteroAccountService,
@@ -66,6 +68,7 @@ export class ZoteroAccountStore {
 
   async connect(key: string): Promise<ZoteroAccount> {
     const account = await this.service.connect(key);
+    this.#asked += 1;
     this.account = account;
     this.authFailed = false;
     void emit(ACCOUNT_EVENT, { connected: true });
@@ -73,25 +76,30 @@ export class ZoteroAccountStore {
   }
 
   async refresh(): Promise<void> {
-    this.account = await this.service.refresh();
+    const account = await this.service.refresh();
+    this.#asked += 1;
+    this.account = account;
     void emit(ACCOUNT_EVENT, { connected: this.account !== null });
   }
 
   async disconnect(): Promise<void> {
     await this.service.disconnect();
+    this.#asked += 1;
     this.account = null;
     this.authFailed = false;
     void emit(ACCOUNT_EVENT, { connected: false });
   }
 
   async #ask(): Promise<void> {
+    const asked = ++this.#asked;
+    let account: ZoteroAccount | null = null;
     try {
-      this.account = await this.service.account();
+      account = await this.service.account();
     } catch (failure) {
       // The record is only for showing; one that can't be read counts as none.
       console.warn("The Zotero account couldn't be read:", failureText(failure));
-      this.account = null;
     }
+    if (asked === this.#asked) this.account = account;
     this.loaded = true;
   }
 }

@@ -31,6 +31,9 @@ export interface PanelOptions {
   onInstalled?: () => void;
 }
 
+/** Rows that exist only while a Zotero account is connected. */
+const ACCOUNT_ROWS: readonly RowKey[] = ["zoteroLibrary", "zoteroUploads"];
+
 export interface SearchResult {
   id: SectionId;
   title: string;
@@ -50,6 +53,7 @@ export class SettingsPanel {
   version = $state<string | null>(null);
   /** The installation that this panel saw succeed left TeX complete. */
   texInstalled = $state(false);
+  #toolchainAsks = 0;
 
   readonly options: PanelOptions;
 
@@ -68,14 +72,15 @@ export class SettingsPanel {
     const { query } = this;
     if (!query) return [];
     const found = rowsMatching(query, this.options.canUpdate);
+    const shown = (key: RowKey) => zoteroAccount.account !== null || !ACCOUNT_ROWS.includes(key);
     const shortcuts = settings.current.shortcuts;
     const hasShortcuts =
       actionGroups(query, shortcuts, this.options.canUpdate).length > 0 ||
       fixedLists(query).length > 0;
     return SECTIONS.flatMap(({ id, title }): SearchResult[] => {
       if (id === "shortcuts") return hasShortcuts ? [{ id, title, rows: [] }] : [];
-      const rows = found.get(id);
-      return rows ? [{ id, title, rows }] : [];
+      const rows = found.get(id)?.filter((key) => shown(key));
+      return rows?.length ? [{ id, title, rows }] : [];
     });
   }
 
@@ -98,8 +103,11 @@ export class SettingsPanel {
   }
 
   async askToolchain(): Promise<void> {
+    // Asked on opening and after every installation: only the last answer tells what TeX there is.
+    const asked = ++this.#toolchainAsks;
     try {
-      this.toolchain = await toolchainService.describe();
+      const toolchain = await toolchainService.describe();
+      if (asked === this.#toolchainAsks) this.toolchain = toolchain;
     } catch {
       // The toolchain shown stays; the row has nothing better to say.
     }

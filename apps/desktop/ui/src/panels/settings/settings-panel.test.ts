@@ -1,10 +1,14 @@
-import { describe, expect, it } from "vitest";
-import type { Toolchain } from "@/bridge/toolchain";
+import { describe, expect, it, vi } from "vitest";
+import { deferred } from "@test/deferred";
+import { toolchainService, type Toolchain } from "@/bridge/toolchain";
+import { Installer } from "@/session/build/installer.svelte";
 import { LIMITS } from "@/settings/schema";
 import { charactersPerLine, settingNumber } from "./numbers";
+import { SettingsPanel } from "./panel.svelte";
 import { offersPandocInstall, pandocStatusText } from "./pandoc-row";
 import { recordPress } from "./recording";
 import { rowsMatching } from "./search";
+import { zoteroAccount } from "@/settings/zotero-account.svelte";
 import { actionGroups } from "./shortcut-list";
 import { installOffer, texStatus } from "./tex-row";
 
@@ -27,6 +31,26 @@ describe("searching the settings", () => {
       actionGroups("", {}, canUpdate).flatMap((group) => group.actions.map((a) => a.id));
     expect(listed(false)).not.toContain("check-updates");
     expect(listed(true)).toContain("check-updates");
+  });
+});
+
+describe("the panel's search", () => {
+  it("finds the library and upload rows only while a Zotero account is connected", () => {
+    const panel = new SettingsPanel({
+      canUpdate: false,
+      captureFailure: null,
+      texInstaller: new Installer(),
+      toolchain: null,
+    });
+    panel.search = "quota";
+    expect(panel.results).toEqual([]);
+    panel.search = "zotero library";
+    expect(panel.results).toEqual([{ id: "zotero", title: "Zotero", rows: ["zoteroAccount"] }]);
+
+    zoteroAccount.account = { username: "ada", userId: 7, libraries: [] };
+    panel.search = "quota";
+    expect(panel.results).toEqual([{ id: "zotero", title: "Zotero", rows: ["zoteroUploads"] }]);
+    zoteroAccount.account = null;
   });
 });
 
@@ -120,6 +144,25 @@ describe("the TeX and Pandoc rows", () => {
       "TeX Live 2022 in /usr/bin, with pdfLaTeX, XeLaTeX.",
     );
     expect(texStatus(toolchain({}))).toBe("No TeX distribution found.");
+  });
+
+  it("keeps the toolchain of the last ask when an earlier answer comes late", async () => {
+    const answers = [deferred<Toolchain>(), deferred<Toolchain>()];
+    const describe = vi
+      .spyOn(toolchainService, "describe")
+      .mockReturnValueOnce(answers[0].promise)
+      .mockReturnValueOnce(answers[1].promise);
+    const options = { canUpdate: false, captureFailure: null, texInstaller: new Installer() };
+    const panel = new SettingsPanel({ ...options, toolchain: null });
+    // Asked on opening, and again when an installation ends before that first answer.
+    const opening = panel.askToolchain();
+    const afterInstalling = panel.askToolchain();
+    answers[1].resolve(toolchain({ texLive }));
+    await afterInstalling;
+    answers[0].resolve(toolchain({}));
+    await opening;
+    expect(panel.toolchain?.texLive).toEqual(texLive);
+    describe.mockRestore();
   });
 
   it("offers an installation only where TeX is missing", () => {

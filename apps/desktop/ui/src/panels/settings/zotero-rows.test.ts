@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
+import { deferred } from "@test/deferred";
 import type { ZoteroAccount, ZoteroAccountService } from "@/bridge/zotero-account";
 import { settings } from "@/settings/store.svelte";
 import { libraryName, writableLibrary, ZoteroAccountStore } from "@/settings/zotero-account.svelte";
@@ -45,6 +46,38 @@ describe("the Zotero account", () => {
     expect(accountStatus(store)).toMatch(/^Connected as ada\. /);
     store.authFailed = true;
     expect(accountStatus(store)).toMatch(/^Zotero no longer accepts the key for ada\. /);
+  });
+
+  it("lets no answer that was asked before a later change overwrite it", async () => {
+    const answers: ReturnType<typeof deferred<ZoteroAccount | null>>[] = [];
+    const accounts = service(() => Promise.resolve(ada));
+    accounts.account = vi.fn(() => {
+      answers.push(deferred());
+      return answers.at(-1)!.promise;
+    });
+    let changed = (_change: { connected: boolean }) => {};
+    const store = new ZoteroAccountStore(accounts, (_event, handler) => {
+      changed = handler as typeof changed;
+      return () => {};
+    });
+    const loading = store.load();
+    answers[0].resolve(ada);
+    await loading;
+
+    // Another window synchronised; this one asks, and meanwhile the user disconnects here.
+    changed({ connected: true });
+    await store.disconnect();
+    answers[1].resolve(ada);
+    await Promise.resolve();
+    expect(store.account).toBeNull();
+
+    // Two asks that answer out of order: the later one stands.
+    changed({ connected: true });
+    changed({ connected: false });
+    answers[3].resolve(null);
+    answers[2].resolve(ada);
+    await Promise.resolve();
+    expect(store.account).toBeNull();
   });
 
   it("sets the library when connecting without one, and keeps a refusal until typing", async () => {

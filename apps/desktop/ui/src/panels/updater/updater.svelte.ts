@@ -131,17 +131,20 @@ export class Updater {
       // A void answer is let go, so that Install never takes another update than the card shows.
       if (request !== this.#request) return this.#close(found);
       this.#keep(found);
+      let view: UpdateView | null = null;
       if (found) {
         const current = found.currentVersion || (await this.#ownVersion());
-        this.view = {
+        view = {
           kind: "available",
           version: found.version,
           current,
           notes: summariseNotes(found.body),
         };
-      } else {
-        this.view = manual ? { kind: "current", version: await this.#ownVersion() } : null;
+      } else if (manual) {
+        view = { kind: "current", version: await this.#ownVersion() };
       }
+      // Asking for the version takes a moment, in which the card may be dismissed or checked again.
+      if (request === this.#request) this.view = view;
     } catch (failure) {
       if (request !== this.#request) return;
       const message = plainMessage("check", failureText(failure));

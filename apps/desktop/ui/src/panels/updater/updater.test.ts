@@ -213,6 +213,19 @@ describe("a check", () => {
     expect(facility.download.mock.calls[0][0]).toEqual(handle(3, "0.7.0"));
   });
 
+  it("shows nothing once dismissed while it still asks for this program's version", async () => {
+    const { updater, checks, facility } = await started();
+    const version = deferred<string>();
+    facility.appVersion.mockReturnValueOnce(version.promise);
+    updater.checkNow();
+    checks[0].resolve(null);
+    await settle();
+    updater.dismiss();
+    version.resolve("0.5.1");
+    await settle();
+    expect(updater.view).toBeNull();
+  });
+
   it("lets go of the kept update once a later check answers another one or none", async () => {
     const { updater, checks, facility } = await started();
     const answers = [handle(1), handle(1), handle(2), null];

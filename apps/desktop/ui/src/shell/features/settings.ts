@@ -13,16 +13,16 @@ export default function settings(app: App): void {
   const canUpdate = updatesAvailable().catch(() => false);
 
   async function open(section: SectionId): Promise<void> {
-    const build = app.projects.shown?.session.build;
     await app.dialogs.open(() => import("@/panels/settings/SettingsPanel.svelte"), {
       section,
       canUpdate: await canUpdate,
-      toolchain: build?.toolchain ?? null,
+      toolchain: app.projects.shown?.session.build.toolchain ?? null,
       get captureFailure() {
         return captureShortcut.failure;
       },
       texInstaller,
-      onInstalled: () => void build?.refreshToolchain(),
+      // The installation outlasts the panel, and another project may be open when it ends.
+      onInstalled: () => void app.projects.shown?.session.build.refreshToolchain(),
     });
   }
 
