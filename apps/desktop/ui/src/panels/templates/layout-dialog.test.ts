@@ -1,0 +1,60 @@
+// @vitest-environment jsdom
+import type { TemplateInfo, TemplatesService } from "@/bridge/templates";
+import { flushSync, mount, unmount } from "svelte";
+import { expect, onTestFinished, test, vi } from "vitest";
+import LayoutDialog from "./LayoutDialog.svelte";
+import type { Creation } from "./layout-chooser.svelte";
+
+const template = (id: string): TemplateInfo => ({
+  id,
+  name: id,
+  description: "",
+  kind: "project",
+  className: null,
+  classOptions: [],
+  bibliographyStyle: null,
+  files: ["main.tex"],
+  createdAt: "2024-05-01T09:30:00Z",
+});
+
+function field(label: string): HTMLInputElement {
+  const row = [...document.querySelectorAll("label")].find(
+    (element) => element.querySelector("span")?.textContent === label,
+  );
+  return row!.querySelector("input")!;
+}
+
+function type(input: HTMLInputElement, text: string) {
+  input.value = text;
+  input.dispatchEvent(new Event("input", { bubbles: true }));
+  flushSync();
+}
+
+test("a late answer to a rename leaves alone what the user has typed since", async () => {
+  let answer!: (renamed: TemplateInfo) => void;
+  const rename = vi.fn(() => new Promise<TemplateInfo>((resolve) => (answer = resolve)));
+  const templates = {
+    list: vi.fn(async () => [template("thesis"), template("letter")]),
+    rename,
+  } as unknown as TemplatesService;
+  const create = { folder: "/home/ada", templates } as unknown as Creation;
+  const view = mount(LayoutDialog, {
+    target: document.body,
+    props: { source: "", biber: true, create, onClose: vi.fn() },
+  });
+  onTestFinished(() => unmount(view));
+  await vi.waitFor(() => expect(document.body.textContent).toContain("Your templates 2"));
+  [...document.querySelectorAll("button")]
+    .find((b) => b.textContent?.includes("Your templates"))!
+    .click();
+  flushSync();
+
+  type(field("Template name"), "Thesis");
+  field("Template name").dispatchEvent(new Event("change", { bubbles: true }));
+  type(field("Description"), "Chapters in files");
+  answer({ ...template("thesis"), name: "Thesis" });
+  await vi.waitFor(() => expect(document.body.textContent).toContain("Thesis settings"));
+
+  expect(rename).toHaveBeenCalledWith("thesis", "Thesis", "");
+  expect(field("Description").value).toBe("Chapters in files");
+});
