@@ -58,3 +58,26 @@ test("a late answer to a rename leaves alone what the user has typed since", asy
   expect(rename).toHaveBeenCalledWith("thesis", "Thesis", "");
   expect(field("Description").value).toBe("Chapters in files");
 });
+
+test("Cancel waits while a project is being made, since the project comes all the same", async () => {
+  let made!: () => void;
+  const createFromFiles = vi.fn(() => new Promise<void>((resolve) => (made = resolve)));
+  const templates = { list: vi.fn(async () => []) } as unknown as TemplatesService;
+  const create = { folder: "/home/ada", templates, createFromFiles } as unknown as Creation;
+  const onClose = vi.fn();
+  const view = mount(LayoutDialog, {
+    target: document.body,
+    props: { source: "", biber: true, create, onClose },
+  });
+  onTestFinished(() => unmount(view));
+  const button = (text: string) =>
+    [...document.querySelectorAll("button")].find((b) => b.textContent?.trim() === text)!;
+  flushSync();
+
+  button("Create project").click();
+  await vi.waitFor(() => expect(createFromFiles).toHaveBeenCalled());
+  flushSync();
+  expect(button("Cancel").disabled).toBe(true);
+  made();
+  await vi.waitFor(() => expect(onClose).toHaveBeenCalledOnce());
+});
