@@ -17,6 +17,31 @@ const template = (id: string): TemplateInfo => ({
   createdAt: "2024-05-01T09:30:00Z",
 });
 
+/** Opens the dialog for a new project; with templates, on "Your templates". */
+async function openDialog(templates: Partial<TemplatesService>, creation: Partial<Creation> = {}) {
+  const listed = (await templates.list?.())?.length ?? 0;
+  const create = { folder: "/home/ada", templates, ...creation } as unknown as Creation;
+  const onClose = vi.fn();
+  const view = mount(LayoutDialog, {
+    target: document.body,
+    props: { source: "", biber: true, create, onClose },
+  });
+  onTestFinished(() => unmount(view));
+  flushSync();
+  if (listed > 0) {
+    await vi.waitFor(() => expect(document.body.textContent).toContain(`Your templates ${listed}`));
+    button("Your templates").click();
+    flushSync();
+  }
+  return onClose;
+}
+
+function button(text: string): HTMLButtonElement {
+  return [...document.querySelectorAll("button")].find((b) =>
+    b.textContent?.trim().startsWith(text),
+  )!;
+}
+
 function field(label: string): HTMLInputElement {
   const row = [...document.querySelectorAll("label")].find(
     (element) => element.querySelector("span")?.textContent === label,
@@ -33,21 +58,7 @@ function type(input: HTMLInputElement, text: string) {
 test("a late answer to a rename leaves alone what the user has typed since", async () => {
   let answer!: (renamed: TemplateInfo) => void;
   const rename = vi.fn(() => new Promise<TemplateInfo>((resolve) => (answer = resolve)));
-  const templates = {
-    list: vi.fn(async () => [template("thesis"), template("letter")]),
-    rename,
-  } as unknown as TemplatesService;
-  const create = { folder: "/home/ada", templates } as unknown as Creation;
-  const view = mount(LayoutDialog, {
-    target: document.body,
-    props: { source: "", biber: true, create, onClose: vi.fn() },
-  });
-  onTestFinished(() => unmount(view));
-  await vi.waitFor(() => expect(document.body.textContent).toContain("Your templates 2"));
-  [...document.querySelectorAll("button")]
-    .find((b) => b.textContent?.includes("Your templates"))!
-    .click();
-  flushSync();
+  await openDialog({ list: async () => [template("thesis"), template("letter")], rename });
 
   type(field("Template name"), "Thesis");
   field("Template name").dispatchEvent(new Event("change", { bubbles: true }));
@@ -62,17 +73,7 @@ test("a late answer to a rename leaves alone what the user has typed since", asy
 test("Cancel waits while a project is being made, since the project comes all the same", async () => {
   let made!: () => void;
   const createFromFiles = vi.fn(() => new Promise<void>((resolve) => (made = resolve)));
-  const templates = { list: vi.fn(async () => []) } as unknown as TemplatesService;
-  const create = { folder: "/home/ada", templates, createFromFiles } as unknown as Creation;
-  const onClose = vi.fn();
-  const view = mount(LayoutDialog, {
-    target: document.body,
-    props: { source: "", biber: true, create, onClose },
-  });
-  onTestFinished(() => unmount(view));
-  const button = (text: string) =>
-    [...document.querySelectorAll("button")].find((b) => b.textContent?.trim() === text)!;
-  flushSync();
+  const onClose = await openDialog({ list: async () => [] }, { createFromFiles });
 
   button("Create project").click();
   await vi.waitFor(() => expect(createFromFiles).toHaveBeenCalled());
@@ -80,4 +81,21 @@ test("Cancel waits while a project is being made, since the project comes all th
   expect(button("Cancel").disabled).toBe(true);
   made();
   await vi.waitFor(() => expect(onClose).toHaveBeenCalledOnce());
+});
+
+test("a template name still being typed is saved when Ctrl+Enter creates the project", async () => {
+  const rename = vi.fn(async () => ({ ...template("thesis"), name: "Thesis" }));
+  const createProject = vi.fn(async () => "/home/ada/Untitled");
+  const openProject = vi.fn(async () => {});
+  await openDialog(
+    { list: async () => [template("thesis")], rename, createProject },
+    { openProject },
+  );
+
+  type(field("Template name"), "Thesis");
+  field("Template name").dispatchEvent(
+    new KeyboardEvent("keydown", { key: "Enter", ctrlKey: true, bubbles: true }),
+  );
+  await vi.waitFor(() => expect(openProject).toHaveBeenCalled());
+  expect(rename).toHaveBeenCalledWith("thesis", "Thesis", "");
 });
