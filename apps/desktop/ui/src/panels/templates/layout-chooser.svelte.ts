@@ -309,7 +309,7 @@ export class LayoutChooser {
       this.selectTemplate(template.id);
     } catch (failure) {
       this.templateError = failureText(failure);
-      this.category = "templates";
+      this.chooseCategory("templates");
     }
   }
 
