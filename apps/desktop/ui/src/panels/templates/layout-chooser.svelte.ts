@@ -194,16 +194,19 @@ export class LayoutChooser {
     }
   }
 
-  async renameTemplate(name: string, description: string): Promise<void> {
+  /** Answers false when the rename failed; nothing to rename is no failure. */
+  async renameTemplate(name: string, description: string): Promise<boolean> {
     const template = this.template;
-    if (!this.creation || !template || name.trim() === "") return;
-    if (name === template.name && description === template.description) return;
+    if (!this.creation || !template || name.trim() === "") return true;
+    if (name === template.name && description === template.description) return true;
     try {
       const renamed = await this.creation.templates.rename(template.id, name, description);
       this.templates = this.templates.map((other) => (other.id === renamed.id ? renamed : other));
       this.templateError = null;
+      return true;
     } catch (failure) {
       this.templateError = failureText(failure);
+      return false;
     }
   }
 
@@ -306,7 +309,7 @@ export class LayoutChooser {
       this.selectTemplate(template.id);
     } catch (failure) {
       this.templateError = failureText(failure);
-      this.category = "templates";
+      this.chooseCategory("templates");
     }
   }
 

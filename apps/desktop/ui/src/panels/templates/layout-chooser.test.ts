@@ -92,6 +92,19 @@ describe("the template list", () => {
     expect(chooser.selectedTemplate).toBeNull();
   });
 
+  it("enters the templates with the first one chosen when an import fails", async () => {
+    const importClass = vi.fn(async () => Promise.reject("The folder holds no class file."));
+    const { chooser, creation } = chooserWith([template("a", "class")], { importClass });
+    creation.pickKitFolder = vi.fn(async () => "/home/ada/kit");
+    await chooser.loadTemplates();
+    await chooser.importKit();
+    expect([chooser.category, chooser.selectedTemplate, chooser.templateError]).toEqual([
+      "templates",
+      "a",
+      "The folder holds no class file.",
+    ]);
+  });
+
   it("names a project from an archive after the file, and shows a refusal", async () => {
     const createFromArchive = vi.fn(async () => Promise.reject("paper is empty."));
     const { chooser } = chooserWith([], { createFromArchive });

@@ -51,14 +51,16 @@ async function newProject(app: App): Promise<void> {
   });
 }
 
-async function changeLayout({ session, dialogs }: Workspace): Promise<void> {
+/** Applying replaces the whole main file, so its text is read last: a probe of the tools can be slow. */
+export async function changeLayout({ session, dialogs }: Workspace): Promise<void> {
   const root = session.project.root;
   if (root === null) return;
+  const biber = await biberWorks();
   const source = await session.buffers.read(root);
   await dialogs.open(() => import("@/panels/templates/LayoutDialog.svelte"), {
     source,
     bibFiles: session.project.bibFiles,
-    biber: await biberWorks(),
+    biber,
     onApply: (text) => {
       void session.buffers.load(root).then(() => session.buffers.edit(root, text));
     },
