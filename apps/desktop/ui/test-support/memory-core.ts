@@ -70,7 +70,8 @@ export class MemoryCore {
     history_list: ({ path }) => this.history.filter(({ file }) => file === path).reverse(),
     history_read: ({ id }) => this.history[Number(id)].contents,
     toolchain: () => ({ texLive: {}, tectonic: false, biber: false }),
-    compile: () => ({ status: "cancelled", aliases: [] }),
+    // No TeX here: every build is one that the core stopped at its time limit.
+    compile: () => ({ status: "cancelled", durationMs: 180_000, backend: "latexmk", aliases: [] }),
     watch_start: () => null,
     watch_stop: () => null,
   };
