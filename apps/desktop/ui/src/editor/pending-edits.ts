@@ -3,6 +3,9 @@
  * while it holds such text and leaves once it is written; `flush` has every one hand it over, so
  * that closing the project or quitting, by whatever way, finds all of it written.
  */
+import type { EditorView } from "@codemirror/view";
+import { editorHost } from "./context";
+
 export type HandOver = () => unknown;
 
 export class PendingEdits {
@@ -30,3 +33,16 @@ export class PendingEdits {
   }
 }
 
+/**
+ * Has a field that writes its text when it loses the focus write it also when the project closes
+ * with the focus still in it. `write` writes what the field holds, when that changed anything.
+ */
+export function writtenOnClose(view: EditorView, field: HTMLElement, write: () => void): void {
+  const edits = () => view.state.facet(editorHost)?.pendingEdits;
+  const handOver = () => {
+    edits()?.release(handOver);
+    if (field.isConnected) write();
+  };
+  field.addEventListener("input", () => edits()?.hold(handOver));
+  field.addEventListener("blur", () => edits()?.release(handOver));
+}
