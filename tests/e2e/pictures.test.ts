@@ -147,6 +147,20 @@ test("a Mermaid figure is drawn from its file, and its PDF follows the text", as
   await waitFor("a new PDF", () => !readFileSync(pdf).equals(first));
 });
 
+test("a diagram's text typed just before the window closes is in its file", async ({
+  start,
+  desktop,
+}) => {
+  const { orvu } = await openDiagram(start, desktop);
+  await orvu.click("Edit diagram");
+  await orvu.find('textarea[aria-label="Mermaid source in diagrams/flow.mmd"]:focus');
+  await orvu.press("Ctrl+End");
+  await orvu.type("  B -->|no| D[Typed at the close]\n");
+  await desktop.close(await orvu.windowId());
+  expect(await orvu.process.exited).toBe(0);
+  expect(orvu.read("diagrams/flow.mmd")).toContain("D[Typed at the close]");
+});
+
 /** Waits until the main file, saved by itself, holds `wanted`, and answers it. */
 async function savedText(orvu: Orvu, wanted: (text: string) => boolean): Promise<string> {
   await waitFor("the main file saved", () => wanted(orvu.read("main.tex")));

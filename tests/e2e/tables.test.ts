@@ -1,5 +1,5 @@
 import { expect } from "vitest";
-import type { Orvu } from "./harness/orvu";
+import type { Orvu, StartOptions } from "./harness/orvu";
 import { buildDocument as build } from "./harness/tex";
 import { test } from "./harness/test";
 
@@ -34,9 +34,8 @@ async function save(orvu: Orvu, pattern: RegExp): Promise<string> {
   return orvu.read("main.tex");
 }
 
-test("text typed in a cell is saved at once, escaped, and the table still builds", async ({
-  start,
-}) => {
+/** Opens the table's paper in the blocks mode and empties the cell of row 2, column 2 for typing. */
+async function editEmptied(start: (options?: StartOptions) => Promise<Orvu>): Promise<Orvu> {
   const orvu = await start({
     project: { "main.tex": paper(TABLE, "\\usepackage{booktabs}\n") },
   });
@@ -44,10 +43,29 @@ test("text typed in a cell is saved at once, escaped, and the table still builds
   await (await orvu.find(cell(1, 1))).click();
   await orvu.find("[aria-label='Cell 2, 2']:focus");
   await orvu.press("Ctrl+A", "Backspace");
+  return orvu;
+}
+
+test("text typed in a cell is saved at once, escaped, and the table still builds", async ({
+  start,
+}) => {
+  const orvu = await editEmptied(start);
   await orvu.type("50%");
   const saved = await save(orvu, /A {4}& 50\\% {2}\\\\/);
   expect(saved).toContain("    Name & Share \\\\ % head\n");
   build(saved);
+});
+
+test("a cell's text, even one ending with a blank, is saved when the window closes at once", async ({
+  start,
+  desktop,
+}) => {
+  const orvu = await editEmptied(start);
+  // A blank at the end holds the text in the cell until the cell is left, which a close is not.
+  await orvu.type("Kept ");
+  await desktop.close(await orvu.windowId());
+  expect(await orvu.process.exited).toBe(0);
+  expect(orvu.read("main.tex")).toMatch(/A {4}& Kept +\\\\/);
 });
 
 test("Tab fills a new row, and a [ in its first cell keeps the build going", async ({ start }) => {

@@ -12,6 +12,7 @@ import type { Session } from "@/session/session.svelte";
 import { NO_DEFINITIONS, type ProjectDefinitions } from "@/session/structure/definitions";
 import type { EditorMode } from "@/settings/editor-modes";
 import type { IncludedFiles } from "./includes/included-files";
+import type { PendingEdits } from "./pending-edits";
 import type { SpellProvider } from "./spelling/provider";
 
 /** Which file a state edits, and how it is shown. */
@@ -66,6 +67,8 @@ export interface EditorHost {
   session: Session;
   shell: EditorShell;
   includes: IncludedFiles;
+  /** The widgets holding typed text that the document or a file doesn't have yet. */
+  pendingEdits: PendingEdits;
   /** Shows a file, at `line` when given, and focuses it. */
   open(path: string, line?: number): Promise<void>;
 }

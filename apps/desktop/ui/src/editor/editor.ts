@@ -14,6 +14,7 @@ import { FileStates, type Setup } from "./file-states";
 import { showLine, showRange } from "./flash";
 import { currentSetup, followSession } from "./follow-session.svelte";
 import { IncludedFiles } from "./includes/included-files";
+import { PendingEdits } from "./pending-edits";
 import { revealIncluded } from "./includes/reveal";
 import { ScrollKeeper, takeAnchor, type Anchor } from "./scroll-anchor";
 import { diagnosticsFor } from "./source/diagnostics";
@@ -33,6 +34,7 @@ export class Editor {
   readonly #includes: IncludedFiles;
   readonly #scroll = new ScrollKeeper(this.view);
   readonly #stopFollowing: (() => void)[];
+  readonly #pendingEdits = new PendingEdits();
   #shown: FileState | null = null;
 
   constructor(session: Session, shell: EditorShell) {
@@ -42,7 +44,13 @@ export class Editor {
     this.#includes = new IncludedFiles(session, (buffer, view) =>
       this.#files.show(buffer, view, true),
     );
-    const host = { session, shell, includes: this.#includes, open: this.open.bind(this) };
+    const host = {
+      session,
+      shell,
+      includes: this.#includes,
+      pendingEdits: this.#pendingEdits,
+      open: this.open.bind(this),
+    };
     this.#files = new FileStates(host, currentSetup(session), this.#updated.bind(this));
     this.#showActive();
     this.#stopFollowing = [
@@ -134,6 +142,11 @@ export class Editor {
     const buffer = await this.#session.buffers.load(path);
     this.#files.keep(buffer);
     return this.#session.buffers.apply(buffer, changes);
+  }
+
+  /** Has the widgets write what was typed into them and not written yet: a cell, a diagram's text. */
+  flushPendingEdits(): Promise<void> {
+    return this.#pendingEdits.flush();
   }
 
   destroy(): void {

@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
 import { expect, test, vi } from "vitest";
 import { headerRule, readTable, ruleStyle, type Table } from "@/latex/tables/table";
+import { PendingEdits } from "../pending-edits";
 import { mountGrid, type TableBlock } from "./grid";
 
 function mounted(source: string) {
   const table = readTable(source)!;
   const apply = vi.fn((_table: Table) => true);
+  const pendingEdits = new PendingEdits();
   const block: TableBlock = {
     table,
     centered: false,
@@ -18,11 +20,12 @@ function mounted(source: string) {
     renderMath: (latex) => document.createTextNode(latex),
     macros: () => undefined,
     bindCell: () => {},
+    pendingEdits,
   };
   const host = document.createElement("div");
   document.body.append(host);
   const grid = mountGrid(host, block);
-  return { table, apply, grid, host };
+  return { table, apply, grid, host, pendingEdits };
 }
 
 function click(target: Element): void {
@@ -113,4 +116,25 @@ test("a press outside an open menu leaves the grid", () => {
   } finally {
     vi.useRealTimers();
   }
+});
+
+test("a cell's text still held, a blank at its end too, is written when the editor asks for it", async () => {
+  const { apply, grid, host, pendingEdits } = mounted(
+    "\\begin{tabular}{ll}\n  a & b \\\\\n\\end{tabular}",
+  );
+  grid.focus({ row: 0, column: 1 });
+  const field = host.querySelector("textarea")!;
+  field.value = "typed ";
+  field.dispatchEvent(new Event("input"));
+  // The blank at the end keeps the text in the field while the typist is at it.
+  expect(apply).not.toHaveBeenCalled();
+
+  await pendingEdits.flush();
+  expect(apply).toHaveBeenCalledTimes(1);
+  expect(apply.mock.calls[0][0].rows[0].cells[1]?.content).toBe("typed");
+  expect(field.value).toBe("typed ");
+  // Written, the grid holds nothing more.
+  await pendingEdits.flush();
+  expect(apply).toHaveBeenCalledTimes(1);
+  grid.destroy();
 });

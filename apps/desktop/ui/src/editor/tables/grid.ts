@@ -39,6 +39,7 @@ import {
   type MacroLookup,
 } from "@/latex/tables/pieces";
 import { cellOwner, headerRule, ruleStyle, type RuleStyle, type Table } from "@/latex/tables/table";
+import type { PendingEdits } from "../pending-edits";
 import type { CellHandle } from "./cell-binding";
 import { ACTION_LABELS, tableAction, type TableAction } from "./keymap";
 import {
@@ -71,6 +72,8 @@ export interface TableBlock {
   macros: MacroLookup;
   /** Lets the editor's insertions act on the cell being edited; null unbinds this grid's cell. */
   bindCell(handle: CellHandle | null, owner?: CellHandle): void;
+  /** Where the grid waits, while it holds typed text, to be asked for it before the project closes. */
+  pendingEdits?: PendingEdits;
 }
 
 export type Target = number | "first" | "last";
@@ -230,6 +233,15 @@ class Grid {
   #sticky = 0;
   #hasFocus = false;
   #timer: ReturnType<typeof setTimeout> | undefined;
+  /** Writes the cell and the caption as leaving them would, for a close that moves no focus. */
+  readonly #handOver = () => {
+    // Not drawn: the field keeps its text as typed, a blank at the end too, should the close be
+    // called off.
+    this.#writeThrough(false);
+    const caption = this.#pendingCaption();
+    if (caption) this.#apply(caption);
+    this.#block.pendingEdits?.release(this.#handOver);
+  };
   #rendering = false;
   #applying = false;
   #destroyed = false;
@@ -412,6 +424,7 @@ class Grid {
     this.#destroyed = true;
     this.#block.bindCell(null, this.#cell);
     clearTimeout(this.#timer);
+    this.#block.pendingEdits?.release(this.#handOver);
     this.#closeMenu(false);
     window.removeEventListener("mouseup", this.#onMouseUp);
     window.removeEventListener("scroll", this.#onView, { capture: true });
@@ -443,6 +456,7 @@ class Grid {
 
   #writeThrough(draw = true): void {
     clearTimeout(this.#timer);
+    if (!this.#pendingCaption()) this.#block.pendingEdits?.release(this.#handOver);
     const pending = this.#pendingTable();
     if (!pending) return;
     this.#editStart = this.#editText;
@@ -471,6 +485,7 @@ class Grid {
 
   #scheduleWriteThrough(): void {
     clearTimeout(this.#timer);
+    this.#block.pendingEdits?.hold(this.#handOver);
     // A blank typed at the end would be trimmed away under the typist's hands.
     if (normaliseCellText(this.#editText) !== this.#editText.trim()) return;
     this.#timer = setTimeout(() => this.#writeThrough(), WRITE_THROUGH_DELAY);
@@ -867,6 +882,7 @@ class Grid {
       if (result && this.#apply(result)) announce("Changed the caption");
     };
     input.addEventListener("change", commit);
+    input.addEventListener("input", () => this.#block.pendingEdits?.hold(this.#handOver));
     input.addEventListener("keydown", (event) => {
       // A shortcut of the window (saving, switching file or mode) must find the caption written.
       if (event.ctrlKey || event.metaKey || event.altKey) commit();

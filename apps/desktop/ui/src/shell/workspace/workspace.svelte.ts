@@ -56,6 +56,8 @@ export class Workspace {
         (await this.languageServer?.definition(path, position)) ?? null,
       references: referenceSuggestions(session),
     });
+    // Before anything is saved: what a widget still holds belongs in the files the check saves.
+    this.beforeClose(() => this.editor.flushPendingEdits());
   }
 
   get editorShown(): boolean {

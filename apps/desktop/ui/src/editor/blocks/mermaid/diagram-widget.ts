@@ -143,12 +143,25 @@ class DiagramView {
 
   typed(text: string): void {
     this.text = text;
+    this.#pendingEdits?.hold(this.#handOver);
     if (this.#drawTimer) clearTimeout(this.#drawTimer);
     if (this.#saveTimer) clearTimeout(this.#saveTimer);
     this.#drawTimer = setTimeout(() => void this.draw(), DRAW_DELAY_MS);
     this.#saveTimer = setTimeout(() => void this.save(), SAVE_DELAY_MS);
   }
 
+  get #pendingEdits() {
+    return this.view.state.facet(editorHost)?.pendingEdits;
+  }
+
+  /** Saves what was typed at once, and waits for a save already on its way. */
+  readonly #handOver = async () => {
+    await this.save();
+    await this.#writing;
+  };
+
+  /** The latest save on its way; it reports its own failure. */
+  #writing: Promise<unknown> = Promise.resolve();
   #saves = 0;
   /** The text of the latest save still on its way, which the file is about to hold. */
   #saving: string | null = null;
@@ -164,15 +177,17 @@ class DiagramView {
     this.#saving = text;
     let state: SaveState = "idle";
     try {
-      const exported = await saveDiagram(project, this.figure.source, text, () => {
+      const saving = saveDiagram(project, this.figure.source, text, () => {
         this.saved = text;
       });
-      if (exported) this.#changed();
+      this.#writing = saving.catch(() => undefined);
+      if (await saving) this.#changed();
     } catch {
       state = "failed";
     }
     // A save begun since shows its own state.
     if (ticket !== this.#saves) return;
+    if (this.text === this.saved) this.#pendingEdits?.release(this.#handOver);
     this.#saving = null;
     this.saveState = state;
     this.#paintState();

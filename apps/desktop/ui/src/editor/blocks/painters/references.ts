@@ -4,6 +4,7 @@ import { button, classNames, element, withAttributes } from "@/kit/element";
 import { isComposing, isTab } from "@/kit/focus-trap";
 import { setReferenceKey } from "@/latex/block-edits/reference-items";
 import type { Block } from "@/latex/blocks/block";
+import { writtenOnClose } from "../../pending-edits";
 import { bodyOf, type Painter } from "../drawing";
 import { addReference, moveToBibFile, obstacleToMoving } from "../reference-actions";
 import { applyEdit, blockFor, enterBlock } from "../runtime";
@@ -86,13 +87,17 @@ class ReferenceMarker extends MarkerWidget<{ marker: string; key: string }> {
       event.preventDefault();
       this.pressed(view, root);
     });
-    input.addEventListener("blur", () => {
+    const write = () => {
       const block = blockFor(view, root);
       const item = block?.items.find(({ line }) => line === view.posAtDOM(root));
       if (block && item) applyEdit(view, block, () => setReferenceKey(item, input.value));
+    };
+    input.addEventListener("blur", () => {
+      write();
       input.value ||= this.data.key;
       fit();
     });
+    writtenOnClose(view, input, write);
     fit();
     return input;
   }

@@ -15,7 +15,7 @@ import {
   writeTable,
   type Table,
 } from "@/latex/tables/table";
-import { projectData } from "../../context";
+import { editorHost, projectData } from "../../context";
 import { dispatchWithNeeds } from "../../preamble-needs";
 import { documentText } from "../../source/syntax";
 import { bindCell } from "../../tables/cell-binding";
@@ -193,6 +193,7 @@ class TableGridWidget extends WidgetType {
         view.dispatch({ selection: { anchor: from }, userEvent: "select.grid" });
       },
       bindCell: (handle, owner) => bindCell(view, handle, owner),
+      pendingEdits: view.state.facet(editorHost)?.pendingEdits,
       undo: () => undo(view),
       redo: () => redo(view),
       renderMath: (latex, bold) => {

@@ -32,3 +32,18 @@ it("draws a caption's formulas and chips with the caption's own classes", async 
   // Nothing of the text's own look is left in the caption.
   expect(field.querySelector(".cm-chip, .cm-math")).toBeNull();
 });
+
+it("writes a caption typed into, still focused, when the editor is asked before a close", async () => {
+  const { editor } = await openEditor({ "main.tex": MAIN }, "blocks");
+  const field = await vi.waitUntil(() =>
+    editor.view.dom.querySelector<HTMLElement>(".cm-block-caption.cm-inline-field"),
+  );
+  field.focus();
+  field.textContent = "Typed before the close";
+  field.dispatchEvent(new Event("input"));
+  expect(editor.view.state.doc.toString()).not.toContain("Typed before");
+
+  await editor.flushPendingEdits();
+  expect(editor.view.state.doc.toString()).toContain("\\caption{Typed before the close}");
+  expect(field.textContent).toBe("Typed before the close");
+});

@@ -1,6 +1,7 @@
 import type { EditorView } from "@codemirror/view";
 import { element } from "@/kit/element";
 import { isComposing } from "@/kit/focus-trap";
+import { writtenOnClose } from "../../pending-edits";
 
 export interface InlineField {
   text: string;
@@ -70,6 +71,13 @@ export function inlineField(view: EditorView, options: InlineField): HTMLElement
   field.addEventListener("focus", onFocus);
   field.addEventListener("blur", onBlur);
   field.addEventListener("input", markEmpty);
+  // Kept as typed, focused, should the close be called off.
+  writtenOnClose(view, field, () => {
+    const text = onOneLine(field.textContent).trim();
+    if (text === committed) return;
+    committed = text;
+    options.commit(text, field);
+  });
   field.addEventListener("paste", (event) => {
     event.preventDefault();
     // The one way to insert text that the field's own undo knows of.

@@ -1,0 +1,22 @@
+import { expect, test, vi } from "vitest";
+import { PendingEdits } from "./pending-edits";
+
+test("a flush waits for every writer still held, past one that fails, and skips those released", async () => {
+  const edits = new PendingEdits();
+  const written: string[] = [];
+  const slow = () => new Promise<void>((done) => setTimeout(() => done(void written.push("slow"))));
+  const failing = () => Promise.reject(new Error("disk full"));
+  const released = vi.fn();
+  edits.hold(slow);
+  edits.hold(failing);
+  edits.hold(released);
+  edits.hold(() => written.push("cell"));
+  edits.release(released);
+  const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+
+  await edits.flush();
+  expect(written.sort()).toEqual(["cell", "slow"]);
+  expect(released).not.toHaveBeenCalled();
+  expect(errors).toHaveBeenCalledTimes(1);
+  errors.mockRestore();
+});
