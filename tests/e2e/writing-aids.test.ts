@@ -47,7 +47,8 @@ test("a project replace changes the counted matches everywhere, one undo per fil
   await orvu.fill("Replace with", "\\\\emph{$1}");
 
   await (await orvu.find("[role=option][id^='hit-closed.tex:']:nth-child(3)")).click();
-  expect(await selection(orvu)).toBe("\\textit{four}");
+  // The hit's file is read before its range is shown.
+  await expect.poll(() => selection(orvu)).toBe("\\textit{four}");
 
   await orvu.click("Replace with");
   await orvu.press("Ctrl+Enter");
