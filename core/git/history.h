@@ -79,6 +79,7 @@ std::optional<std::string> show_text(const GitRepo& repo, const std::string& rev
 Path checked_project_file(const GitRepo& repo, std::string_view relative);
 
 /// Puts the file as it is in `rev` at `target`, atomically and keeping the mode of a file there.
+/// Refuses a file there that Orvu can't read, of which no copy could be kept.
 void restore_file(const GitRepo& repo, const std::string& rev, const std::string& path,
                   const std::string& target);
 

@@ -1,10 +1,14 @@
 #include "git/history.h"
 
 #include <gmock/gmock.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "testing/checks.h"
 #include "testing/repository.h"
 
 namespace orvu::git {
@@ -110,6 +114,30 @@ TEST(History, RestoresInsideTheProjectOnlyAndKeepsTheMode) {
   }
   EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "x.sh"));
   EXPECT_FALSE(std::filesystem::exists(work.path() / ".git/hooks/pre-commit"));
+}
+
+/// Runs on as a user does, to whom the permissions apply: root may read any file.
+void give_up_reading_every_file() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+  syscall(SYS_capget, &header, sets);
+  sets[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+  syscall(SYS_capset, &header, sets);
+}
+
+TEST(HistoryDeathTest, RefusesToRestoreOverAFileThatCantBeRead) {
+  const TestRepository work({{"notes.md", "Committed.\n"}});
+  work.write("notes.md", "Mine, not committed.\n");
+  chmod((work.path() / "notes.md").c_str(), 0200);
+  const auto restore_unread = [&] {
+    give_up_reading_every_file();
+    const auto failure =
+        failure_of([&] { restore_file(work.repo(), "HEAD", "notes.md", "notes.md"); });
+    fmt::print(stderr, "{}\n", failure);
+    _exit(failure.starts_with("Orvu can't read notes.md, so it couldn't keep") ? 0 : 1);
+  };
+  EXPECT_EXIT(restore_unread(), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(work.read("notes.md"), "Mine, not committed.\n");
 }
 
 }  // namespace

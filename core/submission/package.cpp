@@ -110,13 +110,22 @@ class Planner {
   SubmissionPlan plan_;
 };
 
-void write_archive(const SubmissionPlan& plan, const Path& path) {
-  remove_file(path);
-  OutputFile file(path);
-  ZipWriter archive([&](std::string_view bytes) { file.write(bytes); });
-  for (const auto& [name, bytes] : plan.contents) archive.add(name, bytes);
-  archive.finish();
-  file.flush();
+/// Writes the archive into a fresh `temporary` and puts it in the place of `target`. Once made,
+/// the temporary goes again on any failure: a part of an archive is of no use to anybody.
+void write_archive(const SubmissionPlan& plan, const Path& temporary, const Path& target) {
+  remove_file(temporary);
+  OutputFile file(temporary);
+  try {
+    ZipWriter archive([&](std::string_view bytes) { file.write(bytes); });
+    for (const auto& [name, bytes] : plan.contents) archive.add(name, bytes);
+    archive.finish();
+    file.flush();
+    naming_file(target, [&] { rename_retrying(temporary, target); });
+  } catch (...) {
+    // The failure to tell of is the first one.
+    attempt([&] { remove_file(temporary); });
+    throw;
+  }
 }
 
 }  // namespace
@@ -140,8 +149,7 @@ SubmissionPlan plan_submission(const Path& project, const std::string& root,
 void write_submission(const SubmissionPlan& plan, const Path& target) {
   const Path temporary = Path(target).replace_extension(".zip.part");
   try {
-    write_archive(plan, temporary);
-    naming_file(target, [&] { rename_retrying(temporary, target); });
+    write_archive(plan, temporary, target);
   } catch (const FileError& error) {
     throw file_failure(error);
   } catch (const ZipLimitError& error) {

@@ -52,7 +52,7 @@ SubmissionPlan plan_submission(const Path& project, const std::string& root,
                                const SubmissionOptions& options);
 
 /// Writes the plan as a ZIP archive, through a sibling that ends in ".zip.part".
-/// A failure leaves `target` as it was.
+/// A failure leaves `target` as it was, and no ".zip.part" that this call made.
 void write_submission(const SubmissionPlan& plan, const Path& target);
 
 }  // namespace orvu

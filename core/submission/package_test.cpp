@@ -1,6 +1,10 @@
 #include "submission/package.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <random>
 
 #include "base/text.h"
 #include "compile/build_paths.h"
@@ -181,6 +185,37 @@ TEST(Submission, TheArchiveIsAlwaysTheSameAndAFailureKeepsTheOldOne) {
   EXPECT_THAT(failure_of([&] { write_submission({}, project / "a.zip"); }),
               StartsWith(fmt::format("Orvu couldn't read or write {}: ", project / "a.zip.part")));
   EXPECT_EQ(project.read("a.zip"), project.read("b.zip"));
+  EXPECT_TRUE(is_folder(project / "a.zip.part"));
+}
+
+TEST(SubmissionDeathTest, AnArchiveThatCantBeWrittenLeavesNoPartOfItBehind) {
+  // Letters that hardly compress, so that the archive outgrows the limit below.
+  std::minstd_rand random;
+  std::string noise(40'000, ' ');
+  for (char& letter : noise) letter = static_cast<char>('!' + random() % 90);
+  const TempFolder project{{"main.tex", "\\input{noise}"}, {"noise.tex", noise}, {"c.zip/x", ""}};
+  const SubmissionPlan plan = plan_submission(project.path(), "main.tex", {});
+  const auto failure_at = [&](const Path& shown) {
+    return StartsWith(fmt::format("Orvu couldn't read or write {}: ", shown));
+  };
+
+  // The archive can't take the place of a folder.
+  EXPECT_THAT(failure_of([&] { write_submission(plan, project / "c.zip"); }),
+              failure_at(project / "c.zip"));
+  EXPECT_THAT(project.files(), ElementsAre("c.zip/x", "main.tex", "noise.tex"));
+
+  const auto write_on_a_full_disk = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const auto failure = failure_of([&] { write_submission(plan, project / "a.zip"); });
+    const auto files = project.files();
+    fmt::print(stderr, "{} {}\n", failure, fmt::join(files, ", "));
+    const auto told = fmt::format("Orvu couldn't read or write {}: File too large (os error 27)",
+                                  project / "a.zip.part");
+    _exit(failure == told && files.size() == 3 ? 0 : 1);
+  };
+  EXPECT_EXIT(write_on_a_full_disk(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ export class Updater {
 
   #update: UpdateHandle | null = null;
   #downloaded = false;
+  #installed = false;
   #checks = 0;
   #installing = $state(false);
   /** A dismiss or a newer check makes the answers of older requests void. */
@@ -83,7 +84,7 @@ export class Updater {
     void this.#check(true);
   }
 
-  /** Downloads the update found, unless that was done, installs it and restarts. */
+  /** Downloads and installs the update found, unless that was done, and restarts. */
   async install(): Promise<void> {
     const update = this.#update;
     if (!update || this.#checks > 0 || this.#installing) return;
@@ -93,12 +94,16 @@ export class Updater {
     try {
       if (!this.#downloaded) await this.#download(update);
       stage = "install";
+      if (!this.#installed) {
+        this.view = { kind: "installing", version: update.version };
+        await this.facility.install(update);
+        this.#installed = true;
+      }
+      // Asked only now, as a quit asks, so that what was typed during the install is saved too.
       if (!(await this.mayRestart())) {
         this.view = { kind: "restart", version: update.version };
         return;
       }
-      this.view = { kind: "installing", version: update.version };
-      await this.facility.install(update);
       await this.facility.restart();
     } catch (failure) {
       this.view = { kind: "failed", stage, message: plainMessage(stage, failureText(failure)) };
@@ -159,6 +164,7 @@ export class Updater {
     if (previous?.rid === found?.rid) return;
     this.#update = found;
     this.#downloaded = false;
+    this.#installed = false;
     this.#close(previous);
   }
 

@@ -307,14 +307,30 @@ describe("an install", () => {
     expect(facility.close).not.toHaveBeenCalled();
   });
 
-  it("waits for the user's restart, and then installs without downloading again", async () => {
+  it("asks to restart once installed, as a quit asks, so that what is typed meanwhile is kept", async () => {
+    const { updater, downloads, facility, mayRestart } = await offered();
+    const installed = deferred();
+    facility.install.mockReturnValueOnce(installed.promise);
+    const installing = updater.install();
+    downloads[0].done.resolve();
+    await vi.waitFor(() => expect(facility.install).toHaveBeenCalled());
+    expect(updater.view).toEqual({ kind: "installing", version: "0.6.0" });
+    expect(mayRestart).not.toHaveBeenCalled();
+
+    installed.resolve();
+    await installing;
+    expect(mayRestart).toHaveBeenCalledOnce();
+    expect(facility.restart).toHaveBeenCalledOnce();
+  });
+
+  it("waits for the user's restart, and then restarts without downloading or installing again", async () => {
     const { updater, downloads, facility, refuseRestart } = await offered();
     refuseRestart(true);
     const first = updater.install();
     downloads[0].done.resolve();
     await first;
     expect(updater.view).toEqual({ kind: "restart", version: "0.6.0" });
-    expect(facility.install).not.toHaveBeenCalled();
+    expect(facility.restart).not.toHaveBeenCalled();
 
     refuseRestart(false);
     await updater.install();

@@ -18,6 +18,7 @@ export class Pane {
   error = $state<string | null>(null);
   figures = $state.raw<RenderingFigures | null>(null);
   #projectDir: string;
+  #opens = 0;
   #storeTimer: ReturnType<typeof setTimeout> | undefined;
 
   constructor(container: HTMLElement, projectDir: string, onLocate: ViewerOptions["onLocate"]) {
@@ -36,12 +37,15 @@ export class Pane {
   }
 
   async open(bytes: Uint8Array): Promise<void> {
+    const number = ++this.#opens;
     try {
       await this.viewer.open(bytes);
+      if (number !== this.#opens) return;
       this.pageCount = this.viewer.pageCount;
       this.error = null;
     } catch (error) {
-      this.error = failureText(error);
+      // A newer PDF has the say: an older one that couldn't be read would cover it with its error.
+      if (number === this.#opens) this.error = failureText(error);
     }
   }
 

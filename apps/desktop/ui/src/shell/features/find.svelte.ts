@@ -12,14 +12,32 @@ class FocusRequest {
 
 const searchFocus = perProject(() => new FocusRequest());
 
-async function replaceInProject(
+/** The replace under way in a project, which its close waits for. */
+const replaces = perProject((workspace) => {
+  const running = { done: Promise.resolve() };
+  // Its edits then belong to the files that the close saves or asks about.
+  workspace.beforeClose(() => running.done);
+  return running;
+});
+
+/** Replaces in every file of the plan once the user agrees. */
+export async function replaceInProject(
   workspace: Workspace,
   spec: SearchSpec,
   plan: readonly FilePlan[],
 ): Promise<void> {
   const question = `${replaceQuestion(plan)} You can undo the change in each file.`;
   if (!(await confirmAction("Replace in project", question, "Replace"))) return;
-  const { session, editor } = workspace;
+  const running = replaces(workspace);
+  running.done = replaceFiles(workspace, spec, plan);
+  await running.done;
+}
+
+async function replaceFiles(
+  { session, editor }: Workspace,
+  spec: SearchSpec,
+  plan: readonly FilePlan[],
+): Promise<void> {
   for (const file of plan) {
     if (session.readOnly) return;
     let text: string;
@@ -29,6 +47,9 @@ async function replaceInProject(
       // The file went away since the search: there is nothing left to replace in it.
       continue;
     }
+    // Only a close that began before this replace doesn't wait for it, and may have settled the
+    // files meanwhile.
+    if (session.readOnly) return;
     const edits = editsFor(file, text, spec);
     if (edits.length > 0) await editor.applyEdits(file.path, edits);
   }

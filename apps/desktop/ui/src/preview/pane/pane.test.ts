@@ -1,0 +1,58 @@
+// @vitest-environment jsdom
+import type { PDFDocumentProxy } from "pdfjs-dist";
+import { expect, onTestFinished, test, vi } from "vitest";
+import { openPdf } from "@/kit/pdf/document";
+import { deferred } from "@test/deferred";
+import { Pane } from "./pane.svelte";
+
+// pdf.js draws nothing under jsdom: the pane is given documents that only have their pages' sizes.
+vi.mock("@/kit/pdf/document", () => ({ openPdf: vi.fn() }));
+
+// jsdom has neither; the viewer only follows its own size and the colour scheme with them.
+globalThis.ResizeObserver ??= class {
+  observe(): void {}
+  unobserve(): void {}
+  disconnect(): void {}
+};
+window.matchMedia ??= () =>
+  ({ matches: false, addEventListener() {} }) as unknown as MediaQueryList;
+
+function document(pages: number): PDFDocumentProxy {
+  const page = { getViewport: () => ({ width: 612, height: 792 }) };
+  return {
+    numPages: pages,
+    getPage: () => Promise.resolve(page),
+    destroy: () => Promise.resolve(),
+  } as unknown as PDFDocumentProxy;
+}
+
+function openedPane() {
+  const pane = new Pane(window.document.createElement("div"), "/project", undefined);
+  onTestFinished(() => pane.destroy());
+  return pane;
+}
+
+test.each([
+  ["can't be read", "reject", null],
+  ["is read", "resolve", "Invalid PDF structure."],
+] as const)(
+  "an older PDF that %s after a newer one answered leaves the newer one's answer",
+  async (_, older, error) => {
+    const slow = deferred<PDFDocumentProxy>();
+    vi.mocked(openPdf)
+      .mockReturnValueOnce(slow.promise)
+      .mockImplementationOnce(async () =>
+        error === null ? document(2) : Promise.reject(new Error(error)),
+      );
+    const pane = openedPane();
+    const first = pane.open(new Uint8Array([1]));
+    await pane.open(new Uint8Array([2]));
+    const newer = { pageCount: pane.pageCount, error: pane.error };
+    expect(newer).toEqual(error === null ? { pageCount: 2, error: null } : { pageCount: 0, error });
+
+    if (older === "reject") slow.reject(new Error("Invalid PDF structure."));
+    else slow.resolve(document(1));
+    await first;
+    expect({ pageCount: pane.pageCount, error: pane.error }).toEqual(newer);
+  },
+);
