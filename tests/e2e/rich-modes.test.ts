@@ -855,7 +855,8 @@ test("the remark of hidden lines in Visual mode takes in the comment of its own 
   expect(await remarks()).toEqual(["checked twice"]);
   await orvu.press("Backspace", "Ctrl+End");
   await expect.poll(remarks).toEqual(["checked twice", "ask Bo"]);
-  expect(orvu.read("main.tex")).toBe(text);
+  // Typed back as it was, the file may still be saved with the letter, and then without it.
+  await expect.poll(() => orvu.read("main.tex")).toBe(text);
 });
 
 /**
