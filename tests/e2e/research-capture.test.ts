@@ -151,7 +151,7 @@ test("a note typed in the research window's card panel is saved when the board g
   await orvu.waitForText("Herons wait");
   await orvu.click("Open in its own window");
   await orvu.switchTo("research");
-  await (await orvu.find('[data-card="aaaa1111"]')).click();
+  await orvu.clickOn('[data-card="aaaa1111"]');
   await orvu.fill("Note", "Herons wait by the water");
   await orvu.clickClosing("Put back in the main window");
   await orvu.switchTo("main");
@@ -179,7 +179,7 @@ test("a page cited from the research window goes into the bibliography once, and
   await orvu.waitForText(title);
   await orvu.click("Open in its own window");
   await orvu.switchTo("research");
-  await (await orvu.find('[data-card="aaaa1111"]')).click();
+  await orvu.clickOn('[data-card="aaaa1111"]');
   await orvu.click("Cite in the paper");
 
   await orvu.switchTo("main");

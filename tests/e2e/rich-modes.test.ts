@@ -470,6 +470,7 @@ test("a citation and a macro show their hover cards in Blocks mode", async ({ st
   ].join("\n");
   const orvu = await start({ project: { "main.tex": text, "refs.bib": PAPER["refs.bib"] } });
   await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+End");
   // A card comes once the pointer has rested on a piece; a pointer that arrived while the
   // editor was still drawing moves there again.
@@ -556,6 +557,7 @@ test("author-year chips under natbib read as the PDF prints each command", async
   const refs = "@article{moon, title={Tides}, journal={Sea}, author={Moon, Ada}, year={2020}}\n";
   const orvu = await start({ project: { "main.tex": text, "refs.bib": refs } });
   await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+End");
   await waitFor("the chips", async () => (await orvu.count(".cm-chip-cite")) === 3);
   const chips = await orvu.browser.execute(() =>
@@ -753,6 +755,7 @@ test("Blocks mode sizes declared text by half, shows symbols as typed, frames a 
   ].join("\n");
   const orvu = await start({ project: { "main.tex": text } });
   await orvu.changeSettings({ editorMode: "blocks", dimParagraphs: false });
+  await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+End");
   await orvu.waitForText("„Wort“ ...so–or boxed and ssh.", ".cm-content");
   await orvu.waitForText("% spaced words", ".cm-content");
@@ -795,6 +798,7 @@ test("markup in Blocks mode is a dot, and Visual mode marks a comment and its ke
     project: { "main.tex": text, "refs.bib": "@misc{munk, title={Tides}}\n" },
   });
   await orvu.changeSettings({ editorMode: "blocks", dimParagraphs: false });
+  await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+End");
   await orvu.waitForText("∙Tides rise ∙2em∙page3and “fall”.↵Again.", ".cm-content");
   for (const theme of ["light", "dark"] as const) {
@@ -842,6 +846,7 @@ test("the remark of hidden lines in Visual mode takes in the comment of its own 
         (element) => element.textContent,
       ),
     );
+  await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+End");
   await expect.poll(remarks).toEqual(["checked twice", "ask Bo"]);
   expect(await orvu.text(".cm-content")).not.toContain("ask Bo");
@@ -855,7 +860,8 @@ test("the remark of hidden lines in Visual mode takes in the comment of its own 
   expect(await remarks()).toEqual(["checked twice"]);
   await orvu.press("Backspace", "Ctrl+End");
   await expect.poll(remarks).toEqual(["checked twice", "ask Bo"]);
-  expect(orvu.read("main.tex")).toBe(text);
+  // Typed back as it was, the file may still be saved with the letter, and then without it.
+  await expect.poll(() => orvu.read("main.tex")).toBe(text);
 });
 
 /**

@@ -31,7 +31,8 @@ function listedCommits(orvu: Orvu): Promise<string[]> {
 /** Opens the commit from the History view and selects one of its files. */
 async function showVersionOf(orvu: Orvu, summary: string, path: string): Promise<void> {
   await orvu.click(summary);
-  await orvu.browser.$(`${DIALOG} [role=option] [title="${path}"]`).click();
+  // The commit's files come from Git, which on a busy machine may take longer than the driver waits.
+  await orvu.clickOn(`${DIALOG} [role=option] [title="${path}"]`);
   await orvu.waitForText(path, `${DIALOG} h3`);
 }
 

@@ -121,5 +121,7 @@ export async function screenshots(orvu: Orvu, name: string): Promise<void> {
 export async function switchToBranch(orvu: Orvu, name: string): Promise<void> {
   const named = `@title="${name}" or @title="origin/${name}"`;
   const button = `//li[.//span[contains(@class, "name") and (${named})]]//button[.="Switch"]`;
+  // The list comes from Git, which on a busy machine may take longer than the driver waits.
+  await waitFor(`the branch ${name}`, () => orvu.browser.$(button).isExisting());
   await orvu.browser.$(button).click();
 }

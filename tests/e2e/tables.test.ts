@@ -392,6 +392,8 @@ test("a formula typed quickly ends with no completion list, and Enter saves it",
   start,
 }) => {
   const orvu = await start({ project: { "main.tex": paper("Text.") } });
+  // Pressed once the editor has the focus: the formula goes to its cursor.
+  await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+Alt+Shift+E");
   await orvu.find("[aria-label='Equation source']:focus");
   await orvu.type("\\frac{a}{b}+\\sqrt{x}");

@@ -76,7 +76,8 @@ test("files are renamed, split off and dropped in, and the paper still builds", 
   await orvu.click("Update References");
   await onDisk(orvu, "main.tex").toContain("\\input{parts/one}");
 
-  await (await orvu.find("[aria-label=Outline] button")).click({ button: "right" });
+  // The outline names the file anew a moment after the rename; its menu acts on the entry shown.
+  await (await orvu.control("Tides, in parts/one.tex")).click({ button: "right" });
   await orvu.click("Move to its own file");
   await orvu.click("Open");
   await onDisk(orvu, "parts/one.tex").toBe("\\input{sections/tides}\r\n");

@@ -274,7 +274,8 @@ test("the palette builds, opens a heading of an included file and runs actions",
   const output = join(orvu.project, ".orvu/build");
   const lastBuild = () =>
     Math.max(0, ...readdirSync(output).map((name) => statSync(join(output, name)).mtimeMs));
-  await expect.poll(lastBuild, { timeout: 30_000 }).toBeGreaterThan(0);
+  // The first build writes its files over a while: the one asked for comes after it.
+  await orvu.waitForText("1 page", "section[aria-label=Preview]");
   const before = lastBuild();
   await orvu.press("Ctrl+K");
   await orvu.type("bn");
