@@ -125,11 +125,23 @@ const edit = (result: string, line = 4): Case => ({
   },
 });
 
+const NOTICE = "[aria-label=Notification]";
+
 /** A hint on the first line, where the action finds nothing to work on. */
 const hint = (text: string): Case => ({
   before: at(1),
   effect: (orvu) => orvu.waitForText(text, "[role=status], [role=alert]"),
-  after: async () => {},
+  // Gone before the next road, which would find this road's hint still showing.
+  async after(orvu) {
+    await waitFor("the hint to go", async () => {
+      const dismiss = `${NOTICE} [aria-label=Dismiss]`;
+      await orvu.browser.execute(
+        (button) => document.querySelector<HTMLElement>(button)?.click(),
+        dismiss,
+      );
+      return (await orvu.count(NOTICE)) === 0;
+    });
+  },
 });
 
 async function closePanel(orvu: Orvu, chord: string): Promise<void> {
