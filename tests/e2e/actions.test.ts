@@ -194,6 +194,10 @@ const building = (): Case => {
     async before(orvu) {
       await expect.poll(() => lastBuild(orvu), { timeout: 30_000 }).toBeGreaterThan(0);
       await orvu.waitForText("pages", "section[aria-label=Preview]");
+      // The build of the road before may still be writing its files.
+      await expect
+        .poll(() => orvu.text("section[aria-label=Preview]"), { timeout: 60_000 })
+        .not.toContain("Building...");
       before = lastBuild(orvu);
     },
     effect: (orvu) =>
