@@ -639,6 +639,7 @@ test("the menu bar's own items set the look, keep or forget projects, print, hel
 
   await orvu.click("Menu");
   await orvu.click("Help");
+  await orvu.waitForText("TeX Users Group Website", "[role=menu]");
   expect(await orvu.text("[role=menu]")).not.toContain("Check for Updates");
   await orvu.press("Escape", "Escape");
   await orvu.searchPalette("Sync research with Zotero");
