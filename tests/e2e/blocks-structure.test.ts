@@ -74,6 +74,8 @@ test("slash entries go in with what the main preamble needs, once, also from a c
   expect(once(main, "\\lstset{")).toBe(1);
 
   await orvu.click("chapter.tex");
+  // The main file shows the chapter in place too: its line is there before the file opens.
+  await orvu.waitForText("chapter.tex", "h1");
   await orvu.waitForText("Chapter.", ".cm-content");
   await insertBelow(orvu, "Chapter.", "lemma");
   await orvu.type("A help.");
