@@ -581,6 +581,8 @@ test("a chapter included twice stands in place once; its card tells of it and op
   await orvu.waitForText("chapter.tex · 1 section · 5 words", ".cm-include-card");
   await orvu.waitForText("This file doesn't exist yet", ".cm-include-missing");
   await (await orvu.find(".cm-include-card:not(.cm-include-missing)")).click();
+  // The chapter's words showed in place before, so they tell nothing of the file that is open.
+  await orvu.waitForText("chapter.tex", "h1");
   await orvu.waitForText("Some words here.", ".cm-content");
   expect(await orvu.count(".cm-include")).toBe(0);
 });
