@@ -189,7 +189,8 @@ test("format keys put a command on the selection and take it off; strike-out loa
   await orvu.press(...Array(4).fill("Shift+ArrowRight"));
   await orvu.press("Ctrl+B");
   await orvu.waitForText("A \\textbf{bold} word.", ".cm-content");
-  expect(await orvu.text(".cm-strong")).toBe("bold");
+  // The highlighting follows the parse, which may finish after the text is drawn.
+  await expect.poll(() => orvu.text(".cm-strong")).toBe("bold");
   await orvu.press("Ctrl+B");
   await orvu.waitForText("A bold word.", ".cm-content");
   await orvu.press("Ctrl+Shift+S");
