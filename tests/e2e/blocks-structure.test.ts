@@ -733,6 +733,7 @@ test("headings carry the numbers of the PDF in both rich modes", async ({ start 
     );
   for (const mode of ["blocks", "visual"] as const) {
     await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
     // Away from the first heading, which Blocks mode shows as its source to the cursor.
     await orvu.press("Ctrl+End");
     await expect.poll(numbers).toEqual(["1", "1.1", "2"]);
