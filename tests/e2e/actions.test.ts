@@ -125,11 +125,23 @@ const edit = (result: string, line = 4): Case => ({
   },
 });
 
+const NOTICE = "[aria-label=Notification]";
+
 /** A hint on the first line, where the action finds nothing to work on. */
 const hint = (text: string): Case => ({
   before: at(1),
   effect: (orvu) => orvu.waitForText(text, "[role=status], [role=alert]"),
-  after: async () => {},
+  // Gone before the next road, which would find this road's hint still showing.
+  async after(orvu) {
+    await waitFor("the hint to go", async () => {
+      const dismiss = `${NOTICE} [aria-label=Dismiss]`;
+      await orvu.browser.execute(
+        (button) => document.querySelector<HTMLElement>(button)?.click(),
+        dismiss,
+      );
+      return (await orvu.count(NOTICE)) === 0;
+    });
+  },
 });
 
 async function closePanel(orvu: Orvu, chord: string): Promise<void> {
@@ -182,6 +194,10 @@ const building = (): Case => {
     async before(orvu) {
       await expect.poll(() => lastBuild(orvu), { timeout: 30_000 }).toBeGreaterThan(0);
       await orvu.waitForText("pages", "section[aria-label=Preview]");
+      // The build of the road before may still be writing its files.
+      await expect
+        .poll(() => orvu.text("section[aria-label=Preview]"), { timeout: 60_000 })
+        .not.toContain("Building...");
       before = lastBuild(orvu);
     },
     effect: (orvu) =>
@@ -623,6 +639,7 @@ test("the menu bar's own items set the look, keep or forget projects, print, hel
 
   await orvu.click("Menu");
   await orvu.click("Help");
+  await orvu.waitForText("TeX Users Group Website", "[role=menu]");
   expect(await orvu.text("[role=menu]")).not.toContain("Check for Updates");
   await orvu.press("Escape", "Escape");
   await orvu.searchPalette("Sync research with Zotero");

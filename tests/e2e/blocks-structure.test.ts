@@ -74,6 +74,8 @@ test("slash entries go in with what the main preamble needs, once, also from a c
   expect(once(main, "\\lstset{")).toBe(1);
 
   await orvu.click("chapter.tex");
+  // The main file shows the chapter in place too: its line is there before the file opens.
+  await orvu.waitForText("chapter.tex", "h1");
   await orvu.waitForText("Chapter.", ".cm-content");
   await insertBelow(orvu, "Chapter.", "lemma");
   await orvu.type("A help.");
@@ -187,7 +189,8 @@ test("format keys put a command on the selection and take it off; strike-out loa
   await orvu.press(...Array(4).fill("Shift+ArrowRight"));
   await orvu.press("Ctrl+B");
   await orvu.waitForText("A \\textbf{bold} word.", ".cm-content");
-  expect(await orvu.text(".cm-strong")).toBe("bold");
+  // The highlighting follows the parse, which may finish after the text is drawn.
+  await expect.poll(() => orvu.text(".cm-strong")).toBe("bold");
   await orvu.press("Ctrl+B");
   await orvu.waitForText("A bold word.", ".cm-content");
   await orvu.press("Ctrl+Shift+S");
@@ -579,6 +582,8 @@ test("a chapter included twice stands in place once; its card tells of it and op
   await orvu.waitForText("chapter.tex · 1 section · 5 words", ".cm-include-card");
   await orvu.waitForText("This file doesn't exist yet", ".cm-include-missing");
   await (await orvu.find(".cm-include-card:not(.cm-include-missing)")).click();
+  // The chapter's words showed in place before, so they tell nothing of the file that is open.
+  await orvu.waitForText("chapter.tex", "h1");
   await orvu.waitForText("Some words here.", ".cm-content");
   expect(await orvu.count(".cm-include")).toBe(0);
 });
@@ -728,6 +733,7 @@ test("headings carry the numbers of the PDF in both rich modes", async ({ start 
     );
   for (const mode of ["blocks", "visual"] as const) {
     await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
     // Away from the first heading, which Blocks mode shows as its source to the cursor.
     await orvu.press("Ctrl+End");
     await expect.poll(numbers).toEqual(["1", "1.1", "2"]);

@@ -200,6 +200,8 @@ We count the fish.
   expect(kept).toContain("Merged cells, colours and borders are simplified.");
   await shoot(orvu, "convert-import-done");
   await orvu.click("Done");
+  // The project that was open before has a preview too: the new one is shown first.
+  await orvu.waitForText("Findings", ".cm-content");
   await orvu.waitForText("1 page", "section[aria-label=Preview]", 120_000);
   const main = readFileSync(join(projects, "report/main.tex"), "utf8");
   expect(main).toContain("The Report");
@@ -217,6 +219,7 @@ We count the fish.
   await orvu.waitForText("Imported my_notes.md", DIALOG, 120_000);
   await orvu.press("Enter");
   await waitFor("the dialog to close", async () => (await orvu.count(DIALOG)) === 0);
+  await orvu.waitForText("Notes that cite", ".cm-content");
   await orvu.waitForText("1 page", "section[aria-label=Preview]", 120_000);
   expect(readFileSync(join(notes, "my_notes/main.tex"), "utf8")).toContain("\\title{my\\_notes}");
 });

@@ -40,6 +40,7 @@ test("history compares, restores after keeping the current text, and names copie
   // The copy opens; the second one is made from the main file again.
   await orvu.waitForText("main (restored).tex", "header");
   await (await orvu.find('[role=treeitem][title^="main.tex"]')).click();
+  await expect.poll(async () => (await orvu.text("h1")).trim()).toBe("main.tex");
   await showHistory(orvu);
   await orvu.click("Restore as a copy");
   await expect.poll(() => existsSync(join(orvu.project, "main (restored 2).tex"))).toBe(true);

@@ -196,6 +196,8 @@ test("on a narrow window the sidebar floats beside an open panel, and the panel 
 }) => {
   const orvu = await start({ project: PAPER });
   await orvu.resize(720, 700);
+  // The chord does nothing until the project is shown.
+  await orvu.find(".cm-editor");
   await orvu.press("Ctrl+Shift+B");
   await orvu.find(".column.side-panel.floating");
   await orvu.press("Ctrl+Alt+S");

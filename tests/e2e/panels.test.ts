@@ -28,15 +28,28 @@ afterEach(async () => {
   closing = [];
 });
 
-/** The words of the newest PDF of the project's builds; empty while there is none. */
-function typesetWords(project: string): string {
+/** The PDFs of the project's builds, the newest first. */
+function builtPdfs(project: string): string[] {
   const cache = join(project, ".orvu", "build");
-  const pdfs = readdirSync(cache, { recursive: true, encoding: "utf8" })
+  return readdirSync(cache, { recursive: true, encoding: "utf8" })
     .filter((path) => path.endsWith(".pdf"))
     .map((path) => join(cache, path))
     .sort((a, b) => statSync(b).mtimeMs - statSync(a).mtimeMs);
+}
+
+/** When the newest PDF of the project's builds was written; 0 while there is none. */
+function lastBuilt(project: string): number {
+  const [newest] = builtPdfs(project);
+  return newest ? statSync(newest).mtimeMs : 0;
+}
+
+/** The words of the newest PDF of the project's builds; empty while there is none. */
+function typesetWords(project: string): string {
   try {
-    return execFileSync("pdftotext", [pdfs[0], "-"], { encoding: "utf8", stdio: "pipe" });
+    return execFileSync("pdftotext", [builtPdfs(project)[0], "-"], {
+      encoding: "utf8",
+      stdio: "pipe",
+    });
   } catch {
     // Not there yet, or being written.
     return "";
@@ -148,8 +161,14 @@ test("the Document panel changes the layout and keeps an abstract edited by hand
   // The chord does nothing until the project is shown.
   await orvu.find(".cm-editor");
   await orvu.press("Ctrl+Shift+D");
+  // The first build already shows the abstract: the one after the change must be newer.
+  await expect
+    .poll(() => typesetWords(orvu.project), { timeout: 30_000 })
+    .toContain("Abstract by hand.");
+  const before = lastBuilt(orvu.project);
   await orvu.click("Narrow");
   // The layout, applied again, builds; the typefaces below need fonts the tests don't install.
+  await expect.poll(() => lastBuilt(orvu.project), { timeout: 30_000 }).toBeGreaterThan(before);
   await expect
     .poll(() => typesetWords(orvu.project), { timeout: 30_000 })
     .toContain("Abstract by hand.");
