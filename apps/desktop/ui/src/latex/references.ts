@@ -35,6 +35,11 @@ export interface ReferenceCount {
 /** In the order in which TeX tries them. */
 const GRAPHIC_EXTENSIONS = "pdf png jpg mps jpeg jbig2 jb2 eps PDF PNG JPG JPEG EPS".split(" ");
 const PATH_COMMANDS = [...INCLUDE_COMMANDS, "includegraphics", "includesvg"];
+/**
+ * Blanking puts only spaces in place of characters, so a use of one of `PATH_COMMANDS` stands in the
+ * text as written wherever it stands in the blanked copy.
+ */
+const MENTIONS_PATH_COMMAND = new RegExp(String.raw`\\(?:${PATH_COMMANDS.join("|")})`);
 
 /** The folders of the first `\graphicspath`, each with its trailing "/". */
 export function graphicsPaths(text: string): string[] {
@@ -137,6 +142,8 @@ export function referenceEdits(
   move: Move,
   context: ReferenceContext,
 ): Required<Change>[] {
+  // Many files have none, and blanking copies all of the text.
+  if (!MENTIONS_PATH_COMMAND.test(text)) return [];
   const commands = [...new Scanner(text, { code: blankInert(text) }).commands(PATH_COMMANDS, "om")];
   return commands.flatMap(({ name, args }) => editOf(name, args[0], move, context) ?? []);
 }
