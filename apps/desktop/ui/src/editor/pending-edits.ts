@@ -34,15 +34,31 @@ export class PendingEdits {
 }
 
 /**
- * Has a field that writes its text when it loses the focus write it also when the project closes
- * with the focus still in it. `write` writes what the field holds, when that changed anything.
+ * Has a widget that writes what was typed into `root` once the focus leaves it write it also when
+ * the project closes with the focus still inside. `write` writes what the widget holds, when that
+ * changed anything. Answers what has the widget wait as typing into it does, for a change made
+ * otherwise, such as a choice from a list.
  */
-export function writtenOnClose(view: EditorView, field: HTMLElement, write: () => void): void {
-  const edits = () => view.state.facet(editorHost)?.pendingEdits;
+export function writtenOnClose(view: EditorView, root: HTMLElement, write: () => void): () => void {
+  return heldUntilLeft(() => view.state.facet(editorHost)?.pendingEdits, root, write);
+}
+
+/** As `writtenOnClose`, for a widget handed the editor's `PendingEdits` rather than its view. */
+export function heldUntilLeft(
+  edits: () => PendingEdits | undefined,
+  root: HTMLElement,
+  write: () => void,
+): () => void {
   const handOver = () => {
     edits()?.release(handOver);
-    if (field.isConnected) write();
+    if (root.isConnected) write();
   };
-  field.addEventListener("input", () => edits()?.hold(handOver));
-  field.addEventListener("blur", () => edits()?.release(handOver));
+  const hold = () => edits()?.hold(handOver);
+  root.addEventListener("input", hold);
+  // The widget writes, and so holds nothing, once the focus has gone from all of it.
+  root.addEventListener("focusout", ({ relatedTarget }) => {
+    if (!(relatedTarget instanceof Node && root.contains(relatedTarget)))
+      edits()?.release(handOver);
+  });
+  return hold;
 }
