@@ -1,7 +1,8 @@
 /**
- * The widgets that hold typed text not yet written to the document or to its file. A widget joins
- * while it holds such text and leaves once it is written; `flush` has every one hand it over, so
- * that closing the project or quitting, by whatever way, finds all of it written.
+ * The widgets, and the panels beside the editor, that hold typed text not yet written to the
+ * document or to its file. A widget joins while it holds such text and leaves once it is written;
+ * `flush` has every one hand it over, so that closing the project or quitting, by whatever way,
+ * finds all of it written.
  */
 import type { EditorView } from "@codemirror/view";
 import { editorHost } from "./context";
@@ -11,13 +12,20 @@ export type HandOver = () => unknown;
 export class PendingEdits {
   readonly #writers = new Set<HandOver>();
 
-  /** Has every widget write what it holds, and waits for the writes; one failing stops no other. */
+  /**
+   * Has every widget write what it holds, and waits for the writes; one failing stops no other.
+   * One that joins meanwhile, as a field's write may have the view around it do, is asked too.
+   */
   async flush(): Promise<void> {
-    const writers = [...this.#writers];
-    const results = await Promise.allSettled(writers.map(async (handOver) => handOver()));
-    for (const result of results) {
-      if (result.status === "rejected") {
-        console.error("A widget could not write its text", result.reason);
+    const asked = new Set<HandOver>();
+    const unasked = () => [...this.#writers].filter((handOver) => !asked.has(handOver));
+    for (let writers = unasked(); writers.length > 0; writers = unasked()) {
+      for (const handOver of writers) asked.add(handOver);
+      const results = await Promise.allSettled(writers.map(async (handOver) => handOver()));
+      for (const result of results) {
+        if (result.status === "rejected") {
+          console.error("A widget could not write its text", result.reason);
+        }
       }
     }
   }
