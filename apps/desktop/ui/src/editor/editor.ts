@@ -144,6 +144,11 @@ export class Editor {
     return this.#session.buffers.apply(buffer, changes);
   }
 
+  /** Where a view beside the editor that writes the document after a pause waits, as widgets do. */
+  get pendingEdits(): PendingEdits {
+    return this.#pendingEdits;
+  }
+
   /** Has the widgets write what was typed into them and not written yet: a cell, a diagram's text. */
   flushPendingEdits(): Promise<void> {
     return this.#pendingEdits.flush();

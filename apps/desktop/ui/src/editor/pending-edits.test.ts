@@ -20,3 +20,21 @@ test("a flush waits for every writer still held, past one that fails, and skips 
   expect(errors).toHaveBeenCalledTimes(1);
   errors.mockRestore();
 });
+
+test("a flush asks a writer that joins while another writes, as a field's write may have it", async () => {
+  const edits = new PendingEdits();
+  const written: string[] = [];
+  const panel = () => {
+    edits.release(panel);
+    written.push("panel");
+  };
+  const field = () => {
+    edits.release(field);
+    written.push("field");
+    edits.hold(panel);
+  };
+  edits.hold(field);
+
+  await edits.flush();
+  expect(written).toEqual(["field", "panel"]);
+});

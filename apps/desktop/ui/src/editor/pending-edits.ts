@@ -1,7 +1,8 @@
 /**
- * The widgets that hold typed text not yet written to the document or to its file. A widget joins
- * while it holds such text and leaves once it is written; `flush` has every one hand it over, so
- * that closing the project or quitting, by whatever way, finds all of it written.
+ * The widgets, and the panels beside the editor, that hold typed text not yet written to the
+ * document or to its file. A widget joins while it holds such text and leaves once it is written;
+ * `flush` has every one hand it over, so that closing the project or quitting, by whatever way,
+ * finds all of it written.
  */
 import type { EditorView } from "@codemirror/view";
 import { editorHost } from "./context";
@@ -11,13 +12,20 @@ export type HandOver = () => unknown;
 export class PendingEdits {
   readonly #writers = new Set<HandOver>();
 
-  /** Has every widget write what it holds, and waits for the writes; one failing stops no other. */
+  /**
+   * Has every widget write what it holds, and waits for the writes; one failing stops no other.
+   * One that joins meanwhile, as a field's write may have the view around it do, is asked too.
+   */
   async flush(): Promise<void> {
-    const writers = [...this.#writers];
-    const results = await Promise.allSettled(writers.map(async (handOver) => handOver()));
-    for (const result of results) {
-      if (result.status === "rejected") {
-        console.error("A widget could not write its text", result.reason);
+    const asked = new Set<HandOver>();
+    const unasked = () => [...this.#writers].filter((handOver) => !asked.has(handOver));
+    for (let writers = unasked(); writers.length > 0; writers = unasked()) {
+      for (const handOver of writers) asked.add(handOver);
+      const results = await Promise.allSettled(writers.map(async (handOver) => handOver()));
+      for (const result of results) {
+        if (result.status === "rejected") {
+          console.error("A widget could not write its text", result.reason);
+        }
       }
     }
   }
@@ -34,15 +42,31 @@ export class PendingEdits {
 }
 
 /**
- * Has a field that writes its text when it loses the focus write it also when the project closes
- * with the focus still in it. `write` writes what the field holds, when that changed anything.
+ * Has a widget that writes what was typed into `root` once the focus leaves it write it also when
+ * the project closes with the focus still inside. `write` writes what the widget holds, when that
+ * changed anything. Answers what has the widget wait as typing into it does, for a change made
+ * otherwise, such as a choice from a list.
  */
-export function writtenOnClose(view: EditorView, field: HTMLElement, write: () => void): void {
-  const edits = () => view.state.facet(editorHost)?.pendingEdits;
+export function writtenOnClose(view: EditorView, root: HTMLElement, write: () => void): () => void {
+  return heldUntilLeft(() => view.state.facet(editorHost)?.pendingEdits, root, write);
+}
+
+/** As `writtenOnClose`, for a widget handed the editor's `PendingEdits` rather than its view. */
+export function heldUntilLeft(
+  edits: () => PendingEdits | undefined,
+  root: HTMLElement,
+  write: () => void,
+): () => void {
   const handOver = () => {
     edits()?.release(handOver);
-    if (field.isConnected) write();
+    if (root.isConnected) write();
   };
-  field.addEventListener("input", () => edits()?.hold(handOver));
-  field.addEventListener("blur", () => edits()?.release(handOver));
+  const hold = () => edits()?.hold(handOver);
+  root.addEventListener("input", hold);
+  // The widget writes, and so holds nothing, once the focus has gone from all of it.
+  root.addEventListener("focusout", ({ relatedTarget }) => {
+    if (!(relatedTarget instanceof Node && root.contains(relatedTarget)))
+      edits()?.release(handOver);
+  });
+  return hold;
 }

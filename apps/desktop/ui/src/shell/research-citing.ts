@@ -3,7 +3,7 @@ import { copyText } from "@/bridge/app";
 import { failureText } from "@/bridge/failure";
 import { lookupService } from "@/bridge/lookups";
 import type { Card } from "@/bridge/research";
-import { citeAt } from "@/editor/citation";
+import { citeAt, citeInCell } from "@/editor/citation";
 import { appendEntry, prepareEntry } from "@/latex/bibtex/adding";
 import { arxivToBibtex } from "@/latex/bibtex/arxiv";
 import { canCite } from "@/research/card-labels";
@@ -105,6 +105,11 @@ function insertCitation(workspace: Workspace, key: string): boolean {
   const { editor, session } = workspace;
   const path = editor.activePath;
   if (!path || !/\.(tex|ltx)$/i.test(path)) return false;
+  // A table cell being edited takes the citation, as it does from the bibliography and Zotero.
+  if (editor.run(citeInCell([key], "over"))) {
+    workspace.showEditor();
+    return true;
+  }
   const answer = citeAt(editor.focused.state, key, path === session.project.root);
   if (typeof answer === "string") return false;
   workspace.showEditor();

@@ -4,6 +4,7 @@ import { EditorView, keymap, type TooltipView } from "@codemirror/view";
 import { element } from "@/kit/element";
 import type { ItemOf } from "@/latex/visual/items";
 import { setFootnoteText } from "@/latex/visual/note-edits";
+import { writtenOnClose } from "../pending-edits";
 import { itemsOf } from "../visual/visual-items";
 import { anchoredPopover, onAcceptKeys, onFocusLeaving } from "./anchored-popover";
 
@@ -79,6 +80,7 @@ function popover(view: EditorView, opened: FootnoteTarget): TooltipView {
     shiftEnterBreaksLine: true,
   });
   onFocusLeaving(dom, () => commit(false));
+  writtenOnClose(view, dom, () => commit(false));
   dom.addEventListener("mousedown", (event) => event.stopPropagation());
   return {
     dom,

@@ -10,6 +10,7 @@ import { Scanner } from "@/latex/scan/scanner";
 import { macroBody } from "@/latex/visual/note-edits";
 import { setMacroValue } from "../blocks/definitions";
 import { editorHost, fileSetup } from "../context";
+import { writtenOnClose } from "../pending-edits";
 import { itemsOf } from "../visual/visual-items";
 import { anchoredPopover, onAcceptKeys, onFocusLeaving } from "./anchored-popover";
 
@@ -150,6 +151,7 @@ function popover(view: EditorView, target: MacroTarget): TooltipView {
   const field: HTMLElement = value;
   onAcceptKeys(field, { accept: commit, cancel, shiftEnterBreaksLine: multiline });
   onFocusLeaving(dom, commit);
+  writtenOnClose(view, dom, commit);
   return {
     dom,
     // The editor's own update is still running when the popover is mounted.

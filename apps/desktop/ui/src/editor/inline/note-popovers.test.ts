@@ -111,3 +111,30 @@ describe("the macro popover", () => {
     await vi.waitFor(() => expect(popover(view)?.getAttribute("aria-label")).toBe("Edit \\me"));
   });
 });
+
+describe("a popover still open when the project closes", () => {
+  it.each([
+    [
+      "footnote",
+      "Tides rise.\\footnote{After the moon.} Then fall.",
+      ".cm-visual-footnote",
+      "\\footnote{After the sun}",
+    ],
+    ["macro", "Written by \\me{} today.", ".cm-visual-macro", "\\newcommand{\\me}{After the sun}"],
+  ])(
+    "writes the %s typed into it when the editor is asked",
+    async (_kind, body, widget, written) => {
+      const { view, editor } = await open(body);
+      const dialog = await opened(view, widget);
+      const field = dialog.querySelector<HTMLInputElement | HTMLTextAreaElement>(
+        "input, textarea",
+      )!;
+      field.value = "After the sun";
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+      expect(view.state.doc.toString()).not.toContain("After the sun");
+
+      await editor.flushPendingEdits();
+      expect(view.state.doc.toString()).toContain(written);
+    },
+  );
+});

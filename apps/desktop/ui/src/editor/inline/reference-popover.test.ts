@@ -53,6 +53,20 @@ describe("the citation popover", () => {
     expect(popover(view)).toBeNull();
   });
 
+  it("writes the source chosen, with no key pressed since, when the editor is asked", async () => {
+    const { view, editor } = await open("As shown ");
+    view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("shown ") + 6 } });
+    await vi.waitFor(() => expect(view.state.facet(projectData).bibliography.size).toBe(1));
+    typeCharacter(view, "@");
+    await vi.waitFor(() => expect(popover(view)?.querySelector(".cm-visual-result")).toBeTruthy());
+    const result = popover(view)!.querySelector(".cm-visual-result")!;
+    result.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    expect(view.state.doc.toString()).toContain("As shown @\n");
+
+    await editor.flushPendingEdits();
+    expect(view.state.doc.toString()).toContain("As shown \\cite{knuth84}\n");
+  });
+
   it("keeps the blanks of a listed label, and takes a typed key without them", async () => {
     const { view } = await open("\\label{my fig} See ");
     view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("See ") + 4 } });

@@ -14,6 +14,7 @@ import {
 import type { ItemOf } from "@/latex/visual/items";
 import type { ReferenceSuggestions, Suggestion } from "@/session/references/suggestions";
 import { projectData } from "../context";
+import { writtenOnClose } from "../pending-edits";
 import { positionContext } from "../source/context";
 import { searchReveal } from "../source/find/state";
 import { anchoredPopover, onAcceptKeys, onFocusLeaving } from "./anchored-popover";
@@ -178,6 +179,8 @@ function popover(view: EditorView, opened: PopoverTarget, reveal?: Reveal): Tool
   const foot = element("div", "cm-visual-popover-foot");
   foot.append(element("span", "cm-visual-popover-hint", HINT));
   dom.append(head, field, list, noteRow, foot);
+  // The keys chosen wait with what was typed, written when the project closes with them here.
+  const held = writtenOnClose(view, dom, commit);
 
   function describe(): void {
     const name = tab === "cite" ? "Citation" : "Reference";
@@ -205,6 +208,7 @@ function popover(view: EditorView, opened: PopoverTarget, reveal?: Reveal): Tool
         remove.addEventListener("mousedown", (event) => event.preventDefault());
         remove.addEventListener("click", () => {
           keys = keys.filter((kept) => kept !== key);
+          held();
           refresh();
           search.focus();
         });
@@ -276,8 +280,10 @@ function popover(view: EditorView, opened: PopoverTarget, reveal?: Reveal): Tool
   /** A listed key is taken as it is; a typed one loses what can't be in a key. */
   function choose(key: string, typed = false): void {
     const chosen = typed ? typedKey(key) : key;
-    if (chosen)
+    if (chosen) {
       keys = tab === "ref" ? [chosen] : [...keys.filter((kept) => kept !== chosen), chosen];
+      held();
+    }
     search.value = "";
     highlighted = 0;
     refresh();
@@ -358,6 +364,7 @@ function popover(view: EditorView, opened: PopoverTarget, reveal?: Reveal): Tool
     } else if (event.code === "Backspace" && !search.value && keys.length > 0) {
       event.preventDefault();
       keys = keys.slice(0, -1);
+      held();
       refresh();
     } else if (event.code === "Escape") {
       event.preventDefault();

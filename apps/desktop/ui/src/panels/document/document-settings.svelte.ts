@@ -1,3 +1,4 @@
+import type { PendingEdits } from "@/editor/pending-edits";
 import { applyPreset } from "@/latex/presets/apply";
 import { CITATION_FAMILIES, CITATION_GROUPS } from "@/latex/presets/citation-styles";
 import { emptyMeta, type Author, type DocumentMeta } from "@/latex/presets/meta";
@@ -126,18 +127,24 @@ export class DocumentSettings {
   readonly #source: () => string;
   readonly #bibFiles: () => readonly string[];
   readonly #onApply: (text: string) => void;
+  readonly #pendingEdits: PendingEdits | undefined;
   /** The file's state that the panel last loaded or wrote; an undo leads away from it. */
   #seen: string | null = null;
   #timer: ReturnType<typeof setTimeout> | null = null;
+  /** Writes a waiting change before the project closes, which may come before the pause ends. */
+  readonly #handOver = () => this.flush();
 
+  /** While a change waits, it waits in `pendingEdits` too, to be asked for before a close. */
   constructor(
     source: () => string,
     bibFiles: () => readonly string[],
     onApply: (text: string) => void,
+    pendingEdits?: PendingEdits,
   ) {
     this.#source = source;
     this.#bibFiles = bibFiles;
     this.#onApply = onApply;
+    this.#pendingEdits = pendingEdits;
     this.sync();
   }
 
@@ -205,6 +212,7 @@ export class DocumentSettings {
   apply(): void {
     if (this.#timer !== null) clearTimeout(this.#timer);
     this.#timer = null;
+    this.#pendingEdits?.release(this.#handOver);
     if (!this.preset) return;
     const source = this.#source();
     const { text } = applyPreset(source, {
@@ -220,5 +228,6 @@ export class DocumentSettings {
   #schedule(delay: number): void {
     if (this.#timer !== null) clearTimeout(this.#timer);
     this.#timer = setTimeout(() => this.apply(), delay);
+    this.#pendingEdits?.hold(this.#handOver);
   }
 }

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { PendingEdits } from "@/editor/pending-edits";
 import { applyPreset } from "@/latex/presets/apply";
 import { emptyMeta } from "@/latex/presets/meta";
 import type { NumberOption, OptionSpec } from "@/latex/presets/options";
@@ -26,6 +27,7 @@ afterEach(() => void vi.useRealTimers());
 /** A panel on a file that follows every write, as the editor would. */
 function panelOn(text: string) {
   const file = { text, writes: 0 };
+  const pendingEdits = new PendingEdits();
   const panel = new DocumentSettings(
     () => file.text,
     () => ["refs.bib"],
@@ -33,8 +35,9 @@ function panelOn(text: string) {
       file.text = next;
       file.writes++;
     },
+    pendingEdits,
   );
-  return { file, panel };
+  return { file, panel, pendingEdits };
 }
 
 it("reads typed numbers onto the option's grid", () => {
@@ -66,6 +69,19 @@ it("writes once after a run of changes, and keeps an abstract edited by hand", (
   expect(file.text).toContain("New abstract.");
   expect(file.text).not.toContain("Old abstract.");
   expect(file.text).toMatch(/"size":"12"/);
+});
+
+it("writes a title typed before the pause is over when the editor asks before a close", async () => {
+  const { file, panel, pendingEdits } = panelOn(START);
+  panel.meta.title = "Tides and the moon";
+  panel.edited();
+  await pendingEdits.flush();
+  expect(file.text).toContain("Tides and the moon");
+  expect(file.writes).toBe(1);
+  // Written, the panel holds nothing more, and its timer writes nothing again.
+  vi.runAllTimers();
+  await pendingEdits.flush();
+  expect(file.writes).toBe(1);
 });
 
 it("follows the file after an undo, but not after its own writes", () => {

@@ -1,9 +1,12 @@
 // @vitest-environment jsdom
+import { call } from "@/bridge/call";
 import { ACTIONS } from "@/settings/actions";
 import { mount, unmount } from "svelte";
 import { expect, onTestFinished, test, vi } from "vitest";
+import { deferred } from "../../../test-support/deferred";
 import Started from "../../../test-support/Started.svelte";
 import { App, type Feature } from "../app.svelte";
+import { onKeyFirst } from "./keyboard";
 
 vi.mock("@/bridge/call", () => ({
   call: vi.fn(async () => null),
@@ -46,3 +49,28 @@ test("no import starts while a project is being opened", () => {
   app.projects.opening = "/papers/tides";
   expect(imports()).toEqual([false, false]);
 });
+
+test.each([
+  ["New project", { code: "KeyN", key: "n" }, "toolchain"],
+  ["Settings", { code: "Comma", key: "," }, "updates_available"],
+])(
+  "%s, its chord pressed twice while the core is asked for its dialog, opens one",
+  async (...[, press, slow]) => {
+    const answer = deferred<unknown>();
+    vi.mocked(call).mockImplementation(async (name) => (name === slow ? answer.promise : null));
+    onTestFinished(() => void vi.mocked(call).mockImplementation(async () => null));
+    const app = startApp();
+    const chord = () =>
+      onKeyFirst(app, new KeyboardEvent("keydown", { ...press, ctrlKey: true, cancelable: true }));
+    const asked = () => vi.mocked(call).mock.calls.filter(([name]) => name === slow).length;
+
+    chord();
+    await vi.waitFor(() => expect(call).toHaveBeenCalledWith(slow));
+    const before = asked();
+    chord();
+    answer.resolve(false);
+    // A dialog's code loads on demand, which takes a while on a busy machine.
+    await vi.waitFor(() => expect(app.dialogs.views).toHaveLength(1), { timeout: 10_000 });
+    expect(asked()).toBe(before);
+  },
+);

@@ -16,34 +16,38 @@ const EXPORTS: Partial<Record<ActionId, ExportFormat>> = {
   "export-epub": "epub",
 };
 
-async function openExport({ session, dialogs }: Workspace, format: ExportFormat): Promise<void> {
+function openExport({ session, dialogs }: Workspace, format: ExportFormat): Promise<void> {
   const { project, buffers } = session;
   const root = project.root;
-  if (root === null) return;
-  const rootText = buffers.text(root) ?? (await projectService.readText(project.dir, root));
-  await dialogs.open(() => import("@/panels/convert/ExportDialog.svelte"), {
-    dir: project.dir,
-    root,
-    rootText,
-    projectName: project.name,
-    format,
-    prepare: () => saveBeforeExport(session),
-  });
+  if (root === null) return Promise.resolve();
+  return dialogs.open(
+    () => import("@/panels/convert/ExportDialog.svelte"),
+    async () => ({
+      dir: project.dir,
+      root,
+      rootText: buffers.text(root) ?? (await projectService.readText(project.dir, root)),
+      projectName: project.name,
+      format,
+      prepare: () => saveBeforeExport(session),
+    }),
+  );
 }
 
 /** Word and Markdown in, as new projects; Word, Markdown, HTML and EPUB out. */
 export default function convert(app: App): void {
   const { actions, dialogs, projects } = app;
 
-  async function openImport(source: string, kind: ImportKind): Promise<void> {
-    const location = (await projectService.documentsDir()) ?? "";
-    await dialogs.open(() => import("@/panels/convert/ImportDialog.svelte"), {
-      source,
-      kind,
-      location,
-      pickLocation: () => pickFolder({ title: "Choose where to create the project" }),
-      onOpen: (folder: string) => projects.open(folder),
-    });
+  function openImport(source: string, kind: ImportKind): Promise<void> {
+    return dialogs.open(
+      () => import("@/panels/convert/ImportDialog.svelte"),
+      async () => ({
+        source,
+        kind,
+        location: (await projectService.documentsDir()) ?? "",
+        pickLocation: () => pickFolder({ title: "Choose where to create the project" }),
+        onOpen: (folder: string) => projects.open(folder),
+      }),
+    );
   }
 
   async function pickAndImport(kind: ImportKind): Promise<void> {

@@ -21,6 +21,7 @@ function showDocument(app: App, workspace: Workspace): Promise<void> {
       return session.structure.definitions.macros;
     },
     changePresetKeys: keysOf("layout"),
+    pendingEdits: editor.pendingEdits,
     // The main file's history, when the editor shows it.
     onUndo: () => {
       if (editor.activePath === session.project.root) undo(editor.focused);

@@ -14,14 +14,16 @@ describe("the settings feature", () => {
     const before = project();
     const after = project();
     const projects = { shown: before as ReturnType<typeof project> | null };
-    const open = vi.fn((_load: unknown, _options: PanelOptions) => Promise.resolve());
+    const open = vi.fn((_load: unknown, _options: () => Promise<PanelOptions>) =>
+      Promise.resolve(),
+    );
     const app = { projects, dialogs: { open }, actions: { add: vi.fn() } } as unknown as App;
     settings(app);
 
     app.openSettings?.("building");
     await vi.waitFor(() => expect(open).toHaveBeenCalledOnce());
     projects.shown = after;
-    open.mock.calls[0][1].onInstalled?.();
+    (await open.mock.calls[0][1]()).onInstalled?.();
 
     expect(after.session.build.refreshToolchain).toHaveBeenCalledOnce();
     expect(before.session.build.refreshToolchain).not.toHaveBeenCalled();

@@ -12,18 +12,21 @@ export default function settings(app: App): void {
   const texInstaller = new Installer();
   const canUpdate = updatesAvailable().catch(() => false);
 
-  async function open(section: SectionId): Promise<void> {
-    await app.dialogs.open(() => import("@/panels/settings/SettingsPanel.svelte"), {
-      section,
-      canUpdate: await canUpdate,
-      toolchain: app.projects.shown?.session.build.toolchain ?? null,
-      get captureFailure() {
-        return captureShortcut.failure;
-      },
-      texInstaller,
-      // The installation outlasts the panel, and another project may be open when it ends.
-      onInstalled: () => void app.projects.shown?.session.build.refreshToolchain(),
-    });
+  function open(section: SectionId): Promise<void> {
+    return app.dialogs.open(
+      () => import("@/panels/settings/SettingsPanel.svelte"),
+      async () => ({
+        section,
+        canUpdate: await canUpdate,
+        toolchain: app.projects.shown?.session.build.toolchain ?? null,
+        get captureFailure() {
+          return captureShortcut.failure;
+        },
+        texInstaller,
+        // The installation outlasts the panel, and another project may be open when it ends.
+        onInstalled: () => void app.projects.shown?.session.build.refreshToolchain(),
+      }),
+    );
   }
 
   app.openSettings = (section) => void open(section);

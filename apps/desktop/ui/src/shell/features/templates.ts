@@ -42,29 +42,35 @@ function creation(app: App, folder: string): Creation {
   };
 }
 
-async function newProject(app: App): Promise<void> {
-  const folder = (await projectService.documentsDir().catch(() => null)) ?? "";
-  await app.dialogs.open(() => import("@/panels/templates/LayoutDialog.svelte"), {
-    source: "",
-    biber: await biberWorks(),
-    create: creation(app, folder),
-  });
+function newProject(app: App): Promise<void> {
+  return app.dialogs.open(
+    () => import("@/panels/templates/LayoutDialog.svelte"),
+    async () => {
+      const folder = (await projectService.documentsDir().catch(() => null)) ?? "";
+      return { source: "", biber: await biberWorks(), create: creation(app, folder) };
+    },
+  );
 }
 
 /** Applying replaces the whole main file, so its text is read last: a probe of the tools can be slow. */
-export async function changeLayout({ session, dialogs }: Workspace): Promise<void> {
+export function changeLayout({ session, dialogs }: Workspace): Promise<void> {
   const root = session.project.root;
-  if (root === null) return;
-  const biber = await biberWorks();
-  const source = await session.buffers.read(root);
-  await dialogs.open(() => import("@/panels/templates/LayoutDialog.svelte"), {
-    source,
-    bibFiles: session.project.bibFiles,
-    biber,
-    onApply: (text) => {
-      void session.buffers.load(root).then(() => session.buffers.edit(root, text));
+  if (root === null) return Promise.resolve();
+  return dialogs.open(
+    () => import("@/panels/templates/LayoutDialog.svelte"),
+    async () => {
+      const biber = await biberWorks();
+      const source = await session.buffers.read(root);
+      return {
+        source,
+        bibFiles: session.project.bibFiles,
+        biber,
+        onApply: (text: string) => {
+          void session.buffers.load(root).then(() => session.buffers.edit(root, text));
+        },
+      };
     },
-  });
+  );
 }
 
 /** New projects from presets, templates and archives; templates from the open project. */

@@ -5,12 +5,15 @@ import { element, withAttributes } from "@/kit/element";
 import { iconElement } from "@/kit/icon";
 import type { Choice, Menu, MenuEntry } from "@/latex/block-menu/menu";
 import type { Operation } from "@/latex/block-menu/operations";
+import { heldUntilLeft, type PendingEdits } from "../../pending-edits";
 
 export interface MenuHandlers {
   run(op: Operation): void;
   commit(field: "label" | "name", value: string): void;
   /** `focusEditor` says whether the editor gets the focus back. */
   close(focusEditor: boolean): void;
+  /** Where a field waits, while it holds typed text, to be asked for it before the project closes. */
+  pendingEdits?: PendingEdits;
 }
 
 export type MenuPlacement = "below" | "side";
@@ -289,6 +292,7 @@ export class BlockMenuWidget {
       } else event.stopPropagation();
     });
     input.addEventListener("blur", () => commit());
+    heldUntilLeft(() => this.handlers.pendingEdits, input, commit);
     return made;
   }
 

@@ -69,6 +69,24 @@ describe("the block keys", () => {
     expect(view.state.doc.toString()).not.toContain("figure");
   });
 
+  it("writes a name typed into the menu, still focused, when the editor is asked before a close", async () => {
+    const { editor } = await openEditor({ "main.tex": MAIN }, "blocks");
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: MAIN.indexOf("\\caption") } });
+    openBlockMenu(view);
+    const field = document.querySelector<HTMLInputElement>(".cm-block-menu-input")!;
+    field.focus();
+    field.value = "fig:tides";
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+    expect(view.state.doc.toString()).toBe(MAIN);
+
+    await editor.flushPendingEdits();
+    expect(view.state.doc.toString()).toContain("\\caption{A}\\label{fig:tides}");
+    // The menu stays open on the field, should the close be called off.
+    expect(document.activeElement?.matches(".cm-block-menu-input")).toBe(true);
+    menuKey("Escape");
+  });
+
   it("adds a block below through the slash menu, and Escape takes the new line out again", async () => {
     const { editor } = await openEditor({ "main.tex": MAIN }, "blocks");
     const { view } = editor;

@@ -340,6 +340,7 @@ class Gutter {
       run: (op) => this.run(op),
       commit: (field, value) => this.run({ kind: field, value }),
       close: (focus) => this.closeMenu(focus),
+      pendingEdits: this.view.state.facet(editorHost)?.pendingEdits,
     });
     this.menu = { widget, target };
     this.grip.setAttribute("aria-expanded", "true");

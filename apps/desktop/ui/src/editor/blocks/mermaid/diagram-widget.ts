@@ -33,6 +33,11 @@ type SaveState = "idle" | "saving" | "failed";
 const DRAW_DELAY_MS = 120;
 const SAVE_DELAY_MS = 500;
 
+/** The height of the editor for `text`, up to a point from where it scrolls. */
+function rowsFor(text: string): number {
+  return Math.min(18, Math.max(4, text.split("\n").length + 1));
+}
+
 function randomPrefix(): string {
   return `orvu${Math.random().toString(36).slice(2, 8).padEnd(6, "0")}`;
 }
@@ -100,9 +105,13 @@ class DiagramView {
     await pendingCreation(this.figure.source).catch(() => undefined);
     this.text = this.saved = await projectService.readText(project, this.figure.source);
     this.read = true;
-    // An editor opened while the file was on its way shows it now.
+    // An editor opened while the file was on its way shows it now, and takes typing from now on.
     const field = this.root.querySelector("textarea");
-    if (field) field.value = this.text;
+    if (field) {
+      field.value = this.text;
+      field.rows = rowsFor(this.text);
+      field.readOnly = false;
+    }
     await this.draw();
     if (await exportIfStale(project, this.figure.source, this.text)) this.#changed();
     if (this.#rereadAfterLoad) await this.reread();
@@ -304,7 +313,9 @@ class DiagramView {
     field.value = this.text;
     field.spellcheck = false;
     field.setAttribute("aria-label", `Mermaid source in ${source}`);
-    field.rows = Math.min(18, Math.max(4, this.text.split("\n").length + 1));
+    field.rows = rowsFor(this.text);
+    // What was typed before the file's text came would go, or would write over the file unseen.
+    field.readOnly = !this.read;
     field.addEventListener("input", () => this.typed(field.value));
     field.addEventListener("blur", () => void this.save());
     field.addEventListener("keydown", (event) => {
@@ -312,7 +323,7 @@ class DiagramView {
       if (event.code === "Escape") {
         event.preventDefault();
         this.#done();
-      } else if (event.code === "Tab" && !event.shiftKey) {
+      } else if (event.code === "Tab" && !event.shiftKey && !field.readOnly) {
         event.preventDefault();
         field.setRangeText("  ", field.selectionStart, field.selectionEnd, "end");
         this.typed(field.value);

@@ -1,5 +1,9 @@
-import { describe, expect, it } from "vitest";
+// @vitest-environment jsdom
+import { describe, expect, it, vi } from "vitest";
+import type { TextChange } from "@/latex/tikz/edits";
 import { read } from "@/latex/tikz/picture";
+import { PendingEdits } from "../../pending-edits";
+import { TikzCanvas, type CanvasBlock } from "./canvas";
 import { followingNode, newNodePlace, statusText, stepItem } from "./canvas-model";
 import { edgePath, Geometry, pointBox, roundTo } from "./geometry";
 
@@ -93,5 +97,51 @@ describe("the canvas's choices", () => {
       "The canvas is read only because line 2 uses \\foreach. The preview still updates as you edit the source.",
     );
     expect(statusText(nodes, false, null)).toBe("Waiting for the preview");
+  });
+});
+
+describe("the canvas's text box", () => {
+  it("writes a node's text typed into it, still focused, when the editor asks before a close", async () => {
+    let source = ["\\begin{tikzpicture}", "\\node (a) at (0,0) {A};", "\\end{tikzpicture}"].join(
+      "\n",
+    );
+    const pendingEdits = new PendingEdits();
+    const block: CanvasBlock = {
+      picture: () => read(source),
+      apply(picture, changes: readonly TextChange[]) {
+        if (picture.source !== source) return false;
+        for (const { from, to, insert } of [...changes].sort((a, b) => b.from - a.from))
+          source = source.slice(0, from) + insert + source.slice(to);
+        return true;
+      },
+      close: vi.fn(),
+      undo: vi.fn(),
+      redo: vi.fn(),
+      pendingEdits,
+    };
+    const area = document.createElement("div");
+    const frame = document.createElement("div");
+    area.append(frame);
+    document.body.append(area);
+    const canvas = new TikzCanvas("help");
+    const nodeMarks = marks(1, ["n:a:sw:-10,-10", "n:a:ne:10,10", "n:a:c:0,0"]);
+    canvas.mount(area, frame, nodeMarks, source, block);
+    canvas.selected = "a";
+    canvas.overlay.dispatchEvent(new KeyboardEvent("keydown", { code: "Enter", bubbles: true }));
+    const box = await vi.waitUntil(() =>
+      frame.querySelector<HTMLInputElement>(".cm-tikz-text-box:focus"),
+    );
+    box.value = "Tide";
+    box.dispatchEvent(new Event("input", { bubbles: true }));
+    expect(source).toContain("{A}");
+
+    await pendingEdits.flush();
+    expect(source).toContain("\\node (a) at (0,0) {Tide};");
+    // Still open as typed, should the close be called off; Enter writes nothing new.
+    expect(box.isConnected && box.value).toBe("Tide");
+    box.dispatchEvent(new KeyboardEvent("keydown", { code: "Enter", bubbles: true }));
+    expect(frame.querySelector(".cm-tikz-text-box")).toBeNull();
+    expect(source).toContain("{Tide}");
+    area.remove();
   });
 });

@@ -21,6 +21,7 @@ import {
   type TextChange,
 } from "@/latex/tikz/edits";
 import type { Picture, TikzEdge, TikzNode } from "@/latex/tikz/picture";
+import type { PendingEdits } from "../../pending-edits";
 import {
   ADD_ANOTHER,
   CANVAS_HELP,
@@ -61,6 +62,8 @@ export interface CanvasBlock {
   close(): void;
   undo(): void;
   redo(): void;
+  /** Where a text box waits, while it holds typed text, to be asked for it before the project closes. */
+  pendingEdits?: PendingEdits;
 }
 
 interface Drag {
@@ -417,8 +420,15 @@ export class TikzCanvas {
     input.value = box.value;
     input.setAttribute("aria-label", box.kind === "node" ? "Node text" : "Edge label");
     if (box.kind === "edge") input.placeholder = "Label";
+    // Written for a close that moves no focus, the box stays open as typed should the close be
+    // called off.
+    const handOver = () => {
+      this.#block?.pendingEdits?.release(handOver);
+      if (this.#textBox === box) this.#writeText(box, box.value);
+    };
     const finish = (write: boolean) => {
       if (this.#textBox !== box) return;
+      this.#block?.pendingEdits?.release(handOver);
       this.#textBox = null;
       if (write) this.#writeText(box, input.value);
       this.redraw();
@@ -434,7 +444,10 @@ export class TikzCanvas {
         finish(false);
       }
     });
-    input.addEventListener("input", () => (box.value = input.value));
+    input.addEventListener("input", () => {
+      box.value = input.value;
+      this.#block?.pendingEdits?.hold(handOver);
+    });
     // Leaving the box writes it, but not when the box only moves into a widget drawn anew.
     input.addEventListener("blur", () => {
       if (input.isConnected) finish(true);

@@ -246,6 +246,7 @@ function canvasBlock(view: EditorView, root: HTMLElement, key: string): CanvasBl
     },
     undo: () => undo(view),
     redo: () => redo(view),
+    pendingEdits: view.state.facet(editorHost)?.pendingEdits,
   };
 }
 
