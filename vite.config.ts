@@ -20,5 +20,7 @@ export default defineConfig({
     conditions: ["browser"],
   },
   worker: { format: "es" },
-  test: { include: ["src/**/*.test.ts"], testTimeout: 120_000 },
+  // Real TeX and Biber take seconds a build, and many times that on a machine busy with more work
+  // than it has cores; the limits are the core's tests' own.
+  test: { include: ["src/**/*.test.ts"], testTimeout: 300_000, hookTimeout: 300_000 },
 });
