@@ -20,5 +20,14 @@ export default defineConfig({
     conditions: ["browser"],
   },
   worker: { format: "es" },
-  test: { include: ["src/**/*.test.ts"], testTimeout: 120_000 },
+  test: {
+    include: ["src/**/*.test.ts"],
+    // Real TeX and Biber take seconds a build, and many times that on a machine busy with more
+    // work than it has cores; the limits are the core's tests' own.
+    testTimeout: 300_000,
+    hookTimeout: 300_000,
+    // Work that goes through the session and the core takes a few hundred milliseconds on such a
+    // machine, close to a poll's default second.
+    expect: { poll: { timeout: 10_000 } },
+  },
 });

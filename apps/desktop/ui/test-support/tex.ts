@@ -6,8 +6,8 @@ import { promisify } from "node:util";
 
 const run = promisify(execFile);
 
-/** The time to give a test that compiles. */
-export const TEX_TIMEOUT = 120_000;
+/** The time to give a test that compiles, also on a machine busy with more than its cores. */
+export const TEX_TIMEOUT = 300_000;
 
 export interface TexBuild {
   /** Whether TeX ended without an error. */

@@ -471,7 +471,7 @@ describe("setup commands in blocks mode", () => {
     put(at("\\hypersetup") - 1);
     cursorCharRight(view);
     expect(view.state.selection.main.head).toBe(at("\\hypersetup"));
-    await vi.waitFor(() => expect(labels(view)).toEqual(["∙ markboth Tides and waves"]));
+    await vi.waitFor(() => expect(labels(view)).toEqual(["∙ markboth Tides and waves"]), 10_000);
     expect(shown(view)).toContain("colorlinks}");
     put(at("colorlinks", 4));
     expect(labels(view)).toEqual(["∙ markboth Tides and waves"]);
@@ -479,7 +479,7 @@ describe("setup commands in blocks mode", () => {
     const quiet = lines.filter((line) => line.classList.contains("cm-blocks-quiet-line"));
     expect(quiet.map((line) => line.textContent)).toEqual(["\\hypersetup{", "colorlinks}"]);
     view.contentDOM.blur();
-    await vi.waitFor(() => expect(labels(view)).toHaveLength(2));
+    await vi.waitFor(() => expect(labels(view)).toHaveLength(2), 10_000);
     expect(view.state.doc.toString()).toBe(text);
   });
 });

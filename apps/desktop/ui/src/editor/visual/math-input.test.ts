@@ -6,6 +6,9 @@ import { describe, expect, it, vi } from "vitest";
 const PAPER = "\\documentclass{article}\n\\begin{document}\nCost BODY here.\n\\end{document}\n";
 
 async function open(body: string) {
+  // The dialog's code loads on its first opening, which on a busy machine takes longer than the
+  // waits below, which are for the dialog alone.
+  await import("../equation/EquationDialog.svelte");
   const text = PAPER.replace("BODY", () => body);
   const opened = await openEditor({ "main.tex": text }, "visual");
   const { view } = opened.editor;

@@ -1,4 +1,4 @@
-import { compileTex } from "@test/tex";
+import { compileTex, TEX_TIMEOUT } from "@test/tex";
 import { describe, expect, test } from "vitest";
 import { readBlocks } from "../blocks/read-blocks";
 import type { EditResult } from "../edit-result";
@@ -264,7 +264,7 @@ describe("the menu", () => {
   });
 });
 
-test("edited documents build", { timeout: 120_000 }, async () => {
+test("edited documents build", { timeout: TEX_TIMEOUT }, async () => {
   let text = paper(
     "\\section{Intro} % the start\n\\label{sec:intro}\n\n" +
       "\\begin{figure}\n  \\centering\n  \\includegraphics{example-image}\n  \\caption{A}\n  \\label{fig:a}\n\\end{figure}\n\n" +

@@ -157,7 +157,7 @@ test("Escape closes the dialog while Zotero is looked for, and not while adding"
   ] as const) {
     const { all } = citerWith(zotero);
     const view = mount(CiteZoteroDialog, { target: document.body, props: all });
-    await vi.waitFor(() => expect(document.body.textContent).toContain(phase));
+    await vi.waitFor(() => expect(document.body.textContent).toContain(phase), 10_000);
     escape();
     expect(all.onClose).toHaveBeenCalledTimes(closes);
     await unmount(view);

@@ -25,6 +25,9 @@ describe("saving", () => {
       await vi.advanceTimersByTimeAsync(1000);
     }
     expect(write).not.toHaveBeenCalled();
+    // The pause runs out here: a wait moves the faked clock only by its checks, of which a busy
+    // machine makes few.
+    await vi.advanceTimersByTimeAsync(1000);
     await vi.waitFor(() => expect(buffers.dirtyPaths).toEqual([]));
     expect(write).toHaveBeenCalledOnce();
 

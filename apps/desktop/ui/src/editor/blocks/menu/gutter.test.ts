@@ -136,7 +136,8 @@ describe("the block keys", () => {
     choose("Show in place");
     expect(view.dom.querySelector(".cm-include")).not.toBeNull();
     choose("Merge into this file");
-    await vi.waitFor(() => expect(view.state.doc.toString()).toContain("Inside."));
+    // The merge reads the file through the session, which a busy machine stretches past a second.
+    await vi.waitFor(() => expect(view.state.doc.toString()).toContain("Inside."), 10_000);
     expect(view.state.doc.toString()).not.toContain("\\input");
   });
 });

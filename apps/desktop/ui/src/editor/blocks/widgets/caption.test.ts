@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { openEditor } from "@test/editor";
 import { expect, it, vi } from "vitest";
+import { loadTypesetter } from "@/kit/math/draw-math";
 
 const FIGURE = [
   "\\begin{figure}",
@@ -12,18 +13,14 @@ const FIGURE = [
 const MAIN = `\\documentclass{article}\n\\begin{document}\nText.\n\n${FIGURE}\n\\end{document}\n`;
 
 it("draws a caption's formulas and chips with the caption's own classes", async () => {
+  // KaTeX's first load into a fresh page can take longer than any wait here on a busy machine.
+  await loadTypesetter();
   const { editor } = await openEditor({ "main.tex": MAIN }, "blocks");
-  // Formulas wait for KaTeX, whose first load into a fresh page can take seconds on a busy machine.
-  const patience = { timeout: 10_000 };
-  const caption = await vi.waitUntil(
-    () => editor.view.dom.querySelector(".cm-block-caption .cm-caption-math"),
-    patience,
+  const caption = await vi.waitUntil(() =>
+    editor.view.dom.querySelector(".cm-block-caption .cm-caption-math"),
   );
   const field = caption.closest(".cm-block-caption")!;
-  await vi.waitFor(
-    () => expect(field.querySelector(".cm-caption-math .katex")).not.toBeNull(),
-    patience,
-  );
+  await vi.waitFor(() => expect(field.querySelector(".cm-caption-math .katex")).not.toBeNull());
   const chips = [...field.querySelectorAll(".cm-caption-chip")].map((chip) => chip.className);
   expect(chips).toEqual([
     "cm-caption-chip cm-caption-chip-cite cm-caption-chip-missing",
