@@ -3,6 +3,13 @@
 
 NODE_VERSION=20.20.2
 
+# The unpacked Node trusts only the certificates built into it, where Debian's trusts the system's:
+# given the system's too, it reaches the registry wherever Debian's own npm does.
+system_certificates=/etc/ssl/certs/ca-certificates.crt
+if [[ -z ${NODE_EXTRA_CA_CERTS:-} && -r $system_certificates ]]; then
+  export NODE_EXTRA_CA_CERTS=$system_certificates
+fi
+
 node_is_recent() {
   command -v node >/dev/null &&
     dpkg --compare-versions "$(node -p process.versions.node)" ge 20.19
