@@ -1,0 +1,90 @@
+// @vitest-environment jsdom
+import { flushSync, mount, unmount } from "svelte";
+import { expect, onTestFinished, test, vi } from "vitest";
+import type { CardEntry, Layout, ResearchService } from "@/bridge/research";
+import { CaptureController } from "./capture.svelte";
+import { emptyLayout } from "./layout";
+import ResearchView from "./ResearchView.svelte";
+import { ResearchStore } from "./store.svelte";
+
+// jsdom has none; the board only measures its own size and its tiles' with it.
+globalThis.ResizeObserver ??= class {
+  observe(): void {}
+  unobserve(): void {}
+  disconnect(): void {}
+};
+
+const heron: CardEntry = {
+  id: "aaaa1111",
+  path: "research/aaaa1111-note.md",
+  kind: "note",
+  created: "2026-01-01T10:00:00Z",
+  topics: [],
+  connections: [],
+  connectionNotes: {},
+  note: "Herons wait",
+};
+
+/** A board of one card in a group, whose layout saves reach the core as the file would. */
+async function groupedBoard() {
+  const layouts: Layout[] = [];
+  const layout: Layout = {
+    ...emptyLayout(),
+    cards: { [heron.id]: { x: 40, y: 40 } },
+    groups: [{ id: "g1", name: "Birds", cards: [heron.id], named: true, arranged: false }],
+  };
+  const service = {
+    load: vi.fn(async () => ({ exists: true, cards: [structuredClone(heron)], layout, problems: [] })),
+    saveLayout: vi.fn(async (_project: string, saved: Layout) => {
+      layouts.push(structuredClone(saved));
+      return null;
+    }),
+  };
+  const store = new ResearchStore({
+    project: "/project",
+    service: service as unknown as ResearchService,
+    fetchPreviews: () => false,
+  });
+  await store.load();
+  return { store, layouts };
+}
+
+function researchView(store: ResearchStore) {
+  const target = document.createElement("div");
+  document.body.append(target);
+  const capture = new CaptureController({
+    store: () => store,
+    shown: () => true,
+    focus: () => {},
+    show: () => {},
+  });
+  const view = mount(ResearchView, { target, props: { store, title: "Waves", capture } });
+  onTestFinished(() => {
+    unmount(view);
+    target.remove();
+  });
+  flushSync();
+  return target;
+}
+
+test("a group's name typed is written when the board flushes with the focus still in its field", async () => {
+  const { store, layouts } = await groupedBoard();
+  const root = researchView(store);
+  const pill = root.querySelector<HTMLButtonElement>('[data-group="g1"]')!;
+  pill.dispatchEvent(new KeyboardEvent("keydown", { key: "F2", bubbles: true }));
+  flushSync();
+  const field = root.querySelector<HTMLInputElement>('input[aria-label="Name of the group"]')!;
+  expect(document.activeElement).toBe(field);
+  field.value = "Wading birds";
+  field.dispatchEvent(new Event("input", { bubbles: true }));
+
+  await store.flush();
+
+  expect(layouts.at(-1)?.groups.map((group) => group.name)).toEqual(["Wading birds"]);
+  // Written once: leaving the field afterwards makes no second step.
+  field.blur();
+  flushSync();
+  await store.flush();
+  expect(store.history.past.map((step) => step.label)).toEqual(["Rename group"]);
+  expect(root.querySelector('[data-group="g1"]')?.textContent?.trim()).toBe("Wading birds");
+});
