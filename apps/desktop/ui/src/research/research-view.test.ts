@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { flushSync, mount, unmount } from "svelte";
 import { expect, onTestFinished, test, vi } from "vitest";
-import type { CardEntry, Layout, ResearchService } from "@/bridge/research";
+import type { Card, CardEntry, Draft, Layout, ResearchService } from "@/bridge/research";
 import { CaptureController } from "./capture.svelte";
 import { emptyLayout } from "./layout";
 import ResearchView from "./ResearchView.svelte";
@@ -13,6 +13,8 @@ globalThis.ResizeObserver ??= class {
   unobserve(): void {}
   disconnect(): void {}
 };
+// Nor this; the board finds a card by its id, which is plain here.
+globalThis.CSS ??= { escape: (text: string) => text } as typeof CSS;
 
 const heron: CardEntry = {
   id: "aaaa1111",
@@ -25,19 +27,33 @@ const heron: CardEntry = {
   note: "Herons wait",
 };
 
-/** A board of one card in a group, whose layout saves reach the core as the file would. */
+/** A board of one card in a group, whose saves reach the core as the files would. */
 async function groupedBoard() {
   const layouts: Layout[] = [];
+  const saved: Card[] = [];
   const layout: Layout = {
     ...emptyLayout(),
     cards: { [heron.id]: { x: 40, y: 40 } },
     groups: [{ id: "g1", name: "Birds", cards: [heron.id], named: true, arranged: false }],
   };
   const service = {
-    load: vi.fn(async () => ({ exists: true, cards: [structuredClone(heron)], layout, problems: [] })),
+    load: vi.fn(async () => ({
+      exists: true,
+      cards: [structuredClone(heron)],
+      layout,
+      problems: [],
+    })),
     saveLayout: vi.fn(async (_project: string, saved: Layout) => {
       layouts.push(structuredClone(saved));
       return null;
+    }),
+    create: vi.fn(
+      async (_project: string, draft: Draft) =>
+        ({ ...heron, ...draft, id: "bbbb2222", path: "research/bbbb2222-note.md" }) as CardEntry,
+    ),
+    save: vi.fn(async (_project: string, path: string, card: Card) => {
+      saved.push(structuredClone(card));
+      return { ...heron, ...card, path } as CardEntry;
     }),
   };
   const store = new ResearchStore({
@@ -46,8 +62,10 @@ async function groupedBoard() {
     fetchPreviews: () => false,
   });
   await store.load();
-  return { store, layouts };
+  return { store, layouts, saved };
 }
+
+type Core = Awaited<ReturnType<typeof groupedBoard>>;
 
 function researchView(store: ResearchStore) {
   const target = document.createElement("div");
@@ -88,3 +106,55 @@ test("a group's name typed is written when the board flushes with the focus stil
   expect(store.history.past.map((step) => step.label)).toEqual(["Rename group"]);
   expect(root.querySelector('[data-group="g1"]')?.textContent?.trim()).toBe("Wading birds");
 });
+
+const chosen = (root: HTMLElement, label: string) => {
+  const entry = [...root.querySelectorAll<HTMLButtonElement>("[role=menu] button")].find(
+    (button) => button.querySelector(".truncate")?.textContent === label,
+  );
+  entry!.click();
+  flushSync();
+};
+
+test.each([
+  {
+    what: "a note being written on the board",
+    open: (root: HTMLElement) => {
+      root.querySelector<HTMLButtonElement>('button[title^="Add a note"]')!.click();
+      flushSync();
+      chosen(root, "Note");
+    },
+    written: (core: Core) => core.store.card("bbbb2222")?.note,
+  },
+  {
+    what: "a note's text being written again in place",
+    open: (root: HTMLElement) => {
+      root
+        .querySelector(".placed")!
+        .dispatchEvent(new MouseEvent("contextmenu", { bubbles: true }));
+      flushSync();
+      chosen(root, "Edit text");
+    },
+    written: (core: Core) => core.saved.at(-1)?.note,
+  },
+])(
+  "$what is saved when the board flushes with the focus still in it",
+  async ({ open, written }) => {
+    const core = await groupedBoard();
+    const root = researchView(core.store);
+    open(root);
+    const field = root.querySelector<HTMLTextAreaElement>('textarea[aria-label="Note"]')!;
+    expect(document.activeElement).toBe(field);
+    // A form left as it came saves nothing, and stays open.
+    await core.store.flush();
+    expect(written(core)).toBeUndefined();
+    expect(field.isConnected).toBe(true);
+
+    field.value = "Herons wait by the water";
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+    await core.store.flush();
+
+    expect(written(core)).toBe("Herons wait by the water");
+    flushSync();
+    expect(root.querySelector('textarea[aria-label="Note"]')).toBeNull();
+  },
+);
