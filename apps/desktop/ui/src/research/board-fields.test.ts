@@ -1,11 +1,16 @@
 // @vitest-environment jsdom
+// The board's fields that write what was typed once they are left write it also when the store
+// flushes, as it does before the project or the research window closes and before Orvu quits.
 import { flushSync, mount, unmount } from "svelte";
 import { expect, onTestFinished, test, vi } from "vitest";
 import type { Card, CardEntry, Draft, Layout, ResearchService } from "@/bridge/research";
+import { BoardController } from "./board.svelte";
 import { CaptureController } from "./capture.svelte";
+import CardDetail from "./CardDetail.svelte";
 import { emptyLayout } from "./layout";
 import ResearchView from "./ResearchView.svelte";
 import { ResearchStore } from "./store.svelte";
+import type { SuggestionIndex } from "./suggestion-index.svelte";
 
 // jsdom has none; the board only measures its own size and its tiles' with it.
 globalThis.ResizeObserver ??= class {
@@ -84,6 +89,64 @@ function researchView(store: ResearchStore) {
   flushSync();
   return target;
 }
+
+// The panel shows no suggestions: nothing here is about them.
+const index = { model: null, forCard: () => [], reason: () => "" } as unknown as SuggestionIndex;
+
+function cardPanel(store: ResearchStore) {
+  const target = document.createElement("div");
+  document.body.append(target);
+  const board = new BoardController(store);
+  const noop = () => {};
+  const view = mount(CardDetail, {
+    target,
+    props: {
+      store,
+      mode: "canvas",
+      index,
+      board,
+      cards: [store.card(heron.id)!],
+      citing: null,
+      fetchPreviews: false,
+      onClose: noop,
+      onOpen: noop,
+      onOpenFile: noop,
+      onPreview: noop,
+      onCite: noop,
+      onRemove: noop,
+      onConnect: noop,
+      spaceOf: () => null,
+      otherName: "the library",
+    },
+  });
+  onTestFinished(() => {
+    unmount(view);
+    board.dispose();
+    target.remove();
+  });
+  flushSync();
+  return target;
+}
+
+test("a topic typed in the card panel is added when the board flushes with the focus still in its field", async () => {
+  const { store, saved } = await groupedBoard();
+  const root = cardPanel(store);
+  const field = root.querySelector<HTMLInputElement>('input[aria-label="Add a topic"]')!;
+  field.focus();
+  field.value = "wading birds";
+  field.dispatchEvent(new Event("input", { bubbles: true }));
+
+  await store.flush();
+
+  expect(saved.at(-1)?.topics).toEqual(["wading birds"]);
+  expect(store.card(heron.id)?.topics).toEqual(["wading birds"]);
+  // Added once: leaving the field afterwards adds nothing more.
+  flushSync();
+  expect(field.value).toBe("");
+  field.blur();
+  await store.flush();
+  expect(store.history.past.map((step) => step.label)).toEqual(["Add topic"]);
+});
 
 test("a group's name typed is written when the board flushes with the focus still in its field", async () => {
   const { store, layouts } = await groupedBoard();
