@@ -38,3 +38,24 @@ test("a flush asks a writer that joins while another writes, as a field's write 
   await edits.flush();
   expect(written).toEqual(["field", "panel"]);
 });
+
+test("a flush asks again a writer that a later write has join anew, once it had written", async () => {
+  const edits = new PendingEdits();
+  const written: string[] = [];
+  // A panel with a change waiting, and a field of it typed into since: the field's write gives
+  // the panel a change again, after the panel wrote the first.
+  const panel = () => {
+    edits.release(panel);
+    written.push("panel");
+  };
+  const field = () => {
+    edits.release(field);
+    written.push("field");
+    edits.hold(panel);
+  };
+  edits.hold(panel);
+  edits.hold(field);
+
+  await edits.flush();
+  expect(written).toEqual(["panel", "field", "panel"]);
+});
