@@ -21,20 +21,28 @@ test("a flush waits for every writer still held, past one that fails, and skips 
   errors.mockRestore();
 });
 
-test("a flush asks a writer that joins while another writes, as a field's write may have it", async () => {
-  const edits = new PendingEdits();
-  const written: string[] = [];
-  const panel = () => {
-    edits.release(panel);
-    written.push("panel");
-  };
-  const field = () => {
-    edits.release(field);
-    written.push("field");
-    edits.hold(panel);
-  };
-  edits.hold(field);
+test.each([
+  ["joins while another writes", false, ["field", "panel"]],
+  // A panel with a change waiting, and a field of it typed into since.
+  ["joins again once it had written", true, ["panel", "field", "panel"]],
+])(
+  "a flush asks a writer that %s, as a field's write may have it",
+  async (_how, panelWaiting, order) => {
+    const edits = new PendingEdits();
+    const written: string[] = [];
+    const panel = () => {
+      edits.release(panel);
+      written.push("panel");
+    };
+    const field = () => {
+      edits.release(field);
+      written.push("field");
+      edits.hold(panel);
+    };
+    if (panelWaiting) edits.hold(panel);
+    edits.hold(field);
 
-  await edits.flush();
-  expect(written).toEqual(["field", "panel"]);
-});
+    await edits.flush();
+    expect(written).toEqual(order);
+  },
+);

@@ -11,28 +11,38 @@ export type HandOver = () => unknown;
 
 export class PendingEdits {
   readonly #writers = new Set<HandOver>();
+  /** For each flush under way, the writers asked since they last joined. */
+  readonly #flushes = new Set<Set<HandOver>>();
 
   /**
    * Has every widget write what it holds, and waits for the writes; one failing stops no other.
-   * One that joins meanwhile, as a field's write may have the view around it do, is asked too.
+   * One that joins meanwhile, as a field's write may have the view around it do, is asked too, and
+   * so is one that joins again once asked. One that is still there after its write is not asked
+   * twice.
    */
   async flush(): Promise<void> {
     const asked = new Set<HandOver>();
     const unasked = () => [...this.#writers].filter((handOver) => !asked.has(handOver));
-    for (let writers = unasked(); writers.length > 0; writers = unasked()) {
-      for (const handOver of writers) asked.add(handOver);
-      const results = await Promise.allSettled(writers.map(async (handOver) => handOver()));
-      for (const result of results) {
-        if (result.status === "rejected") {
-          console.error("A widget could not write its text", result.reason);
+    this.#flushes.add(asked);
+    try {
+      for (let writers = unasked(); writers.length > 0; writers = unasked()) {
+        for (const handOver of writers) asked.add(handOver);
+        const results = await Promise.allSettled(writers.map(async (handOver) => handOver()));
+        for (const result of results) {
+          if (result.status === "rejected") {
+            console.error("A widget could not write its text", result.reason);
+          }
         }
       }
+    } finally {
+      this.#flushes.delete(asked);
     }
   }
 
-  /** Joins while typed text waits; joining again changes nothing. */
+  /** Joins while typed text waits; joining again changes nothing but to have a flush ask again. */
   hold(handOver: HandOver): void {
     this.#writers.add(handOver);
+    for (const asked of this.#flushes) asked.delete(handOver);
   }
 
   /** Leaves once the text is written, or the widget is gone. */

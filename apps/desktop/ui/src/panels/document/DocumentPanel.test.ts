@@ -72,3 +72,19 @@ it.each([
     expect(applied.at(-1)).toContain(written);
   },
 );
+
+it("writes a title still waiting and a font size typed after it, still focused, before a close", async () => {
+  const { target, pendingEdits, applied } = panel(START);
+  const type = (field: HTMLInputElement, text: string) => {
+    field.focus();
+    field.value = text;
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+  type(target.querySelector<HTMLInputElement>("input[placeholder='Document title']")!, "Notes");
+  type(target.querySelector<HTMLInputElement>("#option-size")!, "12");
+  expect(applied).toEqual([]);
+
+  await pendingEdits.flush();
+  expect(applied.at(-1)).toContain("Notes");
+  expect(applied.at(-1)).toContain('"size":"12"');
+});

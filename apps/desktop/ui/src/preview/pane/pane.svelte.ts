@@ -40,9 +40,10 @@ export class Pane {
     const number = ++this.#opens;
     try {
       await this.viewer.open(bytes);
-      if (number !== this.#opens) return;
+      // The pages are the viewer's, which may have taken this PDF before a newer one came; whether
+      // an error still stands is for the newest to say.
       this.pageCount = this.viewer.pageCount;
-      this.error = null;
+      if (number === this.#opens) this.error = null;
     } catch (error) {
       // A newer PDF has the say: an older one that couldn't be read would cover it with its error.
       if (number === this.#opens) this.error = failureText(error);

@@ -56,3 +56,24 @@ test.each([
     expect({ pageCount: pane.pageCount, error: pane.error }).toEqual(newer);
   },
 );
+
+test("a PDF still being laid out when a newer one can't be read counts its pages, under that error", async () => {
+  vi.mocked(openPdf)
+    .mockResolvedValueOnce(document(3))
+    .mockRejectedValueOnce(new Error("Invalid PDF structure."));
+  const pane = openedPane();
+  // Laying out a long document's first pages takes a while in a window; jsdom has no size for it.
+  const laying = deferred<void>();
+  vi.spyOn(pane.viewer, "layOut").mockReturnValueOnce(laying.promise);
+  const first = pane.open(new Uint8Array([1]));
+  await vi.waitFor(() => expect(pane.viewer.pageCount).toBe(3));
+  await pane.open(new Uint8Array([2]));
+
+  laying.resolve();
+  await first;
+  // The viewer keeps the pages it has when a PDF can't be read.
+  expect({ pageCount: pane.pageCount, error: pane.error }).toEqual({
+    pageCount: 3,
+    error: "Invalid PDF structure.",
+  });
+});

@@ -12,9 +12,9 @@ class FocusRequest {
 
 const searchFocus = perProject(() => new FocusRequest());
 
-/** The replace under way in a project, which its close waits for. */
+/** The replaces under way in a project, which its close waits for. */
 const replaces = perProject((workspace) => {
-  const running = { done: Promise.resolve() };
+  const running = { done: Promise.resolve<unknown>(undefined) };
   // Its edits then belong to the files that the close saves or asks about.
   workspace.beforeClose(() => running.done);
   return running;
@@ -29,8 +29,10 @@ export async function replaceInProject(
   const question = `${replaceQuestion(plan)} You can undo the change in each file.`;
   if (!(await confirmAction("Replace in project", question, "Replace"))) return;
   const running = replaces(workspace);
-  running.done = replaceFiles(workspace, spec, plan);
-  await running.done;
+  const replacing = replaceFiles(workspace, spec, plan);
+  // One begun from a search panel opened anew may run beside one not ended yet.
+  running.done = Promise.allSettled([running.done, replacing]);
+  await replacing;
 }
 
 async function replaceFiles(
