@@ -46,3 +46,20 @@ test.each([
     expect(written).toEqual(order);
   },
 );
+
+test("a flush ends though a writer joins anew with every write", async () => {
+  const edits = new PendingEdits();
+  let writes = 0;
+  const restless = () => {
+    writes++;
+    edits.hold(restless);
+  };
+  edits.hold(restless);
+  const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+
+  await edits.flush();
+  expect(writes).toBeGreaterThan(1);
+  expect(writes).toBeLessThan(20);
+  expect(errors).toHaveBeenCalledTimes(1);
+  errors.mockRestore();
+});

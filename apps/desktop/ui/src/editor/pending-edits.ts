@@ -9,6 +9,9 @@ import { editorHost } from "./context";
 
 export type HandOver = () => unknown;
 
+/** How often a flush asks round again: a widget whose every write has it join anew ends there. */
+const FLUSH_ROUNDS = 8;
+
 export class PendingEdits {
   readonly #writers = new Set<HandOver>();
   /** For each flush under way, the writers asked since they last joined. */
@@ -17,15 +20,19 @@ export class PendingEdits {
   /**
    * Has every widget write what it holds, and waits for the writes; one failing stops no other.
    * One that joins meanwhile, as a field's write may have the view around it do, is asked too, and
-   * so is one that joins again once asked. One that is still there after its write is not asked
-   * twice.
+   * so is one that joins again once asked, up to `FLUSH_ROUNDS` rounds, so that no close waits
+   * for ever. One that is still there after its write is not asked twice.
    */
   async flush(): Promise<void> {
     const asked = new Set<HandOver>();
     const unasked = () => [...this.#writers].filter((handOver) => !asked.has(handOver));
     this.#flushes.add(asked);
     try {
-      for (let writers = unasked(); writers.length > 0; writers = unasked()) {
+      for (let round = 0, writers = unasked(); writers.length > 0; writers = unasked()) {
+        if (round++ === FLUSH_ROUNDS) {
+          console.error("Widgets went on holding text while it was written", writers.length);
+          return;
+        }
         for (const handOver of writers) asked.add(handOver);
         const results = await Promise.allSettled(writers.map(async (handOver) => handOver()));
         for (const result of results) {
