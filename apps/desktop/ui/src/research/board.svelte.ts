@@ -38,6 +38,9 @@ import {
   type TidyState,
 } from "./topics/tidy";
 
+/** How high the form of a draft card is. */
+const draftHeight = (kind: "note" | "quote" | "link") => (kind === "quote" ? 190 : 150);
+
 const errorText = (error: unknown) =>
   typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
 
@@ -180,24 +183,48 @@ export class BoardController {
     this.chosen = { ...point, at: now };
   }
 
+  /** Where the drafts written lie while their cards are being made: taken for the next drafts. */
+  private readonly making = new Set<Rect>();
+
   /**
    * Where a card being written goes: the spot a card added now would take, for a draft as high as
-   * its form (190 for a quote, 150 else).
+   * its form (190 for a quote, 150 else), clear of the cards there and of those being made.
    */
   draftSpot(kind: "note" | "quote" | "link", now = Date.now()): { x: number; y: number } {
     const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
     const draft = { id: "", kind: "note", created: "" } as CardEntry;
-    const height = kind === "quote" ? 190 : 150;
-    const heights = (id: string) => (id === "" ? height : this.heights(id));
-    const layout = placeNewCards(this.store.layout, [draft], this.visible, heights, spot);
-    const place = layout.cards[""]!;
+    const height = draftHeight(kind);
+    // The drafts being made lie on the board as cards of their own, under keys no card has.
+    const making = [...this.making];
+    const cards = { ...this.store.layout.cards };
+    making.forEach(({ x, y }, at) => (cards[`\n${at}`] = { x, y }));
+    const heights = (id: string) =>
+      id === ""
+        ? height
+        : id.startsWith("\n")
+          ? making[Number(id.slice(1))]!.height
+          : this.heights(id);
+    const board = { ...this.store.layout, cards };
+    const place = placeNewCards(board, [draft], this.visible, heights, spot).cards[""]!;
     this.revealArea({ ...place, width: CARD_WIDTH, height });
     return place;
   }
 
-  /** New cards go where the draft card was written, for as long as a chosen spot lasts. */
-  keepDraftSpot(place: { x: number; y: number }, now = Date.now()): void {
+  /**
+   * New cards go where the draft card was written, for as long as a chosen spot lasts; until
+   * `made` settles, the card being made there keeps later drafts off its place.
+   */
+  keepDraftSpot(
+    place: { x: number; y: number },
+    kind: "note" | "quote" | "link",
+    made: Promise<unknown>,
+    now = Date.now(),
+  ): void {
     this.chooseSpot({ x: place.x + CARD_WIDTH / 2, y: place.y + GAP }, now);
+    const rect = { ...place, width: CARD_WIDTH, height: draftHeight(kind) };
+    this.making.add(rect);
+    const done = () => void this.making.delete(rect);
+    made.then(done, done);
   }
 
   /** In the graph view, where new cards go there too; the graph view sets it. */

@@ -359,16 +359,41 @@ describe("writing a new card on the board", () => {
     const first = board.draftSpot("note");
     // Beside the card that is there, in reading order.
     expect(first).toEqual({ x: 24 + 248, y: 88 });
-    board.keepDraftSpot(first);
-    await board.addNote("Beside a");
+    const beside = board.addNote("Beside a");
+    board.keepDraftSpot(first, "note", beside);
+    await beside;
     expect(store.layout.cards[board.selection[0]!]).toEqual(first);
 
     board.chooseSpot({ x: 600, y: 500 });
     const second = board.draftSpot("note");
-    board.keepDraftSpot(second);
-    await board.addNote("Near the spot");
+    const near = board.addNote("Near the spot");
+    board.keepDraftSpot(second, "note", near);
+    await near;
     expect(second).toEqual({ x: 600 - 112, y: 500 - 24 });
     expect(store.layout.cards[board.selection[0]!]).toEqual(second);
+  });
+
+  it("keeps the next draft off a card still being made, and off it once it is there", async () => {
+    const board = await boardOf(emptyLayout());
+    board.viewport = { width: 1000, height: 700 };
+    const first = board.draftSpot("quote");
+    expect(first).toEqual({ x: 24, y: 88 });
+    let made!: () => void;
+    board.keepDraftSpot(first, "quote", new Promise<void>((resolve) => (made = resolve)));
+    const second = board.draftSpot("link");
+    expect(
+      overlaps(
+        { ...first, width: CARD_WIDTH, height: 190 },
+        { ...second, width: CARD_WIDTH, height: 150 },
+      ),
+    ).toBe(false);
+
+    // Made elsewhere after all (it failed, say): its place is free again.
+    made();
+    await Promise.resolve();
+    expect(board.draftSpot("link")).toEqual(first);
+    await board.addQuote("Made where the draft lay", "");
+    expect(board.draftSpot("link")).toEqual(second);
   });
 });
 

@@ -86,6 +86,13 @@ export class ResearchStore {
   private layoutTimer: ReturnType<typeof setTimeout> | undefined;
   private reloadTimer: ReturnType<typeof setTimeout> | undefined;
   private layoutDirty = false;
+  /**
+   * The changes of places made here that are to be saved, and how many of them the saves that
+   * have ended took along. A read of the space begun before a change has landed brings back the
+   * file without it.
+   */
+  private placesChanges = 0;
+  private placesSettled = 0;
   private layoutChain: Promise<void> = Promise.resolve();
   private readonly cardChains = new Map<string, Promise<unknown>>();
   private readonly pendingFields = new Map<string, Partial<Card>>();
@@ -194,8 +201,13 @@ export class ResearchStore {
   /** Reads the space again; `read` runs once the board shows it, before anything reacts to it. */
   async load(read?: () => void): Promise<void> {
     try {
+      const changes = this.placesChanges;
+      const landed = changes === this.placesSettled;
       const board = await this.service.load(this.project);
-      this.apply(board.exists, board.cards, board.layout, board.problems);
+      // The places read are older than ours while a change is unsaved, or was made or saved
+      // during the read: the camera is kept in any case.
+      const newer = !landed || this.placesChanges !== changes || this.layoutDirty;
+      this.apply(board.exists, board.cards, newer ? null : board.layout, board.problems);
       read?.();
       this.loadError = null;
       this.fetches.keepOnly(new Set(this.cards.map((card) => card.id)));
@@ -217,7 +229,12 @@ export class ResearchStore {
     this.reloadTimer = setTimeout(() => void this.load(), RELOAD_MS);
   }
 
-  private apply(exists: boolean, cards: CardEntry[], layout: Layout, problems: BoardProblem[]) {
+  private apply(
+    exists: boolean,
+    cards: CardEntry[],
+    layout: Layout | null,
+    problems: BoardProblem[],
+  ) {
     const shown = new Map(this.cards.map((entry) => [entry.id, entry]));
     this.exists = exists;
     // A card whose save is still on its way keeps what the user sees; one that reads as it did
@@ -234,9 +251,7 @@ export class ResearchStore {
       next.length === this.cards.length && next.every((entry, at) => entry === this.cards[at]);
     if (!unchanged) this.cards = next;
     this.problems = problems;
-    if (!this.layoutDirty) {
-      this.layout = this.loadedBefore ? { ...layout, view: this.layout.view } : layout;
-    }
+    if (layout) this.layout = this.loadedBefore ? { ...layout, view: this.layout.view } : layout;
     this.loadedBefore = true;
   }
 
@@ -263,7 +278,7 @@ export class ResearchStore {
     const kept = roundedCamera(view);
     if (view.graph) kept.graph = roundedCamera(view.graph);
     this.#view = kept;
-    this.scheduleLayoutSave(VIEW_SAVE_MS, false);
+    this.scheduleLayoutSave(VIEW_SAVE_MS, false, false);
   }
 
   /** Changes connections of cards as one step. */
@@ -481,11 +496,12 @@ export class ResearchStore {
     return entry;
   }
 
-  private scheduleLayoutSave(delay: number, byUser: boolean) {
+  private scheduleLayoutSave(delay: number, byUser: boolean, places = true) {
     // A layout file that couldn't be read is the user's to mend: only the user's own board
     // changes may write over it, never a place or camera that Orvu chose.
     if (!byUser && this.layoutUnreadable) return;
     this.layoutDirty = true;
+    if (places) this.placesChanges++;
     clearTimeout(this.layoutTimer);
     this.layoutTimer = setTimeout(() => void this.flushLayout(), delay);
   }
@@ -496,6 +512,7 @@ export class ResearchStore {
     this.layoutTimer = undefined;
     if (this.layoutDirty && this.exists) {
       this.layoutDirty = false;
+      const changes = this.placesChanges;
       this.layoutChain = this.layoutChain.then(async () => {
         try {
           await this.service.saveLayout(this.project, this.layout);
@@ -508,6 +525,8 @@ export class ResearchStore {
                 : "Couldn't save the research layout"),
             error,
           );
+        } finally {
+          this.placesSettled = changes;
         }
       });
     }

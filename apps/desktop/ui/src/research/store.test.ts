@@ -252,6 +252,36 @@ describe("reloading", () => {
     expect(store.cards[1]!.note).toBe("Written in Zotero.");
   });
 
+  // A reload that read the file before a place of ours was on disk: it brings the file without
+  // it, and the place stays all the same. The card made here is "b", at {x: 248, y: 0}.
+  const placeB = (store: ResearchStore) =>
+    store.adjust({ ...store.layout, cards: { ...store.layout.cards, b: { x: 248, y: 0 } } });
+  it.each([
+    ["unsaved when the read began", true, false],
+    ["on its way to the core when the read began", true, true],
+    ["made and saved during the read", false, false],
+  ])("keeps a place %s", async (_, before, inFlight) => {
+    const core = fakeCore({ ...oneCardBoard(), cards: [entry("a"), entry("b")] });
+    const { store } = await loadedStore(core);
+    const stale = structuredClone(core.board);
+    let answer!: () => void;
+    vi.mocked(core.service.load).mockImplementationOnce(
+      () => new Promise((resolve) => (answer = () => resolve(stale))),
+    );
+    let landed!: () => void;
+    const saving = new Promise<null>((resolve) => (landed = () => resolve(null)));
+    if (inFlight) vi.mocked(core.service.saveLayout).mockImplementationOnce(() => saving);
+    if (before) placeB(store);
+    if (inFlight) void store.flushLayout();
+    const reload = store.load();
+    if (!before) placeB(store);
+    landed();
+    await store.flushLayout();
+    answer();
+    await reload;
+    expect(store.layout.cards.b).toEqual({ x: 248, y: 0 });
+  });
+
   it("takes the other window's layout once nothing is pending, keeping the camera", async () => {
     const core = fakeCore(oneCardBoard());
     const { store } = await loadedStore(core);
