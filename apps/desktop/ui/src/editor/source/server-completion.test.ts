@@ -5,16 +5,8 @@ import { expect, test } from "vitest";
 import type { CompletionItem } from "@/session/language-server/completion-items";
 import { serverSource } from "./completion";
 
-function typeInto(view: EditorView, text: string): void {
-  for (const character of text) {
-    const at = view.state.selection.main.head;
-    view.dispatch({
-      changes: { from: at, insert: character },
-      selection: { anchor: at + 1 },
-      userEvent: "input.type",
-    });
-  }
-}
+const typeInto = (view: EditorView, text: string) =>
+  view.dispatch({ ...view.state.replaceSelection(text), userEvent: "input.type" });
 
 test.each([
   ["typed", false],
