@@ -6,6 +6,7 @@ import { expect, onTestFinished } from "vitest";
 import { Key } from "webdriverio";
 import * as languageServer from "../stand-ins/language-server";
 import type { Orvu } from "./harness/orvu";
+import { runsOf } from "./harness/processes";
 import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
 
@@ -197,21 +198,6 @@ async function ctrlClick(orvu: Orvu, line: string, part: string): Promise<void> 
   ]);
 }
 
-/** The processes whose command line names `part`, among those of this user. */
-function processesRunning(part: string): number[] {
-  return readdirSync("/proc")
-    .filter((id) => /^\d+$/.test(id))
-    .filter((id) => {
-      try {
-        return readFileSync(`/proc/${id}/cmdline`, "utf8").includes(part);
-      } catch {
-        // The process ended meanwhile.
-        return false;
-      }
-    })
-    .map(Number);
-}
-
 test("the language server completes a fresh label of another file and jumps to it", async ({
   start,
   desktop,
@@ -247,7 +233,8 @@ test("the language server completes a fresh label of another file and jumps to i
   await ctrlClick(orvu, "See \\ref{sec:fresh}", "fresh");
   await orvu.waitForText("\\label{sec:fresh}", EDITOR);
 
-  for (const id of processesRunning(languageServerScript)) process.kill(id, "SIGKILL");
+  // Its own server only: the other windows under test have theirs.
+  for (const id of runsOf(orvu.process.pid, languageServerScript)) process.kill(id, "SIGKILL");
   await (await orvu.find(EDITOR)).click();
   await orvu.press("Ctrl+End");
   await orvu.type("\nfig");

@@ -46,8 +46,10 @@ function referenceAt(uri: string, line: number, character: number): string | nul
 }
 
 function handle({ id, method, params }: Message): void {
-  // What it was asked, a method a line, for the tests to wait on.
-  if (process.env.RECEIVED_LOG) appendFileSync(process.env.RECEIVED_LOG, `${method}\n`);
+  // What it was asked, a method a line after the number of this run, for the tests to wait on.
+  if (process.env.RECEIVED_LOG) {
+    appendFileSync(process.env.RECEIVED_LOG, `${process.env.SERVER_RUN} ${method}\n`);
+  }
   const document = params?.textDocument as { uri: string; text?: string } | undefined;
   const position = params?.position as { line: number; character: number } | undefined;
   if (method === "initialize") send({ id, result: { capabilities: {} } });
@@ -99,19 +101,29 @@ export function start() {
   const program = join(folder, "texlab");
   const tsx = fileURLToPath(new URL("../../node_modules/.bin/tsx", import.meta.url));
   const log = join(folder, "received");
-  writeFileSync(program, `#!/bin/sh\nexec "${tsx}" "${fileURLToPath(import.meta.url)}"\n`);
+  const launches = join(folder, "launches");
+  // Each run counts itself when it is launched: a run that is stopped before it reads a message
+  // still counts, and what a stopping run logs late is told apart from the next run's.
+  writeFileSync(
+    program,
+    [
+      "#!/bin/sh",
+      `echo >> "${launches}"`,
+      `SERVER_RUN=$(($(wc -l < "${launches}"))) exec "${tsx}" "${fileURLToPath(import.meta.url)}"`,
+      "",
+    ].join("\n"),
+  );
   chmodSync(program, 0o755);
   writeFileSync(log, "");
+  writeFileSync(launches, "");
   return {
     environment: { PATH: `${folder}:${process.env.PATH}`, RECEIVED_LOG: log },
     /**
-     * Whether the `started`th server of this folder has been told the open files, which the page
-     * does once it has that server's answer. (The answer may come before a test listens.)
+     * Whether the `started`th server launched from this folder has been told the open files, which
+     * the page does once it has that server's answer. (The answer may come before a test listens.)
      */
     knowsFiles(started: number): boolean {
-      const received = readFileSync(log, "utf8").split("\n");
-      const starts = received.flatMap((method, at) => (method === "initialize" ? [at] : []));
-      return received.slice((starts[started - 1] ?? Infinity) + 1).includes("textDocument/didOpen");
+      return readFileSync(log, "utf8").split("\n").includes(`${started} textDocument/didOpen`);
     },
     close: () => rmSync(folder, { recursive: true, force: true }),
   };

@@ -65,7 +65,9 @@ export const serverSource =
     if (!complete || (!context.explicit && !asksServer(before))) return null;
     const { path } = context.state.facet(fileSetup);
     const items = await complete(path, serverPosition(context.state.doc, context.pos), before);
-    if (items.length === 0) return null;
+    // An empty list rather than none: the editor asks again for what was typed or asked for while
+    // the server answered, which it doesn't after no result.
+    if (items.length === 0) return { from: context.pos, options: [] };
     return {
       from: replacedFrom(context, items[0]),
       options: items.map(({ label, insert, detail, kind }, index) => ({
