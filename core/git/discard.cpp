@@ -1,5 +1,7 @@
 #include "git/discard.h"
 
+#include <fmt/format.h>
+
 #include "git/conflicts.h"
 #include "git/repository.h"
 #include "platform/files.h"
@@ -47,6 +49,16 @@ void trash_unkept_content(const GitRepo& repo, const std::string& path) {
   }
 }
 
+void refuse_unreadable(const GitRepo& repo, const std::string& path, std::string_view action) {
+  const Path file = repo.folder / path;
+  if (is_file(file) && !attempt([&] { const InputFile readable(file); })) {
+    throw GitError::failed(fmt::format(
+        "Orvu can't read {}, so it couldn't keep what the file holds now. Make the file readable, "
+        "or move it away, and {} again.",
+        path, action));
+  }
+}
+
 void discard_change(const GitRepo& repo, const Change& change) {
   if (change.kind == ChangeKind::Untracked) return trash(repo, change.path);
   if (!has_commits(repo)) {
@@ -56,9 +68,15 @@ void discard_change(const GitRepo& repo, const Change& change) {
   }
   std::vector<std::string> paths = {change.path};
   if (change.old_path) paths.push_back(*change.old_path);
+  std::vector<std::string> unkept;
   for (const std::string& path : paths) {
-    if (only_here(repo, path)) trash(repo, path);
+    if (only_here(repo, path)) {
+      unkept.push_back(path);
+    } else {
+      refuse_unreadable(repo, path, "discard");
+    }
   }
+  for (const std::string& path : unkept) trash(repo, path);
   if (change.kind == ChangeKind::Conflicted) {
     run_git_classified(repo, literal_pathspec_args({"checkout", "--quiet", "HEAD"}, paths));
   } else {

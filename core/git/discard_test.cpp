@@ -1,11 +1,15 @@
 #include "git/discard.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "git/history.h"
 #include "git/status.h"
+#include "testing/checks.h"
 #include "testing/repository.h"
 
 namespace orvu::git {
@@ -72,6 +76,39 @@ TEST(Discard, PutsBackTheCommitAndSendsWhatOnlyTheWorkTreeHadToTheTrash) {
   restore_file(work.repo(), "HEAD", "edited.tex", "edited.tex");
   EXPECT_EQ(work.read("edited.tex"), "old");
   EXPECT_FALSE(std::filesystem::exists(home / "data/Trash/files/edited.tex"));
+}
+
+TEST(DiscardDeathTest, RefusesToDiscardOverAFileThatCantBeRead) {
+  const struct {
+    ChangeKind kind;
+    std::function<void(const TestRepository&)> change;
+  } cases[] = {
+      {ChangeKind::Modified,
+       [](const auto& work) { work.write("notes.md", "Mine, not committed.\n"); }},
+      {ChangeKind::Conflicted,
+       [](const auto& work) {
+         work.start_merge({{"notes.md", "Ours.\n"}}, {{"notes.md", "Theirs.\n"}});
+       }},
+  };
+  for (const auto& [kind, change] : cases) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const TestRepository work({{"notes.md", "Committed.\n"}});
+    change(work);
+    const std::string held = work.read("notes.md");
+    chmod((work.path() / "notes.md").c_str(), 0200);
+    const auto discard_unread = [&] {
+      give_up_reading_every_file();
+      const auto failure = failure_of([&] {
+        discard_change(work.repo(), {"notes.md", std::nullopt, kind});
+      });
+      fmt::print(stderr, "{}\n", failure);
+      const bool refused = failure.starts_with("Orvu can't read notes.md, so it couldn't keep") &&
+                           failure.ends_with("discard again.");
+      _exit(refused ? 0 : 1);
+    };
+    EXPECT_EXIT(discard_unread(), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(work.read("notes.md"), held);
+  }
 }
 
 }  // namespace

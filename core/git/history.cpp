@@ -11,7 +11,6 @@
 #include "git/conflicts.h"
 #include "git/discard.h"
 #include "git/fields.h"
-#include "platform/files.h"
 #include "platform/replace_file.h"
 #include "project/paths.h"
 
@@ -153,13 +152,7 @@ void restore_file(const GitRepo& repo, const std::string& rev, const std::string
   const std::string bytes = read_file_version(repo, rev, path);
   const Path file = checked_project_file(repo, target);
   trash_unkept_content(repo, target);
-  // Neither the interface's file history nor the Trash has kept what Orvu can't read.
-  if (is_file(file) && !attempt([&] { const InputFile readable(file); })) {
-    throw GitError::failed(fmt::format(
-        "Orvu can't read {}, so it couldn't keep what the file holds now. Make the file readable, "
-        "or move it away, and restore again.",
-        target));
-  }
+  refuse_unreadable(repo, target, "restore");
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   if (error) throw GitError::failed(error.message());

@@ -1,9 +1,7 @@
 #include "git/history.h"
 
 #include <gmock/gmock.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,15 +112,6 @@ TEST(History, RestoresInsideTheProjectOnlyAndKeepsTheMode) {
   }
   EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "x.sh"));
   EXPECT_FALSE(std::filesystem::exists(work.path() / ".git/hooks/pre-commit"));
-}
-
-/// Runs on as a user does, to whom the permissions apply: root may read any file.
-void give_up_reading_every_file() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
-  syscall(SYS_capget, &header, sets);
-  sets[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
-  syscall(SYS_capset, &header, sets);
 }
 
 TEST(HistoryDeathTest, RefusesToRestoreOverAFileThatCantBeRead) {

@@ -1,5 +1,9 @@
 #include "testing/checks.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "base/text.h"
@@ -28,6 +32,14 @@ bool eventually(const std::function<bool()>& condition, std::chrono::seconds pat
 bool is_running(int process_id) {
   const auto status = try_read_file(fmt::format("/proc/{}/status", process_id));
   return status && !contains(*status, "State:\tZ");
+}
+
+void give_up_reading_every_file() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+  syscall(SYS_capget, &header, sets);
+  sets[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+  syscall(SYS_capset, &header, sets);
 }
 
 }  // namespace orvu

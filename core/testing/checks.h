@@ -16,4 +16,8 @@ std::string failure_of(const std::function<void()>& operation);
 /// Whether a process with this id still runs. One that only waits to be reaped does not.
 bool is_running(int process_id);
 
+/// Runs on as a user does, to whom the permissions apply: root may read any file. Only for a
+/// forked child, such as a death test's, since the process keeps it to its end.
+void give_up_reading_every_file();
+
 }  // namespace orvu

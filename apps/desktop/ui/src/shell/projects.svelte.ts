@@ -63,6 +63,11 @@ export class Projects {
     return this.#current?.mayClose() ?? true;
   }
 
+  /** Undoes a close check that agreed, when the project stays open after all: it is writable again. */
+  stay(): void {
+    if (this.#current) this.#current.session.readOnly = false;
+  }
+
   /** Shows a failure where the user is looking: over the editor or on the start screen. */
   report(message: string): void {
     if (this.shown) notices.hint(message);
@@ -83,7 +88,7 @@ export class Projects {
     try {
       this.#adopt(await Session.open(folder));
     } finally {
-      if (this.#current) this.#current.session.readOnly = false;
+      this.stay();
     }
   }
 

@@ -56,6 +56,8 @@ export class Updater {
     private readonly settings: UpdateSettings,
     /** Whether the program may restart now: open files are saved, or the user gave them up. */
     private readonly mayRestart: () => Promise<boolean>,
+    /** Undoes an agreed `mayRestart` when the restart fails: the project is writable again. */
+    private readonly stay: () => void,
     private readonly now: () => number = Date.now,
   ) {}
 
@@ -99,6 +101,7 @@ export class Updater {
         await this.facility.install(update);
         this.#installed = true;
       }
+      stage = "restart";
       // Asked only now, as a quit asks, so that what was typed during the install is saved too.
       if (!(await this.mayRestart())) {
         this.view = { kind: "restart", version: update.version };
@@ -106,6 +109,7 @@ export class Updater {
       }
       await this.facility.restart();
     } catch (failure) {
+      if (stage === "restart") this.stay();
       this.view = { kind: "failed", stage, message: plainMessage(stage, failureText(failure)) };
     } finally {
       this.#installing = false;

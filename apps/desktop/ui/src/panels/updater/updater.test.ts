@@ -44,7 +44,8 @@ function setUp({ checkForUpdates = true, checkedAt = null as number | null } = {
   };
   let restartAllowed = true;
   const mayRestart = vi.fn(() => Promise.resolve(restartAllowed));
-  const updater = new Updater(facility, settings, mayRestart, () => NOW);
+  const stay = vi.fn();
+  const updater = new Updater(facility, settings, mayRestart, stay, () => NOW);
   return {
     updater,
     facility,
@@ -52,6 +53,7 @@ function setUp({ checkForUpdates = true, checkedAt = null as number | null } = {
     downloads,
     stored,
     mayRestart,
+    stay,
     refuseRestart: (refused: boolean) => void (restartAllowed = !refused),
   };
 }
@@ -340,7 +342,7 @@ describe("an install", () => {
   });
 
   it("tells the stage that failed, and tries it again with the same update", async () => {
-    const { updater, downloads, facility } = await offered();
+    const { updater, downloads, facility, stay } = await offered();
     const first = updater.install();
     downloads[0].done.reject("the download broke off: connection reset");
     await first;
@@ -364,6 +366,31 @@ describe("an install", () => {
     await settle();
     expect(updater.view).toMatchObject({ kind: "failed", stage: "install" });
     expect(cardText(updater.view!).title).toBe("Couldn't install the update");
+    expect(stay).not.toHaveBeenCalled();
+  });
+
+  it("tells a failed restart from a failed install, and leaves the project usable", async () => {
+    const { updater, downloads, facility, mayRestart, stay } = await offered();
+    facility.restart.mockRejectedValueOnce("the process could not be started again");
+    const first = updater.install();
+    downloads[0].done.resolve();
+    await first;
+    expect(mayRestart).toHaveBeenCalledOnce();
+    expect(stay).toHaveBeenCalledOnce();
+    expect(updater.view).toEqual({
+      kind: "failed",
+      stage: "restart",
+      message:
+        "The update is installed, but Orvu couldn't restart. Try again, or quit Orvu and open it again.",
+    });
+    expect(cardText(updater.view!).title).toBe("Couldn't restart Orvu");
+
+    updater.retry();
+    await vi.waitFor(() => expect(facility.restart).toHaveBeenCalledTimes(2));
+    expect(facility.download).toHaveBeenCalledOnce();
+    expect(facility.install).toHaveBeenCalledOnce();
+    expect(mayRestart).toHaveBeenCalledTimes(2);
+    expect(stay).toHaveBeenCalledOnce();
   });
 });
 

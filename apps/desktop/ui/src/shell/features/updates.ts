@@ -28,6 +28,7 @@ export default function updates({ actions, projects, slots }: App): void {
     },
     settings,
     () => projects.mayLeave(),
+    () => projects.stay(),
   );
 
   onMount(() => scheduleDueChecks(updater));
