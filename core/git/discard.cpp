@@ -51,7 +51,9 @@ void trash_unkept_content(const GitRepo& repo, const std::string& path) {
 
 void refuse_unreadable(const GitRepo& repo, const std::string& path, std::string_view action) {
   const Path file = repo.folder / path;
-  if (is_file(file) && !attempt([&] { const InputFile readable(file); })) {
+  // A link is replaced itself, and what it points to is left as it is.
+  const auto entry = entry_info(file);
+  if (entry && entry->kind == FileKind::File && !attempt([&] { const InputFile readable(file); })) {
     throw GitError::failed(fmt::format(
         "Orvu can't read {}, so it couldn't keep what the file holds now. Make the file readable, "
         "or move it away, and {} again.",

@@ -16,9 +16,9 @@ void discard_change(const GitRepo& repo, const Change& change);
 /// refuses, nothing is moved and the failure is thrown.
 void trash_unkept_content(const GitRepo& repo, const std::string& path);
 
-/// Refuses, naming the file, a file at `path` that Orvu can't read: neither the Trash nor the
-/// interface's file history has kept what it holds, so nothing may replace it. `action` is what
-/// the user tries again once the file is readable.
+/// Refuses, naming the file, a file at `path` (not a link) that Orvu can't read: neither the
+/// Trash nor the interface's file history has kept what it holds, so nothing may replace it.
+/// `action` is what the user tries again once the file is readable.
 void refuse_unreadable(const GitRepo& repo, const std::string& path, std::string_view action);
 
 }  // namespace orvu::git

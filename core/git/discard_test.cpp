@@ -111,5 +111,29 @@ TEST(DiscardDeathTest, RefusesToDiscardOverAFileThatCantBeRead) {
   }
 }
 
+// Git puts the link back and leaves what it pointed to as it is, so what can't be read there
+// keeps nothing from the discard.
+TEST(DiscardDeathTest, PutsBackALinkToAFileThatCantBeRead) {
+  const TestRepository work({{"notes.md", "Committed.\n"}});
+  std::filesystem::create_symlink("notes.md", work.path() / "shown.md");
+  work.git({"add", "shown.md"});
+  work.git({"commit", "--quiet", "-m", "Link"});
+  work.write("private.md", "Not Orvu's to read.\n");
+  chmod((work.path() / "private.md").c_str(), 0200);
+  std::filesystem::remove(work.path() / "shown.md");
+  std::filesystem::create_symlink("private.md", work.path() / "shown.md");
+  const auto discard_link = [&] {
+    give_up_reading_every_file();
+    const auto failure = failure_of([&] {
+      discard_change(work.repo(), {"shown.md", std::nullopt, ChangeKind::Modified});
+    });
+    fmt::print(stderr, "{}\n", failure);
+    _exit(failure == "no failure" ? 0 : 1);
+  };
+  EXPECT_EXIT(discard_link(), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(std::filesystem::read_symlink(work.path() / "shown.md"), "notes.md");
+  EXPECT_EQ(work.read("private.md"), "Not Orvu's to read.\n");
+}
+
 }  // namespace
 }  // namespace orvu::git

@@ -183,6 +183,11 @@ export class BoardController {
     this.chosen = { ...point, at: now };
   }
 
+  /** The chosen spot, while it lasts. */
+  private chosenSpot(now = Date.now()): { x: number; y: number } | undefined {
+    return this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
+  }
+
   /** Where the drafts written lie while their cards are being made: taken for the next drafts. */
   private readonly making = new Set<Rect>();
 
@@ -191,7 +196,7 @@ export class BoardController {
    * its form (190 for a quote, 150 else), clear of the cards there and of those being made.
    */
   draftSpot(kind: "note" | "quote" | "link", now = Date.now()): { x: number; y: number } {
-    const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
+    const spot = this.chosenSpot(now);
     const draft = { id: "", kind: "note", created: "" } as CardEntry;
     const height = draftHeight(kind);
     // The drafts being made lie on the board as cards of their own, under keys no card has.
@@ -230,8 +235,8 @@ export class BoardController {
   /** In the graph view, where new cards go there too; the graph view sets it. */
   graphSpot: (() => { x: number; y: number }) | null = null;
 
-  placeNew(now = Date.now()): void {
-    const spot = this.chosen && now - this.chosen.at < SPOT_KEPT_MS ? this.chosen : undefined;
+  /** Places the cards without a place, next to `spot` when there is one. */
+  placeNew(now = Date.now(), spot = this.chosenSpot(now)): void {
     let layout = placeNewCards(
       this.store.layout,
       this.store.cards,
@@ -403,6 +408,8 @@ export class BoardController {
   }
 
   async addNote(note: string): Promise<void> {
+    // The spot chosen when the card is asked for: a draft written meanwhile chooses its own.
+    const spot = this.chosenSpot();
     const text = normalisedText(note);
     if (!text) {
       notices.hint("Discarded the empty note");
@@ -410,7 +417,7 @@ export class BoardController {
     }
     try {
       const entry = await this.store.createAt({ kind: "note", note: text });
-      this.placeNew();
+      this.placeNew(Date.now(), spot);
       this.selection = [entry.id];
       announce("Added the note");
     } catch (error) {
@@ -420,6 +427,7 @@ export class BoardController {
 
   /** A quote card; its source is an address when it reads as one, else the site's name. */
   async addQuote(quote: string, source: string): Promise<void> {
+    const spot = this.chosenSpot();
     const text = normalisedText(quote);
     if (!text) {
       notices.hint("Discarded the empty card");
@@ -430,7 +438,7 @@ export class BoardController {
     const where = url ? { url } : from ? { site: from.slice(0, 200) } : {};
     try {
       const entry = await this.store.createAt({ kind: "quote", quote: text, ...where });
-      this.placeNew();
+      this.placeNew(Date.now(), spot);
       this.selection = [entry.id];
       announce("Added the card");
     } catch (error) {

@@ -359,16 +359,14 @@ describe("writing a new card on the board", () => {
     const first = board.draftSpot("note");
     // Beside the card that is there, in reading order.
     expect(first).toEqual({ x: 24 + 248, y: 88 });
-    const beside = board.addNote("Beside a");
-    board.keepDraftSpot(first, "note", beside);
-    await beside;
+    board.keepDraftSpot(first, "note", Promise.resolve());
+    await board.addNote("Beside a");
     expect(store.layout.cards[board.selection[0]!]).toEqual(first);
 
     board.chooseSpot({ x: 600, y: 500 });
     const second = board.draftSpot("note");
-    const near = board.addNote("Near the spot");
-    board.keepDraftSpot(second, "note", near);
-    await near;
+    board.keepDraftSpot(second, "note", Promise.resolve());
+    await board.addNote("Near the spot");
     expect(second).toEqual({ x: 600 - 112, y: 500 - 24 });
     expect(store.layout.cards[board.selection[0]!]).toEqual(second);
   });
@@ -394,6 +392,34 @@ describe("writing a new card on the board", () => {
     expect(board.draftSpot("link")).toEqual(first);
     await board.addQuote("Made where the draft lay", "");
     expect(board.draftSpot("link")).toEqual(second);
+  });
+
+  it("puts each card where its draft lay when a second is written while the first is made", async () => {
+    const board = await boardOf(emptyLayout());
+    const { store } = board;
+    board.viewport = { width: 1000, height: 700 };
+    const create = store.createAt.bind(store);
+    const made: (() => void)[] = [];
+    vi.spyOn(store, "createAt").mockImplementation(async (draft) => {
+      await new Promise<void>((resolve) => made.push(resolve));
+      return create(draft);
+    });
+    // In the view's order: the draft's place is kept before its card is asked for.
+    const drafts = ["First", "Second"].map((text) => {
+      const place = board.draftSpot("note");
+      let kept!: () => void;
+      board.keepDraftSpot(place, "note", new Promise<void>((resolve) => (kept = resolve)));
+      const adding = board.addNote(text).finally(kept);
+      return { text, place, adding };
+    });
+    for (const [at, { adding }] of drafts.entries()) {
+      made[at]!();
+      await adding;
+    }
+    for (const { text, place } of drafts) {
+      const card = store.cards.find(({ note }) => note === text)!;
+      expect(store.layout.cards[card.id]).toEqual(place);
+    }
   });
 });
 

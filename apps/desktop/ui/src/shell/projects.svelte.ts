@@ -16,6 +16,8 @@ export class Projects {
 
   #current = $state.raw<Workspace | null>(null);
   #switching = false;
+  /** The project whose close check agreed to another opening in its place. */
+  #leaving: Workspace | null = null;
   readonly #makeWorkspace: (session: Session) => Workspace;
   readonly #openListeners: ((workspace: Workspace) => unknown)[] = [];
 
@@ -63,9 +65,12 @@ export class Projects {
     return this.#current?.mayClose() ?? true;
   }
 
-  /** Undoes a close check that agreed, when the project stays open after all: it is writable again. */
+  /**
+   * Undoes a close check that agreed, when the project stays open after all: it is writable again.
+   * One that another project is opening in place of stays read-only until that one is there.
+   */
   stay(): void {
-    if (this.#current) this.#current.session.readOnly = false;
+    if (this.#current && this.#current !== this.#leaving) this.#current.session.readOnly = false;
   }
 
   /** Shows a failure where the user is looking: over the editor or on the start screen. */
@@ -83,11 +88,13 @@ export class Projects {
   async #switchTo(folder: string): Promise<void> {
     if (!(await this.mayLeave())) return;
     if (!this.shown) this.#replace(null);
+    this.#leaving = this.#current;
     this.opening = folder;
     this.error = null;
     try {
       this.#adopt(await Session.open(folder));
     } finally {
+      this.#leaving = null;
       this.stay();
     }
   }
