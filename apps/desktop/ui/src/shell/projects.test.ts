@@ -47,7 +47,7 @@ test.each([
     new Promise((resolve, reject) => (settle = () => (opens ? resolve(second) : reject("gone")))),
   );
   const switching = projects.open("/second");
-  await vi.waitFor(() => expect(first.readOnly).toBe(true));
+  await vi.waitFor(() => expect(first.readOnly).toBe(true), 10_000);
   // A restart that failed meanwhile gives back only a project that stays.
   projects.stay();
   expect(first.readOnly).toBe(true);

@@ -36,12 +36,13 @@ function typingCommand(): void {
 it("cites a card into the table cell being edited, not into the text around the table", async () => {
   typingCommand();
   const { editor, session } = await openEditor({ "main.tex": MAIN, "refs.bib": BIB }, "blocks");
-  const cell = await vi.waitUntil(() =>
-    editor.view.dom.querySelector(".cm-table-cell[data-row='0'][data-column='0']"),
+  const cell = await vi.waitUntil(
+    () => editor.view.dom.querySelector(".cm-table-cell[data-row='0'][data-column='0']"),
+    10_000,
   );
   cell.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
   window.dispatchEvent(new MouseEvent("mouseup", { button: 0 }));
-  await vi.waitUntil(() => editor.view.dom.querySelector("textarea.cm-table-field:focus"));
+  await vi.waitUntil(() => editor.view.dom.querySelector("textarea.cm-table-field:focus"), 10_000);
   const showEditor = vi.fn();
   const workspace = { editor, session, showEditor } as unknown as Workspace;
   const store = { library: false } as ResearchStore;

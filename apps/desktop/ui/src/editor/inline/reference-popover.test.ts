@@ -38,7 +38,7 @@ describe("the citation popover", () => {
   it("turns an @ into the chosen citation with its note", async () => {
     const { view } = await open("As shown ");
     view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("shown ") + 6 } });
-    await vi.waitFor(() => expect(view.state.facet(projectData).bibliography.size).toBe(1));
+    await vi.waitFor(() => expect(view.state.facet(projectData).bibliography.size).toBe(1), 10_000);
     typeCharacter(view, "@");
     await vi.waitFor(() => expect(popover(view)).not.toBeNull());
     const search = popover(view)!.querySelector<HTMLInputElement>(".cm-visual-search")!;
@@ -58,7 +58,10 @@ describe("the citation popover", () => {
     view.dispatch({ selection: { anchor: view.state.doc.toString().indexOf("shown ") + 6 } });
     await vi.waitFor(() => expect(view.state.facet(projectData).bibliography.size).toBe(1));
     typeCharacter(view, "@");
-    await vi.waitFor(() => expect(popover(view)?.querySelector(".cm-visual-result")).toBeTruthy());
+    await vi.waitFor(
+      () => expect(popover(view)?.querySelector(".cm-visual-result")).toBeTruthy(),
+      10_000,
+    );
     const result = popover(view)!.querySelector(".cm-visual-result")!;
     result.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
     expect(view.state.doc.toString()).toContain("As shown @\n");

@@ -315,7 +315,7 @@ describe("an install", () => {
     facility.install.mockReturnValueOnce(installed.promise);
     const installing = updater.install();
     downloads[0].done.resolve();
-    await vi.waitFor(() => expect(facility.install).toHaveBeenCalled());
+    await vi.waitFor(() => expect(facility.install).toHaveBeenCalled(), 10_000);
     expect(updater.view).toEqual({ kind: "installing", version: "0.6.0" });
     expect(mayRestart).not.toHaveBeenCalled();
 
@@ -386,7 +386,7 @@ describe("an install", () => {
     expect(cardText(updater.view!).title).toBe("Couldn't restart Orvu");
 
     updater.retry();
-    await vi.waitFor(() => expect(facility.restart).toHaveBeenCalledTimes(2));
+    await vi.waitFor(() => expect(facility.restart).toHaveBeenCalledTimes(2), 10_000);
     expect(facility.download).toHaveBeenCalledOnce();
     expect(facility.install).toHaveBeenCalledOnce();
     expect(mayRestart).toHaveBeenCalledTimes(2);

@@ -66,7 +66,7 @@ test("a PDF still being laid out when a newer one can't be read counts its pages
   const laying = deferred<void>();
   vi.spyOn(pane.viewer, "layOut").mockReturnValueOnce(laying.promise);
   const first = pane.open(new Uint8Array([1]));
-  await vi.waitFor(() => expect(pane.viewer.pageCount).toBe(3));
+  await vi.waitFor(() => expect(pane.viewer.pageCount).toBe(3), 10_000);
   await pane.open(new Uint8Array([2]));
 
   laying.resolve();

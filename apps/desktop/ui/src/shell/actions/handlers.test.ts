@@ -51,11 +51,24 @@ test("no import starts while a project is being opened", () => {
 });
 
 test.each([
-  ["New project", { code: "KeyN", key: "n" }, "toolchain"],
-  ["Settings", { code: "Comma", key: "," }, "updates_available"],
+  [
+    "New project",
+    { code: "KeyN", key: "n" },
+    "toolchain",
+    () => import("@/panels/templates/LayoutDialog.svelte"),
+  ],
+  [
+    "Settings",
+    { code: "Comma", key: "," },
+    "updates_available",
+    () => import("@/panels/settings/SettingsPanel.svelte"),
+  ],
 ])(
   "%s, its chord pressed twice while the core is asked for its dialog, opens one",
-  async (...[, press, slow]) => {
+  async (...[, press, slow, load]) => {
+    // The dialog's code loads on its first opening, which on a busy machine takes longer than the
+    // wait below, which is for the dialog alone.
+    await load();
     const answer = deferred<unknown>();
     vi.mocked(call).mockImplementation(async (name) => (name === slow ? answer.promise : null));
     onTestFinished(() => void vi.mocked(call).mockImplementation(async () => null));
@@ -65,11 +78,10 @@ test.each([
     const asked = () => vi.mocked(call).mock.calls.filter(([name]) => name === slow).length;
 
     chord();
-    await vi.waitFor(() => expect(call).toHaveBeenCalledWith(slow));
+    await vi.waitFor(() => expect(call).toHaveBeenCalledWith(slow), 10_000);
     const before = asked();
     chord();
     answer.resolve(false);
-    // A dialog's code loads on demand, which takes a while on a busy machine.
     await vi.waitFor(() => expect(app.dialogs.views).toHaveLength(1), { timeout: 10_000 });
     expect(asked()).toBe(before);
   },

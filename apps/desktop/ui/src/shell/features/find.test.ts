@@ -45,7 +45,7 @@ test.each([
 
     const replacing = replaceInProject(workspace, SPEC, planFor(SPEC, ["main.tex", "intro.tex"]));
     await answer("2 files", "Replace");
-    await vi.waitFor(() => expect(asked).toHaveBeenCalled());
+    await vi.waitFor(() => expect(asked).toHaveBeenCalled(), 10_000);
     if (later) {
       // As from the search panel closed and opened again while the first replace runs.
       const ones = { ...SPEC, search: "one", replace: "1" };

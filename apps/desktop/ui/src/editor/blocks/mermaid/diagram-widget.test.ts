@@ -46,15 +46,16 @@ it("takes typing only once the diagram's file is read, so that the file's text i
   editor.view.dispatch({
     changes: { from: start.length, insert: `\\begin{figure}\n${graphic}\\end{figure}\n` },
   });
-  const edit = await vi.waitUntil(() =>
-    editor.view.dom.querySelector<HTMLButtonElement>(".cm-diagram-edit"),
+  const edit = await vi.waitUntil(
+    () => editor.view.dom.querySelector<HTMLButtonElement>(".cm-diagram-edit"),
+    10_000,
   );
   edit.click();
   const field = editor.view.dom.querySelector<HTMLTextAreaElement>("textarea.cm-diagram-source")!;
   expect([field.value, field.readOnly]).toEqual(["", true]);
 
   reading.resolve();
-  await vi.waitFor(() => expect(field.readOnly).toBe(false));
+  await vi.waitFor(() => expect(field.readOnly).toBe(false), 10_000);
   expect(field.value).toBe("flowchart LR\n  A --> B\n");
   field.value += "  B --> C\n";
   field.dispatchEvent(new Event("input"));

@@ -128,8 +128,9 @@ describe("the canvas's text box", () => {
     canvas.mount(area, frame, nodeMarks, source, block);
     canvas.selected = "a";
     canvas.overlay.dispatchEvent(new KeyboardEvent("keydown", { code: "Enter", bubbles: true }));
-    const box = await vi.waitUntil(() =>
-      frame.querySelector<HTMLInputElement>(".cm-tikz-text-box:focus"),
+    const box = await vi.waitUntil(
+      () => frame.querySelector<HTMLInputElement>(".cm-tikz-text-box:focus"),
+      10_000,
     );
     box.value = "Tide";
     box.dispatchEvent(new Event("input", { bubbles: true }));

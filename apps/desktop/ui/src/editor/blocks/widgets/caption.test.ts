@@ -16,11 +16,15 @@ it("draws a caption's formulas and chips with the caption's own classes", async 
   // KaTeX's first load into a fresh page can take longer than any wait here on a busy machine.
   await loadTypesetter();
   const { editor } = await openEditor({ "main.tex": MAIN }, "blocks");
-  const caption = await vi.waitUntil(() =>
-    editor.view.dom.querySelector(".cm-block-caption .cm-caption-math"),
+  const caption = await vi.waitUntil(
+    () => editor.view.dom.querySelector(".cm-block-caption .cm-caption-math"),
+    10_000,
   );
   const field = caption.closest(".cm-block-caption")!;
-  await vi.waitFor(() => expect(field.querySelector(".cm-caption-math .katex")).not.toBeNull());
+  await vi.waitFor(
+    () => expect(field.querySelector(".cm-caption-math .katex")).not.toBeNull(),
+    10_000,
+  );
   const chips = [...field.querySelectorAll(".cm-caption-chip")].map((chip) => chip.className);
   expect(chips).toEqual([
     "cm-caption-chip cm-caption-chip-cite cm-caption-chip-missing",
