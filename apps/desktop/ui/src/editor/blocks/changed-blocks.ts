@@ -2,24 +2,12 @@
 // numbers of those after it. Only what reads differently is drawn again.
 
 import type { ChangeDesc } from "@codemirror/state";
+import { sameValue } from "@/kit/same-value";
 import type { Block } from "@/latex/blocks/block";
 import { movedBlock } from "@/latex/blocks/shift-blocks";
 import type { Range } from "@/latex/scan/ranges";
 import type { HiddenRange, Rendering } from "./rendering";
 import { mapRendering } from "./rendering";
-
-/** Whether two values read from the text are the same, member by member. */
-function same(a: unknown, b: unknown): boolean {
-  if (a === b) return true;
-  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
-  if (Array.isArray(a)) {
-    return Array.isArray(b) && a.length === b.length && a.every((item, at) => same(item, b[at]));
-  }
-  const keys = Object.keys(a);
-  if (keys.length !== Object.keys(b).length) return false;
-  const [left, right] = [a as Record<string, unknown>, b as Record<string, unknown>];
-  return keys.every((key) => same(left[key], right[key]));
-}
 
 /** The blocks that an edit changed: `head` blocks before them and `tail` after them stayed. */
 export interface BlockChange {
@@ -37,7 +25,7 @@ export function changedBlocks(
 ): BlockChange {
   const least = Math.min(before.length, after.length);
   let head = 0;
-  while (head < least && same(before[head], after[head])) head++;
+  while (head < least && sameValue(before[head], after[head])) head++;
   // A branch without lines has the position -1, which stays.
   const move = (position: number) => (position < 0 ? position : changes.mapPos(position, 1));
   const shift = after.length - before.length;
@@ -46,7 +34,7 @@ export function changedBlocks(
     const old = before[before.length - 1 - tail];
     const moved = movedBlock(old, move);
     if (moved.parent >= head) moved.parent += shift;
-    if (!same(moved, after[after.length - 1 - tail])) break;
+    if (!sameValue(moved, after[after.length - 1 - tail])) break;
     tail++;
   }
   let from = Infinity;
