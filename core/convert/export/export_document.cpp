@@ -49,17 +49,6 @@ std::string mime_type_for(const Path& file) {
   return "application/octet-stream";
 }
 
-/// Commands that Pandoc left as text would show with their backslash.
-void remove_leftover_commands(Json& document) {
-  walk_json_arrays(document, [](Json::array_t& nodes) {
-    std::erase_if(nodes, [](const Json& node) {
-      if (node_type(node) != "Str" || !node_part(node).is_string()) return false;
-      const std::string& text = node_part(node).get_ref<const std::string&>();
-      return text.size() > 1 && text[0] == '\\' && is_ascii_letter(text[1]);
-    });
-  });
-}
-
 struct ImagePass {
   const PreparedExport& prepared;
   const ExportOptions& options;
@@ -166,7 +155,6 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   const bool citeproc = !bibliographies.found.empty() && !keep_keys;
   std::vector<std::string> notes;
 
-  remove_leftover_commands(prepared.document);
   number_equations(prepared.document);
 
   bool hand_bibliography = false;

@@ -182,6 +182,43 @@ TEST_F(ExportProject, InspectionSaysWhatTravelsAndWhatDoesNot) {
   EXPECT_THAT(lost, ElementsAre("included files Orvu couldn't find", "TikZ pictures"));
 }
 
+TEST_F(ExportProject, WordsThatShowABackslashReachEveryFormatAndOnlyRealLossesAreListed) {
+  write_main(
+      "Type \\textbackslash{}section to start, or \\textbackslash{}emph{x} for stress.\n\n"
+      "Then \\unknowncmd{gone} ends it.\n");
+  const TempFolder scratch;
+  const ExportInspection inspection = inspect_export(prepare(scratch.path()));
+  std::vector<std::string> lost;
+  for (const LostConstruct& item : inspection.lost) {
+    lost.push_back(fmt::format("{} {}", item.label, item.location.value_or("-")));
+  }
+  EXPECT_THAT(lost, ElementsAre("\\unknowncmd main.tex, line 8"));
+
+  const struct {
+    ExportFormat format;
+    const char* name;
+    const char* part;  // the file inside a packaged format
+    const char* words;
+  } outputs[] = {
+      {ExportFormat::Markdown, "paper.md", "", "Type \\section to start, or \\emph"},
+      {ExportFormat::Html, "paper.html", "", "Type \\section to start, or \\emph"},
+      {ExportFormat::Word, "paper.docx", "word/document.xml", "\\section to start, or \\emph"},
+      {ExportFormat::Epub, "paper.epub", "EPUB/text/ch001.xhtml",
+       "Type \\section to start, or \\emph"},
+  };
+  for (const auto& [format, name, part, words] : outputs) {
+    SCOPED_TRACE(name);
+    export_to(out / name, {.format = format, .flavor = MarkdownFlavor::GitHub});
+    std::string text = out.read(name);
+    if (*part != '\0') {
+      const TempFolder parts;
+      ASSERT_TRUE(run_process({"unzip", {"-q", out / name}, parts.path()}).succeeded());
+      text = parts.read(part);
+    }
+    EXPECT_THAT(text, AllOf(HasSubstr(words), HasSubstr("for stress")));
+  }
+}
+
 TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {
   project.write("-Lx.tex", "\\documentclass{article}\\begin{document}Plain\\end{document}");
   const TempFolder scratch;
