@@ -16,6 +16,12 @@ export interface SaveError {
   message: string;
 }
 
+/** A file whose saves go through a link to a file outside the project. */
+export interface LinkedSave {
+  path: string;
+  target: string;
+}
+
 export interface SaverOptions {
   project: string;
   buffers: Buffers;
@@ -32,6 +38,9 @@ export class Saver {
   readonly #options: SaverOptions;
   readonly #timer: AutosaveTimer;
   #failure = $state.raw<{ buffer: Buffer; message: string } | null>(null);
+  #linked = $state.raw<LinkedSave | null>(null);
+  /** Where the writer has been told once already that saves leave the project. */
+  readonly #toldLinks = new Set<string>();
   /** The user asked for the coming save, so conflicts they put off are raised again. */
   #requested = false;
   #disposed = false;
@@ -55,6 +64,15 @@ export class Saver {
   get error(): SaveError | null {
     const failure = this.#failure;
     return failure?.buffer.dirty ? { path: failure.buffer.path, message: failure.message } : null;
+  }
+
+  /** The first save through a link out of the project, until the writer has seen where it went. */
+  get linked(): LinkedSave | null {
+    return this.#linked;
+  }
+
+  dismissLinked(): void {
+    this.#linked = null;
   }
 
   /** Whether the file is held back by a conflict or could not be written. */
@@ -178,8 +196,12 @@ export class Saver {
       await Promise.allSettled([filesService.create(project, folder, true)]);
     }
     const text = buffer.current;
-    await projectService.writeText(project, buffer.path, buffer.encode(text));
+    const target = await projectService.writeText(project, buffer.path, buffer.encode(text));
     buffer.saved = text;
+    if (target && !this.#toldLinks.has(buffer.path)) {
+      this.#toldLinks.add(buffer.path);
+      this.#linked = { path: buffer.path, target };
+    }
     buffer.presence = "present";
     this.#clearFailure(buffer);
     history.saved(buffer);

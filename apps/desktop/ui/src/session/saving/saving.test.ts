@@ -39,6 +39,20 @@ describe("saving", () => {
     expect(versions().map(([, text]) => text)).toEqual(["old\n", "mine\n", "abcd"]);
   });
 
+  it("says once where saves go when a link leads them out of the project", async () => {
+    const { core, buffers, saver } = await editedNotes();
+    vi.spyOn(core.commands, "write_text").mockImplementation(({ path, contents }) => {
+      core.put(path, contents);
+      return "~/shared/notes.tex";
+    });
+    await saver.save();
+    expect(saver.linked).toEqual({ path: NOTES, target: "~/shared/notes.tex" });
+    saver.dismissLinked();
+    buffers.edit(NOTES, "again\n");
+    await saver.save();
+    expect(saver.linked).toBeNull();
+  });
+
   it("keeps what is typed during a write unsaved", async () => {
     const { core, buffers, saver } = await editedNotes();
     vi.spyOn(core.commands, "write_text").mockImplementationOnce(({ path, contents }) => {
