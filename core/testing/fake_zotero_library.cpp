@@ -136,6 +136,18 @@ WriteOutcome FakeLibrary::patch_item(const std::string& key, uint64_t version) {
   return Saved{{key, found->second.data, found->second.version}};
 }
 
+RestoreOutcome FakeLibrary::restore_item(const std::string& key, uint64_t version) {
+  use_connection();
+  calls.push_back("restore_item");
+  ++writes;
+  if (refuse_patches) return Failed{*refuse_patches};
+  const auto found = items_.find(key);
+  if (found == items_.end()) return Gone{};
+  if (found->second.version > version) return Conflict{};
+  edit(key, {{"deleted", 0}});
+  return Saved{{key, found->second.data, found->second.version}};
+}
+
 std::string FakeLibrary::download_file(const std::string& key) {
   calls.push_back("download_file");
   const auto found = files_.find(key);

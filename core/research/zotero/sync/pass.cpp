@@ -11,6 +11,7 @@
 #include "research/zotero/sync/merge.h"
 #include "research/zotero/sync/new_cards.h"
 #include "research/zotero/sync/push.h"
+#include "research/zotero/sync/restored_cards.h"
 #include "research/zotero/sync/trash.h"
 
 namespace orvu::zotero {
@@ -225,6 +226,7 @@ SyncReport sync_pass(SyncContext context) {
     items.push_back(std::move(item));
   }
   for (const Item& item : items) context.remote_items.insert_or_assign(item.key, item);
+  take_restored_out_of_trash(context, items, deleted);
 
   const auto note_keys = note_keys_of(context);
   Sorted sorted = sort_items(context, items, deleted);
