@@ -71,7 +71,7 @@ export class Session {
       autosave: () => settings.current.autosave,
       onWritten: () => this.build.saved(),
     });
-    this.disk = new DiskSync({ buffers, history, queue, saver: this.saver });
+    this.disk = new DiskSync({ project: project.dir, buffers, history, queue, saver: this.saver });
     this.sources = new SourceTexts(project, buffers);
     this.structure = new Structure(project, this.sources, () => this.active);
     this.references = new References(

@@ -5,6 +5,7 @@ import { parentFolder } from "@/kit/paths";
 import type { Buffer } from "../buffer.svelte";
 import type { Buffers } from "../buffers.svelte";
 import type { DecodedText } from "../line-endings";
+import { isNotText } from "../not-text";
 import { AutosaveTimer } from "./autosave-timer";
 import type { HistoryRecorder } from "./history-recorder";
 import type { SerialQueue } from "./serial-queue";
@@ -146,7 +147,7 @@ export class Saver {
     if (!this.error) this.#failure = null;
     let written = false;
     for (const buffer of buffers) {
-      if (!buffer.dirty || buffer.presence === "missing") continue;
+      if (!buffer.dirty || buffer.presence === "missing" || buffer.notText) continue;
       if (buffer.conflict && !buffer.conflict.deferred) continue;
       try {
         if (!(await this.#mayWrite(buffer, requested))) continue;
@@ -162,6 +163,12 @@ export class Saver {
   /** Looks at the disk first, and notes on the buffer whatever stands against writing. */
   async #mayWrite(buffer: Buffer, requested: boolean): Promise<boolean> {
     const disk = await this.#readUnlessGone(buffer.path);
+    if (disk === "notText") {
+      // Trying again can't help: the writer chooses between this text and closing the file.
+      buffer.notText = true;
+      buffer.conflict = null;
+      return false;
+    }
     if (!disk) {
       buffer.conflict = null;
       if (buffer.presence !== "kept") buffer.presence = "missing";
@@ -179,11 +186,12 @@ export class Saver {
     return buffer.dirty;
   }
 
-  async #readUnlessGone(path: string): Promise<DecodedText | null> {
+  async #readUnlessGone(path: string): Promise<DecodedText | "notText" | null> {
     try {
       return await this.#options.buffers.readDisk(path);
     } catch (failure) {
       if (isNotFound(failure)) return null;
+      if (isNotText(failure)) return "notText";
       throw failure;
     }
   }

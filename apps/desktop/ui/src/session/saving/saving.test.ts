@@ -210,6 +210,30 @@ describe("reading open files again after an outside change", () => {
     expect([buffers.text(NOTES), buffers.missing]).toEqual(["mine\n", []]);
   });
 
+  it("stops saving a file that another program left in another encoding, until mine is kept", async () => {
+    const { core, buffers, saver, disk } = await editedNotes();
+    const latin = "caf\u00e9 in Latin-1";
+    const read = core.commands.read_text;
+    core.put(NOTES, latin);
+    core.commands.read_text = (args) =>
+      core.files.get(args.path) === latin
+        ? Promise.reject(`${args.path}: stream did not contain valid UTF-8`)
+        : read(args);
+    await disk.reload();
+    expect(buffers.get(NOTES)?.notText).toBe(true);
+    buffers.edit(NOTES, "mine, typed on\n");
+    await saver.save();
+    expect([saver.error, core.files.get(NOTES)]).toEqual([null, latin]);
+
+    await disk.keepMineOverNotText(NOTES);
+    expect(core.trashed.get(NOTES)).toBe(latin);
+    expect([core.files.get(NOTES), buffers.get(NOTES)?.notText]).toEqual([
+      "mine, typed on\n",
+      false,
+    ]);
+    expect(buffers.dirtyPaths).toEqual([]);
+  });
+
   it.each(["reload", "takeDisk"] as const)(
     "%s first keeps the saved version that waits, with its line endings",
     async (answer) => {
