@@ -163,7 +163,7 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   });
   const bool numeric = is_numeric_style(options.citations);
   if (bibliographies.found.empty()) {
-    const auto missing = rewrite_citations(prepared.document, prepared.bib_items, numeric);
+    const auto missing = rewrite_citations(prepared.document, prepared.bib_items);
     if (!missing.empty()) {
       notes.push_back(
           fmt::format("No bibliography has an entry for {}. {}.",
@@ -174,7 +174,7 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   if (hand_bibliography) {
     const bool years = std::ranges::any_of(
         prepared.bib_items, [](const BibItem& item) { return item.year.has_value(); });
-    add_references_heading(prepared.document, !years || numeric);
+    add_references_heading(prepared.document, prepared.bib_items, !years || numeric);
   }
 
   const std::string stem = file_stem(output);

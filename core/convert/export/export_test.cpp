@@ -390,6 +390,48 @@ TEST_F(ExportProject, HandWrittenEntriesNumberTheCitationsThatNameThem) {
   }
 }
 
+TEST_F(ExportProject, HandWrittenLabelsShowAsTheyDoInThePdf) {
+  const struct {
+    const char* preamble;
+    const char* entries;
+    const char* text;
+    std::vector<const char*> shown;  // as pdftotext reads the PDF and GitHub Markdown writes it
+  } cases[] = {
+      {"",
+       "\\bibitem[Al]{a} Ada.\n\\bibitem{b} Bob.\n\\bibitem[Zed]{z} Zoe.\n\\bibitem{d} Dan.\n",
+       "See \\cite{a}, \\cite{b,z} and \\cite{d}.",
+       {"See [Al], [1, Zed] and [2].", "[Al] Ada.", "[1] Bob.", "[Zed] Zoe.", "[2] Dan."}},
+      {"\\usepackage{natbib}",
+       "\\bibitem[Cy and Dee(2001)]{c} Cy and Dee.\n",
+       "As \\citet{c} and \\citep{c} say.",
+       {"As Cy and Dee (2001) and (Cy and Dee, 2001) say."}},
+  };
+  for (const auto& [preamble, entries, text, shown] : cases) {
+    SCOPED_TRACE(entries);
+    project.write("main.tex",
+                  fmt::format("\\documentclass{{article}}{}\\begin{{document}}\n{}\n"
+                              "\\begin{{thebibliography}}{{9}}\n{}\\end{{thebibliography}}\n"
+                              "\\end{{document}}\n",
+                              preamble, text, entries));
+    for (int pass = 0; pass < 2; ++pass) {
+      run_process({"pdflatex", {"-interaction=nonstopmode", "main.tex"}, project.path()});
+    }
+    const std::string pdf =
+        collapse_whitespace(run_process({"pdftotext", {"main.pdf", "-"}, project.path()}).output);
+    for (const CitationStyle style : {CitationStyle::AuthorYear, CitationStyle::Numeric}) {
+      export_to(
+          out / "paper.md",
+          {.format = ExportFormat::Markdown, .citations = style, .flavor = MarkdownFlavor::GitHub});
+      const std::string markdown = replace_all(out.read("paper.md"), "\\[", "[");
+      const std::string exported = collapse_whitespace(replace_all(markdown, "\\]", "]"));
+      for (const char* words : shown) {
+        EXPECT_THAT(pdf, HasSubstr(words));
+        EXPECT_THAT(exported, HasSubstr(words));
+      }
+    }
+  }
+}
+
 TEST_F(ExportProject, EveryCitationStyleFormatsTheCitationsItsWay) {
   write_main("As \\cite{knuth} shows.");
   const std::pair<CitationStyle, const char*> expected[] = {
