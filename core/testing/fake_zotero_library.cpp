@@ -192,6 +192,17 @@ void FakeLibrary::delete_for_good(const std::string& key) {
   deleted_[key] = version;
 }
 
+void FakeLibrary::delete_collection(const std::string& key) {
+  std::erase_if(collections_, [&](const Collection& collection) { return collection.key == key; });
+  for (const std::string& item : items_in(key)) {
+    Json kept = Json::array();
+    for (const std::string& other : json_string_list(json_member(data(item), "collections"))) {
+      if (other != key) kept.push_back(other);
+    }
+    edit(item, {{"collections", kept}});
+  }
+}
+
 void FakeLibrary::replace_file(const std::string& key, std::string contents) {
   const std::string digest = md5_hex(contents);
   files_[key] = std::move(contents);

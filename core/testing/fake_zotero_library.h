@@ -34,6 +34,8 @@ class FakeLibrary final : public SyncRemote {
   std::string add(Json data);
   void edit(const std::string& key, const Json& fields);
   void delete_for_good(const std::string& key);
+  /// Deletes the collection and takes its items out of it; the items themselves stay.
+  void delete_collection(const std::string& key);
   void replace_file(const std::string& key, std::string contents);
 
   const Json& data(const std::string& key) const { return items_.at(key).data; }

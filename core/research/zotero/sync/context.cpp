@@ -240,9 +240,12 @@ SyncContext open_sync_context(SyncSetup setup) {
     synced.collection_names.emplace(collection.key, collection.name);
   }
   synced.collection_keys = collection_tree(setup.collections, setup.link.collection);
+  for (const auto& [group, key] : synced.link.groups) {
+    // Deleted, or moved out of the linked collection.
+    if (!synced.collection_keys.contains(key)) synced.dropped_groups.emplace(group, key);
+  }
   synced.link_dirty = std::erase_if(synced.link.groups, [&](const auto& group) {
-                        // Deleted, or moved out of the linked collection.
-                        return !synced.collection_keys.contains(group.second);
+                        return synced.dropped_groups.contains(group.first);
                       }) > 0;
 
   // Taken first, so that a mark made during the read shows at the first save.

@@ -28,6 +28,8 @@ struct Sorted {
   std::vector<std::pair<std::string, Item>> child_notes;
   /// The cards whose items left the collection or went to the trash.
   std::vector<std::string> removals;
+  /// The cards edited here whose items left the collection.
+  std::vector<std::pair<std::string, Item>> returns;
 };
 
 bool is_note_item(const Item& item) {
@@ -148,9 +150,16 @@ Sorted sort_items(SyncContext& context, const std::vector<Item>& items,
     if (const auto card = context.board.card_by_key.find(item.key);
         card != context.board.card_by_key.end()) {
       const std::string card_id = card->second;
-      if (is_in_trash(item) ||
-          (!is_in_space(context, item) && context.state.units.contains(card_id))) {
+      const bool left = !is_in_space(context, item) && context.state.units.contains(card_id);
+      if (is_in_trash(item)) {
         sorted.removals.push_back(card_id);
+      } else if (left) {
+        // An item is one item: a card edited here keeps it rather than making a second one.
+        if (context.board.cards.find(card_id) && changed_since_sync(context, card_id)) {
+          sorted.returns.emplace_back(card_id, item);
+        } else {
+          sorted.removals.push_back(card_id);
+        }
       } else {
         sorted.merges.emplace_back(card_id, item);
       }
@@ -236,6 +245,7 @@ SyncReport sync_pass(SyncContext context) {
   for (const Item& item : sorted.new_items) context.board.bind_item_key(make_card_id(), item.key);
 
   merge_items(context, sorted.merges);
+  for (const auto& [card_id, item] : sorted.returns) return_to_space(context, card_id, item);
   for (const Item& item : sorted.new_items) {
     const auto card_id = context.board.card_by_key.find(item.key);
     if (card_id != context.board.card_by_key.end()) {

@@ -192,6 +192,53 @@ TEST_F(SyncPassTest, ALinkWithANoteAQuoteAGroupAndAConnectionAllArriveAndStayQui
   sync_until_quiet();
 }
 
+TEST_F(SyncPassTest, AGroupsSubcollectionDeletedInZoteroLeavesOneItemPerCard) {
+  add_card({.id = "untouch1", .kind = CardKind::Link, .title = "Untouched"});
+  add_card({.id = "edited01", .kind = CardKind::Link, .title = "Edited"});
+  Layout layout;
+  layout.groups.push_back(
+      {.id = "g1", .name = "Reading", .cards = {"untouch1", "edited01"}, .named = true});
+  write_layout(space, layout, {});
+  sync_until_quiet();
+  const std::string edited = *card("edited01").zotero;
+  const std::vector<std::string> keys = zotero.keys();
+  const auto reading = std::ranges::find(zotero.collections(), "Reading", &Collection::name);
+  ASSERT_NE(reading, zotero.collections().end());
+  edit_card("edited01", [](Card& card) { card.title = "Edited here"; });
+  zotero.delete_collection(reading->key);
+
+  const SyncReport report = sync();
+  EXPECT_THAT(report.notices, IsEmpty());
+  EXPECT_EQ(report.removed, 1u);
+  ASSERT_THAT(cards(), SizeIs(1));
+  EXPECT_EQ(card("edited01").zotero, edited);
+  EXPECT_EQ(zotero.data(edited)["title"], "Edited here");
+  // Back in the space, in a collection for the group that still holds the card.
+  const auto in = json_string_list(zotero.data(edited)["collections"]);
+  ASSERT_THAT(in, SizeIs(1));
+  const auto again = std::ranges::find(zotero.collections(), in[0], &Collection::key);
+  ASSERT_NE(again, zotero.collections().end());
+  EXPECT_EQ(again->name, "Reading");
+  EXPECT_EQ(again->parent_collection, zotero.root);
+  EXPECT_EQ(zotero.keys(), keys);
+  sync_until_quiet();
+}
+
+TEST_F(SyncPassTest, AnItemTakenOutOfTheCollectionWhileItsCardWasEditedKeepsItsKey) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Paper"});
+  sync_until_quiet();
+  const std::string key = *card("link0001").zotero;
+  edit_card("link0001", [](Card& card) { card.title = "Paper, revised"; });
+  zotero.edit(key, {{"collections", Json::array({"ELSEWHER"})}});
+
+  EXPECT_THAT(sync().notices, IsEmpty());
+  EXPECT_EQ(card("link0001").zotero, key);
+  EXPECT_THAT(zotero.keys(), ElementsAre(key));
+  EXPECT_EQ(zotero.data(key)["title"], "Paper, revised");
+  EXPECT_EQ(zotero.data(key)["collections"], Json({zotero.root, "ELSEWHER"}));
+  sync_until_quiet();
+}
+
 TEST_F(SyncPassTest, ATitleEditedHereAndTagsAndNoteEditedInZoteroAllSurvive) {
   add_card({.id = "link0001", .kind = CardKind::Link, .title = "Old", .note = "First"});
   sync_until_quiet();
