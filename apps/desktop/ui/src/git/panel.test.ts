@@ -88,6 +88,7 @@ test("the commit button and the remote line count what they name", () => {
     "1 commit to push, 2 to pull, checked 5 min ago",
   );
   expect(remoteState(status(), terms, NOW, NOW)).toBe("Up to date, checked just now");
+  expect(remoteState(status(), terms, null, NOW)).toBe("The server hasn't been checked yet");
 });
 
 test("conflicted files come first, and a merge lists the resolved ones after the open ones", () => {

@@ -94,7 +94,10 @@ export function commitLabel(terms: Terms, included: number): string {
   return included === 0 ? terms.save : `${terms.save} ${files(included)}`;
 }
 
-/** "Up to date" or "2 commits to push, 3 to pull", and when the server was last asked. */
+/**
+ * "Up to date" or "2 commits to push, 3 to pull", and when the server was last asked. Before this
+ * window has asked it, Orvu claims nothing of the server but what its own commits are.
+ */
 export function remoteState(
   status: GitStatus,
   terms: Terms,
@@ -105,10 +108,11 @@ export function remoteState(
   const parts: string[] = [];
   if (ahead > 0) parts.push(`${count(ahead, terms.version, terms.versions)} to push`);
   if (behind > 0) parts.push(`${behind} to pull`);
+  if (lastFetch === null) {
+    return parts.length === 0 ? "The server hasn't been checked yet" : parts.join(", ");
+  }
   const state = parts.length === 0 ? "Up to date" : parts.join(", ");
-  return lastFetch === null
-    ? state
-    : `${state}, checked ${relativeTime(lastFetch, now).toLowerCase()}`;
+  return `${state}, checked ${relativeTime(lastFetch, now).toLowerCase()}`;
 }
 
 /** The server that a publish sends the branch to. */
