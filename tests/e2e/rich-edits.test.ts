@@ -70,3 +70,22 @@ for (const mode of MODES) {
     await waitForPdf(orvu, "Tides", "Q");
   });
 }
+
+const EMPTY = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
+
+for (const mode of MODES) {
+  test(`Enter at the end of a heading typed in ${mode} mode ends the heading`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": EMPTY } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.type("## Heading two");
+    await orvu.press("Enter");
+    await orvu.type("Next line");
+    await orvu.press("Ctrl+S");
+    const wanted = EMPTY.replace("\n\n", "\n\\subsection{Heading two}\nNext line\n");
+    await expectSaved(orvu, "main.tex", wanted);
+    await waitForPdf(orvu, "Heading two", "Next line");
+  });
+}
