@@ -242,6 +242,21 @@ TEST(LatexBackend, ABuildThatTexStoppedDoesNotHoldUpTheBibliography) {
   }
 }
 
+TEST(LatexBackend, TheIndexFollowsWarmBuildsSavedOrNot) {
+  Paper paper;
+  const auto text = [](std::string_view entries) {
+    return article(fmt::format("Words{}.\\printindex", entries),
+                   "\\usepackage{makeidx}\\makeindex");
+  };
+  paper.write("main.tex", text("\\index{alphaword}"));
+  EXPECT_THAT(paper.typeset(), HasSubstr("alphaword"));
+  ASSERT_TRUE(paper.warm_up());
+  EXPECT_THAT(paper.typeset({{"main.tex", text("\\index{alphaword}\\index{betaword}")}}),
+              HasSubstr("betaword"));
+  paper.write("main.tex", text("\\index{gammaword}"));
+  EXPECT_THAT(paper.typeset(), AllOf(HasSubstr("gammaword"), Not(HasSubstr("alphaword"))));
+}
+
 class HaltedRunTest : public testing::TestWithParam<Engine> {};
 
 TEST_P(HaltedRunTest, LeavesNothingHalfWrittenForTheNextBuildToTrust) {
