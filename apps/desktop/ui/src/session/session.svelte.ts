@@ -69,7 +69,7 @@ export class Session {
       history,
       queue,
       autosave: () => settings.current.autosave,
-      onWritten: () => this.build.saved(),
+      onWritten: (written) => this.build.saved(written),
     });
     this.disk = new DiskSync({ project: project.dir, buffers, history, queue, saver: this.saver });
     this.sources = new SourceTexts(project, buffers);

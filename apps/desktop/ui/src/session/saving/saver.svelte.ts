@@ -30,8 +30,8 @@ export interface SaverOptions {
   /** Shared with all else that touches open files on disk. */
   queue: SerialQueue;
   autosave(): boolean;
-  /** At least one file was written. */
-  onWritten(): void;
+  /** At least one file was written: these texts, with "\n" line breaks. */
+  onWritten(written: readonly { path: string; contents: string }[]): void;
 }
 
 /** Writes edited buffers to disk, never over a text that Orvu has not seen. */
@@ -145,19 +145,18 @@ export class Saver {
 
   async #save(buffers: readonly Buffer[], requested: boolean): Promise<void> {
     if (!this.error) this.#failure = null;
-    let written = false;
+    const written: { path: string; contents: string }[] = [];
     for (const buffer of buffers) {
       if (!buffer.dirty || buffer.presence === "missing" || buffer.notText) continue;
       if (buffer.conflict && !buffer.conflict.deferred) continue;
       try {
         if (!(await this.#mayWrite(buffer, requested))) continue;
-        await this.#write(buffer);
-        written = true;
+        written.push({ path: buffer.path, contents: await this.#write(buffer) });
       } catch (failure) {
         this.#failure = { buffer, message: failureText(failure) };
       }
     }
-    if (written) this.#options.onWritten();
+    if (written.length > 0) this.#options.onWritten(written);
   }
 
   /** Looks at the disk first, and notes on the buffer whatever stands against writing. */
@@ -196,7 +195,8 @@ export class Saver {
     }
   }
 
-  async #write(buffer: Buffer): Promise<void> {
+  /** Answers the text written. */
+  async #write(buffer: Buffer): Promise<string> {
     const { project, history } = this.#options;
     const folder = parentFolder(buffer.path);
     if (buffer.presence === "kept" && folder) {
@@ -213,6 +213,7 @@ export class Saver {
     buffer.presence = "present";
     this.#clearFailure(buffer);
     history.saved(buffer);
+    return text;
   }
 
   #clearFailure(buffer: Buffer): void {
