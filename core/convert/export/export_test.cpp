@@ -90,6 +90,30 @@ TEST(ReferenceDocument, TurnsTheBlueTextColoursBlackEvenUnderAThemeColour) {
             "<w:color w:val=\"1D1D1B\" /><w:shd w:val=\"365f91\"/><w:color w:val=\"1D1D1B\"/>");
 }
 
+TEST(ReferenceDocument, EveryHeadingLikeStyleOfPandocsIsDarkWithoutAThemeColour) {
+  const TempFolder work;
+  const Path reference = make_reference_doc(real_pandoc(), work.path(), "Cambria", 11);
+  const TempFolder parts;
+  ASSERT_TRUE(run_process({"unzip", {"-q", reference}, parts.path()}).succeeded());
+  const std::string styles = parts.read("word/styles.xml");
+  const std::regex style(R"x(<w:style [^>]*w:styleId="([^"]+)"[\s\S]*?</w:style>)x");
+  const std::regex colour(R"(<w:color [^>]*>)");
+  std::vector<std::string> headings;
+  for (auto found = std::sregex_iterator(styles.begin(), styles.end(), style);
+       found != std::sregex_iterator(); ++found) {
+    const std::string id = (*found)[1];
+    if (!std::regex_match(id, std::regex("Title|Subtitle|AbstractTitle|TOCHeading|Heading[1-9]")))
+      continue;
+    headings.push_back(id);
+    const std::string block = (*found)[0];
+    for (auto tag = std::sregex_iterator(block.begin(), block.end(), colour);
+         tag != std::sregex_iterator(); ++tag) {
+      EXPECT_EQ(tag->str(), "<w:color w:val=\"1D1D1B\" />") << id;
+    }
+  }
+  EXPECT_THAT(headings, AllOf(Contains("Title"), Contains("AbstractTitle"), Contains("Heading9")));
+}
+
 TEST(FrontMatter, LosesTheKeysOfTheExportsOwnFiles) {
   EXPECT_EQ(strip_citation_front_matter("---\ntitle: X\nbibliography:\n  - a.bib\n  - b.bib\n"
                                         "link-citations: true\ncsl: /tmp/x/ieee.csl\n"
