@@ -240,6 +240,7 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
                                         .csl = csl,
                                         .reference_doc = reference_doc,
                                         .doc_title = doc_title,
+                                        .language = prepared.language,
                                         .citeproc = citeproc,
                                     }),
                  prepared.main_folder);
