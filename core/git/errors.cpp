@@ -128,6 +128,10 @@ GitError GitError::cancelled() {
   return {Kind::Cancelled, "Cancelled."};
 }
 
+GitError GitError::unchecked() {
+  return {Kind::Unchecked, "The server wasn't checked."};
+}
+
 GitError GitError::failed(const std::string& message) {
   return {Kind::Failed, message};
 }

@@ -7,6 +7,7 @@ import {
   commitMeta,
   conflictState,
   emptyHistory,
+  fetchFailure,
   mergeFiles,
   operationBanner,
   remoteState,
@@ -89,6 +90,13 @@ test("the commit button and the remote line count what they name", () => {
   );
   expect(remoteState(status(), terms, NOW, NOW)).toBe("Up to date, checked just now");
   expect(remoteState(status(), terms, null, NOW)).toBe("The server hasn't been checked yet");
+});
+
+test("a fetch that Orvu ran with care says only that the server wasn't checked", () => {
+  const unchecked = { kind: "unchecked", message: "The server wasn't checked.", files: [] };
+  expect(fetchFailure(unchecked)).toBe("The server wasn't checked.");
+  const offline = { kind: "offline", message: "Orvu couldn't reach GitHub.", files: [] };
+  expect(fetchFailure(offline)).toBe("Couldn't check the server. Orvu couldn't reach GitHub.");
 });
 
 test("conflicted files come first, and a merge lists the resolved ones after the open ones", () => {

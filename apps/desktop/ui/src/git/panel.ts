@@ -1,4 +1,4 @@
-import type { Change, ChangeKind, GitBranch, GitCommit, GitStatus } from "@/bridge/git";
+import type { Change, ChangeKind, GitBranch, GitCommit, GitError, GitStatus } from "@/bridge/git";
 import { count, relativeTime } from "@/kit/format";
 import { fileName, parentFolder } from "@/kit/paths";
 import type { SyncProvider } from "./provider";
@@ -113,6 +113,14 @@ export function remoteState(
   }
   const state = parts.length === 0 ? "Up to date" : parts.join(", ");
   return `${state}, checked ${relativeTime(lastFetch, now).toLowerCase()}`;
+}
+
+/**
+ * Why the last quiet fetch didn't get through. One that Orvu ran with care, before the user has
+ * pulled or pushed in the repository, says only that the server wasn't checked.
+ */
+export function fetchFailure(error: GitError): string {
+  return error.kind === "unchecked" ? error.message : `Couldn't check the server. ${error.message}`;
 }
 
 /** The server that a publish sends the branch to. */
