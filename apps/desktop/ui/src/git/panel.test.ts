@@ -148,7 +148,7 @@ test("the history names merges, empty histories and what another program started
   expect(emptyHistory(terms, null, true)).toBe("No commits yet. Your first commit shows up here.");
   expect(emptyHistory(terms, "a.tex", false)).toBe("No commits changed this file yet.");
   expect(operationBanner(status({ operation: "rebasing" }))).toBe(
-    "Another program started a rebase in this project. Finish or stop it in Terminal, then come back.",
+    "Another program started a rebase in this project. Finish or stop it in a terminal, then come back.",
   );
   expect(operationBanner(status({ operation: "merging" }))).toBeNull();
   expect([rootPdf("thesis.tex"), rootPdf("notes.md"), rootPdf(null)]).toEqual([

@@ -187,7 +187,7 @@ export function emptyHistory(terms: Terms, filter: string | null, noCommit: bool
 export function operationBanner(status: GitStatus): string | null {
   if (status.operation === null || status.operation === "merging") return null;
   const what = status.operation === "rebasing" ? "a rebase" : "an operation";
-  return `Another program started ${what} in this project. Finish or stop it in Terminal, then come back.`;
+  return `Another program started ${what} in this project. Finish or stop it in a terminal, then come back.`;
 }
 
 /** The chord shown on buttons that Ctrl+Enter presses. */
