@@ -1,4 +1,4 @@
-import type { Change, ChangeKind, GitBranch, GitCommit, GitStatus } from "@/bridge/git";
+import type { Change, ChangeKind, GitBranch, GitCommit, GitError, GitStatus } from "@/bridge/git";
 import { count, relativeTime } from "@/kit/format";
 import { fileName, parentFolder } from "@/kit/paths";
 import type { SyncProvider } from "./provider";
@@ -115,6 +115,14 @@ export function remoteState(
   return `${state}, checked ${relativeTime(lastFetch, now).toLowerCase()}`;
 }
 
+/**
+ * Why the last quiet fetch didn't get through. One that Orvu ran with care, before the user has
+ * pulled or pushed in the repository, says only that the server wasn't checked.
+ */
+export function fetchFailure(error: GitError): string {
+  return error.kind === "unchecked" ? error.message : `Couldn't check the server. ${error.message}`;
+}
+
 /** The server that a publish sends the branch to. */
 export function publishRemote(status: GitStatus): string {
   return status.remotes.includes("origin") ? "origin" : (status.remotes[0] ?? "origin");
@@ -179,7 +187,7 @@ export function emptyHistory(terms: Terms, filter: string | null, noCommit: bool
 export function operationBanner(status: GitStatus): string | null {
   if (status.operation === null || status.operation === "merging") return null;
   const what = status.operation === "rebasing" ? "a rebase" : "an operation";
-  return `Another program started ${what} in this project. Finish or stop it in Terminal, then come back.`;
+  return `Another program started ${what} in this project. Finish or stop it in a terminal, then come back.`;
 }
 
 /** The chord shown on buttons that Ctrl+Enter presses. */
