@@ -7,6 +7,7 @@ import {
   commitMeta,
   conflictState,
   emptyHistory,
+  fetchFailure,
   mergeFiles,
   operationBanner,
   remoteState,
@@ -88,6 +89,14 @@ test("the commit button and the remote line count what they name", () => {
     "1 commit to push, 2 to pull, checked 5 min ago",
   );
   expect(remoteState(status(), terms, NOW, NOW)).toBe("Up to date, checked just now");
+  expect(remoteState(status(), terms, null, NOW)).toBe("The server hasn't been checked yet");
+});
+
+test("a fetch that Orvu ran with care says only that the server wasn't checked", () => {
+  const unchecked = { kind: "unchecked", message: "The server wasn't checked.", files: [] };
+  expect(fetchFailure(unchecked)).toBe("The server wasn't checked.");
+  const offline = { kind: "offline", message: "Orvu couldn't reach GitHub.", files: [] };
+  expect(fetchFailure(offline)).toBe("Couldn't check the server. Orvu couldn't reach GitHub.");
 });
 
 test("conflicted files come first, and a merge lists the resolved ones after the open ones", () => {
@@ -139,7 +148,7 @@ test("the history names merges, empty histories and what another program started
   expect(emptyHistory(terms, null, true)).toBe("No commits yet. Your first commit shows up here.");
   expect(emptyHistory(terms, "a.tex", false)).toBe("No commits changed this file yet.");
   expect(operationBanner(status({ operation: "rebasing" }))).toBe(
-    "Another program started a rebase in this project. Finish or stop it in Terminal, then come back.",
+    "Another program started a rebase in this project. Finish or stop it in a terminal, then come back.",
   );
   expect(operationBanner(status({ operation: "merging" }))).toBeNull();
   expect([rootPdf("thesis.tex"), rootPdf("notes.md"), rootPdf(null)]).toEqual([
