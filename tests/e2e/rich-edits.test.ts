@@ -89,3 +89,38 @@ for (const mode of MODES) {
     await waitForPdf(orvu, "Heading two", "Next line");
   });
 }
+
+const ALIGNED = [
+  "\\documentclass{article}",
+  "\\usepackage{amsmath}",
+  "\\begin{document}",
+  "Text.",
+  "\\begin{align}",
+  "  a &= b \\label{eq:a} \\\\",
+  "  c &= d \\label{eq:c}",
+  "\\end{align}",
+  "See \\eqref{eq:a} and \\eqref{eq:c}.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+for (const mode of MODES) {
+  test(`Insert or edit equation inside align in ${mode} mode edits its rows`, async ({ start }) => {
+    const orvu = await start({ project: { "main.tex": ALIGNED } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.press("ArrowDown", "Ctrl+Alt+Shift+E");
+    await orvu.find('[role=dialog][aria-label="Edit equation"]');
+    await orvu.press("Ctrl+A");
+    await orvu.type("\\begin{aligned}a &= y \\\\ c &= d\\end{aligned}");
+    await orvu.press("Ctrl+Enter");
+    await waitFor("the dialog closed", async () => (await orvu.count("[role=dialog]")) === 0);
+    await orvu.press("Ctrl+S");
+    const wanted = ALIGNED.replace(
+      "  a &= b \\label{eq:a} \\\\\n  c &= d \\label{eq:c}",
+      "  a &= y \\label{eq:a} \\\\ c &= d \\label{eq:c}",
+    );
+    await expectSaved(orvu, "main.tex", wanted);
+    expect(await waitForPdf(orvu, "See")).toMatch(/See \(1\) and \(2\)/);
+  });
+}
