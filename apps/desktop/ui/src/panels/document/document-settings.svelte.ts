@@ -88,6 +88,20 @@ function formatNumber({ min, max, step }: NumberOption, value: number): string {
   return String(Number(Math.min(max, snapped).toFixed(decimals(step))));
 }
 
+/** Fields where Ctrl+Z takes back the field's own typing, as in any field. */
+const TEXT_FIELD =
+  'textarea, [contenteditable=""], [contenteditable="true"], input:not([type=checkbox], [type=radio], [type=button], [type=range], [type=submit], [type=reset])';
+
+/** The undo or redo that a key press asks of the file, or null; never from a text field. */
+export function historyKey(event: KeyboardEvent): "undo" | "redo" | null {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return null;
+  if (event.target instanceof Element && event.target.closest(TEXT_FIELD)) return null;
+  const key = event.key.toLowerCase();
+  if (key === "z" || event.code === "KeyZ") return event.shiftKey ? "redo" : "undo";
+  if ((key === "y" || event.code === "KeyY") && !event.shiftKey) return "redo";
+  return null;
+}
+
 /** The citation families by group, for the picker. */
 export function familyGroups() {
   return CITATION_GROUPS.map((group) => ({

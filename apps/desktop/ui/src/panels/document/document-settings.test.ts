@@ -59,7 +59,10 @@ it("shows the custom margins only while they are chosen", () => {
 });
 
 it("writes once after a run of changes, and keeps an abstract edited by hand", () => {
-  const { file, panel } = panelOn(START.replace("Old abstract.", "New abstract."));
+  const at = START.lastIndexOf("Old abstract.");
+  const { file, panel } = panelOn(
+    `${START.slice(0, at)}New abstract.${START.slice(at + "Old abstract.".length)}`,
+  );
   expect(panel.meta.abstract).toBe("New abstract.");
   for (const size of ["10", "11", "12"]) panel.setOption(spec("size"), size);
   vi.advanceTimersByTime(OPTION_DELAY_MS - 1);
