@@ -111,7 +111,7 @@ test("a folder outside a repository is offered the start view", async () => {
   const store = await started(provider, false);
   expect([store.state, store.managed]).toEqual(["none", false]);
   expect(syncSummary(store.state, store.status, store.provider)).toEqual({
-    label: "Sync",
+    label: "Versions",
     value: "Not set up",
     title: "Choose how to keep versions of this project",
   });
