@@ -304,6 +304,33 @@ test("aborting a merge with a conflict puts the files back", async ({ start, des
   expect(git(project, "status", "--porcelain")).toBe("");
 });
 
+test("a discard of a file that isn't UTF-8 says that it goes to the Trash, where it goes", async ({
+  start,
+  desktop,
+}) => {
+  const { project } = trackedProject(desktop);
+  const latin1 = Buffer.from("Caf\xe9 au lait.\n", "latin1");
+  writeFileSync(join(project, "latin.tex"), "Committed.\n");
+  git(project, "add", "latin.tex");
+  git(project, "commit", "-m", "Latin");
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  writeFileSync(join(project, "latin.tex"), latin1);
+  await orvu.waitForText("Commit 1 file", PANEL);
+
+  await orvu.click("Show the changes in latin.tex");
+  await orvu.click("Discard...");
+  await orvu.waitForText(
+    "Throw away your changes to latin.tex? What it holds now goes to the Trash.",
+    DIALOG,
+  );
+  expect(await orvu.text(DIALOG)).not.toContain("file history");
+  await orvu.click("Discard changes");
+  await waitFor("the committed text", () => orvu.read("latin.tex") === "Committed.\n");
+  const trash = join(desktop.home.path, ".local/share/Trash/files");
+  expect(readFileSync(join(trash, "latin.tex")).equals(latin1)).toBe(true);
+});
+
 test("discarding keeps an edit in the file history and sends new files to the Trash", async ({
   start,
   desktop,

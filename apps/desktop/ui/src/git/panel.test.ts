@@ -23,7 +23,7 @@ import {
   nextOpen,
   resolverSubtitle,
 } from "./resolver";
-import { deletedInCommit } from "./dialog-texts";
+import { deletedInCommit, discardQuestion } from "./dialog-texts";
 import { mergeThree } from "./line-merge";
 import { GIT_VOCABULARY, termsOf } from "./terms";
 
@@ -237,4 +237,24 @@ test("a commit deleted a text file when its diff leaves nothing, and one that is
     deletedInCommit({ ...diff, binary: true }, false),
     deletedInCommit({ ...diff, binary: true }, true),
   ]).toEqual([false, true, false, false, false, true]);
+});
+
+test("a discard's question says where the file's present content goes", () => {
+  const edited = { path: "ch/latin.tex", oldPath: null, kind: "modified" } as const;
+  expect(discardQuestion(edited, "history").question).toBe(
+    "Throw away your changes to latin.tex? A copy stays in Orvu's file history.",
+  );
+  expect(discardQuestion(edited, "trash").question).toBe(
+    "Throw away your changes to latin.tex? What it holds now goes to the Trash.",
+  );
+  expect(discardQuestion(edited, null).question).toBe("Throw away your changes to latin.tex?");
+  const deleted = { ...edited, kind: "deleted" } as const;
+  expect(discardQuestion(deleted, "nothing").question).toBe(
+    "Throw away your changes to latin.tex?",
+  );
+  const added = { ...edited, kind: "untracked" } as const;
+  expect(discardQuestion(added, "history")).toEqual({
+    question: "Move latin.tex to the Trash?",
+    action: "Move to Trash",
+  });
 });
