@@ -297,6 +297,24 @@ test("aborting a merge with a conflict puts the files back", async ({ start, des
   await orvu.click("Pull");
   await orvu.waitForText("1 conflict", PANEL);
   expect(orvu.read("main.tex")).toContain("<<<<<<<");
+  // Neither button can be pressed during the merge, so neither is emphasised, in either theme.
+  await orvu.setTheme("dark");
+  const buttons = await orvu.browser.execute(
+    (panel) =>
+      [...document.querySelectorAll<HTMLButtonElement>(`${panel} .buttons button`)].map(
+        (button) => [
+          button.textContent?.trim(),
+          button.disabled,
+          button.classList.contains("primary"),
+        ],
+      ),
+    PANEL,
+  );
+  expect(buttons).toEqual([
+    ["Pull 1", true, false],
+    ["Push 1", true, false],
+  ]);
+  await screenshots(orvu, "merging");
 
   await orvu.click("Abort merge");
   await orvu.waitForText("The merge was stopped.", PANEL);

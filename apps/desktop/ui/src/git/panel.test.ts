@@ -14,6 +14,7 @@ import {
   rootPdf,
   sortedChanges,
   summaryHint,
+  syncButtons,
 } from "./panel";
 import { gitProvider } from "./provider";
 import {
@@ -257,4 +258,21 @@ test("a discard's question says where the file's present content goes", () => {
     question: "Move latin.tex to the Trash?",
     action: "Move to Trash",
   });
+});
+
+test("a pull or push button that can't be pressed is never emphasised", () => {
+  const both = status({ branch: { head: "main", oid: "a", upstream: "o", ahead: 1, behind: 2 } });
+  const free = syncButtons(both, terms, false, false);
+  expect(free.pull).toEqual({ label: "Pull 2", disabled: false, primary: true });
+  expect(free.push).toEqual({ label: "Push 1", disabled: false, primary: true });
+  for (const [working, merging] of [
+    [false, true],
+    [true, false],
+  ]) {
+    const held = syncButtons(both, terms, working, merging);
+    expect(held.pull).toEqual({ label: "Pull 2", disabled: true, primary: false });
+    expect(held.push).toEqual({ label: "Push 1", disabled: true, primary: false });
+  }
+  const even = syncButtons(status(), terms, false, false);
+  expect(even.push).toEqual({ label: "Push", disabled: true, primary: false });
 });
