@@ -14,6 +14,7 @@ import {
   rootPdf,
   sortedChanges,
   summaryHint,
+  syncButtons,
 } from "./panel";
 import { gitProvider } from "./provider";
 import {
@@ -23,7 +24,7 @@ import {
   nextOpen,
   resolverSubtitle,
 } from "./resolver";
-import { deletedInCommit } from "./dialog-texts";
+import { deletedInCommit, discardQuestion } from "./dialog-texts";
 import { mergeThree } from "./line-merge";
 import { GIT_VOCABULARY, termsOf } from "./terms";
 
@@ -237,4 +238,41 @@ test("a commit deleted a text file when its diff leaves nothing, and one that is
     deletedInCommit({ ...diff, binary: true }, false),
     deletedInCommit({ ...diff, binary: true }, true),
   ]).toEqual([false, true, false, false, false, true]);
+});
+
+test("a discard's question says where the file's present content goes", () => {
+  const edited = { path: "ch/latin.tex", oldPath: null, kind: "modified" } as const;
+  expect(discardQuestion(edited, "history").question).toBe(
+    "Throw away your changes to latin.tex? A copy stays in Orvu's file history.",
+  );
+  expect(discardQuestion(edited, "trash").question).toBe(
+    "Throw away your changes to latin.tex? What it holds now goes to the Trash.",
+  );
+  expect(discardQuestion(edited, null).question).toBe("Throw away your changes to latin.tex?");
+  const deleted = { ...edited, kind: "deleted" } as const;
+  expect(discardQuestion(deleted, "nothing").question).toBe(
+    "Throw away your changes to latin.tex?",
+  );
+  const added = { ...edited, kind: "untracked" } as const;
+  expect(discardQuestion(added, "history")).toEqual({
+    question: "Move latin.tex to the Trash?",
+    action: "Move to Trash",
+  });
+});
+
+test("a pull or push button that can't be pressed is never emphasised", () => {
+  const both = status({ branch: { head: "main", oid: "a", upstream: "o", ahead: 1, behind: 2 } });
+  const free = syncButtons(both, terms, false, false);
+  expect(free.pull).toEqual({ label: "Pull 2", disabled: false, primary: true });
+  expect(free.push).toEqual({ label: "Push 1", disabled: false, primary: true });
+  for (const [working, merging] of [
+    [false, true],
+    [true, false],
+  ]) {
+    const held = syncButtons(both, terms, working, merging);
+    expect(held.pull).toEqual({ label: "Pull 2", disabled: true, primary: false });
+    expect(held.push).toEqual({ label: "Push 1", disabled: true, primary: false });
+  }
+  const even = syncButtons(status(), terms, false, false);
+  expect(even.push).toEqual({ label: "Push", disabled: true, primary: false });
 });

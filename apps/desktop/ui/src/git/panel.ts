@@ -123,6 +123,37 @@ export function fetchFailure(error: GitError): string {
   return error.kind === "unchecked" ? error.message : `Couldn't check the server. ${error.message}`;
 }
 
+export interface SyncButton {
+  label: string;
+  disabled: boolean;
+  /** Emphasised: there is something to send or get, and the button can do it now. */
+  primary: boolean;
+}
+
+/** The pull and push buttons. One that can't be pressed is never emphasised. */
+export function syncButtons(
+  status: GitStatus,
+  terms: Terms,
+  working: boolean,
+  merging: boolean,
+): { pull: SyncButton; push: SyncButton } {
+  const { ahead, behind } = status.branch;
+  const pullDisabled = working || merging;
+  const pushDisabled = working || merging || ahead === 0;
+  return {
+    pull: {
+      label: behind > 0 ? `${terms.pull} ${behind}` : terms.pull,
+      disabled: pullDisabled,
+      primary: behind > 0 && !pullDisabled,
+    },
+    push: {
+      label: ahead > 0 ? `${terms.push} ${ahead}` : terms.push,
+      disabled: pushDisabled,
+      primary: ahead > 0 && !pushDisabled,
+    },
+  };
+}
+
 /** The server that a publish sends the branch to. */
 export function publishRemote(status: GitStatus): string {
   return status.remotes.includes("origin") ? "origin" : (status.remotes[0] ?? "origin");
