@@ -74,6 +74,19 @@ it("writes once after a run of changes, and keeps an abstract edited by hand", (
   expect(file.text).toMatch(/"size":"12"/);
 });
 
+it("writes no value that ends in a lone backslash, and keeps it in the field", () => {
+  const { file, panel } = panelOn(START);
+  panel.meta.title = "Tides \\";
+  panel.edited();
+  vi.runAllTimers();
+  expect(file.text).toContain("\\title{Tides}");
+  expect(panel.meta.title).toBe("Tides \\");
+  panel.meta.title = "Tides \\\\";
+  panel.edited();
+  vi.runAllTimers();
+  expect(file.text).toContain("\\title{Tides \\\\}");
+});
+
 it("writes a title typed before the pause is over when the editor asks before a close", async () => {
   const { file, panel, pendingEdits } = panelOn(START);
   panel.meta.title = "Tides and the moon";
