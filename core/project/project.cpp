@@ -4,6 +4,7 @@
 #include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/replace_file.h"
+#include "project/left_temporaries.h"
 #include "project/main_file.h"
 #include "project/paths.h"
 
@@ -15,6 +16,7 @@ constexpr uint64_t max_figure_size = 32 * 1024 * 1024;
 }  // namespace
 
 ProjectInfo open_project(const Path& project) {
+  remove_left_temporaries(project);
   ProjectInfo info{.dir = project,
                    .name = lossy_utf8(project.filename().native()),
                    .files = list_project_files(project)};

@@ -25,6 +25,7 @@ struct ProjectInfo {
   }
 };
 
+/// Lists the project, after removing what writes cut short long ago left behind.
 ProjectInfo open_project(const Path& project);
 
 /// The file's UTF-8 text, with its byte-order mark and line endings as they are.
