@@ -124,3 +124,39 @@ for (const mode of MODES) {
     expect(await waitForPdf(orvu, "See")).toMatch(/See \(1\) and \(2\)/);
   });
 }
+
+const GATHERED = [
+  "\\documentclass{article}",
+  "\\usepackage{amsmath}",
+  "\\begin{document}",
+  "Text.",
+  "\\begin{gather}",
+  "  a = b \\label{eq:a} \\\\",
+  "  c = d \\nonumber \\\\",
+  "  e = f \\label{eq:e}",
+  "\\end{gather}",
+  "See \\eqref{eq:e}.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+for (const mode of MODES) {
+  test(`a gather in ${mode} mode shows the numbers of the PDF, and keeps its labels from in-line math`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": GATHERED } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    expect(await waitForPdf(orvu, "See")).toMatch(/See \(2\)/);
+    await waitFor("a number for each numbered row", async () => {
+      const shown = await orvu.text(".cm-block-preview");
+      return shown.includes("(1)") && shown.includes("(2)") && !shown.includes("(3)");
+    });
+    await orvu.press("ArrowDown", "Ctrl+/");
+    await orvu.click("Turn into");
+    await orvu.click("Inline math in the text");
+    await orvu.waitForText("refers to its label eq:e");
+    await orvu.press("Ctrl+S");
+    expect(orvu.read("main.tex")).toBe(GATHERED);
+  });
+}
