@@ -69,7 +69,7 @@ export function isFieldName(name: string): boolean {
   return /^[A-Za-z][A-Za-z0-9_-]*$/.test(name);
 }
 
-/** Whether the value ends in a backslash that escapes nothing of its own: it would take the brace after it. */
+/** Whether the value ends in a backslash of its own, which would escape the brace after it. */
 export function endsInBackslash(value: string): boolean {
   return isEscaped(value, value.length);
 }

@@ -1,4 +1,5 @@
 /** Text made fit for a table cell. */
+import { trimText } from "../scan/characters";
 import { escapeText as escapeSpecials } from "../scan/plain-text";
 
 /** Drops closing braces without an opening one and closes the ones left open; `\x` pairs stay. */
@@ -59,11 +60,8 @@ export function normaliseCellText(text: string): string {
     } else if (character === "\n" || character === "\t") result += " ";
     else result += character;
   }
-  result = result
-    .replace(/\\newline\s+$/, "\\newline")
-    .replace(/ {2,}/g, " ")
-    .trim();
-  return balanceBraces(result);
+  result = result.replace(/\\newline\s+$/, "\\newline").replace(/ {2,}/g, " ");
+  return balanceBraces(trimText(result));
 }
 
 /** Plain text made safe for LaTeX, on one line. */

@@ -42,6 +42,20 @@ describe("references", () => {
   });
 });
 
+describe("the citations' order", () => {
+  it("is the document's, with included files read in place, whichever files are open", async () => {
+    const files = {
+      "main.tex": `${MAIN}\\bibliographystyle{unsrt}\n\\begin{document}\nMain \\cite{kc}.\n\\input{first}\n\\input{second}\n\\cite{kd}\n\\end{document}\n`,
+      "first.tex": "First cites \\cite{kb}.\n",
+      "second.tex": "Second cites \\cite{ka}.\n",
+    };
+    for (const open of [[], ["second.tex", "first.tex"], ["first.tex", "second.tex"]]) {
+      const { session } = await openSession(files, open);
+      expect(session.references.citing.keys).toEqual(["kc", "kb", "ka", "kd"]);
+    }
+  });
+});
+
 describe("the bibliography writer", () => {
   it("creates refs.bib beside the main file, and loses neither of two additions", async () => {
     const { core, session } = await openSession({ "paper/main.tex": MAIN });
