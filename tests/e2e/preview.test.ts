@@ -153,3 +153,37 @@ test("a benchmark of a damaged PDF reports so in one line, and ends", async ({ d
   expect(await program.exited).toBe(0);
   expect(program.output).toMatch(/^\{"error":".+"\}$/m);
 });
+
+test("the preamble marks nothing, and the last good build's badge covers no page", async ({
+  start,
+}) => {
+  const title = "\\documentclass{article}\n\\title{Tides}\\author{A. Writer}\n\\begin{document}\n";
+  const orvu = await start({
+    project: { "main.tex": `${title}\\maketitle\nTides rise and fall.\n\\end{document}\n` },
+  });
+  await orvu.changeSettings({ editorMode: "source" });
+  await orvu.find(".pdf-page canvas");
+  await (await orvu.find(".cm-content")).click();
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp");
+  await orvu.find(".pdf-sync");
+  await orvu.press("Ctrl+Home");
+  await expect.poll(() => orvu.count(".pdf-sync")).toBe(0);
+
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
+  await orvu.type(" \\sectoin");
+  await orvu.resize(720, 800);
+  await orvu.waitForText("Last good build", PANE, 20_000);
+  const overlaps = await orvu.browser.execute(() => {
+    const badge = document.querySelector(".badge")!.getBoundingClientRect();
+    return [...document.querySelectorAll(".pdf-page")].some((page) => {
+      const box = page.getBoundingClientRect();
+      return (
+        box.top < badge.bottom &&
+        badge.top < box.bottom &&
+        box.left < badge.right &&
+        badge.left < box.right
+      );
+    });
+  });
+  expect(overlaps).toBe(false);
+});
