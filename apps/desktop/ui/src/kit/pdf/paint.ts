@@ -84,9 +84,13 @@ export function releaseCanvas(canvas: Canvas): void {
   canvas.height = 0;
 }
 
-/** A page as a PNG image at `scale` pixels per point. */
-export async function pagePicture(page: PDFPageProxy, scale: number): Promise<Blob> {
-  const canvas = await paintPage(page, scale);
+/** A page as a PNG image at `scale` pixels per point. Aborting `signal` stops the painting. */
+export async function pagePicture(
+  page: PDFPageProxy,
+  scale: number,
+  signal?: AbortSignal,
+): Promise<Blob> {
+  const canvas = await paintPage(page, scale, { signal });
   const picture = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, "image/png"));
   releaseCanvas(canvas);
   if (!picture) throw new Error("The page couldn't be turned into a picture.");
