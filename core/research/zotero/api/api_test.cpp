@@ -160,7 +160,7 @@ TEST_F(ZoteroWebApi, WritesGiveOneOutcomePerItemInOrder) {
   EXPECT_EQ(same.item.version, renamed.item.version);
 }
 
-TEST_F(ZoteroWebApi, TrashingNeedsTheVersionThatZoteroHolds) {
+TEST_F(ZoteroWebApi, TrashingAndRestoringNeedTheVersionThatZoteroHolds) {
   const Json item = zotero.call("createItem", lib, webpage("Old"));
   const std::string key = item["key"];
   const uint64_t version = item["version"];
@@ -172,6 +172,13 @@ TEST_F(ZoteroWebApi, TrashingNeedsTheVersionThatZoteroHolds) {
   EXPECT_EQ(stored(key)["data"]["deleted"], 1);
   EXPECT_EQ(trashed.item.version, zotero.call("dump", lib)["version"]);
   EXPECT_TRUE(std::holds_alternative<Saved>(api.patch_item("ZZZZZZZZ", 3)));
+
+  // Out of the trash again under the same key; a stale version or a key deleted for good isn't.
+  EXPECT_TRUE(std::holds_alternative<Conflict>(api.restore_item(key, current)));
+  const Saved restored = std::get<Saved>(api.restore_item(key, trashed.item.version));
+  EXPECT_EQ(stored(key)["data"]["deleted"], 0);
+  EXPECT_EQ(restored.item.version, zotero.call("dump", lib)["version"]);
+  EXPECT_TRUE(std::holds_alternative<Gone>(api.restore_item("ZZZZZZZZ", 3)));
 }
 
 class ZoteroWebFiles : public ZoteroWebApi {
