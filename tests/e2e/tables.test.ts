@@ -455,3 +455,22 @@ test("rows and columns move by their menus, keys and grips, and not across merge
   await expect.poll(announced).toContain("Moved column 1 to position 3");
   await save(orvu, /\{lll\}\n {2}b & c & \\multirow\{2\}\{\*\}\{a\} \\\\\n {2}e & f & {20}\\\\/);
 });
+
+test("a table whose cells end in a control space opens as a grid in the blocks and visual modes", async ({
+  start,
+}) => {
+  const grid = [
+    "\\begin{tabular}{ll}",
+    "Dr.\\ Who & Doctor \\\\",
+    "Smith & Prof.\\ \\\\",
+    "\\end{tabular}",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(grid) } });
+  for (const mode of ["blocks", "visual"]) {
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.waitForText("Prof.", ".cm-table-grid");
+    expect(await orvu.text(cell(1, 1))).toBe("Prof.");
+    expect(await orvu.text(cell(0, 0))).toBe("Dr. Who");
+  }
+  expect(orvu.pageErrors()).toEqual([]);
+});

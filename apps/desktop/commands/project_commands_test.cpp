@@ -75,6 +75,22 @@ TEST_F(ProjectCommands, TextIsSavedInPlaceWithoutATemporaryFileLeft) {
       "expected a path relative to the project");
 }
 
+TEST_F(ProjectCommands, ASaveThroughALinkOutOfTheProjectSaysWhereItWent) {
+  const TempFolder home{{"shared/refs.bib", "old"}};
+  const ScopedVariable home_variable("HOME", home.path());
+  const TempFolder project{{"ch/one.tex", ""}};
+  project.link("refs.bib", home / "shared/refs.bib");
+  project.link("one.tex", "ch/one.tex");
+  const auto write = [&](const std::string& path) {
+    return call("write_text",
+                {{"project", project.path().native()}, {"path", path}, {"contents", "new"}});
+  };
+  EXPECT_EQ(write("refs.bib"), "~/shared/refs.bib");
+  EXPECT_EQ(home.read("shared/refs.bib"), "new");
+  EXPECT_EQ(write("one.tex"), nullptr);
+  EXPECT_EQ(write("ch/one.tex"), nullptr);
+}
+
 TEST_F(ProjectCommands, TheDocumentsFolderIsTheOverrideAsWritten) {
   const TempFolder home;
   const ScopedVariable home_variable("HOME", home.path());

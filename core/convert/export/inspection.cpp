@@ -1,6 +1,5 @@
 #include "convert/export/inspection.h"
 
-#include <map>
 #include <set>
 
 #include "base/encoding.h"
@@ -21,22 +20,11 @@ bool is_figure_extension(std::string_view extension) {
   return std::ranges::find(figure_extensions, extension) != std::end(figure_extensions);
 }
 
-/// A command that Pandoc left as text, such as "\foo" of "\foo{x}".
-std::optional<std::string> leftover_command(const Json& node) {
-  if (node_type(node) != "Str" || !node_part(node).is_string()) return std::nullopt;
-  const std::string& text = node_part(node).get_ref<const std::string&>();
-  size_t end = 1;
-  while (end < text.size() && is_ascii_letter(text[end])) ++end;
-  if (!text.starts_with('\\') || end == 1) return std::nullopt;
-  return text.substr(0, end);
-}
-
 struct NodeCounts {
   std::set<std::string> citation_ids;
   uint64_t equations = 0;
   uint64_t numbered_equations = 0;
   uint64_t tables = 0;
-  std::map<std::string, uint64_t> leftovers;
 };
 
 NodeCounts count_export_features(const Json& document) {
@@ -59,8 +47,6 @@ NodeCounts count_export_features(const Json& document) {
       const Json& tex = node_part(node, {1});
       if (tex.is_string() && parse_numbered_equation(tex.get_ref<const std::string&>()))
         ++counts.numbered_equations;
-    } else if (const auto label = leftover_command(node)) {
-      ++counts.leftovers[*label];
     }
   });
   return counts;
@@ -220,9 +206,9 @@ ExportInspection inspect_export(const PreparedExport& prepared) {
   for (const std::string& name : bibliographies.outside)
     inspection.missing_bibliography.push_back(name);
 
+  // Pandoc names what it skipped, with its place; a "Str" that begins with a backslash is the
+  // writer's own text, such as \textbackslash{}section.
   inspection.lost = prepared.lost;
-  for (const auto& [label, count] : counts.leftovers)
-    inspection.lost.push_back({label, count, std::nullopt});
 
   const auto title = meta_text_pieces(meta_value(prepared.document, "title"));
   if (!title.empty() && !title.front().empty()) inspection.title = title.front();

@@ -5,6 +5,7 @@
 #include "base/tex_comment.h"
 #include "base/text.h"
 #include "convert/export/bibliography_items.h"
+#include "convert/export/document_language.h"
 #include "convert/export/tree_rewrites.h"
 #include "pandoc/tree.h"
 #include "pandoc/warnings.h"
@@ -213,6 +214,7 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
     prepared.bib_items = find_bib_items(main_file, text, prepared.main_folder);
   }
   prepared.graphics_paths = read_graphics_paths(text);
+  prepared.language = document_language(text);
   prepared.lost = collect_lost_constructs(read.log);
   return prepared;
 }

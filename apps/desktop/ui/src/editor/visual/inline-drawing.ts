@@ -50,7 +50,7 @@ import { revealOnPress } from "./reveal-press";
 import { isSetup, multiLineSetups, setupLabel, spansLines } from "./setup-lines";
 import { inside, touches } from "./selection-reach";
 import { pushRight } from "./right-aligned";
-import { wrapKeeping } from "./wrap-keeping";
+import { headingEnter, wrapKeeping } from "./wrap-keeping";
 import { revealedItem, revealItem, typedOf, typedRanges } from "./typed-ranges";
 import { foundItem, foundOf } from "./found-ranges";
 import { drawnHeads, frozenHeadsOf, headsThawed } from "./frozen-heads";
@@ -961,6 +961,6 @@ export function inlineDrawing(mode: RichMode): Extension {
           hoverCards(),
           EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
         ]
-      : [hoverCards(true), multiLineSetups()];
+      : [hoverCards(true), multiLineSetups(), headingEnter()];
   return [visualItems, plugin, clickAfterHeading, root];
 }

@@ -13,6 +13,17 @@ import { type DocumentMeta, emptyMeta } from "./meta";
 import { argumentValue, readMeta } from "./read-meta";
 import { readPresetRecord } from "./record";
 
+function sameTitlePage(
+  a: Pick<DocumentMeta, "title" | "abstract" | "keywords">,
+  b: Pick<DocumentMeta, "title" | "abstract" | "keywords">,
+): boolean {
+  return (
+    a.title === b.title &&
+    a.abstract === b.abstract &&
+    a.keywords.join("\n") === b.keywords.join("\n")
+  );
+}
+
 /** A document as a preset finds it: the blocks that are the preset's and the rest, the user's. */
 export class Survey {
   readonly blocks: MarkedBlock[];
@@ -63,14 +74,22 @@ export class Survey {
     const record = readPresetRecord(this.text);
     const meta = { ...(record?.meta ?? emptyMeta()), ...this.handWrittenMeta() };
     for (const block of this.blocks) {
-      if (block.kind === "BIBLIOGRAPHY" || (record && !block.edited)) continue;
+      if (block.kind === "BIBLIOGRAPHY") continue;
       const found = readMeta(new Scanner(this.text.slice(block.body.from, block.body.to)));
+      const shown = {
+        title: found.title ?? meta.title,
+        abstract: block.kind === "TITLE" ? (found.abstract ?? "") : meta.abstract,
+        // Books don't print their keywords, so finding none there means nothing.
+        keywords:
+          block.kind === "TITLE"
+            ? (found.keywords ?? (record?.preset.chapters ? meta.keywords : []))
+            : meta.keywords,
+      };
+      // A block as the preset wrote it may still say other than the preset line, when an undo
+      // took back only one of them: what the document shows is what counts.
+      if (record && !block.edited && sameTitlePage(shown, meta)) continue;
       if (!record) Object.assign(meta, found);
-      meta.title = found.title ?? meta.title;
-      if (block.kind !== "TITLE") continue;
-      meta.abstract = found.abstract ?? "";
-      // Books don't print their keywords, so finding none there means nothing.
-      meta.keywords = found.keywords ?? (record?.preset.chapters ? meta.keywords : []);
+      Object.assign(meta, shown);
     }
     return meta;
   }

@@ -313,15 +313,17 @@ class Reader {
   command(at: number, to: number, style: Style): number | [number, Style] {
     const word = /\\([a-zA-Z@]+\*?|[^])/y;
     word.lastIndex = at;
-    const match = word.exec(this.text)!;
-    const name = match[1].replace(/\*$/, "");
-    let end = at + match[0].length;
-    const isWord = /^[a-zA-Z@]/.test(name);
-    if (isWord) while (end < to && (this.text[end] === " " || this.text[end] === "\t")) end++;
+    const match = word.exec(this.text);
     const muted = (stop: number) => {
       this.text_(this.text.slice(at, stop), style, true);
       return stop;
     };
+    // A backslash that ends the text escapes nothing: it shows as it stands.
+    if (!match) return muted(to);
+    const name = match[1].replace(/\*$/, "");
+    let end = at + match[0].length;
+    const isWord = /^[a-zA-Z@]/.test(name);
+    if (isWord) while (end < to && (this.text[end] === " " || this.text[end] === "\t")) end++;
     if (name === "(") {
       const close = this.text.indexOf("\\)", end);
       if (close < 0 || close > to) return muted(to);

@@ -2,6 +2,7 @@
  * A LaTeX table read into rows, cells and what stands between the rows, and written back with
  * aligned columns. A table that is not changed is written back as it was read, byte for byte.
  */
+import { trimText } from "../scan/characters";
 import { findClose } from "../scan/groups";
 import { parseColumns, writeColumns, type ColumnSpec } from "./columns";
 
@@ -175,7 +176,7 @@ function commandAt(text: string, position: number): string | null {
 }
 
 function collapseBreaks(text: string): string {
-  return text.replace(/[ \t]*\r?\n[ \t]*/g, " ").trim();
+  return trimText(text.replace(/[ \t]*\r?\n[ \t]*/g, " "));
 }
 
 const POSITIVE = /^[1-9]\d*$/;
@@ -206,7 +207,7 @@ function readCell(raw: string): Cell | string {
     }
     cell.colspan = Number(read[0][0].trim());
     cell.columnSpec = read[0][1];
-    content = read[0][2].trim();
+    content = trimText(read[0][2]);
   }
   if (commandAt(content, 0) === "multirow") {
     let position = "\\multirow".length;
@@ -221,7 +222,7 @@ function readCell(raw: string): Cell | string {
     if (!body || body[1] !== content.length) return REFUSALS.multirow;
     cell.rowspan = Number(count[0][0].trim());
     cell.multirow = { vpos, options: content.slice(optionsFrom, position) };
-    content = body[0][0].trim();
+    content = trimText(body[0][0]);
   }
   cell.content = content;
   return cell;
@@ -479,7 +480,7 @@ function readBody(table: Table, text: string, from: number, to: number): void {
     }
     const cells: Cell[] = [];
     for (const raw of reading.cells) {
-      const cell = readCell(raw.trim());
+      const cell = readCell(trimText(raw));
       if (typeof cell === "string") {
         refused = cell;
         break;

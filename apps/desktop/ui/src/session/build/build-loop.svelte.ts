@@ -97,6 +97,8 @@ export class BuildLoop {
   #waitingSync: { pdf: BuiltPdf; read(): void } | null = null;
   #syncPatience: ReturnType<typeof setTimeout> | undefined;
   #disposed = false;
+  /** The unsaved texts that the newest build took, by path. */
+  #sentOverlays = new Map<string, string>();
 
   constructor(source: BuildSource) {
     this.#source = source;
@@ -147,8 +149,13 @@ export class BuildLoop {
     if (this.#source.whileTyping()) this.saved();
   }
 
-  /** After files were written: builds soon, since TeX reads some of them only from the disk. */
-  saved(): void {
+  /**
+   * After files were written: builds soon, since TeX reads some of them only from the disk. Texts
+   * that the last build sent as they are now written change nothing that TeX reads.
+   */
+  saved(written?: readonly Overlay[]): void {
+    const sent = this.#sentOverlays;
+    if (written?.every(({ path, contents }) => sent.get(path) === contents)) return;
     const root = this.#source.root();
     if (root === null || !this.#source.isMissing(root)) this.#scheduler.schedule();
   }
@@ -210,8 +217,10 @@ export class BuildLoop {
     await earlier;
     if (this.#disposed) throw new Error("The project was closed before its build started.");
     const { requested, served } = this.#refreshes;
+    const overlays = this.#source.overlays();
+    this.#sentOverlays = new Map(overlays.map(({ path, contents }) => [path, contents]));
     const compiling = buildService.compile(
-      { project: dir, root, engine, overlays: this.#source.overlays() },
+      { project: dir, root, engine, overlays },
       requested > served,
       (phase) => (this.updatingReferences ||= phase === "references"),
     );

@@ -249,3 +249,20 @@ test("the position map waits until its PDF is shown, or a while when nobody show
   await expect.poll(() => loop.sync !== before, { timeout: 5 * SYNC_PATIENCE_MS }).toBe(true);
   expect(performance.now() - asked).toBeGreaterThanOrEqual(SYNC_PATIENCE_MS);
 });
+
+test("an autosave of the texts that the last build took builds nothing again", async () => {
+  let overlays = [{ path: "ch/one.tex", contents: "\\sectoin{Aim}\n" }];
+  const { core, loop, build, settled } = openLoop("main.tex", { overlays: () => overlays });
+  await build(FAILED);
+  const compile = vi.spyOn(core.commands, "compile");
+  const written = overlays;
+  overlays = [];
+  loop.saved(written);
+  await nextTurn();
+  await settled();
+  expect(compile).not.toHaveBeenCalled();
+
+  loop.saved([{ path: "ch/one.tex", contents: "\\section{Aim}\n" }]);
+  await settled();
+  expect(compile).toHaveBeenCalledOnce();
+});

@@ -1,0 +1,162 @@
+/**
+ * Ordinary edits in Blocks and Visual mode that must leave a document whole: what the writer
+ * can't see stays as it is, and what is written builds.
+ */
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+
+const MODES = ["blocks", "visual"] as const;
+
+function pdfText(orvu: Orvu): string {
+  const pdf = join(orvu.project, ".orvu/build/main.preview.pdf");
+  return existsSync(pdf) ? execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" }) : "";
+}
+
+/** Waits for the file on disk to read `wanted`, and shows the difference when it never does. */
+async function expectSaved(orvu: Orvu, path: string, wanted: string, timeout?: number) {
+  await waitFor(`${path} as wanted`, () => orvu.read(path) === wanted, timeout).catch(() =>
+    expect(orvu.read(path)).toBe(wanted),
+  );
+}
+
+async function waitForPdf(orvu: Orvu, ...words: string[]): Promise<string> {
+  return waitFor(
+    `${words.join(", ")} in the PDF`,
+    () => {
+      const text = pdfText(orvu);
+      return words.every((word) => text.includes(word)) && text;
+    },
+    90_000,
+  );
+}
+
+const PAPER = [
+  "\\documentclass{article}",
+  "\\usepackage{geometry}",
+  "\\title{Tides}",
+  "\\author{Ada Lovelace}",
+  "\\begin{document}",
+  "\\maketitle",
+  "",
+  "\\section{Shelf}",
+  "Body text.",
+  "",
+  "More text.",
+  "\\end{document}",
+  "% kept after the end",
+  "",
+].join("\n");
+const BODY = "\\section{Shelf}\nBody text.\n\nMore text.";
+
+for (const mode of MODES) {
+  test(`select all in ${mode} mode takes the body, so typing and Ctrl+B keep the preamble`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": PAPER } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.press("Ctrl+A");
+    await orvu.type("Q");
+    // Autosave writes it, with no Ctrl+S.
+    await expectSaved(orvu, "main.tex", PAPER.replace(BODY, "Q"), 20_000);
+    await orvu.press("Ctrl+A", "Ctrl+B", "Ctrl+S");
+    await expectSaved(orvu, "main.tex", PAPER.replace(BODY, "\\textbf{Q}"));
+    await waitForPdf(orvu, "Tides", "Q");
+  });
+}
+
+const EMPTY = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
+
+for (const mode of MODES) {
+  test(`Enter at the end of a heading typed in ${mode} mode ends the heading`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": EMPTY } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.type("## Heading two");
+    await orvu.press("Enter");
+    await orvu.type("Next line");
+    await orvu.press("Ctrl+S");
+    const wanted = EMPTY.replace("\n\n", "\n\\subsection{Heading two}\nNext line\n");
+    await expectSaved(orvu, "main.tex", wanted);
+    await waitForPdf(orvu, "Heading two", "Next line");
+  });
+}
+
+const ALIGNED = [
+  "\\documentclass{article}",
+  "\\usepackage{amsmath}",
+  "\\begin{document}",
+  "Text.",
+  "\\begin{align}",
+  "  a &= b \\label{eq:a} \\\\",
+  "  c &= d \\label{eq:c}",
+  "\\end{align}",
+  "See \\eqref{eq:a} and \\eqref{eq:c}.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+for (const mode of MODES) {
+  test(`Insert or edit equation inside align in ${mode} mode edits its rows`, async ({ start }) => {
+    const orvu = await start({ project: { "main.tex": ALIGNED } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.press("ArrowDown", "Ctrl+Alt+Shift+E");
+    await orvu.find('[role=dialog][aria-label="Edit equation"]');
+    await orvu.press("Ctrl+A");
+    await orvu.type("\\begin{aligned}a &= y \\\\ c &= d\\end{aligned}");
+    await orvu.press("Ctrl+Enter");
+    await waitFor("the dialog closed", async () => (await orvu.count("[role=dialog]")) === 0);
+    await orvu.press("Ctrl+S");
+    const wanted = ALIGNED.replace(
+      "  a &= b \\label{eq:a} \\\\\n  c &= d \\label{eq:c}",
+      "  a &= y \\label{eq:a} \\\\ c &= d \\label{eq:c}",
+    );
+    await expectSaved(orvu, "main.tex", wanted);
+    expect(await waitForPdf(orvu, "See")).toMatch(/See \(1\) and \(2\)/);
+  });
+}
+
+const GATHERED = [
+  "\\documentclass{article}",
+  "\\usepackage{amsmath}",
+  "\\begin{document}",
+  "Text.",
+  "\\begin{gather}",
+  "  a = b \\label{eq:a} \\\\",
+  "  c = d \\nonumber \\\\",
+  "  e = f \\label{eq:e}",
+  "\\end{gather}",
+  "See \\eqref{eq:e}.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+for (const mode of MODES) {
+  test(`a gather in ${mode} mode shows the numbers of the PDF, and keeps its labels from in-line math`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": GATHERED } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    expect(await waitForPdf(orvu, "See")).toMatch(/See \(2\)/);
+    await waitFor("a number for each numbered row", async () => {
+      const shown = await orvu.text(".cm-block-preview");
+      return shown.includes("(1)") && shown.includes("(2)") && !shown.includes("(3)");
+    });
+    await orvu.press("ArrowDown", "Ctrl+/");
+    await orvu.click("Turn into");
+    await orvu.click("Inline math in the text");
+    await orvu.waitForText("refers to its label eq:e");
+    await orvu.press("Ctrl+S");
+    expect(orvu.read("main.tex")).toBe(GATHERED);
+  });
+}
