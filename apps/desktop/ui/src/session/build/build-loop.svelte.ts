@@ -204,9 +204,10 @@ export class BuildLoop {
   /** Gathers a build and hands it to the core once `earlier` builds are there. */
   async #send(earlier: Promise<void>): Promise<SentBuild> {
     // A build that an edit starts would otherwise gather and send every unsaved file within the
-    // keystroke's task. It leaves before the typed character is drawn, though: in a later turn,
-    // the drawing held up the typesetting by longer than the sending holds up the drawing.
+    // keystroke's task, and then within its frame: the typed character is drawn first, and the
+    // typesetting starts a frame later.
     await beforePaint();
+    await whenInputIsShown();
     // The scheduler hears no failure after disposal; this one only keeps a closed project unbuilt.
     if (this.#disposed) throw new Error("The project was closed before its build started.");
     const { dir } = this.#source;
