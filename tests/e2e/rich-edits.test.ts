@@ -197,3 +197,26 @@ test("the caption of an algorithm from the slash menu is typed into its caption"
   expect(orvu.read("main.tex")).not.toMatch(/Sorting\s*\\begin\{algorithmic\}/);
   await waitForPdf(orvu, "Sorting");
 });
+
+test("a misspelling and an undefined acronym are drawn underlined, as their style says", async ({
+  start,
+}) => {
+  const main = EMPTY.replace("\n\n", "\nWe recieve the data.\n");
+  const orvu = await start({ project: { "main.tex": main } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-misspelled");
+  const drawn = await orvu.browser.execute(() => {
+    const acronym = Object.assign(document.createElement("span"), {
+      className: "cm-blocks-acronym-undefined",
+      textContent: "ABC",
+    });
+    document.querySelector(".cm-content")?.append(acronym);
+    const looks = [document.querySelector(".cm-misspelled"), acronym].map((element) => {
+      const style = getComputedStyle(element as Element);
+      return `${style.textDecorationLine} ${style.textDecorationStyle}`;
+    });
+    acronym.remove();
+    return looks;
+  });
+  expect(drawn).toEqual(["underline wavy", "underline dotted"]);
+});
