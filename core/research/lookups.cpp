@@ -22,6 +22,9 @@ std::string failure_reason(std::string_view service, const HttpError& error) {
     return fmt::format("{} sent Orvu on to an address that isn't on the web", service);
   }
   if (error.failure == HttpFailure::TooManyRedirects) return "too many redirects";
+  if (error.failure == HttpFailure::TooLarge) {
+    return fmt::format("{} sent a larger answer than a record can be", service);
+  }
   // The client's own words, such as of a certificate that isn't trusted, are no help here.
   return fmt::format("the connection to {} failed", service);
 }

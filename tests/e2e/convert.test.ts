@@ -197,7 +197,8 @@ We count the fish.
   const kept = await orvu.text(DIALOG);
   expect(kept).toContain("2 images in figures");
   expect(kept).toContain("1 comment from Word is left out.");
-  expect(kept).toContain("Merged cells, colours and borders are simplified.");
+  // The merged cell comes through, and the table has no colours to lose.
+  expect(kept).not.toContain("simplified");
   await shoot(orvu, "convert-import-done");
   await orvu.click("Done");
   // The project that was open before has a preview too: the new one is shown first.

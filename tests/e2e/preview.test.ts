@@ -36,7 +36,7 @@ async function scrolledTo(orvu: Orvu, selector: string): Promise<number> {
   return scrollTop(orvu);
 }
 
-/** Counts, from now on, the frames in which the fiftieth page is blank. */
+/** Counts, from now on, the frames in which the fiftieth page is blank, and marks what is shown. */
 function watchForBlankPage() {
   document.body.dataset.blankFrames = "0";
   const check = () => {
@@ -47,6 +47,7 @@ function watchForBlankPage() {
   };
   check();
   for (const canvas of document.querySelectorAll("canvas")) canvas.className = "earlier";
+  for (const page of document.querySelectorAll<HTMLElement>(".pdf-page")) page.dataset.earlier = "";
 }
 
 async function doubleClick(orvu: Orvu, selector: string): Promise<void> {
@@ -85,6 +86,8 @@ test("the PDF follows the typing in place, and positions map both ways", async (
   expect(await orvu.count("body[data-blank-frames='0']")).toBe(1);
   expect(await orvu.count(".pdf-page:nth-child(50) .earlier"), "the edited page").toBe(0);
   expect(await orvu.count(".pdf-page:nth-child(51) .earlier"), "an unchanged page").toBe(1);
+  // Pages of the same sizes change only their pictures, so that the rest isn't drawn anew.
+  expect(await orvu.count(".pdf-page[data-earlier]"), "the pages' elements").toBe(100);
 
   // With the pages in focus, the chord of "Find" searches them rather than the editor.
   await orvu.browser.execute(() => document.querySelector<HTMLElement>(".pdf-scroller")?.focus());

@@ -124,3 +124,76 @@ for (const mode of MODES) {
     expect(await waitForPdf(orvu, "See")).toMatch(/See \(1\) and \(2\)/);
   });
 }
+
+const GATHERED = [
+  "\\documentclass{article}",
+  "\\usepackage{amsmath}",
+  "\\begin{document}",
+  "Text.",
+  "\\begin{gather}",
+  "  a = b \\label{eq:a} \\\\",
+  "  c = d \\nonumber \\\\",
+  "  e = f \\label{eq:e}",
+  "\\end{gather}",
+  "See \\eqref{eq:e}.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+for (const mode of MODES) {
+  test(`a gather in ${mode} mode shows the numbers of the PDF, and keeps its labels from in-line math`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": GATHERED } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    expect(await waitForPdf(orvu, "See")).toMatch(/See \(2\)/);
+    await waitFor("a number for each numbered row", async () => {
+      const shown = await orvu.text(".cm-block-preview");
+      return shown.includes("(1)") && shown.includes("(2)") && !shown.includes("(3)");
+    });
+    await orvu.press("ArrowDown", "Ctrl+/");
+    await orvu.click("Turn into");
+    await orvu.click("Inline math in the text");
+    await orvu.waitForText("refers to its label eq:e");
+    await orvu.press("Ctrl+S");
+    expect(orvu.read("main.tex")).toBe(GATHERED);
+  });
+}
+
+/** Types "/" on the body's empty line, the query, and takes the first entry. */
+async function slashInsert(orvu: Orvu, query: string): Promise<void> {
+  await orvu.type("/");
+  await orvu.find(".cm-slash-item");
+  await orvu.type(query);
+  await orvu.waitForText(query, ".cm-slash-item[aria-selected=true]");
+  await orvu.press("Enter");
+}
+
+test("slash fields in Blocks mode take what is typed where they stand", async ({ start }) => {
+  const main = EMPTY.replace("article}", "article}\n\\usepackage{amsmath}");
+  const orvu = await start({ project: { "main.tex": main } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await slashInsert(orvu, "Aligned equations");
+  await orvu.type("x");
+  await orvu.press("Ctrl+S");
+  await waitFor("the typed row", () => orvu.read("main.tex").includes("\n  x &= "));
+});
+
+test("the caption of an algorithm from the slash menu is typed into its caption", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": EMPTY } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await slashInsert(orvu, "Algorithm");
+  await orvu.find(".cm-block-caption:focus");
+  await orvu.type("Sorting");
+  await orvu.press("Enter", "Ctrl+S");
+  await waitFor("the caption in its command", () =>
+    orvu.read("main.tex").includes("\\caption{Sorting}\n"),
+  );
+  expect(orvu.read("main.tex")).not.toMatch(/Sorting\s*\\begin\{algorithmic\}/);
+  await waitForPdf(orvu, "Sorting");
+});

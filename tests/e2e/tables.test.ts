@@ -474,3 +474,25 @@ test("a table whose cells end in a control space opens as a grid in the blocks a
   }
   expect(orvu.pageErrors()).toEqual([]);
 });
+
+test("a table the grid can't edit shows the rows it read as cells and the rest as its text", async ({
+  start,
+}) => {
+  const grid = [
+    "\\begin{tabular}{ll}",
+    "  Name & Code \\\\",
+    "  \\hline",
+    "  Tab & \\verb|&| \\\\",
+    "  End & x \\\\",
+    "\\end{tabular}",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(grid) } });
+  await openInBlocks(orvu);
+  expect(await orvu.text(cell(0, 1))).toBe("Code");
+  expect(await orvu.text(".cm-table-unread")).toBe("  Tab & \\verb|&| \\\\\n  End & x \\\\");
+  await orvu.waitForText("This table uses \\verb", ".cm-table-toolbar");
+  await (await orvu.find(cell(0, 0))).click();
+  await orvu.find("[aria-label='Selected cells']:focus");
+  await orvu.screenshot("tables-locked");
+  expect(orvu.pageErrors()).toEqual([]);
+});

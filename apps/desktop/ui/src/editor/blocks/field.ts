@@ -176,6 +176,24 @@ function nextRendering(value: BlockState, inputs: Inputs, transaction: Transacti
   return drawAll(state, current ? kept.blocks : reader.read(documentText(state)), inputs);
 }
 
+/**
+ * The readers of the files last shown in a rich mode. A switch back from Source mode reads again
+ * only what was typed there, not the whole file.
+ */
+const readers = new Map<string, BlockReader>();
+const KEPT_READERS = 8;
+
+function readerOf(path: string): BlockReader {
+  const reader = readers.get(path) ?? new BlockReader();
+  readers.delete(path);
+  readers.set(path, reader);
+  for (const [oldest] of readers) {
+    if (readers.size <= KEPT_READERS) break;
+    readers.delete(oldest);
+  }
+  return reader;
+}
+
 /** A fault in drawing must never keep anyone from editing. */
 function orSource(render: () => Rendering): Rendering {
   try {
@@ -189,7 +207,7 @@ function orSource(render: () => Rendering): Rendering {
 export const blockField = StateField.define<BlockState>({
   create(state) {
     const inputs = { revealed: [], preview: null };
-    const reader = new BlockReader();
+    const reader = readerOf(state.facet(fileSetup).path);
     const rendering = orSource(() => drawAll(state, reader.read(documentText(state)), inputs));
     return { ...inputs, rendering, reader };
   },

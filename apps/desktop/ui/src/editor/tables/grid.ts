@@ -217,6 +217,8 @@ class Grid {
   readonly root: HTMLElement;
   readonly #captionRow = element("div", "cm-table-caption");
   readonly #grid = element("div", "cm-table-cells");
+  /** Of a locked table, the rows from the one the grid can't read, as their text. */
+  readonly #unread = element("pre", "cm-table-unread");
   readonly #toolbar = element("div", "cm-table-toolbar");
   readonly #field = element("textarea", "cm-table-field");
   readonly #mirror = element("span", "cm-table-mirror");
@@ -306,6 +308,7 @@ class Grid {
       "cm-table",
       this.#captionRow,
       this.#grid,
+      this.#unread,
       this.#toolbar,
       this.#rangeField,
     );
@@ -584,6 +587,8 @@ class Grid {
 
   #paint(): void {
     const table = this.#table;
+    this.#unread.textContent = table.unread;
+    this.#unread.hidden = table.unread === "";
     const { columns, separators } = table.spec;
     const style = ruleStyle(table);
     const plain = style === "none" && separators.every((separator) => barsOf(separator) === 0);

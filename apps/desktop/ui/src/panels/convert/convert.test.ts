@@ -178,6 +178,7 @@ function exporterWith(services: Partial<ExporterServices> = {}) {
     },
     export: vi.fn(async (output: string) => ({ output, notes: [] })),
     cancel: async () => void calls.push("cancel"),
+    discard: vi.fn(async () => null),
     ...services,
   };
   return { exporter: new Exporter("docx", ARTICLE, "paper", all), calls, services: all };
@@ -215,6 +216,40 @@ describe("an export", () => {
     await running;
     expect(services.export).not.toHaveBeenCalled();
     expect(exporter).toMatchObject({ phase: "ready", error: null });
+  });
+
+  it("ends a figure that is being drawn at once on Cancel, and keeps none of the pictures", async () => {
+    let signal: AbortSignal | undefined;
+    let late = (_picture: string) => {};
+    const { exporter, services } = exporterWith({
+      rasterize: (path, _name, given) => {
+        if (path === "a.pdf") return Promise.resolve("/cache/staged-1/a.png");
+        signal = given;
+        // A picture that takes long, and comes after all even when told to stop.
+        return new Promise((resolve) => (late = resolve));
+      },
+    });
+    await exporter.inspect();
+    const running = exporter.export();
+    await vi.waitFor(() => expect(exporter.status).toMatch(/2 of 2/));
+    exporter.cancel();
+    await running;
+    expect(signal?.aborted).toBe(true);
+    expect(services.export).not.toHaveBeenCalled();
+    expect(exporter).toMatchObject({ phase: "ready", error: null, status: "" });
+    expect(services.discard).toHaveBeenCalledWith("/cache/staged-1/a.png");
+    late("/cache/staged-2/b.png");
+    await vi.waitFor(() => expect(services.discard).toHaveBeenCalledWith("/cache/staged-2/b.png"));
+  });
+
+  it("keeps no picture once the export has used them", async () => {
+    const { exporter, services } = exporterWith();
+    await exporter.inspect();
+    await exporter.export();
+    expect(vi.mocked(services.discard).mock.calls.flat()).toEqual([
+      "/cache/a.pdf.png",
+      "/cache/b.pdf.png",
+    ]);
   });
 
   test.each([

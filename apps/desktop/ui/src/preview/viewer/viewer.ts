@@ -1,3 +1,4 @@
+import { whenInputIsShown } from "@/kit/input-first";
 import type { SyncTarget } from "@/session/build/synctex-map";
 import { PdfSearch, type SearchStatus } from "../search/search";
 import { centred, keepCentre, keepPoint, keepTop, showWholePage, type Anchor } from "./anchors";
@@ -67,7 +68,7 @@ export class PdfViewer {
   }
 
   get pageCount(): number {
-    return this.#document?.pages.length ?? 0;
+    return this.#document?.pageCount ?? 0;
   }
 
   get zoom(): ZoomMode {
@@ -121,6 +122,7 @@ export class PdfViewer {
     const layout = (this.#preparing = new Layout(this.#document, column));
     const pages = column.pagesAround(this.#viewIn(column));
     await layout.prepare(pages, this.#shown);
+    await whenInputIsShown();
     if (this.#preparing === layout) this.#swapIn(layout, pages[0]);
   }
 
