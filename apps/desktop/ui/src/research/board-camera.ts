@@ -10,6 +10,9 @@ export interface Zooming {
 export const ZOOM_IN = 1.25;
 export const ZOOM_OUT = 0.8;
 
+/** The units of a wheel's `deltaMode`, as `WheelEvent` names them. */
+export const DELTA_LINE = 1;
+export const DELTA_PAGE = 2;
 /** Pixels per line, for a wheel that counts in lines. */
 const LINE = 16;
 const ZOOM_PER_PIXEL = 0.01;
@@ -21,12 +24,7 @@ export function wheelMove(
   event: Pick<WheelEvent, "deltaMode" | "deltaX" | "deltaY" | "ctrlKey">,
   page: number,
 ): WheelMove {
-  const scale =
-    event.deltaMode === WheelEvent.DOM_DELTA_LINE
-      ? LINE
-      : event.deltaMode === WheelEvent.DOM_DELTA_PAGE
-        ? page
-        : 1;
+  const scale = event.deltaMode === DELTA_LINE ? LINE : event.deltaMode === DELTA_PAGE ? page : 1;
   if (event.ctrlKey) return { zoomBy: Math.exp(-event.deltaY * scale * ZOOM_PER_PIXEL) };
   return { panBy: { x: -event.deltaX * scale, y: -event.deltaY * scale } };
 }
