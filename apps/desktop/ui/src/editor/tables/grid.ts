@@ -217,6 +217,11 @@ class Grid {
   readonly root: HTMLElement;
   readonly #captionRow = element("div", "cm-table-caption");
   readonly #grid = element("div", "cm-table-cells");
+  /**
+   * Scrolls a grid wider than the editor sideways. A block of its own: a grid container that
+   * scrolls leaves its scroll bar no height of its own here, and scrolls down past its last rule.
+   */
+  readonly #scroller = element("div", "cm-table-scroller", this.#grid);
   /** Of a locked table, the rows from the one the grid can't read, as their text. */
   readonly #unread = element("pre", "cm-table-unread");
   readonly #toolbar = element("div", "cm-table-toolbar");
@@ -307,7 +312,7 @@ class Grid {
       "div",
       "cm-table",
       this.#captionRow,
-      this.#grid,
+      this.#scroller,
       this.#unread,
       this.#toolbar,
       this.#rangeField,
