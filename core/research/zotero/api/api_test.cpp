@@ -215,14 +215,15 @@ TEST_F(ZoteroWebFiles, AFullStorageRefusesTheFile) {
 
 TEST_F(ZoteroWebFiles, FilesTravelOverHttpsOnly) {
   api.upload_file(attachment, "paper.pdf", "%PDF-1", 1000);
+  const std::string refused =
+      "Orvu couldn't reach Zotero: Zotero sent Orvu on to an address that isn't a secure web "
+      "address, so Orvu didn't follow it.";
   for (const char* base : {"http://127.0.0.1:9", "file:///etc"}) {
     zotero.call("redirectFilesTo", base);
-    EXPECT_THAT(failure_of([&] { api.download_file(attachment); }),
-                HasSubstr("Orvu couldn't reach Zotero"))
-        << base;
+    EXPECT_EQ(failure_of([&] { api.download_file(attachment); }), refused) << base;
     zotero.call("uploadTo", base);
-    EXPECT_THAT(failure_of([&] { api.upload_file(attachment, "paper.pdf", "%PDF-2", 2000); }),
-                HasSubstr("Orvu couldn't reach Zotero"))
+    EXPECT_EQ(failure_of([&] { api.upload_file(attachment, "paper.pdf", "%PDF-2", 2000); }),
+              refused)
         << base;
   }
   EXPECT_EQ(zotero.call("fileOf", lib, attachment), "%PDF-1");

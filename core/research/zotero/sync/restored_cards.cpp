@@ -83,8 +83,11 @@ bool take_card_out(SyncContext& context, std::vector<Item>& items,
       return true;
     }
     if (const auto* failed = std::get_if<Failed>(&outcome)) {
-      // Left out of this pass, so that its item in the trash removes nothing here.
-      context.board.unbind_item_key(card_id);
+      // Left out of this pass, so that its item and note in the trash remove nothing here. The
+      // card keeps its keys and no unit, so the next pass fetches them again.
+      std::erase_if(items, [&](const Item& item) {
+        return item.key == card.zotero || item.key == card.zotero_note;
+      });
       add_notice(context, fmt::format("Zotero didn't take {} back out of its trash: {}. Orvu tries "
                                       "again on the next sync.",
                                       card_label(card), failed->reason));

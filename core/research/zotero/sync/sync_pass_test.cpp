@@ -356,26 +356,36 @@ TEST_F(SyncPassTest, AnUndoneRemovalTakesTheTrashedItemAndNoteBackUnderTheirKeys
 }
 
 TEST_F(SyncPassTest, AnUndoneRemovalWhoseItemZoteroCantGiveBackAddsItAnewAndSaysWhy) {
-  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept"});
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept", .note = "A note"});
+  add_card({.id = "link0002", .kind = CardKind::Link, .title = "Gone"});
   sync_until_quiet();
-  const std::string key = *card("link0001").zotero;
-  const std::string token = remove_here("link0001");
+  const Card kept = card("link0001");
+  const std::string gone = *card("link0002").zotero;
+  const std::vector<std::string> tokens = {remove_here("link0001"), remove_here("link0002")};
   sync();
-  undo_removal(token);
+  for (const std::string& token : tokens) undo_removal(token);
+  zotero.delete_for_good(gone);
 
-  // Refused for now: nothing goes, and the next pass tries again.
+  // Refused for now: nothing is added or dropped, and the next pass tries again.
   zotero.refuse_patches = "status 500";
-  EXPECT_THAT(sync().notices, ElementsAre("Zotero didn't take \u201cKept\u201d back out of its "
-                                          "trash: status 500. Orvu tries again on the next sync."));
-  EXPECT_EQ(card("link0001").zotero, key);
-  EXPECT_THAT(zotero.keys(), SizeIs(1));
+  EXPECT_THAT(sync().notices,
+              testing::UnorderedElementsAre(
+                  "Zotero didn't take \u201cKept\u201d back out of its trash: status 500. Orvu "
+                  "tries again on the next sync.",
+                  "\u201cGone\u201d was deleted from Zotero for good, so Orvu adds it to Zotero "
+                  "again as a new item."));
+  EXPECT_EQ(card("link0001").zotero, kept.zotero);
+  EXPECT_EQ(card("link0001").zotero_note, kept.zotero_note);
   zotero.refuse_patches.reset();
 
-  zotero.delete_for_good(key);
-  EXPECT_THAT(sync().notices, ElementsAre("\u201cKept\u201d was deleted from Zotero for good, so "
-                                          "Orvu adds it to Zotero again as a new item."));
-  ASSERT_TRUE(card("link0001").zotero);
-  EXPECT_NE(card("link0001").zotero, key);
+  EXPECT_THAT(sync().notices, IsEmpty());
+  EXPECT_EQ(card("link0001").zotero, kept.zotero);
+  EXPECT_EQ(card("link0001").zotero_note, kept.zotero_note);
+  EXPECT_EQ(zotero.data(*kept.zotero)["deleted"], 0);
+  EXPECT_EQ(zotero.data(*kept.zotero_note)["deleted"], 0);
+  ASSERT_TRUE(card("link0002").zotero);
+  EXPECT_NE(card("link0002").zotero, gone);
+  EXPECT_THAT(zotero.items_in(zotero.root), SizeIs(2));
   sync_until_quiet();
 }
 

@@ -36,6 +36,11 @@ export function tabStopCard(
   return byPlace(places, ids)[0] ?? null;
 }
 
+/** The keyboard's way to a context menu: the menu key, or Shift+F10. */
+export function opensMenu(event: KeyboardEvent): boolean {
+  return event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey);
+}
+
 /**
  * Keys on a focused card: arrows go to the nearest card that way (Shift adds both to the
  * selection), Alt+arrows nudge the selection by 8 (48 with Shift), Space toggles the card, Enter
