@@ -294,6 +294,15 @@ TEST_F(ExportProject, TablesWithMergedCellsAreCountedForTheFormatsThatSplitThem)
   EXPECT_EQ(inspection.merged_tables, 1u);
 }
 
+TEST_F(ExportProject, RulesBetweenRowsLeaveNoColumnNumbersInTheText) {
+  write_main(
+      "\\begin{tabular}{ll} a & b \\\\ \\cline{1-2} c & d \\\\ \\cmidrule(lr){1-2} e & f "
+      "\\end{tabular}\n");
+  export_to(out / "paper.md", {.format = ExportFormat::Markdown, .flavor = MarkdownFlavor::GitHub});
+  const std::string text = out.read("paper.md");
+  EXPECT_THAT(text, AllOf(HasSubstr("| c "), HasSubstr("| e "), Not(HasSubstr("1-2"))));
+}
+
 TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {
   project.write("-Lx.tex", "\\documentclass{article}\\begin{document}Plain\\end{document}");
   const TempFolder scratch;
