@@ -21,14 +21,18 @@ export interface KeyTimes {
   p95: number;
   /** The slowest key, for a look at what a single frame can cost. */
   slowest: number;
+  /** The median time from one key's event to the next one's. */
+  gap: number;
   samples: number[];
 }
 
-export function summary(samples: number[]): KeyTimes {
+export function summary(samples: number[], starts: number[] = []): KeyTimes {
+  const gaps = starts.slice(1).map((start, index) => start - starts[index]);
   return {
     p50: median(samples),
     p95: percentile(samples, 0.95),
     slowest: Math.max(...samples),
+    gap: gaps.length > 0 ? median(gaps) : NaN,
     samples,
   };
 }
@@ -61,11 +65,12 @@ function listen(keyShows: Shown, clickShows: Shown, shows: typeof isShown): void
   interface Frames {
     keys: number[];
     clicks: number[];
+    starts: number[];
     listening: boolean;
   }
   const GIVE_UP_MS = 30_000;
   const page = window as unknown as { keyFrames?: Frames };
-  const frames: Frames = { keys: [], clicks: [], listening: true };
+  const frames: Frames = { keys: [], clicks: [], starts: [], listening: true };
   if (page.keyFrames) page.keyFrames.listening = false;
   page.keyFrames = frames;
   const untilShown = (start: number, into: number[], shown: Shown, replaced: Element[]) => {
@@ -81,7 +86,14 @@ function listen(keyShows: Shown, clickShows: Shown, shows: typeof isShown): void
     const replaced = first ? [first] : [];
     untilShown(event.timeStamp, into, shown, replaced);
   };
-  window.addEventListener("keydown", (event) => follow(event, frames.keys, keyShows), true);
+  window.addEventListener(
+    "keydown",
+    (event) => {
+      if (frames.listening) frames.starts.push(event.timeStamp);
+      follow(event, frames.keys, keyShows);
+    },
+    true,
+  );
   window.addEventListener("click", (event) => follow(event, frames.clicks, clickShows), true);
 }
 
@@ -112,26 +124,29 @@ export async function timeKeys(orvu: Orvu, text: string): Promise<KeyTimes> {
   const keyboard = orvu.browser.action("key");
   for (const key of text) keyboard.down(key).up(key).pause(KEY_GAP_MS);
   await keyboard.perform();
-  const keys = await waitFor(
+  const { keys, starts } = await waitFor(
     `the frames of ${text.length} keys`,
     async () => {
-      const { keys } = await orvu.browser.execute(takeFramesWhenAll, text.length);
-      return keys;
+      const taken = await orvu.browser.execute(takeFramesWhenAll, text.length);
+      return taken.keys && { keys: taken.keys, starts: taken.starts };
     },
     SAMPLE_LIMIT_MS,
   );
-  return summary(keys.slice(WARM_UP_KEYS));
+  return summary(keys.slice(WARM_UP_KEYS), starts.slice(WARM_UP_KEYS));
 }
 
 /** Runs in the page: the frames, once there is one for each of `count` keys. */
-function takeFramesWhenAll(count: number): { keys: number[] | null } {
-  const page = window as unknown as { keyFrames?: { keys: number[]; clicks: number[] } };
-  if ((page.keyFrames?.keys.length ?? 0) < count) return { keys: null };
-  const frames = page.keyFrames as { keys: number[]; clicks: number[] };
+function takeFramesWhenAll(count: number): { keys: number[] | null; starts: number[] } {
+  type Frames = { keys: number[]; clicks: number[]; starts: number[] };
+  const page = window as unknown as { keyFrames?: Frames };
+  if ((page.keyFrames?.keys.length ?? 0) < count) return { keys: null, starts: [] };
+  const frames = page.keyFrames as Frames;
   const keys = [...frames.keys];
+  const starts = [...frames.starts];
   frames.keys.length = 0;
+  frames.starts.length = 0;
   frames.clicks.length = 0;
-  return { keys };
+  return { keys, starts };
 }
 
 /**

@@ -119,7 +119,8 @@ const milliseconds = (value: number) => `${value.toFixed(0)} ms`;
 
 function beside(times: KeyTimes, floor: KeyTimes): string {
   const own = `p95 ${milliseconds(times.p95)}, p50 ${milliseconds(times.p50)}`;
-  return `${own}; floor p95 ${milliseconds(floor.p95)}, p50 ${milliseconds(floor.p50)}`;
+  const keys = `keys ${milliseconds(times.gap)} apart`;
+  return `${own}; floor p95 ${milliseconds(floor.p95)}, p50 ${milliseconds(floor.p50)}; ${keys}`;
 }
 
 /** The most that a keystroke's p95 may be as a multiple of the floor's. */

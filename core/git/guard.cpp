@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "git/fields.h"
+#include "platform/files.h"
 
 namespace orvu::git {
 namespace {
@@ -14,6 +15,32 @@ bool is_repository_scope(std::string_view scope) {
 std::string_view filter_name(std::string_view key) {
   key.remove_prefix(std::string_view("filter.").size());
   return key.substr(0, key.rfind('.'));
+}
+
+/// The submodules checked out in the work tree of `repo`.
+std::vector<GitRepo> checked_out_submodules(const GitRepo& repo) {
+  const GitOutput top = run_git(repo, {"rev-parse", "--show-toplevel"});
+  if (!top.success) return {};
+  const Path root(std::string(trim(top.output)));
+  const GitOutput listing = run_git({repo.git, root, repo.settings}, {"ls-files", "--stage", "-z"});
+  std::vector<GitRepo> submodules;
+  for (const std::string_view record : split(listing.output, nul)) {
+    const auto halves = split_once(record, "\t");
+    if (!halves || !halves->first.starts_with("160000 ")) continue;
+    const Path folder = root / std::string(halves->second);
+    if (file_info(folder / ".git")) submodules.push_back({repo.git, folder, repo.settings});
+  }
+  return submodules;
+}
+
+/// The filter drivers of the repository's own configuration and of its submodules', at any depth:
+/// Git reads the status of a submodule with that submodule's own drivers.
+std::vector<std::string> own_filter_keys(const GitRepo& repo) {
+  std::vector<std::string> keys = own_setting_keys(repo, "^filter\\.");
+  for (const GitRepo& submodule : checked_out_submodules(repo)) {
+    std::ranges::move(own_filter_keys(submodule), std::back_inserter(keys));
+  }
+  return keys;
 }
 
 }  // namespace
@@ -35,7 +62,9 @@ GitRepo without_own_programs(const GitRepo& repo) {
   guarded.settings.insert(guarded.settings.end(),
                           {{"core.fsmonitor", "false"}, {"core.hooksPath", "/dev/null"}});
   std::vector<std::string> blanked;
-  for (const std::string& key : own_setting_keys(repo, "^filter\\.")) {
+  // Settings given here reach the Git of each submodule too; the listing of the submodules already
+  // runs without a monitor or hooks.
+  for (const std::string& key : own_filter_keys(guarded)) {
     const std::string name(filter_name(key));
     if (std::ranges::find(blanked, name) != blanked.end()) continue;
     blanked.push_back(name);

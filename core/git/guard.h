@@ -18,8 +18,8 @@ namespace orvu::git {
 std::vector<std::string> own_setting_keys(const GitRepo& repo, std::string_view pattern);
 
 /// `repo` set up so that Git runs no file system monitor, no hook and no filter driver that the
-/// repository's own configuration defines: the files such a driver would filter show as they are.
-/// Drivers from the user's own configuration stay.
+/// repository's own configuration defines, or that of a submodule checked out in it: the files such
+/// a driver would filter show as they are. Drivers from the user's own configuration stay.
 GitRepo without_own_programs(const GitRepo& repo);
 
 }  // namespace orvu::git

@@ -164,6 +164,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--file", ".git/included", "filter.own.clean", "MARK"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Status, RunsNoFilterThatASubmodulesOwnConfigurationNames) {
+  const TestRepository inner({{"main.tex", "text\n"}});
+  const TestRepository work({{"notes.tex", "notes\n"}});
+  work.git(
+      {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", inner.path(), "sub"});
+  work.git({"commit", "--quiet", "-m", "Add the submodule"});
+  const TempFolder tools;
+  const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran")");
+  work.git({"-C", "sub", "config", "filter.own.clean", mark.string()});
+  work.write(".git/modules/sub/info/attributes", "*.tex filter=own\n");
+  set_modified_time(work / "sub/main.tex",
+                    std::chrono::system_clock::now() + std::chrono::hours(1));
+
+  EXPECT_TRUE(read_git_status(work.repo()));
+  EXPECT_FALSE(tools.has("ran"));
+}
+
 TEST(Status, KeepsTheFiltersOfTheUsersOwnConfiguration) {
   const TestRepository work({{"main.tex", "text\n"}, {".gitattributes", "*.tex filter=own\n"}});
   const TempFolder tools;

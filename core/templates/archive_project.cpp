@@ -103,19 +103,24 @@ void refuse_shared_paths(const Path& archive, ArchiveKind kind) {
   ArchiveReader reader(archive, kind);
   LandingPaths paths;
   uint64_t files = 0;
-  uint64_t skipped = 0;
+  // A stream is read as far as the unpacking would read it, so a bomb ends here as it would there.
+  uint64_t file_bytes = 0;
+  uint64_t skipped_bytes = 0;
   while (const auto entry = reader.next()) {
     const auto relative = safe_entry_path(entry->name);
-    if (relative && !is_skipped_entry(*relative)) {
-      if (entry->kind == FileKind::File) {
-        if (++files > max_unpacked_files) throw ArchiveError(ArchiveFault::TooManyFiles);
-        paths.add(entry->name, defused(*relative), false);
-      } else if (entry->kind == FileKind::Folder) {
-        paths.add(entry->name, *relative, true);
-      }
+    const bool is_file = relative && !is_skipped_entry(*relative) && entry->kind == FileKind::File;
+    if (is_file) {
+      if (++files > max_unpacked_files) throw ArchiveError(ArchiveFault::TooManyFiles);
+      paths.add(entry->name, defused(*relative), false);
+    } else if (relative && !is_skipped_entry(*relative) && entry->kind == FileKind::Folder) {
+      paths.add(entry->name, *relative, true);
     }
-    if (kind != ArchiveKind::Zip)
-      skipped += reader.discard(max_unpacked_bytes + max_skipped_bytes - skipped);
+    if (kind == ArchiveKind::Zip) continue;
+    if (is_file) {
+      file_bytes += reader.discard(max_unpacked_bytes - file_bytes);
+    } else {
+      skipped_bytes += reader.discard(max_skipped_bytes - skipped_bytes);
+    }
   }
 }
 

@@ -160,3 +160,63 @@ for (const mode of MODES) {
     expect(orvu.read("main.tex")).toBe(GATHERED);
   });
 }
+
+/** Types "/" on the body's empty line, the query, and takes the first entry. */
+async function slashInsert(orvu: Orvu, query: string): Promise<void> {
+  await orvu.type("/");
+  await orvu.find(".cm-slash-item");
+  await orvu.type(query);
+  await orvu.waitForText(query, ".cm-slash-item[aria-selected=true]");
+  await orvu.press("Enter");
+}
+
+test("slash fields in Blocks mode take what is typed where they stand", async ({ start }) => {
+  const main = EMPTY.replace("article}", "article}\n\\usepackage{amsmath}");
+  const orvu = await start({ project: { "main.tex": main } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await slashInsert(orvu, "Aligned equations");
+  await orvu.type("x");
+  await orvu.press("Ctrl+S");
+  await waitFor("the typed row", () => orvu.read("main.tex").includes("\n  x &= "));
+});
+
+test("the caption of an algorithm from the slash menu is typed into its caption", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": EMPTY } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await slashInsert(orvu, "Algorithm");
+  await orvu.find(".cm-block-caption:focus");
+  await orvu.type("Sorting");
+  await orvu.press("Enter", "Ctrl+S");
+  await waitFor("the caption in its command", () =>
+    orvu.read("main.tex").includes("\\caption{Sorting}\n"),
+  );
+  expect(orvu.read("main.tex")).not.toMatch(/Sorting\s*\\begin\{algorithmic\}/);
+  await waitForPdf(orvu, "Sorting");
+});
+
+test("a misspelling and an undefined acronym are drawn underlined, as their style says", async ({
+  start,
+}) => {
+  const main = EMPTY.replace("\n\n", "\nWe recieve the data.\n");
+  const orvu = await start({ project: { "main.tex": main } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-misspelled");
+  const drawn = await orvu.browser.execute(() => {
+    const acronym = Object.assign(document.createElement("span"), {
+      className: "cm-blocks-acronym-undefined",
+      textContent: "ABC",
+    });
+    document.querySelector(".cm-content")?.append(acronym);
+    const looks = [document.querySelector(".cm-misspelled"), acronym].map((element) => {
+      const style = getComputedStyle(element as Element);
+      return `${style.textDecorationLine} ${style.textDecorationStyle}`;
+    });
+    acronym.remove();
+    return looks;
+  });
+  expect(drawn).toEqual(["underline wavy", "underline dotted"]);
+});

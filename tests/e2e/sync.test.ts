@@ -363,12 +363,16 @@ test("discarding keeps an edit in the file history and sends new files to the Tr
   await orvu.waitForText("Commit 3 files", PANEL);
 
   await orvu.click("Show the changes in notes.tex");
-  const answers = { "notes.tex": "Discard changes", "scratch.tex": "Move to Trash" };
-  for (const [path, action] of Object.entries({ ...answers, "staged.tex": "Move to Trash" })) {
+  const questions = {
+    "notes.tex": "Throw away your changes to notes.tex? A copy stays in Orvu's file history.",
+    "scratch.tex": "Move scratch.tex to the Trash?",
+    "staged.tex": "Move staged.tex to the Trash?",
+  };
+  for (const [path, question] of Object.entries(questions)) {
     await orvu.click(path);
     await orvu.click("Discard...");
-    await orvu.waitForText("A copy stays in Orvu's file history.", DIALOG);
-    await orvu.click(action);
+    await orvu.waitForText(question, DIALOG);
+    await orvu.click(path === "notes.tex" ? "Discard changes" : "Move to Trash");
     await waitFor(
       `${path} to leave the list`,
       async () => !(await orvu.text(DIALOG)).includes(path),

@@ -123,4 +123,9 @@ test("a file that another program saves in Latin-1 is named at once, and the wri
   const trash = join(desktop.home.environment.XDG_DATA_HOME ?? "", "Trash/files");
   expect(readFileSync(join(trash, "one.tex"))).toEqual(latin);
   expect(await orvu.text("body")).not.toContain("no longer UTF-8");
+
+  // One that was never UTF-8 text doesn't open, and says why in the same words.
+  writeFileSync(join(orvu.project, "text/two.tex"), latin);
+  await clickRow(orvu, "text/two.tex");
+  await orvu.waitForText("two.tex isn't UTF-8 text, so Orvu can't open it.");
 });

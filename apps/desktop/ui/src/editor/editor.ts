@@ -7,6 +7,7 @@ import { refocusWith } from "@/kit/focus-trap";
 import { notices } from "@/kit/notices.svelte";
 import type { Buffer } from "@/session/buffer.svelte";
 import type { BuildProblem } from "@/session/build/problem";
+import { isNotText, openFailureText } from "@/session/not-text";
 import type { Session } from "@/session/session.svelte";
 import type { EditorShell } from "./context";
 import type { FileState } from "./file-state";
@@ -165,7 +166,9 @@ export class Editor {
     try {
       await this.#session.select(path);
     } catch (failure) {
-      notices.hint(`Couldn't open ${failureText(failure)}`);
+      notices.hint(
+        isNotText(failure) ? openFailureText(failure) : `Couldn't open ${failureText(failure)}`,
+      );
     }
     this.#showActive();
     return this.#session.active === path;

@@ -17,6 +17,14 @@ export function notTextToChange(path: string): string {
   return `${fileName(path)} isn't UTF-8 text, so Orvu can't change it. Save it as UTF-8 in the program that wrote it.`;
 }
 
+/** Why a file didn't open, in the writer's words where its encoding stopped it. */
+export function openFailureText(failure: unknown): string {
+  const text = failureText(failure);
+  if (!isNotText(failure)) return text;
+  const path = text.slice(0, text.lastIndexOf(": stream did not contain valid UTF-8"));
+  return `${fileName(path)} isn't UTF-8 text, so Orvu can't open it.`;
+}
+
 /** Runs `read`, which rejects in the writer's words when `path` isn't UTF-8 text. */
 export async function readingText<T>(path: string, read: () => Promise<T>): Promise<T> {
   try {

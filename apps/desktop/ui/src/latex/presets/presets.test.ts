@@ -148,6 +148,20 @@ describe("applying a preset", () => {
     },
   );
 
+  it.each(PRESETS.map(({ id }) => id))(
+    "%s takes an abstract of the body into its title block, once",
+    (id) => {
+      const abstract = "\\begin{abstract}\nSand moves.\n\\end{abstract}\n";
+      const text = apply(document("\\title{Tides}", `\\maketitle\n${abstract}Text.`), id);
+      expect(metaOf(text)?.abstract).toBe("Sand moves.");
+      expect(new Survey(text).meta().abstract).toBe("Sand moves.");
+      expect(text.split("Sand moves.").length - 1).toBeLessThanOrEqual(2);
+      expect(text).toContain("Sand moves.\n");
+      const typed = apply(text, id, { meta: { ...metaOf(text)!, abstract: "Sand drifts." } });
+      expect(typed).not.toContain("Sand moves.");
+    },
+  );
+
   it("keeps lines between the preset line and the block, and knows its blocks with CRLF", () => {
     const text = apply(paper, "article").replace("%% BEGIN", "\\RequirePackage{fix-cm}\n%% BEGIN");
     expect(apply(text, "article")).toBe(text);

@@ -63,6 +63,13 @@ export class Survey {
     return this.foundFrontMatter;
   }
 
+  /** An `abstract` written in the body, which a preset's title block takes in when it comes. */
+  abstractInBody(): Range | null {
+    if (this.block("TITLE") || this.frontMatter()) return null;
+    const found = findEnvironment(this.own, "abstract", this.body.from);
+    return found?.end && found.to <= this.body.to ? found : null;
+  }
+
   /** A `\title` between `\begin{document}` and `\maketitle`, where several publishers put it. */
   titleInBody(): Command | null {
     const maketitle = this.frontMatter() ? null : this.own.first("maketitle", "", this.body);
@@ -105,10 +112,12 @@ export class Survey {
       );
     const frontMatter = this.frontMatter();
     const title = this.titleInBody();
+    const abstract = this.abstractInBody();
     return {
       ...metaIn(this.preamble),
       ...(frontMatter && metaIn(frontMatter)),
       ...(title && { title: argumentValue(title) }),
+      ...(abstract && { abstract: metaIn(abstract).abstract }),
     };
   }
 }

@@ -186,6 +186,29 @@ describe("reading a table", () => {
   });
 });
 
+describe("a table the grid can't edit", () => {
+  it.each([
+    ["a row it can't split", "\\verb|x| & c \\\\", "This table uses \\verb"],
+    ["a cell it can't read", "\\multicolumn{0}{c}{x} & c \\\\", "This table has a \\multicolumn"],
+    ["a row with too many cells", "x & c & y \\\\", "Row 2 has more cells"],
+  ])("shows the rows before %s as cells and the rest as its source", (_, refused, reason) => {
+    const rest = `${refused}\n  \\hline\n  d & e \\\\`;
+    const table = read(
+      `\\begin{tabular}{ll}\n  a & b \\\\\n  \\hline\n\n  ${rest}\n\\end{tabular}`,
+    );
+    expect(table.readOnly).toContain(reason);
+    expect(table.rows.map((row) => row.cells.map((cell) => cell?.content))).toEqual([["a", "b"]]);
+    expect(table.gaps).toHaveLength(2);
+    expect(table.unread).toBe(`  ${rest}`);
+  });
+
+  it("shows a body whose columns it can't read as its source", () => {
+    const table = read("\\begin{tabular}{l>{x}}\n  a \\\\\n\\end{tabular}");
+    expect(table.rows).toEqual([]);
+    expect(table.unread).toBe("  a \\\\");
+  });
+});
+
 describe("cells that end in a control space", () => {
   const SOURCE = String.raw`\begin{tabular}{ll}
 Dr.\ Who & Doctor \\

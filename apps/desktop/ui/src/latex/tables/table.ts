@@ -87,6 +87,11 @@ export interface Table {
   bodyIndent: string;
   /** Why the grid can't edit the table, or null. */
   readOnly: string | null;
+  /**
+   * Of a table the grid can't edit, the source from what it refused to the end of the body: the
+   * rows before are shown as cells, this as its text. Empty when everything was read.
+   */
+  unread: string;
   dirty: boolean;
 }
 
@@ -228,6 +233,13 @@ function readCell(raw: string): Cell | string {
   return cell;
 }
 
+interface RawRow {
+  cells: Cell[];
+  prefix: string;
+  end: string;
+  comment: string;
+}
+
 interface RowReading {
   cells: string[];
   end: string;
@@ -356,10 +368,11 @@ function readBody(table: Table, text: string, from: number, to: number): void {
   let position = from;
   let breaks = 0;
   let refused: string | null = null;
+  let unreadFrom: number | null = null;
   let firstRowIndent: string | null = null;
   let firstItemIndent: string | null = null;
   let laterRowIndent: string | null = null;
-  const rawRows: { cells: Cell[]; prefix: string; end: string; comment: string }[] = [];
+  const rawRows: (RawRow & { from: number })[] = [];
   const gap = () => table.gaps[table.gaps.length - 1];
   const place = (start: number): Placed => {
     const space = body.slice(skipBack(body, start, from), start);
@@ -469,6 +482,7 @@ function readBody(table: Table, text: string, from: number, to: number): void {
     const reading = readRow(body, position);
     if (typeof reading === "string") {
       refused = reading;
+      unreadFrom = rowStart;
       break;
     }
     const single = reading.cells.length === 1 ? reading.cells[0].trim() : "";
@@ -487,19 +501,40 @@ function readBody(table: Table, text: string, from: number, to: number): void {
       }
       cells.push(cell);
     }
-    if (refused) break;
+    if (refused) {
+      unreadFrom = rowStart;
+      break;
+    }
     // An empty first cell is written as blanks, which would read as a deeper indentation.
     const leadsWithText = prefixes.length > 0 || reading.cells[0].trim() !== "";
     if (leadsWithText && startsItsLine(body, rowStart)) {
       if (rawRows.length === 0) firstRowIndent = indentationOf(body, rowStart);
       else laterRowIndent ??= indentationOf(body, rowStart);
     }
-    rawRows.push({ cells, prefix: prefixes.join(" "), end: reading.end, comment: "" });
+    rawRows.push({
+      cells,
+      prefix: prefixes.join(" "),
+      end: reading.end,
+      comment: "",
+      from: rowStart,
+    });
     table.gaps.push([]);
     position = reading.to;
   }
-  refused ??= buildGrid(table, rawRows);
-  table.readOnly = refused;
+  const gridRefusal = buildGrid(table, rawRows);
+  // The rows read before a refusal are still shown, and from the refused one on their text.
+  if (refused !== null) unreadFrom ??= position;
+  else if (gridRefusal !== null) unreadFrom = rawRows[table.rows.length]?.from ?? null;
+  if (unreadFrom !== null) {
+    // From the start of its line, so that the source keeps its indentation.
+    const start = startsItsLine(body, unreadFrom)
+      ? body.lastIndexOf("\n", unreadFrom - 1) + 1
+      : unreadFrom;
+    table.unread = unreadText(body.slice(start, to));
+    // What stands between the unread rows is in their text.
+    table.gaps.length = Math.min(table.gaps.length, table.rows.length + 1);
+  }
+  table.readOnly = refused ?? gridRefusal;
   const tableIndent = indentationOf(text, 0);
   table.bodyIndent =
     firstRowIndent ??
@@ -509,15 +544,17 @@ function readBody(table: Table, text: string, from: number, to: number): void {
   while (table.gaps.length < table.rows.length + 1) table.gaps.push([]);
 }
 
+/** Source lines as a locked table shows them: without the blank lines around them. */
+function unreadText(text: string): string {
+  return text.replace(/^(?:[ \t]*\r?\n)+/, "").trimEnd();
+}
+
 function skipBack(text: string, position: number, floor: number): number {
   while (position > floor && /\s/.test(text[position - 1])) position--;
   return position;
 }
 
-function buildGrid(
-  table: Table,
-  rawRows: { cells: Cell[]; prefix: string; end: string; comment: string }[],
-): string | null {
+function buildGrid(table: Table, rawRows: readonly RawRow[]): string | null {
   const width = table.spec.columns.length;
   /** For each covered position below, the cell that covers it and its top-left position. */
   const covered = new Map<string, { cell: Cell; row: number; column: number }>();
@@ -603,10 +640,12 @@ export function readTable(text: string): Table | null {
     footIndent: alone ? text.slice(endLine, endAt) : indentationOf(text, 0),
     bodyIndent: "",
     readOnly: null,
+    unread: "",
     dirty: false,
   };
   if (!spec) {
     table.readOnly = REFUSALS.format;
+    table.unread = unreadText(text.slice(opening.bodyFrom, Math.max(bodyTo, opening.bodyFrom)));
     table.bodyIndent = indentationOf(text, 0) + "  ";
     return table;
   }

@@ -2,6 +2,7 @@ import { buildService, type CompileOutcome, type Engine, type Overlay } from "@/
 import { failureText } from "@/bridge/failure";
 import { projectService } from "@/bridge/project";
 import type { Toolchain } from "@/bridge/toolchain";
+import { whenInputIsShown } from "@/kit/input-first";
 import { beforePaint } from "@/kit/time-slice";
 import { folderOf } from "@/latex/scan/paths";
 import { definedNames } from "./did-you-mean";
@@ -203,9 +204,10 @@ export class BuildLoop {
   /** Gathers a build and hands it to the core once `earlier` builds are there. */
   async #send(earlier: Promise<void>): Promise<SentBuild> {
     // A build that an edit starts would otherwise gather and send every unsaved file within the
-    // keystroke's task. It leaves before the typed character is drawn, though: in a later turn,
-    // the drawing held up the typesetting by longer than the sending holds up the drawing.
+    // keystroke's task, and then within its frame: the typed character is drawn first, and the
+    // typesetting starts a frame later.
     await beforePaint();
+    await whenInputIsShown();
     // The scheduler hears no failure after disposal; this one only keeps a closed project unbuilt.
     if (this.#disposed) throw new Error("The project was closed before its build started.");
     const { dir } = this.#source;
@@ -259,6 +261,8 @@ export class BuildLoop {
       if (outcome.durationMs < limit.ms) return this.buildNow();
       return this.#fail(`The build took longer than ${limit.words} and was stopped.`);
     }
+    // What a build brings waits for the frame of a key that came with it.
+    await whenInputIsShown();
     this.failure = null;
     const shown = this.#showOutputs(build);
     const problems = problemsOf(outcome, {
@@ -290,6 +294,7 @@ export class BuildLoop {
       : null;
     try {
       const bytes = await pdf;
+      await whenInputIsShown();
       if (this.#disposed || turn < this.#turns.shown) return;
       this.#turns.shown = turn;
       this.pdf = { bytes, build: outcome.build };
@@ -319,6 +324,7 @@ export class BuildLoop {
     const bytes = await file;
     // A damaged file costs the jumps between source and PDF until the next build, nothing more.
     const map = bytes && (await readSyncTex(bytes, places, signal).catch(() => null));
+    await whenInputIsShown();
     if (!signal.aborted) this.sync = map;
   }
 

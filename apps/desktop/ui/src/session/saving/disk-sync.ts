@@ -91,7 +91,15 @@ export class DiskSync {
     return queue.run(async () => {
       const buffer = buffers.get(path);
       if (!buffer) return;
-      const disk = await buffers.readDisk(path);
+      const disk = await buffers.readDisk(path).catch((failure: unknown) => {
+        if (!isNotText(failure)) throw failure;
+        // No text settles against bytes that aren't text: the writer chooses again, from the
+        // choices for such a file.
+        buffer.notText = true;
+        buffer.conflict = null;
+        return null;
+      });
+      if (!disk) return;
       history.settle(buffer);
       await settle(buffer, disk);
     });

@@ -234,6 +234,21 @@ describe("reading open files again after an outside change", () => {
     expect(buffers.dirtyPaths).toEqual([]);
   });
 
+  it.each(["keepMine", "takeDisk"] as const)(
+    "%s over a conflict whose file went out of UTF-8 meanwhile offers the choices for that",
+    async (answer) => {
+      const { core, buffers, disk } = await editedNotes();
+      core.put(NOTES, "theirs\n");
+      await disk.reload();
+      core.commands.read_text = ({ path }) =>
+        Promise.reject(`${path}: stream did not contain valid UTF-8`);
+      await disk[answer](NOTES);
+      const buffer = buffers.get(NOTES)!;
+      expect([buffer.notText, buffer.conflict, buffer.current]).toEqual([true, null, "mine\n"]);
+      expect(core.files.get(NOTES)).toBe("theirs\n");
+    },
+  );
+
   it.each(["reload", "takeDisk"] as const)(
     "%s first keeps the saved version that waits, with its line endings",
     async (answer) => {

@@ -229,7 +229,8 @@ class TableGridWidget extends WidgetType {
     setLanguage(root, view);
     root.addEventListener("mousedown", (event) => {
       const target = event.target as Element;
-      if (!target.closest("input, textarea, button")) event.preventDefault();
+      // The source of rows a locked table can't show as cells is selected as text.
+      if (!target.closest("input, textarea, button, .cm-table-unread")) event.preventDefault();
     });
     const block = this.#block(view, root);
     let grid: GridHandle;

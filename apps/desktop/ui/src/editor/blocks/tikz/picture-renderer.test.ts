@@ -31,6 +31,7 @@ const result = (status: SnippetResult["status"], svg: string | null = null): Sni
       : [],
   cached: false,
   millis: 1,
+  timedOut: false,
 });
 
 beforeEach(() => {

@@ -169,7 +169,8 @@ class Slot {
         this.state.updating = false;
         return this.#notify();
       }
-      if (answer.status !== "unavailable") this.#answered = identity;
+      // A run stopped at its time limit may get through another time, on a less busy computer.
+      if (answer.status !== "unavailable" && !answer.timedOut) this.#answered = identity;
       if (answer.status === "unavailable") {
         Object.assign(this.state, { unavailable: true, errors: [], updating: false });
         return this.#notify();
