@@ -11,8 +11,6 @@
 namespace orvu {
 namespace {
 
-constexpr std::chrono::seconds run_time_limit(40);
-
 std::string cut_to_svg(const std::string& text) {
   const size_t start = text.find("<svg");
   return start == text.npos ? text : text.substr(start);
@@ -30,7 +28,7 @@ class PictureBuild {
       : job_(job),
         attempt_(attempt),
         preamble_(picture_preamble(job.preamble, attempt)),
-        supervision_{.time_limit = run_time_limit, .stop = job.overtaken},
+        supervision_{.time_limit = job.time_limit, .stop = job.overtaken},
         work_(snippets_folder(job.request.project) / "work") {
     create_file(work_ / "snippet.tex", picture_document(preamble_, job.request.body));
   }
@@ -87,14 +85,22 @@ class PictureBuild {
   }
 
   BuildOutcome failure(const RunResult& run, const std::string& log) const {
+    if (run.timed_out) {
+      // What the log holds then is where TeX was stopped, which says nothing of the fault.
+      const std::string said = fmt::format(
+          "The picture ran out of time after {} s, so Orvu stopped TeX. A macro that calls "
+          "itself, or a loop without an end, keeps TeX going.",
+          job_.time_limit.count());
+      return {BuildOutcome::TimedOut,
+              {.status = SnippetStatus::Failed, .errors = {{.message = said}}, .timed_out = true}};
+    }
     const SnippetProblem problem = read_problem(
         log.empty() ? lossy_utf8(run.output + run.errors) : log, first_body_line(preamble_));
     // Classes and page styles that put anything on the page fail at its end on the SVG route only.
     const uint64_t body_lines = std::ranges::count(job_.request.body, '\n') + 1;
     const bool past_body = !attempt_.pdf_route && problem.line > body_lines;
-    const auto kind = run.timed_out                                  ? BuildOutcome::TimedOut
-                      : log.empty() || problem.preamble || past_body ? BuildOutcome::Retry
-                                                                     : BuildOutcome::Final;
+    const auto kind =
+        log.empty() || problem.preamble || past_body ? BuildOutcome::Retry : BuildOutcome::Final;
     return {kind, {.status = SnippetStatus::Failed, .errors = {problem}}};
   }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -10,11 +11,15 @@
 namespace orvu {
 
 /// What all attempts at one picture share.
+/// How long one TeX or dvisvgm run of a picture may take.
+inline constexpr std::chrono::seconds picture_time_limit(40);
+
 struct PictureJob {
   const SnippetRequest& request;
   std::string preamble;
   TexEnvironment tex;
   std::stop_token overtaken;
+  std::chrono::seconds time_limit = picture_time_limit;
 };
 
 struct BuildOutcome {

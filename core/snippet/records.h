@@ -60,6 +60,8 @@ struct SnippetResult {
   std::vector<SnippetProblem> errors;
   bool cached = false;
   uint64_t millis = 0;
+  /// TeX was stopped at its time limit, as a picture that loops is.
+  bool timed_out = false;
 
   static constexpr auto record() {
     using Self = SnippetResult;
@@ -70,7 +72,8 @@ struct SnippetResult {
                   Field{"marks", &Self::marks},
                   Field{"errors", &Self::errors},
                   Field{"cached", &Self::cached},
-                  Field{"millis", &Self::millis}};
+                  Field{"millis", &Self::millis},
+                  Field{"timedOut", &Self::timed_out}};
   }
 };
 

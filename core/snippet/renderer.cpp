@@ -86,7 +86,8 @@ SnippetResult SnippetRenderer::render(const SnippetRequest& request, std::stop_t
                         .search_folders = {main_file.parent_path(), request.project},
                         .formats_folder = snippets_folder(request.project) / "formats",
                         .relative_paths = true},
-                       overtaken};
+                       overtaken,
+                       time_limit_};
   const std::string toolchain = fmt::format("{}{}", name_of(request.engine), has_dvisvgm());
   Keys keys{.format = preamble_fingerprint(toolchain, *preamble, job.tex.search_folders)};
   keys.cache = Fingerprint().add(keys.format).add(request.body).hex();

@@ -16,7 +16,8 @@ namespace orvu {
 /// newest of each slot only. May be used from any thread.
 class SnippetRenderer {
  public:
-  explicit SnippetRenderer(Path bin_dir) : bin_dir_(std::move(bin_dir)) {}
+  explicit SnippetRenderer(Path bin_dir, std::chrono::seconds time_limit = picture_time_limit)
+      : bin_dir_(std::move(bin_dir)), time_limit_(time_limit) {}
 
   /// The request's `project` is canonical. Whatever goes wrong is a result, not an exception.
   SnippetResult render_snippet(const SnippetRequest& request, std::stop_token stop = {});
@@ -39,6 +40,7 @@ class SnippetRenderer {
                 const BuildOutcome& outcome);
 
   const Path bin_dir_;
+  const std::chrono::seconds time_limit_;
   PictureFormats formats_;
   std::counting_semaphore<> build_permits_{3};
 

@@ -53,6 +53,18 @@ TEST_F(Pictures, EveryEngineDrawsWithTheProjectsMacrosAndReportsMarks) {
   EXPECT_THAT(list_folder(snippets_folder(project) / "work"), testing::IsEmpty());
 }
 
+TEST_F(Pictures, APictureThatLoopsSaysItRanOutOfTime) {
+  const auto tex = locator.detect_tex();
+  ASSERT_TRUE(tex);
+  SnippetRenderer renderer(tex->bin_dir, std::chrono::seconds(2));
+  const SnippetResult result = renderer.render_snippet(
+      {project, "main.tex", engine, "slot", preamble, picture("\\def\\x{\\x}\\x")});
+  EXPECT_EQ(result.status, SnippetStatus::Failed);
+  EXPECT_TRUE(result.timed_out);
+  EXPECT_THAT(outcome(result), HasSubstr("The picture ran out of time after 2 s"));
+  EXPECT_THAT(dump_json(encode_json(result)), HasSubstr(R"("timedOut":true)"));
+}
+
 TEST_F(Pictures, TheCacheOutlivesARestartButNotAChangedInput) {
   create_file(project / "macros.tex", "\\def\\word{Heat}");
   preamble += "\\input{macros}";

@@ -14,9 +14,10 @@ import {
 import { emphasisShortcut, lineShortcut } from "@/latex/block-edits/markdown-shortcuts";
 import { preambleAdditions } from "@/latex/preamble/additions";
 import { lineEnd, lineStart } from "@/latex/scan/lines";
+import { tablesIn } from "@test/text-readers";
 import { lineChanges } from "@/latex/tables/line-changes";
 import * as tables from "@/latex/tables/operations";
-import { readTable, TABLE_ENVIRONMENTS, writeTable, type Table } from "@/latex/tables/table";
+import { readTable, writeTable, type Table } from "@/latex/tables/table";
 import { applied, expect, expectRanges, expectWithin, ink, readAgain, step } from "./checks";
 import { LatexLike } from "./latex-like";
 import type { Random } from "./random";
@@ -131,20 +132,6 @@ export const movesTarget: Target = {
   },
 };
 
-/** Every table of the text, as the grid reads it: the whole lines from `\begin` to its `\end`. */
-function tablesOf(text: string): { from: number; source: string }[] {
-  const found: { from: number; source: string }[] = [];
-  const opening = /\\begin\{(tabular\*?|tabularx|tabulary|longtable)\}/g;
-  for (let match = opening.exec(text); match && found.length < 4; match = opening.exec(text)) {
-    if (!TABLE_ENVIRONMENTS.includes(match[1])) continue;
-    const close = text.indexOf(`\\end{${match[1]}}`, match.index);
-    if (close < 0) continue;
-    const from = lineStart(text, match.index);
-    found.push({ from, source: text.slice(from, lineEnd(text, close)) });
-  }
-  return found;
-}
-
 function tableEdit(table: Table, random: Random): [string, Table | null] {
   // The grid offers the edits of the cells that it shows, and places between them.
   const rows = table.rows.length;
@@ -209,7 +196,7 @@ function tableEdit(table: Table, random: Random): [string, Table | null] {
 export const tablesTarget: Target = {
   name: "table edits",
   run(text, random) {
-    for (const { from, source } of tablesOf(text)) {
+    for (const { from, source } of tablesIn(text)) {
       const table = step(`reading the table at ${from}`, () => readTable(source));
       // The grid locks a table that it can't edit safely.
       if (!table || table.readOnly !== null) continue;

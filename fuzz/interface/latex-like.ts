@@ -578,6 +578,8 @@ export class LatexLike {
         else if (random.chance(0.1)) this.#put(`\\multirow{${random.between(1, 3)}}{*}{`);
         if (random.chance(0.6)) this.#put(this.#word());
         else this.#piece(depth + 1);
+        // What a cell's text may end in: a control space, an escaped blank, a lone backslash.
+        if (random.chance(0.2)) this.#put(random.pick(["\\ ", "\\\\ ", "\\", "\\~", "\\,"]));
         if (random.chance(0.15)) this.#put("}");
       }
       this.#put(

@@ -257,3 +257,51 @@ Body \tides.
     }
   }
 });
+
+/** Selects the last of the editor's lines that hold `text`, from its end back to its start. */
+async function selectLine(orvu: Orvu, text: string): Promise<void> {
+  const line = await orvu.browser.$(
+    `(//div[contains(@class,"cm-line")][contains(., "${text}")])[last()]`,
+  );
+  await line.click();
+  await orvu.press("End", "Shift+Home");
+}
+
+test("an undo of a layout change takes back the file and the panel together", async ({ start }) => {
+  const plain = "\\documentclass{article}\n\\begin{document}\nTides rise.\n\\end{document}\n";
+  const { text } = applyPreset(plain, {
+    preset: findPreset("article")!,
+    meta: { ...emptyMeta(), title: "Tides" },
+    bibFiles: [],
+  });
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "source" });
+  await orvu.find(".cm-editor");
+  await orvu.press("Ctrl+Shift+D");
+  await orvu.fill("Abstract", "Panel abstract.");
+  await orvu.waitForText("Panel abstract.", ".cm-content");
+  await selectLine(orvu, "Panel abstract.");
+  await orvu.type("Hand abstract.");
+  const abstract = async () => (await orvu.control("Abstract")).getValue();
+  await expect.poll(abstract).toBe("Hand abstract.");
+  const margins = async () => (await orvu.control("Normal")).getAttribute("aria-checked");
+  await orvu.click("Narrow");
+  await expect.poll(() => orvu.read("main.tex")).toMatch(/"margins":"narrow"/);
+
+  // From the panel's control, an undo takes back the margins and keeps the abstract typed by hand.
+  await orvu.press("Ctrl+Z");
+  await expect.poll(() => orvu.read("main.tex")).toMatch(/"margins":"normal"/);
+  expect(orvu.read("main.tex")).toContain("Hand abstract.");
+  await expect.poll(margins).toBe("true");
+  expect(await abstract()).toBe("Hand abstract.");
+
+  // From the editor, the next undo takes back the typing, and the panel follows.
+  await (await orvu.find(".cm-content")).click();
+  await orvu.press("Ctrl+Z");
+  await expect.poll(() => orvu.read("main.tex")).not.toContain("Hand abstract.");
+  await expect.poll(abstract).toBe("Panel abstract.");
+  await orvu.click("Narrow");
+  await expect.poll(() => orvu.read("main.tex")).toMatch(/"margins":"narrow"/);
+  expect(orvu.read("main.tex")).not.toContain("Hand abstract.");
+  expect(await orvu.text(".cm-content")).toContain("Panel abstract.");
+});

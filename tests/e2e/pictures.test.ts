@@ -136,6 +136,13 @@ test("a Mermaid figure is drawn from its file, and its PDF follows the text", as
   const first = readFileSync(pdf);
   expect(first.subarray(0, 5).toString()).toBe("%PDF-");
 
+  // Set as every other button, not in the code font of the text around it.
+  const fontOf = (selector: string) =>
+    orvu.browser.execute((query: string) => {
+      const found = document.querySelector(query);
+      return found ? getComputedStyle(found).fontFamily : "";
+    }, selector);
+  expect(await fontOf(".cm-diagram-edit")).toContain("IBM Plex Sans");
   await orvu.click("Edit diagram");
   await orvu.find('textarea[aria-label="Mermaid source in diagrams/flow.mmd"]');
   await orvu.press("Ctrl+End");

@@ -28,6 +28,92 @@ import { acceptMarks, reviewMarks } from "@/latex/review-marks";
 import { parseLatex } from "@/latex/syntax/parser";
 import { acronymDefinitions } from "@/latex/visual/acronyms";
 import { walkText } from "@/latex/visual/walk";
+import { lineEnd, lineStart } from "@/latex/scan/lines";
+import { parseClipboard } from "@/latex/tables/clipboard";
+import { normaliseCellText } from "@/latex/tables/cell-text";
+import { caption, cellsText } from "@/latex/tables/operations";
+import { cellColour, cellPieces, rowColour } from "@/latex/tables/pieces";
+import {
+  cellOwner,
+  drawnRules,
+  headerRule,
+  neededPackages,
+  readTable,
+  rowCells,
+  ruleStyle,
+  TABLE_ENVIRONMENTS,
+  writeTable,
+  type Table,
+} from "@/latex/tables/table";
+import { findPicture } from "@/latex/tikz/find-picture";
+import { read as readPicture } from "@/latex/tikz/picture";
+import {
+  barsOf,
+  columnTrack,
+  hiddenColumns,
+  ruleLanes,
+  rowTracks,
+  specAlignment,
+} from "@/editor/tables/layout";
+
+/** Every table of the text, as the grid reads it: the whole lines from `\begin` to its `\end`. */
+export function tablesIn(text: string, most = 4): { from: number; source: string }[] {
+  const found: { from: number; source: string }[] = [];
+  const opening = /\\begin\{(tabular\*?|tabularx|tabulary|longtable)\}/g;
+  for (let match = opening.exec(text); match && found.length < most; match = opening.exec(text)) {
+    if (!TABLE_ENVIRONMENTS.includes(match[1])) continue;
+    const close = text.indexOf(`\\end{${match[1]}}`, match.index);
+    if (close < 0) continue;
+    const from = lineStart(text, match.index);
+    found.push({ from, source: text.slice(from, lineEnd(text, close)) });
+  }
+  return found;
+}
+
+/** All that the grid reads of a table: the model, its cells as shown, its layout and its text. */
+export function showTable(table: Table): unknown[] {
+  const shown: unknown[] = [ruleStyle(table), headerRule(table), neededPackages(table)];
+  shown.push(rowTracks(table), [...hiddenColumns(table)], caption(table));
+  const whole = {
+    top: 0,
+    left: 0,
+    bottom: table.rows.length - 1,
+    right: table.spec.columns.length - 1,
+  };
+  if (table.rows.length > 0) shown.push(cellsText(table, whole));
+  shown.push(table.spec.columns.map(columnTrack), table.spec.separators.map(barsOf));
+  shown.push(drawnRules(table).map(ruleLanes));
+  for (const [index, row] of table.rows.entries()) {
+    shown.push(rowColour(row.prefix), rowCells(table, index));
+    for (const [column, cell] of row.cells.entries()) {
+      shown.push(cellOwner(table, index, column));
+      if (!cell) continue;
+      shown.push(cellPieces(cell.content), cellColour(cell.content));
+      shown.push(normaliseCellText(cell.content), specAlignment(cell.columnSpec ?? ""));
+    }
+  }
+  const written = writeTable({ ...table, dirty: true, specDirty: true });
+  shown.push(written, readTable(written));
+  return shown;
+}
+
+function readTables(text: string): unknown[] {
+  return tablesIn(text).map(({ source }) => {
+    const table = readTable(source);
+    return table && showTable(table);
+  });
+}
+
+/** Every picture of the text as the canvas reads it. */
+function readPictures(text: string): unknown[] {
+  const pictures: unknown[] = [];
+  const opening = /\\begin\{tikzpicture\}/g;
+  for (let match = opening.exec(text); match && pictures.length < 4; match = opening.exec(text)) {
+    const range = findPicture(text, match.index, match.index + 1);
+    if (range) pictures.push(readPicture(text.slice(range.from, range.to)));
+  }
+  return pictures;
+}
 
 const definitionsOf = (text: string) => mergeDefinitions([readDefinitions({ path: "", text })]);
 
@@ -73,4 +159,7 @@ export const TEXT_READERS: Record<string, (text: string) => unknown> = {
   "cited keys": (text) => listedKeys([text], new Map()),
   "footnote numbers": noteNumbers,
   "citation language": isGermanDocument,
+  "tables and their grids": readTables,
+  "clipboard cells": (text) => parseClipboard(text, text, null),
+  "TikZ pictures": readPictures,
 };

@@ -32,6 +32,8 @@ export interface SnippetResult {
   errors: SnippetProblem[];
   cached: boolean;
   millis: number;
+  /** TeX was stopped at its time limit; `errors` says so. */
+  timedOut: boolean;
 }
 
 export const snippetService = {

@@ -10,8 +10,22 @@ const PACKAGE_COMMANDS = String.raw`\newcommand{\see}[2][]{\cite[#1]{#2}}\see[a]
 \SI{1e3}{\frac{\metre}{\second\tothe{2}}} \enquote{\href{a%b}{\"a}} \replaced[id=A]{\added{a}}{b}
 {\large a\\[1em] \input{a/x}\footnotemark[1]}\ifnum 1<2 \def\a#1{\verb|#1|}\fi \bibcite{k}{{1}{2}{{A}}}`;
 
+/** Tables whose cells end in a control space, a lone backslash or an open group, merged and nested. */
+const TABLES = String.raw`\begin{tabular}{ll}
+Dr.\ Who & Doctor \\ \hline
+Smith & Prof.\ \\
+\multicolumn{2}{c}{\textbf{a\ }} \\
+\multirow{2}{*}{x} & \(y\) \cellcolor{red} \\[2pt]
+ & z\ \\
+\end{tabular}
+\begin{longtable}{|p{2cm}|>{\centering}X|}
+\caption{A \label{t}} \\ \toprule a & b\endhead
+\cmidrule(lr){1-2} c\\ & \begin{tabular}{c} n1 \\ n2\ \end{tabular} \\
+\verb|&| \\
+\end{longtable}`;
+
 function* prefixes(): Generator<string> {
-  for (const text of [paper, refs, PACKAGE_COMMANDS]) {
+  for (const text of [paper, refs, PACKAGE_COMMANDS, TABLES]) {
     for (let length = 0; length <= text.length; length++) yield text.slice(0, length);
   }
 }

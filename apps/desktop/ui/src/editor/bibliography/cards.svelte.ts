@@ -14,6 +14,7 @@ import { untrack } from "svelte";
 import { readBibItems, stringNames, type BibItem, type EntryItem } from "@/latex/bibtex/bib-items";
 import {
   automaticKey,
+  endsInBackslash,
   isBalanced,
   isValidKey,
   problemOf,
@@ -285,8 +286,17 @@ export class BibCards {
   }
 
   isFieldInvalid(index: number): boolean {
+    return this.fieldProblem(index) !== null;
+  }
+
+  /** Why a field's value can't be saved yet, in the writer's words; null when it can. */
+  fieldProblem(index: number): string | null {
     const field = this.open?.copy?.fields[index];
-    return field !== undefined && !isBalanced(field.value);
+    if (field === undefined || isBalanced(field.value)) return null;
+    if (endsInBackslash(field.value)) {
+      return "A value can't end in a single \\, which would escape the brace that closes it. Nothing is saved until it is followed by something.";
+    }
+    return "Close every { with a matching }. Nothing is saved until the braces match.";
   }
 
   /**

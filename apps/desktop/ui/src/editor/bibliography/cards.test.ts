@@ -72,6 +72,10 @@ describe("the cards of a .bib file", () => {
     await bib.typeInto(bib.find(field("title")), "Spring {tides");
     expect(bib.text()).toBe(REFS.replace("{Tides}", "{Spring tides}"));
     expect(bib.root.textContent).toContain("Nothing is saved until the braces match.");
+    // Nor is a value that ends in a backslash, which would escape the brace that closes it.
+    await bib.typeInto(bib.find(field("title")), "Spring \\");
+    expect(bib.text()).toBe(REFS.replace("{Tides}", "{Spring tides}"));
+    expect(bib.root.textContent).toContain("can't end in a single \\");
     await bib.click("Done");
     expect(bib.find(".open-card")).not.toBeNull();
     await bib.typeInto(bib.find(field("title")), "Spring {t}ides");

@@ -54,6 +54,8 @@ export class Drawing {
   readonly #frames: Frame[] = [];
   /** A widget may also stand for the blocks that follow its own. */
   #takenTo = -1;
+  /** While a painter is tried: the line styles as they were before it changed them. */
+  #lineJournal: Map<number, { indent: Indent; classes: string } | undefined> | null = null;
 
   constructor(
     readonly state: EditorState,
@@ -139,6 +141,8 @@ export class Drawing {
   styleLines({ from, to }: Range, classes = ""): void {
     const { indent } = this.#frame;
     for (let line = from; line <= to; line = lineEnd(this.text, line) + 1) {
+      if (this.#lineJournal && !this.#lineJournal.has(line))
+        this.#lineJournal.set(line, this.#lines.get(line));
       const outer = this.#lines.get(line)?.classes;
       this.#lines.set(line, { indent, classes: outer ? `${outer} ${classes}` : classes });
     }
@@ -158,6 +162,49 @@ export class Drawing {
   inset(): void {
     const { list, inset } = this.#frame.indent;
     this.#frame.indent = { list, inset: inset + 1, rule: { list, inset } };
+  }
+
+  /**
+   * Runs `paint`; when it throws, what it drew is taken back and the answer is false, so that the
+   * block shows as its source and the rest of the document is drawn as usual.
+   */
+  attempt(paint: () => boolean): boolean {
+    const lists = [
+      this.#decorations,
+      this.#hidden,
+      this.#verbatim,
+      this.#unindented,
+      this.#watches,
+      this.#inText,
+    ] as unknown[][];
+    const lengths = lists.map((list) => list.length);
+    const frame = this.#frame;
+    const { indent } = frame;
+    const taken = frame.taken.length;
+    const takenTo = this.#takenTo;
+    const journal = new Map<number, { indent: Indent; classes: string } | undefined>();
+    const outerJournal = this.#lineJournal;
+    this.#lineJournal = journal;
+    try {
+      return paint();
+    } catch (failure) {
+      lists.forEach((list, index) => (list.length = lengths[index]));
+      for (const [line, before] of journal) {
+        if (before) this.#lines.set(line, before);
+        else this.#lines.delete(line);
+      }
+      frame.indent = indent;
+      frame.taken.length = taken;
+      this.#takenTo = takenTo;
+      // The writer sees the block's source; the console keeps the fault for whoever mends it.
+      console.error("A block couldn't be drawn and shows its source:", failure);
+      return false;
+    } finally {
+      if (outerJournal)
+        for (const [line, before] of journal)
+          if (!outerJournal.has(line)) outerJournal.set(line, before);
+      this.#lineJournal = outerJournal;
+    }
   }
 
   /** Turns to the block at `index`. False when an earlier widget stands in its place. */

@@ -55,7 +55,7 @@ const PAINTERS: Record<BlockFamily, Painter[]> = {
 export function paintBlock(drawing: Drawing, block: Block, revealed: boolean): boolean {
   const asSource = isChosen(drawing.state, block, "source");
   const painters = asSource || revealed ? [] : PAINTERS[block.family];
-  if (painters.some((paint) => paint(drawing, block))) return true;
+  if (painters.some((paint) => drawing.attempt(() => paint(drawing, block)))) return true;
   drawing.keepBlanks(block);
   if (asSource) {
     drawing.styleLines(block, "cm-block-source");

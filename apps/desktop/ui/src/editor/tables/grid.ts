@@ -217,6 +217,13 @@ class Grid {
   readonly root: HTMLElement;
   readonly #captionRow = element("div", "cm-table-caption");
   readonly #grid = element("div", "cm-table-cells");
+  /**
+   * Scrolls a grid wider than the editor sideways. A block of its own: a grid container that
+   * scrolls leaves its scroll bar no height of its own here, and scrolls down past its last rule.
+   */
+  readonly #scroller = element("div", "cm-table-scroller", this.#grid);
+  /** Of a locked table, the rows from the one the grid can't read, as their text. */
+  readonly #unread = element("pre", "cm-table-unread");
   readonly #toolbar = element("div", "cm-table-toolbar");
   readonly #field = element("textarea", "cm-table-field");
   readonly #mirror = element("span", "cm-table-mirror");
@@ -305,7 +312,8 @@ class Grid {
       "div",
       "cm-table",
       this.#captionRow,
-      this.#grid,
+      this.#scroller,
+      this.#unread,
       this.#toolbar,
       this.#rangeField,
     );
@@ -584,6 +592,8 @@ class Grid {
 
   #paint(): void {
     const table = this.#table;
+    this.#unread.textContent = table.unread;
+    this.#unread.hidden = table.unread === "";
     const { columns, separators } = table.spec;
     const style = ruleStyle(table);
     const plain = style === "none" && separators.every((separator) => barsOf(separator) === 0);

@@ -124,6 +124,10 @@ describe("writing an entry", () => {
     expect(isBalanced(String.raw`a \} b`)).toBe(false);
     expect(isBalanced(String.raw`\{ b \}`)).toBe(true);
     expect(isBalanced("} {")).toBe(false);
+    // Written as {a \}, the value's own backslash would escape its closing brace.
+    expect(isBalanced("a \\")).toBe(false);
+    expect(isBalanced("a \\\\")).toBe(true);
+    expect(isBalanced("\\{ b \\}\\")).toBe(false);
     const copy = {
       type: "misc",
       key: "k",

@@ -2,6 +2,7 @@
  * Writing an entry of the file editor back as BibTeX, and what it needs: labels, validity, keys
  * and the values as a reader sees them.
  */
+import { isEscaped } from "../scan/characters";
 import { splitParts } from "../scan/lists";
 import type { EntryItem, ItemField } from "./bib-items";
 import { readValueParts } from "./bib-items";
@@ -68,8 +69,17 @@ export function isFieldName(name: string): boolean {
   return /^[A-Za-z][A-Za-z0-9_-]*$/.test(name);
 }
 
-/** Whether every brace is closed in order. A backslash escapes none: BibTeX counts them all. */
+/** Whether the value ends in a backslash of its own, which would escape the brace after it. */
+export function endsInBackslash(value: string): boolean {
+  return isEscaped(value, value.length);
+}
+
+/**
+ * Whether every brace is closed in order. A backslash escapes none: BibTeX counts them all. But a
+ * value may not end in a backslash of its own, which would escape the brace that closes it in LaTeX.
+ */
 export function isBalanced(value: string): boolean {
+  if (endsInBackslash(value)) return false;
   let depth = 0;
   for (const character of value) {
     if (character === "{") depth++;

@@ -106,6 +106,11 @@ export function applyPreset(text: string, choice: PresetChoice): AppliedPreset {
     ...strayBibliographyChanges(survey),
   ];
   if (survey.beginDocument) {
+    // An abstract of the body moves into the title block, where the panel edits it.
+    const abstract = survey.abstractInBody();
+    if (abstract && record.meta.abstract && title.includes(record.meta.abstract)) {
+      changes.push(removeWithLine(text, abstract));
+    }
     changes.push(
       titleChange(survey, writeMarkedBlock("TITLE", title)),
       ...bibliographyChanges(

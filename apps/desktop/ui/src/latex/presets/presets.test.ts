@@ -16,6 +16,7 @@ import { normaliseValues, type OptionValues } from "./options";
 import { findPreset, type Preset, PRESETS } from "./presets";
 import { readPresetRecord } from "./record";
 import { starterFiles } from "./starter";
+import { Survey } from "./survey";
 import { presetWarnings } from "./warnings";
 
 const tex = String.raw;
@@ -130,6 +131,34 @@ describe("applying a preset", () => {
       const again = applyPreset(edited, choice(id));
       expect(again.edited).toContain("TITLE");
       expect(metaOf(again.text)).toEqual({ ...META, title: "Bars", abstract: "Sand drifts." });
+    },
+  );
+
+  it.each(PRESETS.map(({ id }) => id))(
+    "%s reads the title page from its blocks when an undo took back only the preset line",
+    (id) => {
+      const once = apply(paper, id, { meta: META });
+      const later = apply(once, id, { meta: { ...META, title: "Bars", abstract: "Sand drifts." } });
+      const line = (text: string) => /^%% Orvu preset .*$/m.exec(text)![0];
+      const stale = later.replace(line(later), line(once));
+      expect(stale).not.toBe(later);
+      const abstract = later.includes("Sand drifts.") ? "Sand drifts." : META.abstract;
+      expect(new Survey(stale).meta()).toMatchObject({ title: "Bars", abstract });
+      expect(metaOf(apply(stale, id))).toMatchObject({ title: "Bars", abstract });
+    },
+  );
+
+  it.each(PRESETS.map(({ id }) => id))(
+    "%s takes an abstract of the body into its title block, once",
+    (id) => {
+      const abstract = "\\begin{abstract}\nSand moves.\n\\end{abstract}\n";
+      const text = apply(document("\\title{Tides}", `\\maketitle\n${abstract}Text.`), id);
+      expect(metaOf(text)?.abstract).toBe("Sand moves.");
+      expect(new Survey(text).meta().abstract).toBe("Sand moves.");
+      expect(text.split("Sand moves.").length - 1).toBeLessThanOrEqual(2);
+      expect(text).toContain("Sand moves.\n");
+      const typed = apply(text, id, { meta: { ...metaOf(text)!, abstract: "Sand drifts." } });
+      expect(typed).not.toContain("Sand moves.");
     },
   );
 

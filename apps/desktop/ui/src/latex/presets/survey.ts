@@ -13,6 +13,17 @@ import { type DocumentMeta, emptyMeta } from "./meta";
 import { argumentValue, readMeta } from "./read-meta";
 import { readPresetRecord } from "./record";
 
+function sameTitlePage(
+  a: Pick<DocumentMeta, "title" | "abstract" | "keywords">,
+  b: Pick<DocumentMeta, "title" | "abstract" | "keywords">,
+): boolean {
+  return (
+    a.title === b.title &&
+    a.abstract === b.abstract &&
+    a.keywords.join("\n") === b.keywords.join("\n")
+  );
+}
+
 /** A document as a preset finds it: the blocks that are the preset's and the rest, the user's. */
 export class Survey {
   readonly blocks: MarkedBlock[];
@@ -52,6 +63,13 @@ export class Survey {
     return this.foundFrontMatter;
   }
 
+  /** An `abstract` written in the body, which a preset's title block takes in when it comes. */
+  abstractInBody(): Range | null {
+    if (this.block("TITLE") || this.frontMatter()) return null;
+    const found = findEnvironment(this.own, "abstract", this.body.from);
+    return found?.end && found.to <= this.body.to ? found : null;
+  }
+
   /** A `\title` between `\begin{document}` and `\maketitle`, where several publishers put it. */
   titleInBody(): Command | null {
     const maketitle = this.frontMatter() ? null : this.own.first("maketitle", "", this.body);
@@ -63,14 +81,22 @@ export class Survey {
     const record = readPresetRecord(this.text);
     const meta = { ...(record?.meta ?? emptyMeta()), ...this.handWrittenMeta() };
     for (const block of this.blocks) {
-      if (block.kind === "BIBLIOGRAPHY" || (record && !block.edited)) continue;
+      if (block.kind === "BIBLIOGRAPHY") continue;
       const found = readMeta(new Scanner(this.text.slice(block.body.from, block.body.to)));
+      const shown = {
+        title: found.title ?? meta.title,
+        abstract: block.kind === "TITLE" ? (found.abstract ?? "") : meta.abstract,
+        // Books don't print their keywords, so finding none there means nothing.
+        keywords:
+          block.kind === "TITLE"
+            ? (found.keywords ?? (record?.preset.chapters ? meta.keywords : []))
+            : meta.keywords,
+      };
+      // A block as the preset wrote it may still say other than the preset line, when an undo
+      // took back only one of them: what the document shows is what counts.
+      if (record && !block.edited && sameTitlePage(shown, meta)) continue;
       if (!record) Object.assign(meta, found);
-      meta.title = found.title ?? meta.title;
-      if (block.kind !== "TITLE") continue;
-      meta.abstract = found.abstract ?? "";
-      // Books don't print their keywords, so finding none there means nothing.
-      meta.keywords = found.keywords ?? (record?.preset.chapters ? meta.keywords : []);
+      Object.assign(meta, shown);
     }
     return meta;
   }
@@ -86,10 +112,12 @@ export class Survey {
       );
     const frontMatter = this.frontMatter();
     const title = this.titleInBody();
+    const abstract = this.abstractInBody();
     return {
       ...metaIn(this.preamble),
       ...(frontMatter && metaIn(frontMatter)),
       ...(title && { title: argumentValue(title) }),
+      ...(abstract && { abstract: metaIn(abstract).abstract }),
     };
   }
 }

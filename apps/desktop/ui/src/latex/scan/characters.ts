@@ -37,10 +37,21 @@ export function skipSpace(text: string, position: number): number {
 
 const WHITE_SPACE = /\s/;
 
-/** Makes every run of white space one blank and trims the ends. */
+/**
+ * The text without white space at its ends, but for the blank of a control space (`\ `) that ends
+ * it: cut, its backslash would escape whatever follows the text.
+ */
+export function trimText(text: string): string {
+  const trimmed = text.trim();
+  if (!isEscaped(trimmed, trimmed.length)) return trimmed;
+  const start = text.length - text.trimStart().length;
+  return text.slice(start, start + trimmed.length + 1);
+}
+
+/** Makes every run of white space one blank and trims the ends (keeping a closing control space). */
 export function collapseSpace(text: string): string {
   // A text without white space, such as a command's short arguments, needs no new string.
-  return WHITE_SPACE.test(text) ? text.replace(/\s+/g, " ").trim() : text;
+  return WHITE_SPACE.test(text) ? trimText(text.replace(/\s+/g, " ")) : text;
 }
 
 /** Whether the character code is one of `a`-`z`, `A`-`Z` and `@`, which make up a control word. */

@@ -124,3 +124,23 @@ export function unbrace(text: string): string {
     text[0] === "{" && findClose(text, 0, "}", { acrossParagraphs: true }) === text.length - 1;
   return enclosed ? text.slice(1, -1) : text;
 }
+
+/** Drops closing braces without an opening one and closes the ones left open; `\x` pairs stay. */
+export function balanceBraces(text: string): string {
+  let result = "";
+  let depth = 0;
+  for (let position = 0; position < text.length; position++) {
+    const character = text[position];
+    if (character === "\\" && position + 1 < text.length) {
+      result += character + text[++position];
+      continue;
+    }
+    if (character === "{") depth++;
+    else if (character === "}") {
+      if (depth === 0) continue;
+      depth--;
+    }
+    result += character;
+  }
+  return result + "}".repeat(depth);
+}

@@ -1,25 +1,7 @@
 /** Text made fit for a table cell. */
+import { trimText } from "../scan/characters";
+import { balanceBraces } from "../scan/groups";
 import { escapeText as escapeSpecials } from "../scan/plain-text";
-
-/** Drops closing braces without an opening one and closes the ones left open; `\x` pairs stay. */
-export function balanceBraces(text: string): string {
-  let result = "";
-  let depth = 0;
-  for (let position = 0; position < text.length; position++) {
-    const character = text[position];
-    if (character === "\\" && position + 1 < text.length) {
-      result += character + text[++position];
-      continue;
-    }
-    if (character === "{") depth++;
-    else if (character === "}") {
-      if (depth === 0) continue;
-      depth--;
-    }
-    result += character;
-  }
-  return result + "}".repeat(depth);
-}
 
 /**
  * A text as a cell's content: `&`, `%` and `#` escaped, a row end turned into `\newline`, all on
@@ -59,11 +41,8 @@ export function normaliseCellText(text: string): string {
     } else if (character === "\n" || character === "\t") result += " ";
     else result += character;
   }
-  result = result
-    .replace(/\\newline\s+$/, "\\newline")
-    .replace(/ {2,}/g, " ")
-    .trim();
-  return balanceBraces(result);
+  result = result.replace(/\\newline\s+$/, "\\newline").replace(/ {2,}/g, " ");
+  return balanceBraces(trimText(result));
 }
 
 /** Plain text made safe for LaTeX, on one line. */

@@ -1,5 +1,7 @@
 import { describe, expect, it } from "vitest";
+import { normaliseCellText } from "./cell-text";
 import { changeColumn, parseColumns, writeColumns } from "./columns";
+import { cellPieces } from "./pieces";
 import {
   drawnRules,
   headerRule,
@@ -181,6 +183,65 @@ describe("reading a table", () => {
         expect.objectContaining({ weight: "heavy", double: false }),
       ]),
     );
+  });
+});
+
+describe("a table the grid can't edit", () => {
+  it.each([
+    ["a row it can't split", "\\verb|x| & c \\\\", "This table uses \\verb"],
+    ["a cell it can't read", "\\multicolumn{0}{c}{x} & c \\\\", "This table has a \\multicolumn"],
+    ["a row with too many cells", "x & c & y \\\\", "Row 2 has more cells"],
+  ])("shows the rows before %s as cells and the rest as its source", (_, refused, reason) => {
+    const rest = `${refused}\n  \\hline\n  d & e \\\\`;
+    const table = read(
+      `\\begin{tabular}{ll}\n  a & b \\\\\n  \\hline\n\n  ${rest}\n\\end{tabular}`,
+    );
+    expect(table.readOnly).toContain(reason);
+    expect(table.rows.map((row) => row.cells.map((cell) => cell?.content))).toEqual([["a", "b"]]);
+    expect(table.gaps).toHaveLength(2);
+    expect(table.unread).toBe(`  ${rest}`);
+  });
+
+  it("shows a body whose columns it can't read as its source", () => {
+    const table = read("\\begin{tabular}{l>{x}}\n  a \\\\\n\\end{tabular}");
+    expect(table.rows).toEqual([]);
+    expect(table.unread).toBe("  a \\\\");
+  });
+});
+
+describe("cells that end in a control space", () => {
+  const SOURCE = String.raw`\begin{tabular}{ll}
+Dr.\ Who & Doctor \\
+Smith & Prof.\ \\
+\multicolumn{1}{l}{Mr.\ } & \multirow{1}{*}{Ms.\ }\\
+\end{tabular}`;
+
+  it("keeps the blank of the control space in the content and writes it back", () => {
+    const table = read(SOURCE);
+    expect(table.readOnly).toBeNull();
+    const contents = table.rows.map((row) => row.cells.map((cell) => cell?.content));
+    expect(contents).toEqual([
+      ["Dr.\\ Who", "Doctor"],
+      ["Smith", "Prof.\\ "],
+      ["Mr.\\ ", "Ms.\\ "],
+    ]);
+    const written = rewrite(SOURCE);
+    expect(read(written).rows.map((row) => row.cells.map((cell) => cell?.content))).toEqual(
+      contents,
+    );
+  });
+
+  it("shows every cell, and a backslash that ends a cell's text as it stands", () => {
+    for (const row of read(SOURCE).rows) {
+      for (const cell of row.cells) expect(() => cellPieces(cell?.content ?? "")).not.toThrow();
+    }
+    expect(cellPieces("Prof.\\ ")).toMatchObject([{ kind: "text", text: "Prof." }]);
+    expect(cellPieces("a\\")).toMatchObject([{ kind: "text", text: "a" }, { text: "\\" }]);
+  });
+
+  it("is kept when the writer types it at the end of a cell", () => {
+    expect(normaliseCellText(" Prof.\\  ")).toBe("Prof.\\ ");
+    expect(normaliseCellText("a\\\\ ")).toBe("a\\newline");
   });
 });
 

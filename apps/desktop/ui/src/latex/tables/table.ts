@@ -2,6 +2,7 @@
  * A LaTeX table read into rows, cells and what stands between the rows, and written back with
  * aligned columns. A table that is not changed is written back as it was read, byte for byte.
  */
+import { trimText } from "../scan/characters";
 import { findClose } from "../scan/groups";
 import { parseColumns, writeColumns, type ColumnSpec } from "./columns";
 
@@ -86,6 +87,11 @@ export interface Table {
   bodyIndent: string;
   /** Why the grid can't edit the table, or null. */
   readOnly: string | null;
+  /**
+   * Of a table the grid can't edit, the source from what it refused to the end of the body: the
+   * rows before are shown as cells, this as its text. Empty when everything was read.
+   */
+  unread: string;
   dirty: boolean;
 }
 
@@ -175,7 +181,7 @@ function commandAt(text: string, position: number): string | null {
 }
 
 function collapseBreaks(text: string): string {
-  return text.replace(/[ \t]*\r?\n[ \t]*/g, " ").trim();
+  return trimText(text.replace(/[ \t]*\r?\n[ \t]*/g, " "));
 }
 
 const POSITIVE = /^[1-9]\d*$/;
@@ -206,7 +212,7 @@ function readCell(raw: string): Cell | string {
     }
     cell.colspan = Number(read[0][0].trim());
     cell.columnSpec = read[0][1];
-    content = read[0][2].trim();
+    content = trimText(read[0][2]);
   }
   if (commandAt(content, 0) === "multirow") {
     let position = "\\multirow".length;
@@ -221,10 +227,17 @@ function readCell(raw: string): Cell | string {
     if (!body || body[1] !== content.length) return REFUSALS.multirow;
     cell.rowspan = Number(count[0][0].trim());
     cell.multirow = { vpos, options: content.slice(optionsFrom, position) };
-    content = body[0][0].trim();
+    content = trimText(body[0][0]);
   }
   cell.content = content;
   return cell;
+}
+
+interface RawRow {
+  cells: Cell[];
+  prefix: string;
+  end: string;
+  comment: string;
 }
 
 interface RowReading {
@@ -355,10 +368,11 @@ function readBody(table: Table, text: string, from: number, to: number): void {
   let position = from;
   let breaks = 0;
   let refused: string | null = null;
+  let unreadFrom: number | null = null;
   let firstRowIndent: string | null = null;
   let firstItemIndent: string | null = null;
   let laterRowIndent: string | null = null;
-  const rawRows: { cells: Cell[]; prefix: string; end: string; comment: string }[] = [];
+  const rawRows: (RawRow & { from: number })[] = [];
   const gap = () => table.gaps[table.gaps.length - 1];
   const place = (start: number): Placed => {
     const space = body.slice(skipBack(body, start, from), start);
@@ -468,6 +482,7 @@ function readBody(table: Table, text: string, from: number, to: number): void {
     const reading = readRow(body, position);
     if (typeof reading === "string") {
       refused = reading;
+      unreadFrom = rowStart;
       break;
     }
     const single = reading.cells.length === 1 ? reading.cells[0].trim() : "";
@@ -479,26 +494,47 @@ function readBody(table: Table, text: string, from: number, to: number): void {
     }
     const cells: Cell[] = [];
     for (const raw of reading.cells) {
-      const cell = readCell(raw.trim());
+      const cell = readCell(trimText(raw));
       if (typeof cell === "string") {
         refused = cell;
         break;
       }
       cells.push(cell);
     }
-    if (refused) break;
+    if (refused) {
+      unreadFrom = rowStart;
+      break;
+    }
     // An empty first cell is written as blanks, which would read as a deeper indentation.
     const leadsWithText = prefixes.length > 0 || reading.cells[0].trim() !== "";
     if (leadsWithText && startsItsLine(body, rowStart)) {
       if (rawRows.length === 0) firstRowIndent = indentationOf(body, rowStart);
       else laterRowIndent ??= indentationOf(body, rowStart);
     }
-    rawRows.push({ cells, prefix: prefixes.join(" "), end: reading.end, comment: "" });
+    rawRows.push({
+      cells,
+      prefix: prefixes.join(" "),
+      end: reading.end,
+      comment: "",
+      from: rowStart,
+    });
     table.gaps.push([]);
     position = reading.to;
   }
-  refused ??= buildGrid(table, rawRows);
-  table.readOnly = refused;
+  const gridRefusal = buildGrid(table, rawRows);
+  // The rows read before a refusal are still shown, and from the refused one on their text.
+  if (refused !== null) unreadFrom ??= position;
+  else if (gridRefusal !== null) unreadFrom = rawRows[table.rows.length]?.from ?? null;
+  if (unreadFrom !== null) {
+    // From the start of its line, so that the source keeps its indentation.
+    const start = startsItsLine(body, unreadFrom)
+      ? body.lastIndexOf("\n", unreadFrom - 1) + 1
+      : unreadFrom;
+    table.unread = unreadText(body.slice(start, to));
+    // What stands between the unread rows is in their text.
+    table.gaps.length = Math.min(table.gaps.length, table.rows.length + 1);
+  }
+  table.readOnly = refused ?? gridRefusal;
   const tableIndent = indentationOf(text, 0);
   table.bodyIndent =
     firstRowIndent ??
@@ -508,15 +544,17 @@ function readBody(table: Table, text: string, from: number, to: number): void {
   while (table.gaps.length < table.rows.length + 1) table.gaps.push([]);
 }
 
+/** Source lines as a locked table shows them: without the blank lines around them. */
+function unreadText(text: string): string {
+  return text.replace(/^(?:[ \t]*\r?\n)+/, "").trimEnd();
+}
+
 function skipBack(text: string, position: number, floor: number): number {
   while (position > floor && /\s/.test(text[position - 1])) position--;
   return position;
 }
 
-function buildGrid(
-  table: Table,
-  rawRows: { cells: Cell[]; prefix: string; end: string; comment: string }[],
-): string | null {
+function buildGrid(table: Table, rawRows: readonly RawRow[]): string | null {
   const width = table.spec.columns.length;
   /** For each covered position below, the cell that covers it and its top-left position. */
   const covered = new Map<string, { cell: Cell; row: number; column: number }>();
@@ -602,10 +640,12 @@ export function readTable(text: string): Table | null {
     footIndent: alone ? text.slice(endLine, endAt) : indentationOf(text, 0),
     bodyIndent: "",
     readOnly: null,
+    unread: "",
     dirty: false,
   };
   if (!spec) {
     table.readOnly = REFUSALS.format;
+    table.unread = unreadText(text.slice(opening.bodyFrom, Math.max(bodyTo, opening.bodyFrom)));
     table.bodyIndent = indentationOf(text, 0) + "  ";
     return table;
   }

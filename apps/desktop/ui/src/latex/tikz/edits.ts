@@ -2,6 +2,8 @@
  * The text changes that the canvas makes to a picture. Each answers offsets into the picture's
  * source; an empty list means there is nothing to do.
  */
+import { isEscaped } from "../scan/characters";
+import { balanceBraces } from "../scan/groups";
 import type { Range } from "../scan/ranges";
 import { lineEnd, lineStart } from "../scan/lines";
 import {
@@ -94,12 +96,29 @@ export function move(picture: Picture, node: TikzNode, x: number, y: number): Te
   return [change(node.insertAt, node.insertAt, `${before}at ${point}${after}`)];
 }
 
-export function setText(_picture: Picture, node: TikzNode, text: string): TextChange[] {
+/**
+ * Typed text as a node's LaTeX: `&`, `%` and `#` escaped, braces balanced, and a backslash that
+ * ends it spelled out, so that it can't take the brace that closes the node. `\\` still breaks the
+ * line of a node with `align=`, which is why this is not a table cell's text.
+ */
+export function nodeText(typed: string): string {
+  const escaped = typed.replace(/[&%#]/g, (special, at: number) =>
+    isEscaped(typed, at) ? special : `\\${special}`,
+  );
+  const whole = isEscaped(escaped, escaped.length)
+    ? `${escaped.slice(0, -1)}\\textbackslash{}`
+    : escaped;
+  return balanceBraces(whole);
+}
+
+export function setText(_picture: Picture, node: TikzNode, typed: string): TextChange[] {
+  const text = nodeText(typed);
   if (!node.textSpan || node.text === text) return [];
   return [change(node.textSpan.from, node.textSpan.to, text)];
 }
 
-export function setLabel(picture: Picture, edge: TikzEdge, text: string): TextChange[] {
+export function setLabel(picture: Picture, edge: TikzEdge, typed: string): TextChange[] {
+  const text = nodeText(typed);
   const { label } = edge;
   if (!text.trim()) {
     if (!label) return [];
@@ -156,8 +175,9 @@ export function addNode(
   picture: Picture,
   x: number,
   y: number,
-  text = "Node",
+  typed = "Node",
 ): { changes: TextChange[]; name: string } {
+  const text = nodeText(typed);
   const [name] = freeNames(picture, 1);
   const options = usualOptions(picture);
   const line = `\\node${options ? `[${options}]` : ""} (${name}) at ${formatPoint(x, y)} {${text}};`;

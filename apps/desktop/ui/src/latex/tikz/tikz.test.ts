@@ -12,6 +12,7 @@ import {
   setArrow,
   setColour,
   setLabel,
+  setText,
   type TextChange,
 } from "./edits";
 import { read, type Picture } from "./picture";
@@ -141,6 +142,30 @@ describe("changes", () => {
     expect(body(after(labelled, setLabel(labelled, labelled.edges[0], " ")))[2]).toBe(
       "\\draw (a) -- (b);",
     );
+  });
+
+  it.each([
+    ["New & 50%", "New \\& 50\\%"],
+    ["#1 {open", "\\#1 {open}"],
+    ["closed} \\& kept", "closed \\& kept"],
+    ["two\\\\lines $x$", "two\\\\lines $x$"],
+    ["ends in \\", "ends in \\textbackslash{}"],
+  ])("writes the typed node text %j as %j, and the picture stays editable", (typed, written) => {
+    const model = picture([
+      "\\node[align=center] (a) {A};",
+      "\\node (b) at (1,0) {B};",
+      "\\draw (a) -- (b);",
+    ]);
+    const texts = [
+      after(model, setText(model, node(model, "a"), typed)),
+      after(model, setLabel(model, model.edges[0], typed)),
+      after(model, addNode(model, 2, 0, typed).changes),
+    ];
+    for (const text of texts) {
+      const changed = read(text);
+      expect(changed.editable, text).toBe(true);
+      expect(text).toContain(`{${written}}`);
+    }
   });
 
   it("removes nodes with their edges, and cuts paths", () => {

@@ -13,6 +13,7 @@ import {
 } from "@/latex/presets/options";
 import type { Preset } from "@/latex/presets/presets";
 import { readPresetRecord } from "@/latex/presets/record";
+import { isEscaped } from "@/latex/scan/characters";
 import { Survey } from "@/latex/presets/survey";
 import { presetWarnings, type PresetWarning } from "@/latex/presets/warnings";
 
@@ -88,6 +89,20 @@ function formatNumber({ min, max, step }: NumberOption, value: number): string {
   return String(Number(Math.min(max, snapped).toFixed(decimals(step))));
 }
 
+/** Fields where Ctrl+Z takes back the field's own typing, as in any field. */
+const TEXT_FIELD =
+  'textarea, [contenteditable=""], [contenteditable="true"], input:not([type=checkbox], [type=radio], [type=button], [type=range], [type=submit], [type=reset])';
+
+/** The undo or redo that a key press asks of the file, or null; never from a text field. */
+export function historyKey(event: KeyboardEvent): "undo" | "redo" | null {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return null;
+  if (event.target instanceof Element && event.target.closest(TEXT_FIELD)) return null;
+  const key = event.key.toLowerCase();
+  if (key === "z" || event.code === "KeyZ") return event.shiftKey ? "redo" : "undo";
+  if ((key === "y" || event.code === "KeyY") && !event.shiftKey) return "redo";
+  return null;
+}
+
 /** The citation families by group, for the picker. */
 export function familyGroups() {
   return CITATION_GROUPS.map((group) => ({
@@ -99,19 +114,25 @@ export function familyGroups() {
 /** The title page as the preset writes it: trimmed, with empty authors and keywords dropped. */
 export function cleanedMeta(meta: DocumentMeta, keywords: string): DocumentMeta {
   const author = ({ name, affiliation, email, country }: Author): Author => {
-    const cleaned = { name: name.trim(), affiliation: affiliation.trim(), email: email.trim() };
-    return country?.trim() ? { ...cleaned, country: country.trim() } : cleaned;
+    const cleaned = { name: clean(name), affiliation: clean(affiliation), email: clean(email) };
+    return country?.trim() ? { ...cleaned, country: clean(country) } : cleaned;
   };
   return {
     ...meta,
-    title: meta.title.trim(),
-    abstract: meta.abstract.trim(),
+    title: clean(meta.title),
+    abstract: clean(meta.abstract),
     authors: meta.authors.filter(({ name }) => name.trim() !== "").map(author),
-    keywords: keywords
-      .split(",")
-      .map((keyword) => keyword.trim())
-      .filter(Boolean),
+    keywords: keywords.split(",").map(clean).filter(Boolean),
   };
+}
+
+/**
+ * A field's text trimmed, and without a backslash that ends it alone: half a command being typed,
+ * it would escape the brace that closes the value. The field keeps it until the command is whole.
+ */
+function clean(text: string): string {
+  const trimmed = text.trim();
+  return isEscaped(trimmed, trimmed.length) ? trimmed.slice(0, -1).trimEnd() : trimmed;
 }
 
 /**

@@ -59,7 +59,10 @@ it("shows the custom margins only while they are chosen", () => {
 });
 
 it("writes once after a run of changes, and keeps an abstract edited by hand", () => {
-  const { file, panel } = panelOn(START.replace("Old abstract.", "New abstract."));
+  const at = START.lastIndexOf("Old abstract.");
+  const { file, panel } = panelOn(
+    `${START.slice(0, at)}New abstract.${START.slice(at + "Old abstract.".length)}`,
+  );
   expect(panel.meta.abstract).toBe("New abstract.");
   for (const size of ["10", "11", "12"]) panel.setOption(spec("size"), size);
   vi.advanceTimersByTime(OPTION_DELAY_MS - 1);
@@ -69,6 +72,19 @@ it("writes once after a run of changes, and keeps an abstract edited by hand", (
   expect(file.text).toContain("New abstract.");
   expect(file.text).not.toContain("Old abstract.");
   expect(file.text).toMatch(/"size":"12"/);
+});
+
+it("writes no value that ends in a lone backslash, and keeps it in the field", () => {
+  const { file, panel } = panelOn(START);
+  panel.meta.title = "Tides \\";
+  panel.edited();
+  vi.runAllTimers();
+  expect(file.text).toContain("\\title{Tides}");
+  expect(panel.meta.title).toBe("Tides \\");
+  panel.meta.title = "Tides \\\\";
+  panel.edited();
+  vi.runAllTimers();
+  expect(file.text).toContain("\\title{Tides \\\\}");
 });
 
 it("writes a title typed before the pause is over when the editor asks before a close", async () => {

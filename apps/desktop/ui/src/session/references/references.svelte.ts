@@ -1,3 +1,4 @@
+import { whenInputIsShown } from "@/kit/input-first";
 import { readBibEntries, type BibEntry } from "@/latex/bibtex/entries";
 import { isGermanDocument } from "@/latex/citations/german";
 import { citationsInOrder, mentionsIn, type Mention } from "@/latex/citations/citation-order";
@@ -87,6 +88,7 @@ export class References {
     const { dir, root } = this.#project;
     const reading = ++this.#readings;
     const marks = root === null ? null : await readBuildMarks(dir, root);
+    await whenInputIsShown();
     if (!marks || reading !== this.#readings) return;
     this.labels = unlessEqual(this.labels, marks.labels);
     this.citationMarks = unlessEqual(this.citationMarks, marks.citationMarks);

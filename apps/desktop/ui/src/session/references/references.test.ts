@@ -72,7 +72,9 @@ describe("the bibliography writer", () => {
   it("leaves a file alone that it cannot read", async () => {
     const { core, session } = await openSession({ "main.tex": MAIN, "a.bib": "Latin-1" });
     core.commands.read_text = () => Promise.reject("a.bib: stream did not contain valid UTF-8");
-    await expect(addReference(session, VEDIR)).rejects.toMatch("valid UTF-8");
+    await expect(addReference(session, VEDIR)).rejects.toThrow(
+      "a.bib isn't UTF-8 text, so Orvu can't change it. Save it as UTF-8 in the program that wrote it.",
+    );
     expect(core.files.get("a.bib")).toBe("Latin-1");
   });
 

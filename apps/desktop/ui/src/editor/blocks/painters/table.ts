@@ -107,6 +107,23 @@ function setLanguage(root: HTMLElement, view: EditorView): void {
   else root.removeAttribute("lang");
 }
 
+/** A table that the grid couldn't draw: its source as it stands, and the road to edit it. */
+function showUnreadable(root: HTMLElement, text: string, block: TableBlock, failure: unknown) {
+  // The writer sees the source; the console keeps the fault for whoever mends it.
+  console.error("A table grid couldn't be drawn and shows its source:", failure);
+  root.replaceChildren();
+  root.classList.add("cm-table-unreadable");
+  const source = document.createElement("pre");
+  source.className = "cm-table-unreadable-source";
+  source.textContent = text;
+  const button = document.createElement("button");
+  button.type = "button";
+  button.className = "cm-table-button";
+  button.textContent = "Edit as text";
+  button.addEventListener("click", () => block.editAsText());
+  root.append(source, button);
+}
+
 const handles = new WeakMap<HTMLElement, { grid: GridHandle; observer: ResizeObserver | null }>();
 
 class TableGridWidget extends WidgetType {
@@ -212,9 +229,17 @@ class TableGridWidget extends WidgetType {
     setLanguage(root, view);
     root.addEventListener("mousedown", (event) => {
       const target = event.target as Element;
-      if (!target.closest("input, textarea, button")) event.preventDefault();
+      // The source of rows a locked table can't show as cells is selected as text.
+      if (!target.closest("input, textarea, button, .cm-table-unread")) event.preventDefault();
     });
-    const grid = mountGrid(root, this.#block(view, root));
+    const block = this.#block(view, root);
+    let grid: GridHandle;
+    try {
+      grid = mountGrid(root, block);
+    } catch (failure) {
+      showUnreadable(root, this.data.text, block, failure);
+      return root;
+    }
     const observer =
       typeof ResizeObserver === "undefined"
         ? null
@@ -228,7 +253,13 @@ class TableGridWidget extends WidgetType {
     const handle = handles.get(root);
     if (!handle) return false;
     setLanguage(root, view);
-    handle.grid.update(this.#block(view, root));
+    try {
+      handle.grid.update(this.#block(view, root));
+    } catch (failure) {
+      // Drawn anew, the widget shows the table's source if the grid fails again.
+      console.error("A table grid couldn't take the new table:", failure);
+      return false;
+    }
     return true;
   }
 

@@ -76,9 +76,42 @@ class Slot {
     this.#requested = requested;
     this.#last = { body, context };
     if (picture?.body === body && errors.length === 0 && picture.identity.startsWith(requested)) {
+      this.#keepShown(body, context);
       return;
     }
     this.#schedule(body, context, picture === null && errors.length === 0 ? 0 : RENDER_DELAY_MS);
+  }
+
+  /**
+   * Back at the text shown: a render of another text, waiting or running, is of no use. Its late
+   * answer is dropped, and the core is asked for the shown text in the same slot, which ends the
+   * other run at once (a picture that loops would hold TeX until its time limit) and is answered
+   * from the core's cache.
+   */
+  #keepShown(body: string, context: RenderContext): void {
+    const waiting = this.#timer !== null;
+    if (waiting) clearTimeout(this.#timer!);
+    this.#timer = null;
+    const running = this.#asked !== null;
+    if (!waiting && !running && !this.state.updating) return;
+    ++this.#generation;
+    ++this.#tickets;
+    this.#asked = null;
+    this.state.updating = false;
+    this.#notify();
+    if (running) void this.#supersede(body, context);
+  }
+
+  async #supersede(body: string, context: RenderContext): Promise<void> {
+    const project = context.project();
+    const root = context.root();
+    if (!project || !root) return;
+    const preamble = await context.rootText();
+    const engine = chooseEngine(preamble);
+    // Only the end of the other run is wanted: the picture shown stays whatever this answers.
+    await snippetService
+      .render({ project, root, engine, slot: this.key, preamble, body })
+      .catch(() => undefined);
   }
 
   /** Renders again if the main file's preamble or engine changed since. */
@@ -136,7 +169,8 @@ class Slot {
         this.state.updating = false;
         return this.#notify();
       }
-      if (answer.status !== "unavailable") this.#answered = identity;
+      // A run stopped at its time limit may get through another time, on a less busy computer.
+      if (answer.status !== "unavailable" && !answer.timedOut) this.#answered = identity;
       if (answer.status === "unavailable") {
         Object.assign(this.state, { unavailable: true, errors: [], updating: false });
         return this.#notify();
