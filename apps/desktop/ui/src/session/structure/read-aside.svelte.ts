@@ -2,7 +2,7 @@ import { whenInputIsShown } from "@/kit/input-first";
 import { TEXT_READERS, type TextAnswer, type TextReader, type TextRequest } from "./text-readers";
 
 /** Reads a text elsewhere; null when that can't be done, and the page reads it itself. */
-export type Aside<Result> = (text: string) => Promise<Result | null>;
+export type Aside<Result> = (text: string, path: string) => Promise<Result | null>;
 
 interface FileReading<Result> {
   text: string;
@@ -22,7 +22,7 @@ export class ReadAside<Result> {
   readonly #files = new Map<string, FileReading<Result>>();
 
   constructor(
-    readonly read: (text: string) => Result,
+    readonly read: (text: string, path: string) => Result,
     readonly aside: Aside<Result> | null,
   ) {}
 
@@ -31,7 +31,7 @@ export class ReadAside<Result> {
     const file = this.#files.get(path);
     if (!file || !this.aside) {
       if (file?.text === text) return file.result;
-      const result = this.read(text);
+      const result = this.read(text, path);
       this.#files.set(path, { text, result });
       return result;
     }
@@ -45,11 +45,11 @@ export class ReadAside<Result> {
       await whenInputIsShown();
       if (file.asked !== text || this.#files.get(path) !== file) return;
       file.text = text;
-      file.result = result ?? this.read(text);
+      file.result = result ?? this.read(text, path);
       file.asked = undefined;
       this.#answers++;
     };
-    aside(text).then(take, () => take(null));
+    aside(text, path).then(take, () => take(null));
   }
 }
 
@@ -76,12 +76,16 @@ function readerWorker(): Worker | null {
   return worker;
 }
 
-/** Reads with `reader` in Orvu's worker; null where there is none, so the page reads itself. */
+/**
+ * Reads with `reader` in Orvu's worker, the paths that a text names taken from the main file `root`;
+ * null where there is no worker, so that the page reads itself.
+ */
 export function inWorker<Reader extends TextReader>(
   reader: Reader,
+  root: string | null = null,
 ): Aside<ReturnType<(typeof TEXT_READERS)[Reader]>> | null {
   if (!readerWorker()) return null;
-  return (text) => {
+  return (text, path) => {
     const port = readerWorker();
     if (!port) return Promise.resolve(null);
     const id = ++lastId;
@@ -90,7 +94,7 @@ export function inWorker<Reader extends TextReader>(
         if (answer && "failure" in answer) reject(new Error(answer.failure));
         else resolve((answer?.result ?? null) as ReturnType<(typeof TEXT_READERS)[Reader]> | null);
       });
-      port.postMessage({ id, reader, text } satisfies TextRequest);
+      port.postMessage({ id, reader, text, path, root } satisfies TextRequest);
     });
   };
 }
