@@ -4,8 +4,7 @@
  */
 import { announce } from "@/kit/announce";
 import { classNames, element, withAttributes } from "@/kit/element";
-import { escapeText, normaliseCellText } from "@/latex/tables/cell-text";
-import { parseClipboard } from "@/latex/tables/clipboard";
+import { normaliseCellText } from "@/latex/tables/cell-text";
 import {
   canMerge,
   caption,
@@ -38,6 +37,7 @@ import {
 import { cellOwner, headerRule, ruleStyle, type RuleStyle, type Table } from "@/latex/tables/table";
 import type { PendingEdits } from "../pending-edits";
 import type { CellHandle } from "./cell-binding";
+import { pastedCells, rememberCopy } from "./clipboard";
 import { ACTION_LABELS, tableAction, type TableAction } from "./keymap";
 import { moveTrack, placeMenu, trackMenu, type Track } from "./menus";
 import {
@@ -90,9 +90,6 @@ interface Position {
 
 type Mode = "none" | "edit" | "range";
 
-/** The text the grids of this page put on the clipboard last. */
-let ownCopy: string | null = null;
-
 const WRITE_THROUGH_DELAY = 450;
 /** The height of a row not drawn yet, until drawn rows tell better: one line of text and padding. */
 const FIRST_ROW_HEIGHT = 29;
@@ -109,7 +106,6 @@ const RULE_STYLES: [RuleStyle, string, string, string][] = [
   ["lines", "Lines", "Plain \\hline rules", "Switched to lines"],
   ["none", "None", "No rules, as for a form or a layout table", "Removed the rules"],
 ];
-const LOOKS_LIKE_LATEX = /\\[a-zA-Z]|\$[^$]+\$/;
 
 const MOVE_REFUSED: Record<Track, string> = {
   row: "Rows with merged cells can't move",
@@ -1505,7 +1501,7 @@ class Grid {
     event.preventDefault();
     const text = cellsText(this.#table, range);
     event.clipboardData.setData("text/plain", text);
-    ownCopy = text;
+    rememberCopy(text);
     if (cut && !this.#locked) {
       this.#change(clearCells(this.#table, range), this.#focus, "Cut the cells");
       if (this.#focus) this.#select(this.#focus, this.#corner);
@@ -1515,34 +1511,22 @@ class Grid {
   #paste(event: ClipboardEvent): void {
     const data = event.clipboardData;
     if (!data || this.#locked || !this.#focus) return;
-    const plain = data.getData("text/plain");
-    const html = data.getData("text/html");
-    const parsed = parseClipboard(plain, html, ownCopy);
-    const isOwn =
-      ownCopy !== null &&
-      plain.replace(/\r\n?/g, "\n").replace(/\n+$/, "") === ownCopy.replace(/\n+$/, "");
-    const asLatex = (text: string, latex: boolean) =>
-      latex || isOwn || LOOKS_LIKE_LATEX.test(text) ? text : escapeText(text);
-    if (!parsed) {
+    const pasted = pastedCells(data.getData("text/plain"), data.getData("text/html"));
+    if ("value" in pasted) {
       // In a cell being edited a single value is ordinary typing.
       if (this.#mode === "edit") return;
       event.preventDefault();
-      const result = setCellContent(
-        this.#table,
-        this.#focus.row,
-        this.#focus.column,
-        asLatex(plain, false),
-      );
-      this.#change(result, this.#focus, "Pasted");
+      const { row, column } = this.#focus;
+      this.#change(setCellContent(this.#table, row, column, pasted.value), this.#focus, "Pasted");
       this.#select(this.#focus);
       return;
     }
     event.preventDefault();
     this.#writeThrough(false);
-    const range = this.#range()!;
-    const top = this.#mode === "range" ? range.top : this.#focus.row;
-    const left = this.#mode === "range" ? range.left : this.#focus.column;
-    const cells = parsed.cells.map((row) => row.map((text) => asLatex(text, parsed.latex)));
+    const range = this.#range();
+    const top = this.#mode === "range" && range ? range.top : this.#focus.row;
+    const left = this.#mode === "range" && range ? range.left : this.#focus.column;
+    const { cells } = pasted;
     const width = Math.max(...cells.map((row) => row.length));
     const result = pasteCells(this.#table, top, left, cells);
     if (!result) return;
