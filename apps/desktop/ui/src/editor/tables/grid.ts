@@ -38,6 +38,7 @@ import { cellOwner, headerRule, ruleStyle, type RuleStyle, type Table } from "@/
 import type { PendingEdits } from "../pending-edits";
 import type { CellHandle } from "./cell-binding";
 import { pastedCells, rememberCopy } from "./clipboard";
+import { dragGrip } from "./dragging";
 import { ACTION_LABELS, tableAction, type TableAction } from "./keymap";
 import { moveTrack, placeMenu, trackMenu, type Track } from "./menus";
 import {
@@ -1549,68 +1550,26 @@ class Grid {
     if (event.button !== 0) return;
     event.preventDefault();
     event.stopPropagation();
-    const startX = event.clientX;
-    const startY = event.clientY;
-    let dragging = false;
-    let target = index;
-    const line = element("div", `cm-table-drop cm-table-drop-${kind}`);
-    const grips = () => [...this.#grid.querySelectorAll<HTMLElement>(`.cm-table-${kind}-grip`)];
-    const move = (moved: MouseEvent) => {
-      const distance = Math.hypot(moved.clientX - startX, moved.clientY - startY);
-      if (!dragging && distance <= 4) return;
-      if (!dragging && !this.#locked) {
-        dragging = true;
-        this.root.append(line);
-      }
-      if (!dragging) return;
-      // A long table draws only some rows: grips go by the index they carry.
-      const drawn = grips().map((it) => ({
-        index: Number(it.dataset.index),
-        box: it.getBoundingClientRect(),
-      }));
-      const along = kind === "row" ? moved.clientY : moved.clientX;
-      const next = drawn.find(({ box }) =>
-        kind === "row" ? along < box.top + box.height / 2 : along < box.left + box.width / 2,
-      );
-      const boundary = next ? next.index : (drawn.at(-1)?.index ?? index) + 1;
-      target = boundary > index ? boundary - 1 : boundary;
-      const allowed = target === index || !!moveTrack(this.#table, kind, index, target);
-      line.classList.toggle("cm-table-drop-blocked", !allowed);
-      const rootBox = this.root.getBoundingClientRect();
-      const last = drawn.at(-1)?.box;
-      const edge = next
-        ? kind === "row"
-          ? next.box.top
-          : next.box.left
-        : kind === "row"
-          ? (last?.bottom ?? 0)
-          : (last?.right ?? 0);
-      if (kind === "row") line.style.top = `${edge - rootBox.top}px`;
-      else line.style.left = `${edge - rootBox.left}px`;
-    };
-    const up = () => {
-      window.removeEventListener("mousemove", move);
-      window.removeEventListener("mouseup", up);
-      line.remove();
-      if (!dragging) {
+    dragGrip(event, {
+      kind,
+      index,
+      root: this.root,
+      grips: () => [...this.#grid.querySelectorAll<HTMLElement>(`.cm-table-${kind}-grip`)],
+      locked: this.#locked,
+      allows: (target) => !!moveTrack(this.#table, kind, index, target),
+      click: () => {
         if (this.#menu?.kind === kind && this.#menu.index === index) this.#closeMenu(true);
         else this.#openMenu(kind, index, grip);
-        return;
-      }
-      this.#closeMenu(false);
-      if (target === index) return;
-      this.#writeThrough();
-      const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
-      this.#moveTrack(
-        kind,
-        index,
-        target,
-        focus,
-        `Moved ${kind} ${index + 1} to position ${target + 1}`,
-      );
-    };
-    window.addEventListener("mousemove", move);
-    window.addEventListener("mouseup", up);
+      },
+      drop: (target) => {
+        this.#closeMenu(false);
+        if (target === index) return;
+        this.#writeThrough();
+        const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
+        const done = `Moved ${kind} ${index + 1} to position ${target + 1}`;
+        this.#moveTrack(kind, index, target, focus, done);
+      },
+    });
   }
 
   #openMenu(kind: Track, index: number, at: HTMLElement | null): void {
