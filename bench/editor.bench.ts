@@ -1,52 +1,28 @@
 import { diffLines } from "@/kit/line-diff";
-import { medianTime, percentile, type Figure } from "./runner/figure";
-import { withOrvu } from "./runner/program";
+import { medianTime, type Figure } from "./runner/figure";
+import { timeKeys } from "./runner/keystrokes";
+import { FILES, inOrvu, intoMiddle, keystrokeFigures, TYPED } from "./runner/typing";
 
-const SECTION = String.raw`\section{Tides}\label{sec:N}
-The shelf sea answers the \emph{ocean tide} with an amplitude $a = F / k$,
-as Section~\ref{sec:N} shows. % to be checked
-
-\begin{equation}
-  \eta(t) = a \cos(\omega t - \varphi)
-\end{equation}
-The phase lags behind the forcing.
-
-`;
-const SECTIONS = Array.from({ length: 556 }, (_, index) => SECTION.replaceAll(":N", `:${index}`));
-const LONG_FILE = `\\documentclass{article}\n\\begin{document}\n${SECTIONS.join("")}\\end{document}\n`;
-
-/** Runs in the page: the script time of each key, once the web view has put it into the page. */
-async function typeInEditor(text: string): Promise<number[]> {
-  const times: number[] = [];
-  for (const character of text) {
-    await new Promise((resolve) => setTimeout(resolve, 60));
-    document.execCommand("insertText", false, character);
-    const start = performance.now();
-    // The editor reads the change in one microtask, and the views follow it in the next.
-    await Promise.resolve();
-    await Promise.resolve();
-    times.push(performance.now() - start);
-  }
-  return times;
-}
-
-async function* typing(): AsyncIterable<Figure> {
-  const keystroke: Record<string, number> = {};
-  for (const spellcheck of [true, false]) {
-    yield* withOrvu({ project: { "main.tex": LONG_FILE } }, async function* (orvu) {
-      await orvu.changeSettings({ editorMode: "source", spellcheck });
-      await (await orvu.find("[aria-label=Outline] li:nth-child(280) button")).click();
-      await orvu.press("ArrowDown");
-      const text = "words typed while the preview is being built ".repeat(2);
-      const times = await orvu.browser.execute(typeInEditor, text);
-      keystroke[String(spellcheck)] = percentile(times, 0.95);
-      if (!spellcheck) return;
-      const name = "A keystroke in 5,000 lines, during builds (95th percentile)";
-      yield { name, value: keystroke.true, unit: "ms", target: 8 };
-    });
-  }
-  const name = "What spelling adds to a keystroke (95th percentile)";
-  yield { name, value: keystroke.true - keystroke.false, unit: "ms", target: 1 };
+/** The same keys in the long file with spelling on and then off, with builds off. */
+async function spelling(): Promise<Figure> {
+  const [on, off] = await inOrvu(FILES[0].text, async (orvu) => {
+    await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
+    await orvu.find(".pdf-page canvas");
+    const times = [];
+    for (const spellcheck of [true, false]) {
+      await orvu.changeSettings({ spellcheck });
+      await intoMiddle(orvu, FILES[0].sections);
+      times.push(await timeKeys(orvu, TYPED));
+    }
+    return times;
+  });
+  return {
+    name: "What spelling adds to a keystroke, Source, 5,000 lines (p95)",
+    value: on.p95 - off.p95,
+    unit: "ms",
+    target: 1,
+    yardstick: `p95 ${on.p95.toFixed(0)} ms with it, ${off.p95.toFixed(0)} ms without`,
+  };
 }
 
 export default async function* (): AsyncIterable<Figure> {
@@ -55,5 +31,6 @@ export default async function* (): AsyncIterable<Figure> {
   const limits = { maxLines: 20_000, maxEdits: 2000 };
   const value = await medianTime(() => diffLines(before, after, limits));
   yield { name: "Difference of 20,000 lines with 200 edits", value, unit: "ms", target: 200 };
-  yield* typing();
+  yield* keystrokeFigures(["source"]);
+  yield await spelling();
 }

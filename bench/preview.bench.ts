@@ -6,6 +6,7 @@ import type { Orvu } from "../tests/e2e/harness/orvu";
 import { REPOSITORY } from "../tests/e2e/harness/paths";
 import { waitFor } from "../tests/e2e/harness/wait";
 import { median, medianTime, type Figure } from "./runner/figure";
+import { timeKeyTill } from "./runner/keystrokes";
 import { megabytesUsed } from "./runner/processes";
 import { withOrvu } from "./runner/program";
 
@@ -32,22 +33,15 @@ async function prepareTyping(orvu: Orvu): Promise<void> {
   await orvu.press("End");
 }
 
+/** The first page's painting at the key has been replaced. */
+const REPAINTED = { replaced: ".pdf-page canvas" };
+
 /**
- * Types a letter, or takes the last one away, and answers the milliseconds until the frame that
- * shows the first page anew.
+ * Types a letter, or takes the last one away, with a real key, and answers the milliseconds from
+ * the key's event to the frame that shows the first page anew.
  */
-async function timeKeystroke(orvu: Orvu, erase = false): Promise<number> {
-  return await orvu.browser.execute(async (erase) => {
-    const earlier = document.querySelector(".pdf-page canvas");
-    const start = performance.now();
-    if (erase) document.execCommand("delete");
-    else document.execCommand("insertText", false, "i");
-    while (earlier?.isConnected) {
-      if (performance.now() - start > 30_000) throw new Error("The page wasn't repainted.");
-      await new Promise(requestAnimationFrame);
-    }
-    return performance.now() - start;
-  }, erase);
+function timeKeystroke(orvu: Orvu, erase = false): Promise<number> {
+  return timeKeyTill(orvu, erase ? "Backspace" : "i", REPAINTED);
 }
 
 function timeLatexmk(orvu: Orvu): Promise<number> {
@@ -68,10 +62,10 @@ async function* measureTyping(orvu: Orvu): AsyncIterable<Figure> {
   }
   const latexmk = await timeLatexmk(orvu);
   yield {
-    name: "from a keystroke to the repainted page",
+    name: "From a key's event to the frame with the page repainted",
     value: median(times),
     unit: "ms",
-    target: latexmk / 2,
+    target: 0.35 * latexmk,
     yardstick: `latexmk -pdf: ${Math.round(latexmk)} ms`,
   };
 }

@@ -26,9 +26,11 @@ void write_shadow_file(const Path& file, std::string_view bytes) {
   write_scratch_file(file, bytes);
 }
 
+constexpr const char* trusted_name = ".trusted";
+
 /// Whether no later TeX run reads this entry of the build folder.
 bool is_final_output(std::string_view path, std::string_view job) {
-  if (is_one_of(path, {"formats", "snippets"})) return true;
+  if (is_one_of(path, {"formats", "snippets", trusted_name})) return true;
   if (!consume_prefix(path, job) || !consume_prefix(path, ".")) return false;
   return path.starts_with("preview.") ||
          is_one_of(path, {"fdb_latexmk", "synctex.gz", "pdf", "log", "fls"});
@@ -103,6 +105,10 @@ JobFiles collect_job_files(const BuildPaths& paths) {
     return true;
   });
   return found;
+}
+
+Path trusted_intermediates_folder(const BuildPaths& paths) {
+  return paths.build / trusted_name;
 }
 
 uint64_t remove_build_folders(const Path& project) {

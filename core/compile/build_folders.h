@@ -31,6 +31,9 @@ struct JobFiles {
 };
 JobFiles collect_job_files(const BuildPaths& paths);
 
+/// Where the intermediate files of the last build whose runs all completed are kept.
+Path trusted_intermediates_folder(const BuildPaths& paths);
+
 /// Removes the build and shadow folders, and answers the size of the files they held.
 uint64_t remove_build_folders(const Path& project);
 

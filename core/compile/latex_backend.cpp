@@ -57,19 +57,18 @@ class LatexBackend::Run {
 
   BackendResult finish() {
     const bool had_intermediates = has_output(".aux");
-    if (!had_intermediates) trust_intermediates(build_);
-    const auto log_before = log_written(paths_);
     const bool bibliography_changed = drop_outdated_bibliography(paths_);
     TexRun last = !bibliography_changed && allows_fast_pass() ? fast_pass() : full_run();
     if (!last.succeeded() && had_intermediates && build_.is_newest() &&
-        may_have_failed_on_intermediates(build_, log_before)) {
+        failed_in_intermediate(paths_)) {
       remove_intermediates(paths_);
-      trust_intermediates(build_);
       last = settled_latexmk(false);
     }
     if (last.succeeded()) {
-      trust_intermediates(build_);
+      trust_intermediates(paths_);
       schedule_format();
+    } else {
+      restore_trusted_intermediates(paths_);
     }
     std::vector<Alias> aliases = shadow_aliases(build_, job_);
     if (warm_) aliases.push_back({warm_input_name, paths_.main.native()});
@@ -171,7 +170,7 @@ BackendResult LatexBackend::run(const Build& build) {
   try {
     return Run(*this, build).finish();
   } catch (const BuildCancelled&) {
-    distrust_intermediates(build.paths);
+    restore_trusted_intermediates(build.paths);
     throw;
   }
 }

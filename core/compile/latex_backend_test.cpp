@@ -242,5 +242,58 @@ TEST(LatexBackend, ABuildThatTexStoppedDoesNotHoldUpTheBibliography) {
   }
 }
 
+TEST(LatexBackend, TheIndexFollowsWarmBuildsSavedOrNot) {
+  Paper paper;
+  const auto text = [](std::string_view entries) {
+    return article(fmt::format("Words{}.\\printindex", entries),
+                   "\\usepackage{makeidx}\\makeindex");
+  };
+  paper.write("main.tex", text("\\index{alphaword}"));
+  EXPECT_THAT(paper.typeset(), HasSubstr("alphaword"));
+  ASSERT_TRUE(paper.warm_up());
+  EXPECT_THAT(paper.typeset({{"main.tex", text("\\index{alphaword}\\index{betaword}")}}),
+              HasSubstr("betaword"));
+  paper.write("main.tex", text("\\index{gammaword}"));
+  EXPECT_THAT(paper.typeset(), AllOf(HasSubstr("gammaword"), Not(HasSubstr("alphaword"))));
+}
+
+class HaltedRunTest : public testing::TestWithParam<Engine> {};
+
+TEST_P(HaltedRunTest, LeavesNothingHalfWrittenForTheNextBuildToTrust) {
+  Paper paper;
+  paper.engine = GetParam();
+  paper.write(
+      "main.tex",
+      "\\documentclass{report}\n\\usepackage{hyperref}\n\\begin{document}\n\\tableofcontents\n"
+      "\\include{chapters/intro}\\include{chapters/method}\n"
+      "\\bibliographystyle{plain}\\bibliography{refs}\\end{document}\n");
+  paper.write("refs.bib",
+              "@book{darwin, author={Charles Darwin}, title={Origin}, publisher={M}, year=1859}\n");
+  const auto intro = [](std::string_view typo) {
+    return fmt::format(
+        "\\chapter{{Intro}}\\label{{ch:intro}}\nAs \\cite{{darwin}} showed.\n{}"
+        "\nSee Chapter~\\ref{{ch:method}}.\n",
+        typo);
+  };
+  paper.write("chapters/intro.tex", intro(""));
+  paper.write("chapters/method.tex", "\\chapter{Method}\\label{ch:method}\nText.\n");
+  EXPECT_THAT(paper.typeset(), AllOf(HasSubstr("[1]"), HasSubstr("Chapter 2")));
+
+  // Typed, then saved by the autosave: each build stops at the typo again.
+  for (int build = 0; build < 3; ++build) {
+    const CompileOutcome failed = paper.build({{"chapters/intro.tex", intro("\\sectoin{Aim}")}});
+    EXPECT_EQ(failed.status, BuildStatus::Failure);
+    EXPECT_THAT(failed.log, HasSubstr("Undefined control sequence"));
+    EXPECT_THAT(failed.log,
+                AllOf(Not(HasSubstr("Citation `darwin'")), Not(HasSubstr("Reference `ch:method'"))))
+        << "build " << build;
+  }
+  EXPECT_THAT(paper.typeset({{"chapters/intro.tex", intro("Mended.")}}),
+              AllOf(HasSubstr("[1]"), HasSubstr("Chapter 2"), HasSubstr("Mended.")));
+}
+
+INSTANTIATE_TEST_SUITE_P(, HaltedRunTest, testing::Values(Engine::Pdflatex, Engine::Xelatex),
+                         [](const auto& info) { return std::string(name_of(info.param)); });
+
 }  // namespace
 }  // namespace orvu

@@ -46,10 +46,14 @@ KeySet ReferenceState::pending_changes(const BuildPaths& paths) {
     if (scan.labels.contains(label)) changes.insert("ref:" + label);
   }
   if (backend_ == Backend::Latexmk) {
-    // Our latexmk rule keeps a copy of the input from which it last made the nomenclature.
-    const auto input = try_read_file(paths.job_file(".nlo"));
-    if (input && input != try_read_file(paths.job_file(".nlo.built"))) {
-      changes.insert("nomencl:" + Fingerprint().add(*input).hex());
+    // Our latexmk rules keep a copy of the input from which they last made the nomenclature and
+    // the index. A pass of TeX alone never makes them.
+    for (const auto& [suffix, kind] :
+         {std::pair{".nlo", "nomencl:"}, std::pair{".idx", "index:"}}) {
+      const auto input = try_read_file(paths.job_file(suffix));
+      if (input && input != try_read_file(paths.job_file(std::string(suffix) + ".built"))) {
+        changes.insert(kind + Fingerprint().add(*input).hex());
+      }
     }
   }
   return changes;

@@ -6,22 +6,38 @@
 #include "compile/aux_scan.h"
 #include "compile/build_folders.h"
 #include "compile/fingerprint.h"
-#include "compile/preamble.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "tex/command_scanner.h"
+#include "platform/walk.h"
 #include "tex/log_error.h"
 
 namespace orvu {
 namespace {
 
 constexpr std::string_view bibliography_note = ".orvu-bib";
-constexpr std::string_view setup_note = ".orvu-setup";
 
-/// Files that TeX writes and then reads as TeX text.
+/// Files that TeX writes and then reads as TeX text, and those it writes for the index and
+/// nomenclature tools.
 bool is_intermediate(const Path& file) {
-  return is_one_of(lower_extension(file), {"aux", "bbl", "bcf", "toc", "lof", "lot", "loa", "lol",
-                                           "out", "nav", "snm", "ind", "nls", "gls", "brf"});
+  return is_one_of(lower_extension(file),
+                   {"aux", "bbl", "bcf", "toc", "lof", "lot", "loa", "lol", "out", "nav", "snm",
+                    "ind", "nls", "gls", "brf", "idx", "nlo", "glo"});
+}
+
+/// What a halted run must not leave for the next: the intermediate files, and the note of the .bib
+/// text from which the bibliography among them was made.
+std::vector<Path> kept_files(const BuildPaths& paths) {
+  std::vector<Path> files;
+  const Path note = paths.job + std::string(bibliography_note);
+  for (const Path& file : collect_job_files(paths).files) {
+    if (is_intermediate(file) || file == note) files.push_back(file);
+  }
+  return files;
+}
+
+void copy_scratch_file(const Path& from, const Path& to) {
+  create_folders(to.parent_path());
+  write_scratch_file(to, read_file(from));
 }
 
 /// Empty for a document without data sources.
@@ -30,15 +46,6 @@ std::string data_sources_fingerprint(const BuildPaths& paths) {
   if (sources.empty()) return "";
   Fingerprint fingerprint;
   for (const Path& source : sources) fingerprint.add_file(source);
-  return fingerprint.hex();
-}
-
-std::string setup_fingerprint(const Build& build) {
-  Fingerprint fingerprint;
-  fingerprint.add(name_of(build.request.engine)).add(split_preamble(build.main_text).value_or(""));
-  for (const auto style : command_arguments(build.main_text, {"bibliographystyle"})) {
-    fingerprint.add(style);
-  }
   return fingerprint.hex();
 }
 
@@ -64,35 +71,30 @@ void note_first_bibliography(const BuildPaths& paths) {
   write_scratch_file(paths.job_file(bibliography_note), data_sources_fingerprint(paths));
 }
 
-void trust_intermediates(const Build& build) {
-  write_scratch_file(build.paths.job_file(setup_note), setup_fingerprint(build));
+void trust_intermediates(const BuildPaths& paths) {
+  const Path trusted = trusted_intermediates_folder(paths);
+  remove_dir_all_retrying(trusted);
+  for (const Path& file : kept_files(paths)) copy_scratch_file(paths.build / file, trusted / file);
 }
 
-void distrust_intermediates(const BuildPaths& paths) {
-  remove_file(paths.job_file(setup_note));
+void restore_trusted_intermediates(const BuildPaths& paths) {
+  const Path trusted = trusted_intermediates_folder(paths);
+  for (const Path& file : kept_files(paths)) {
+    if (!entry_exists(trusted / file)) remove_file(paths.build / file);
+  }
+  walk_folder(trusted, [&](const Path& file, FileKind kind) {
+    if (kind == FileKind::File) copy_scratch_file(trusted / file, paths.build / file);
+    return true;
+  });
 }
 
-std::optional<SystemTime> log_written(const BuildPaths& paths) {
-  const auto log = file_info(paths.job_file(".log"));
-  return log ? std::optional(log->modified) : std::nullopt;
-}
-
-bool may_have_failed_on_intermediates(const Build& build, std::optional<SystemTime> log_before) {
-  const std::string log = build.paths.read_job_file(".log");
-  const auto lines = split_lines(log);
-  if (std::ranges::any_of(lines, is_error_in_intermediate)) return true;
-  // TeX that stopped at an error left the .aux file cut short there. BibTeX, which latexmk runs
-  // first, fails on it in every later build, and TeX never gets to write it whole again.
-  const bool tex_ran = log_written(build.paths) != log_before;
-  if (!tex_ran && std::ranges::any_of(lines, is_error_line)) return true;
-  const bool got_past_preamble = contains(log, ".aux") || contains(log, ".bbl");
-  return got_past_preamble && build.paths.read_job_file(setup_note) != setup_fingerprint(build);
+bool failed_in_intermediate(const BuildPaths& paths) {
+  return std::ranges::any_of(split_lines(paths.read_job_file(".log")), is_error_in_intermediate);
 }
 
 void remove_intermediates(const BuildPaths& paths) {
-  for (const Path& file : collect_job_files(paths).files) {
-    if (is_intermediate(file)) remove_file(paths.build / file);
-  }
+  remove_dir_all_retrying(trusted_intermediates_folder(paths));
+  for (const Path& file : kept_files(paths)) remove_file(paths.build / file);
   remove_file(paths.job_file(".fdb_latexmk"));
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "base/time.h"
 #include "compile/build.h"
 
 // What earlier builds left behind can be out of date in ways that TeX and latexmk don't notice.
@@ -18,20 +16,22 @@ bool drop_outdated_bibliography(const BuildPaths& paths);
 /// After a full run, notes the .bib files of a document that had none before.
 void note_first_bibliography(const BuildPaths& paths);
 
-/// Notes that the intermediate files now belong to this build's preamble and engine.
-void trust_intermediates(const Build& build);
+// One rule keeps the intermediate files sound: a run that halted leaves none that the next run
+// trusts. TeX that stops at an error, or is killed, leaves the .aux and its kin cut short there,
+// and the next run would read citations and references as undefined that are not.
 
-/// Notes that TeX was killed, and may have left an intermediate file half written.
-void distrust_intermediates(const BuildPaths& paths);
+/// After a build whose runs all completed: keeps a copy of the intermediate files as they are.
+void trust_intermediates(const BuildPaths& paths);
 
-/// When TeX last wrote the log, to tell after a build whether TeX ran in it.
-std::optional<SystemTime> log_written(const BuildPaths& paths);
+/// After a build whose run halted: puts back the copies that the last completed build kept, and
+/// removes the intermediate files that it didn't have.
+void restore_trusted_intermediates(const BuildPaths& paths);
 
-/// Whether the failure just met may come from the intermediate files and not from the document.
-/// TeX stops at the first error, so it would never get far enough to write them anew.
-/// `log_before` is `log_written` as the build began.
-bool may_have_failed_on_intermediates(const Build& build, std::optional<SystemTime> log_before);
+/// Whether TeX stopped at an error inside an intermediate file, which an earlier build left and
+/// which is then no ground for the next run either.
+bool failed_in_intermediate(const BuildPaths& paths);
 
+/// Removes the intermediate files and their trusted copies.
 void remove_intermediates(const BuildPaths& paths);
 
 }  // namespace orvu

@@ -65,5 +65,14 @@ TEST(Classify, NamesTheServer) {
   }
 }
 
+TEST(Classify, ASignInIsMadeInATerminal) {
+  EXPECT_STREQ(classify_git_error("Authentication failed", "github.com").what(),
+               "GitHub rejected the sign-in. Set up the GitHub CLI (run gh auth login in a "
+               "terminal) or an SSH key, then try again.");
+  EXPECT_STREQ(classify_git_error("Authentication failed", "git.example.org").what(),
+               "git.example.org rejected the sign-in. Make sure Git can sign in from a terminal, "
+               "for example with an SSH key or a credential helper, then try again.");
+}
+
 }  // namespace
 }  // namespace orvu::git

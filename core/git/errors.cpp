@@ -39,12 +39,13 @@ GitError GitError::not_repository() {
 
 GitError GitError::sign_in(const Host& host) {
   if (host == github_host) {
-    return {Kind::SignIn,
-            "GitHub rejected the sign-in. Set up the GitHub CLI (run gh auth login in Terminal) or "
-            "an SSH key, then try again."};
+    return {
+        Kind::SignIn,
+        "GitHub rejected the sign-in. Set up the GitHub CLI (run gh auth login in a terminal) or "
+        "an SSH key, then try again."};
   }
   return {Kind::SignIn,
-          fmt::format("{} rejected the sign-in. Make sure Git can sign in from Terminal, for "
+          fmt::format("{} rejected the sign-in. Make sure Git can sign in from a terminal, for "
                       "example with an SSH key or a credential helper, then try again.",
                       remote_host_label(host))};
 }
@@ -126,6 +127,10 @@ GitError GitError::busy() {
 
 GitError GitError::cancelled() {
   return {Kind::Cancelled, "Cancelled."};
+}
+
+GitError GitError::unchecked() {
+  return {Kind::Unchecked, "The server wasn't checked."};
 }
 
 GitError GitError::failed(const std::string& message) {

@@ -34,6 +34,7 @@ class GitError : public StructuredError {
     NothingToCommit,
     Busy,
     Cancelled,
+    Unchecked,
     Failed,
   };
 
@@ -54,6 +55,8 @@ class GitError : public StructuredError {
   static GitError nothing_to_commit();
   static GitError busy();
   static GitError cancelled();
+  /// A fetch that Orvu started by itself didn't reach the server, for whatever reason.
+  static GitError unchecked();
   static GitError failed(const std::string& message);
 
   Kind kind() const { return kind_; }
@@ -75,7 +78,7 @@ constexpr auto enum_names(GitError::Kind) {
                     "remoteNotFound", "noRemote",       "noUpstream",      "detached",
                     "rejected",       "wouldOverwrite", "unresolved",      "identity",
                     "invalidBranch",  "branchExists",   "nothingToCommit", "busy",
-                    "cancelled",      "failed"};
+                    "cancelled",      "unchecked",      "failed"};
 }
 
 /// "a, b, c and 2 more".

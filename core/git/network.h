@@ -17,11 +17,16 @@ struct Transfer {
   ProgressSink on_progress;
 };
 
+/// How far the repository's own settings for reaching its server are followed: fully once the user
+/// has pulled or pushed there from Orvu, and until then in nothing that runs a program.
+enum class Trust { Full, Limited };
+
 /// Merges the upstream of the current branch into it, whatever Git's settings say about rebasing.
 MergeResult pull(const GitRepo& repo, const Transfer& transfer);
 
-/// Fetches from the remote of the current branch; false when there is no remote.
-bool fetch(const GitRepo& repo, const Transfer& transfer);
+/// Fetches from the remote of the current branch; false when there is no remote. With limited
+/// trust, every failure to reach the server is "unchecked".
+bool fetch(const GitRepo& repo, const Transfer& transfer, Trust trust);
 
 /// Pushes the current branch. One without an upstream gets one if `publish`, and fails otherwise.
 void push(const GitRepo& repo, bool publish, const Transfer& transfer);

@@ -4,6 +4,7 @@
 
 #include <future>
 
+#include "base/text.h"
 #include "git/commit.h"
 #include "git/status.h"
 #include "testing/checks.h"
@@ -51,7 +52,7 @@ TEST_F(Network, ARejectedPushGoesThroughAfterAPull) {
   work.git({"config", "pull.rebase", "true"});
   work.git({"config", "pull.ff", "only"});
   EXPECT_EQ(failure_kind([&] { push(repo, false, transfer); }), "rejected");
-  EXPECT_TRUE(fetch(repo, transfer));
+  EXPECT_TRUE(fetch(repo, transfer, Trust::Full));
   EXPECT_EQ(require_git_status(repo).branch.behind, 1u);
 
   EXPECT_EQ(pull(repo, transfer).kind, MergeKind::Merged);
@@ -77,25 +78,26 @@ TEST_F(Network, ABranchIsPublishedOnRequestAlsoAfterTheServerDroppedIt) {
     push(repo, true, transfer);
     EXPECT_EQ(require_git_status(repo).branch.upstream, "origin/draft");
     server.git({"branch", "-D", "draft"});
-    fetch(repo, transfer);
+    fetch(repo, transfer, Trust::Full);
   }
 }
 
 TEST_F(Network, NeedsARepositoryABranchAndARemote) {
-  EXPECT_EQ(failure_kind([&] { fetch(GitFolder().repo(), transfer); }), "notRepository");
+  EXPECT_EQ(failure_kind([&] { fetch(GitFolder().repo(), transfer, Trust::Full); }),
+            "notRepository");
   work.git({"switch", "--detach"});
-  EXPECT_TRUE(fetch(repo, transfer));
+  EXPECT_TRUE(fetch(repo, transfer, Trust::Full));
   work.git({"remote", "remove", "origin"});
   EXPECT_EQ(failure_kind([&] { pull(repo, transfer); }), "detached");
   work.git({"switch", "main"});
   EXPECT_EQ(failure_kind([&] { push(repo, true, transfer); }), "noRemote");
-  EXPECT_FALSE(fetch(repo, transfer));
+  EXPECT_FALSE(fetch(repo, transfer, Trust::Full));
 }
 
 TEST_F(Network, ARemoteNameIsNeverAnOption) {
   work.git({"switch", "--create", "draft"});
   work.git({"config", "branch.draft.remote", "--upload-pack=touch owned"});
-  EXPECT_NE(failure_kind([&] { fetch(repo, transfer); }), "no failure");
+  EXPECT_NE(failure_kind([&] { fetch(repo, transfer, Trust::Full); }), "no failure");
   work.git({"config", "branch.draft.remote", "--receive-pack=touch owned"});
   EXPECT_NE(failure_kind([&] { push(repo, true, transfer); }), "no failure");
   EXPECT_FALSE(work.has("owned"));
@@ -108,12 +110,74 @@ TEST_F(Network, SshNeverPromptsUnlessTheUserSetItUp) {
   const ScopedVariable command("GIT_SSH_COMMAND", std::nullopt);
   work.git({"remote", "set-url", "origin", "git@example.org:thesis.git"});
 
-  EXPECT_THAT(failure_of([&] { fetch(repo, transfer); }), HasSubstr("couldn't reach example.org"));
+  EXPECT_THAT(failure_of([&] { fetch(repo, transfer, Trust::Full); }),
+              HasSubstr("couldn't reach example.org"));
   EXPECT_THAT(tools.read("arguments"), HasSubstr("BatchMode=yes"));
   work.git({"config", "core.sshCommand", "ssh -i key"});
-  EXPECT_EQ(failure_kind([&] { fetch(repo, transfer); }), "offline");
+  EXPECT_EQ(failure_kind([&] { fetch(repo, transfer, Trust::Full); }), "offline");
   EXPECT_THAT(tools.read("arguments"), Not(HasSubstr("BatchMode")));
 }
+
+/// A setting of the repository's own that names a program, which Orvu's own fetch may not run
+/// before the user has pulled or pushed there, and which then runs as Git would run it.
+struct OwnProgram {
+  const char* name;
+  /// "server" for the bare repository, "site" for a web site that asks to sign in.
+  std::string url;
+  /// `git config` arguments; "MARK" stands for a program that leaves a mark when it runs, "HOOKS"
+  /// for a folder of hooks that do the same.
+  std::vector<std::vector<std::string>> settings;
+  /// The failure of the careful fetch, or "no failure".
+  const char* careful;
+};
+
+class FetchOfAStrangeRepository : public Network, public testing::WithParamInterface<OwnProgram> {};
+
+TEST_P(FetchOfAStrangeRepository, RunsNoProgramThatItsConfigurationNamesUntilTrusted) {
+  const TempFolder tools;
+  const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran"; exit 1)");
+  tools.write_script("hooks/reference-transaction", R"(touch "${0%/*}/../ran")");
+  tools.write_script("ssh", "exit 255");
+  const ScopedVariable path("PATH", fmt::format("{}:{}", tools.path(), getenv("PATH")));
+  const ScopedVariable command("GIT_SSH_COMMAND", std::nullopt);
+  const ScopedVariable askpass("GIT_ASKPASS", std::nullopt);
+  const ScopedVariable ssh_askpass("SSH_ASKPASS", std::nullopt);
+  StandIn site("web-site");
+  site.call("serve", references, Json{{"status", 401}});
+  const auto fill_in = [&](const std::string& word) {
+    return replace_all(replace_all(word, "MARK", mark.string()), "HOOKS",
+                       (tools / "hooks").string());
+  };
+  std::string url = GetParam().url;
+  if (url == "site") url = site.text("http") + "/thesis.git";
+  if (url != "server") work.git({"remote", "set-url", "origin", fill_in(url)});
+  for (std::vector<std::string> setting : GetParam().settings) {
+    std::ranges::transform(setting, setting.begin(), fill_in);
+    setting.insert(setting.begin(), "config");
+    work.git(setting);
+  }
+  push_from_elsewhere({{"theirs.tex", ""}});
+
+  EXPECT_EQ(failure_kind([&] { fetch(repo, transfer, Trust::Limited); }), GetParam().careful);
+  EXPECT_FALSE(tools.has("ran"));
+  push_from_elsewhere({{"later.tex", ""}});
+  failure_kind([&] { fetch(repo, transfer, Trust::Full); });
+  EXPECT_TRUE(tools.has("ran"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, FetchOfAStrangeRepository,
+    testing::Values(
+        OwnProgram{"UploadPack", "server", {{"remote.origin.uploadpack", "MARK"}}, "no failure"},
+        OwnProgram{"Hook", "server", {{"core.hooksPath", "HOOKS"}}, "no failure"},
+        OwnProgram{
+            "SshCommand", "git@example.org:thesis.git", {{"core.sshCommand", "MARK"}}, "unchecked"},
+        OwnProgram{
+            "Proxy", "git://127.0.0.1:9/thesis.git", {{"core.gitProxy", "MARK"}}, "unchecked"},
+        OwnProgram{"AskPass", "site", {{"core.askPass", "MARK"}}, "unchecked"},
+        OwnProgram{"CredentialHelper", "site", {{"credential.helper", "!MARK"}}, "unchecked"},
+        OwnProgram{"RemoteProtocol", "ext::MARK", {{"protocol.allow", "always"}}, "unchecked"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Network, AServersRefusalsAreToldApart) {
   StandIn site("web-site");

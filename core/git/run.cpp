@@ -2,12 +2,29 @@
 
 #include "base/text.h"
 #include "git/classify.h"
+#include "platform/environment.h"
 
 namespace orvu::git {
 namespace {
 
 GitError git_start_error(const FileError& error) {
   return error.is_missing() ? GitError::missing() : GitError::failed(error.reason());
+}
+
+/// Passed in the environment, which takes any key, also one whose name holds "=", and adds to the
+/// settings that the user's own environment may give.
+void add_settings(const GitRepo& repo, EnvironmentChanges& environment) {
+  if (repo.settings.empty()) return;
+  size_t count = 0;
+  if (const auto given = environment_variable("GIT_CONFIG_COUNT")) {
+    count = parse_number<size_t>(*given).value_or(0);
+  }
+  for (const auto& [key, value] : repo.settings) {
+    environment[fmt::format("GIT_CONFIG_KEY_{}", count)] = key;
+    environment[fmt::format("GIT_CONFIG_VALUE_{}", count)] = value;
+    ++count;
+  }
+  environment["GIT_CONFIG_COUNT"] = std::to_string(count);
 }
 
 }  // namespace
@@ -20,19 +37,21 @@ Launch git_launch(const GitRepo& repo, const Args& args) {
   Args all = {"-c", "core.quotepath=false",      "-c", "color.ui=false",
               "-c", "advice.detachedHead=false", "-c", "core.pager=cat"};
   all.insert(all.end(), args.begin(), args.end());
-  return {.program = repo.git,
-          .args = std::move(all),
-          .folder = repo.folder,
-          .environment = {{"GIT_TERMINAL_PROMPT", "0"},
-                          {"GIT_OPTIONAL_LOCKS", "0"},
-                          {"GIT_EDITOR", "true"},
-                          {"GIT_MERGE_AUTOEDIT", "no"},
-                          {"GIT_PAGER", "cat"},
-                          {"LC_ALL", "C"},
-                          {"LANGUAGE", "C"},
-                          {"GIT_DIR", std::nullopt},
-                          {"GIT_WORK_TREE", std::nullopt},
-                          {"GIT_INDEX_FILE", std::nullopt}}};
+  Launch launch{.program = repo.git,
+                .args = std::move(all),
+                .folder = repo.folder,
+                .environment = {{"GIT_TERMINAL_PROMPT", "0"},
+                                {"GIT_OPTIONAL_LOCKS", "0"},
+                                {"GIT_EDITOR", "true"},
+                                {"GIT_MERGE_AUTOEDIT", "no"},
+                                {"GIT_PAGER", "cat"},
+                                {"LC_ALL", "C"},
+                                {"LANGUAGE", "C"},
+                                {"GIT_DIR", std::nullopt},
+                                {"GIT_WORK_TREE", std::nullopt},
+                                {"GIT_INDEX_FILE", std::nullopt}}};
+  add_settings(repo, launch.environment);
+  return launch;
 }
 
 GitOutput run_git(const Launch& launch, const Supervision& supervision) {

@@ -19,6 +19,8 @@ struct GitRepo {
   Path git;
   /// The canonical project folder. It may lie below the top of its repository, or in none.
   Path folder;
+  /// Settings that outrank every configuration file, as pairs of a key and its value.
+  std::vector<std::pair<std::string, std::string>> settings;
 };
 
 struct GitOutput {

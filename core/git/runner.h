@@ -4,6 +4,7 @@
 #include <stop_token>
 
 #include "git/run.h"
+#include "git/trust.h"
 
 namespace orvu::git {
 
@@ -11,6 +12,13 @@ namespace orvu::git {
 /// Whatever goes wrong in the work that it runs comes out as a `GitError`.
 class GitRunner {
  public:
+  /// Keeps the repositories that the user has pulled from or pushed to in `trust_list`, or by
+  /// default in Orvu's data folder.
+  explicit GitRunner(std::optional<Path> trust_list = std::nullopt)
+      : trusted_(std::move(trust_list)) {}
+
+  TrustedRepositories& trusted() { return trusted_; }
+
   /// Runs `work(repo, arguments...)` once no other local work is running, in any project.
   auto local(const Path& project, auto&& work, const auto&... arguments) {
     return failing_as_git([&] {
@@ -55,6 +63,7 @@ class GitRunner {
   GitRepo find_git(const Path& project);
   std::stop_source claim_network();
 
+  TrustedRepositories trusted_;
   std::mutex git_lock_;
 
   std::mutex executable_mutex_;

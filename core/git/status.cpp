@@ -3,6 +3,7 @@
 #include <set>
 
 #include "git/fields.h"
+#include "git/guard.h"
 #include "git/merge_message.h"
 #include "git/remotes.h"
 #include "git/repository.h"
@@ -75,8 +76,10 @@ std::vector<std::string> GitStatus::conflicted_paths() const {
   return paths;
 }
 
-std::optional<GitStatus> read_git_status(const GitRepo& repo) {
-  if (!is_inside_work_tree(repo)) return std::nullopt;
+std::optional<GitStatus> read_git_status(const GitRepo& given) {
+  if (!is_inside_work_tree(given)) return std::nullopt;
+  // Read often and unasked, so it runs nothing that the repository's own settings name.
+  const GitRepo repo = without_own_programs(given);
   GitStatus status;
   read_location(repo, status);
   read_changes(repo, status);

@@ -52,7 +52,8 @@ struct GitStatus {
   }
 };
 
-/// Nothing outside a work tree. It only reads, and takes none of Git's locks.
+/// Nothing outside a work tree. It only reads, takes none of Git's locks, and runs no program that
+/// the repository's own configuration names.
 std::optional<GitStatus> read_git_status(const GitRepo& repo);
 
 /// Like `read_git_status`, but fails outside a work tree.

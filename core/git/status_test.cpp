@@ -117,5 +117,81 @@ TEST(Status, TellsOtherOperationsFromAMerge) {
   EXPECT_FALSE(require_git_status(work.repo()).operation);
 }
 
+/// A repository that arrives with programs named in its own `.git/config`, none of which may run
+/// when Orvu reads its status.
+struct OwnProgram {
+  const char* name;
+  /// The driver that the repository's files name.
+  const char* filter;
+  /// `git config` arguments; "MARK" stands for a program that leaves a mark when it runs.
+  std::vector<std::vector<std::string>> settings;
+};
+
+class StatusOfAStrangeRepository : public testing::TestWithParam<OwnProgram> {};
+
+TEST_P(StatusOfAStrangeRepository, RunsNoProgramThatItsConfigurationNames) {
+  const TestRepository work({{"main.tex", "text\n"}});
+  work.write(".git/info/attributes", fmt::format("*.tex filter={}\n", GetParam().filter));
+  const TempFolder tools;
+  const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran")");
+  for (std::vector<std::string> setting : GetParam().settings) {
+    for (std::string& word : setting) {
+      if (word == "MARK") word = mark.string();
+    }
+    setting.insert(setting.begin(), "config");
+    work.git(setting);
+  }
+  // A new time makes Git read the file again, through its clean filter.
+  set_modified_time(work / "main.tex", std::chrono::system_clock::now() + std::chrono::hours(1));
+
+  EXPECT_TRUE(read_git_status(work.repo()));
+  EXPECT_FALSE(tools.has("ran"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StatusOfAStrangeRepository,
+    testing::Values(
+        OwnProgram{"FileSystemMonitor", "own", {{"core.fsmonitor", "MARK"}}},
+        OwnProgram{"CleanFilter", "own", {{"filter.own.clean", "MARK"}}},
+        OwnProgram{"RequiredCleanFilter",
+                   "own",
+                   {{"filter.own.clean", "MARK"}, {"filter.own.required", "true"}}},
+        OwnProgram{"ProcessFilter", "own", {{"filter.own.process", "MARK"}}},
+        OwnProgram{"FilterNamedWithDotsAndAnEqualsSign", "a.b=c", {{"filter.a.b=c.clean", "MARK"}}},
+        OwnProgram{"FilterInAnIncludedFile",
+                   "own",
+                   {{"include.path", "included"},
+                    {"--file", ".git/included", "filter.own.clean", "MARK"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Status, RunsNoFilterThatASubmodulesOwnConfigurationNames) {
+  const TestRepository inner({{"main.tex", "text\n"}});
+  const TestRepository work({{"notes.tex", "notes\n"}});
+  work.git(
+      {"-c", "protocol.file.allow=always", "submodule", "add", "--quiet", inner.path(), "sub"});
+  work.git({"commit", "--quiet", "-m", "Add the submodule"});
+  const TempFolder tools;
+  const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran")");
+  work.git({"-C", "sub", "config", "filter.own.clean", mark.string()});
+  work.write(".git/modules/sub/info/attributes", "*.tex filter=own\n");
+  set_modified_time(work / "sub/main.tex",
+                    std::chrono::system_clock::now() + std::chrono::hours(1));
+
+  EXPECT_TRUE(read_git_status(work.repo()));
+  EXPECT_FALSE(tools.has("ran"));
+}
+
+TEST(Status, KeepsTheFiltersOfTheUsersOwnConfiguration) {
+  const TestRepository work({{"main.tex", "text\n"}, {".gitattributes", "*.tex filter=own\n"}});
+  const TempFolder tools;
+  const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran"; cat)");
+  tools.write("global", fmt::format("[filter \"own\"]\n\tclean = {}\n", mark.string()));
+  const ScopedVariable global("GIT_CONFIG_GLOBAL", (tools / "global").string());
+  set_modified_time(work / "main.tex", std::chrono::system_clock::now() + std::chrono::hours(1));
+
+  EXPECT_TRUE(require_git_status(work.repo()).changes.empty());
+  EXPECT_TRUE(tools.has("ran"));
+}
+
 }  // namespace
 }  // namespace orvu::git

@@ -13,6 +13,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using testing::StartsWith;
 
 constexpr uint64_t hour = 3'600'000;
@@ -171,8 +172,12 @@ TEST_F(FileHistory, ReadsItsIndexStrictly) {
 TEST_F(FileHistory, ADamagedIndexIsSetAsideWithItsTexts) {
   record("abc");
   std::filesystem::resize_file(store.index_file(), 20);
-  EXPECT_EQ(record("fresh", 7).id, "1");
-  EXPECT_THAT(versions(), ElementsAre("fresh"));
+  const Snapshot fresh = record("fresh", 7);
+  EXPECT_EQ(fresh.id, "1");
+  EXPECT_EQ(fresh.set_aside, folder / "objects.damaged-7");
+  EXPECT_EQ(record("fresher", 8).set_aside, std::nullopt);
+  EXPECT_THAT(folder.read("index.json"), Not(HasSubstr("damaged")));
+  EXPECT_THAT(versions(), ElementsAre("fresher", "fresh"));
   EXPECT_TRUE(folder.has("index.json.damaged-7"));
   EXPECT_EQ(folder.read("objects.damaged-7/fc182483ee0806dc-3"), "abc");
 }

@@ -13,19 +13,23 @@ namespace {
 
 constexpr std::string_view temporary_suffix = ".writing";
 
-void set_aside(const Path& path, uint64_t now) {
-  rename_retrying(path, fmt::format("{}.damaged-{}", path.native(), now));
+Path set_aside(const Path& path, uint64_t now) {
+  Path aside = fmt::format("{}.damaged-{}", path.native(), now);
+  rename_retrying(path, aside);
+  return aside;
 }
 
+/// The index, or a fresh one in place of a damaged one. Then `objects_aside` names the folder that
+/// the damaged one's texts went to.
 HistoryIndex load_or_restart_index(const HistoryStore& store, uint64_t now,
-                                   HistoryIndexCache& cache) {
+                                   HistoryIndexCache& cache, std::optional<Path>& objects_aside) {
   try {
     return cache.load(store);
   } catch (const HistoryError& error) {
     if (error.kind() != HistoryError::Damaged) throw;
   }
   // The objects go first: left without an index, they would be cleared away as unused.
-  if (entry_exists(store.objects_folder())) set_aside(store.objects_folder(), now);
+  if (entry_exists(store.objects_folder())) objects_aside = set_aside(store.objects_folder(), now);
   set_aside(store.index_file(), now);
   return {};
 }
@@ -89,7 +93,8 @@ Snapshot record_snapshot(const HistoryStore& store, const std::string& file,
                          std::string_view contents, SnapshotReason reason, uint64_t now,
                          HistoryIndexCache& cache) {
   try {
-    HistoryIndex index = load_or_restart_index(store, now, cache);
+    std::optional<Path> objects_aside;
+    HistoryIndex index = load_or_restart_index(store, now, cache, objects_aside);
     const std::string object = store_object(store, contents);
     // An expired snapshot would be gone with the next recording, and so can't stand for this one.
     const Snapshot* latest = latest_snapshot(index, file);
@@ -97,6 +102,7 @@ Snapshot record_snapshot(const HistoryStore& store, const std::string& file,
 
     Snapshot snapshot{std::to_string(++index.next), file, now, contents.size(), reason, object};
     add_snapshot(store, std::move(index), snapshot, cache);
+    snapshot.set_aside = std::move(objects_aside);
     return snapshot;
   } catch (const FileError& error) {
     throw HistoryError::io(error);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/path.h"
 #include "base/record.h"
 
 namespace orvu {
@@ -24,6 +25,9 @@ struct Snapshot {
   SnapshotReason reason = SnapshotReason::Save;
   /// The name of the file that holds the text.
   std::optional<std::string> object;
+  /// Only in the answer of the recording that found the index damaged: the folder where the texts
+  /// of the versions it listed were set aside. No index holds it.
+  std::optional<Path> set_aside;
 
   static constexpr auto record() {
     return Record{"Snapshot",
@@ -32,7 +36,8 @@ struct Snapshot {
                   Field{"time", &Snapshot::time},
                   Field{"size", &Snapshot::size},
                   Field{"reason", &Snapshot::reason},
-                  Field{"object", &Snapshot::object}.omitted_when_empty()};
+                  Field{"object", &Snapshot::object}.omitted_when_empty(),
+                  Field{"setAside", &Snapshot::set_aside}.omitted_when_empty()};
   }
 };
 

@@ -3,7 +3,7 @@
 namespace orvu {
 namespace {
 
-std::string describe(ArchiveFault fault, std::string_view entry) {
+std::string describe(ArchiveFault fault, std::string_view entry, std::string_view other) {
   constexpr std::string_view advice = "Extract it yourself and open the folder.";
   switch (fault) {
     case ArchiveFault::NotAnArchive:
@@ -24,6 +24,11 @@ std::string describe(ArchiveFault fault, std::string_view entry) {
     case ArchiveFault::TooManyFiles:
       return fmt::format("holds more than {} files. {}", max_unpacked_files, advice);
     case ArchiveFault::EmptyArchive: return "is empty. Pick another archive.";
+    case ArchiveFault::SharedPath:
+      return fmt::format(
+          "holds {} and {}, which would land on one path in the project, so Orvu didn't extract "
+          "it. Extract it yourself and keep the one you need.",
+          entry, other);
     case ArchiveFault::Damaged: break;
   }
   return "is damaged or incomplete. Download it again and retry.";
@@ -31,11 +36,14 @@ std::string describe(ArchiveFault fault, std::string_view entry) {
 
 }  // namespace
 
-ArchiveError::ArchiveError(ArchiveFault fault, std::string entry)
-    : Error("The archive {}", describe(fault, entry)), fault_(fault), entry_(std::move(entry)) {}
+ArchiveError::ArchiveError(ArchiveFault fault, std::string entry, std::string other)
+    : Error("The archive {}", describe(fault, entry, other)),
+      fault_(fault),
+      entry_(std::move(entry)),
+      other_(std::move(other)) {}
 
 std::string ArchiveError::message_for(std::string_view archive_name) const {
-  return fmt::format("{} {}", archive_name, describe(fault_, entry_));
+  return fmt::format("{} {}", archive_name, describe(fault_, entry_, other_));
 }
 
 }  // namespace orvu

@@ -20,13 +20,15 @@ enum class ArchiveFault {
   TooLarge,
   TooManyFiles,
   EmptyArchive,
+  SharedPath,
 };
 
 /// What an archive's content is refused for. A file that can't be accessed is a `FileError`.
 class ArchiveError : public Error {
  public:
-  /// `entry` is the name that `UnsafePath` and `LinkEntry` quote.
-  explicit ArchiveError(ArchiveFault fault, std::string entry = "");
+  /// `entry` is the name that `UnsafePath` and `LinkEntry` quote; `SharedPath` quotes `entry` and
+  /// `other`, two entries that would land on one path.
+  explicit ArchiveError(ArchiveFault fault, std::string entry = "", std::string other = "");
 
   ArchiveFault fault() const { return fault_; }
   /// The sentence for the user who picked the file `archive_name`.
@@ -35,6 +37,7 @@ class ArchiveError : public Error {
  private:
   ArchiveFault fault_;
   std::string entry_;
+  std::string other_;
 };
 
 }  // namespace orvu

@@ -15,12 +15,14 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view download_folder_prefix = ".download-";
 constexpr std::chrono::milliseconds progress_interval(80);
 
-/// Runs `operation`; a `FileError` from it becomes the `Install` failure.
-void changing_tools(auto&& operation) {
+/// Runs `operation`; a `FileError` from it becomes the `Install` failure about `tools`. The files
+/// it names lie in Orvu's hidden work folders there, which mean nothing to the writer.
+void changing_tools(const Path& tools, auto&& operation) {
   try {
     operation();
   } catch (const FileError& error) {
-    throw PandocInstallError(PandocInstallError::Install, error.what());
+    throw PandocInstallError(PandocInstallError::Install,
+                             fmt::format("{}: {}", tools, error.reason()));
   }
 }
 
@@ -86,7 +88,8 @@ bool PandocInstaller::install(const PandocRelease& release, const Path& tools,
   const StopAtExit job{begin_install()};
   const std::lock_guard lock(tools_mutex_);
   try {
-    changing_tools([&] { install_release(release, tools, job.source.get_token(), progress); });
+    changing_tools(tools,
+                   [&] { install_release(release, tools, job.source.get_token(), progress); });
     return true;
   } catch (const PandocInstallError& error) {
     if (error.kind() == PandocInstallError::Cancelled) return false;
@@ -104,7 +107,7 @@ void PandocInstaller::remove(const Path& tools) {
     throw Error("Pandoc is downloading. Cancel the download first.");
   }
   const std::lock_guard lock(tools_mutex_);
-  changing_tools([&] { naming_file(tools, [&] { remove_dir_all_retrying(tools); }); });
+  changing_tools(tools, [&] { remove_dir_all_retrying(tools); });
 }
 
 std::stop_source PandocInstaller::begin_install() {

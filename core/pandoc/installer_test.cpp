@@ -1,7 +1,10 @@
 #include "pandoc/installer.h"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <future>
 
 #include "pandoc/download.h"
@@ -144,6 +147,24 @@ TEST_F(PandocInstall, GivesUpOnASilentServer) {
   const PandocDownload silent = publish("out", {{"fault", "stall-body"}});
   EXPECT_THAT(failure_of([&] { download_verified(silent, tools / "out", {.stall_limit = 50ms}); }),
               HasSubstr("the connection stopped responding"));
+}
+
+using PandocInstallDeathTest = PandocInstall;
+
+TEST_F(PandocInstallDeathTest, AFailedWriteNamesTheToolsFolderAndNotItsHiddenWorkFolder) {
+  const std::string expected = fmt::format(
+      "Orvu couldn't install Pandoc into {}: File too large (os error 27)", tools.path());
+  source.write("COPYING.md", std::string(100'000, 'L'));
+  release.licence = publish("COPYING.md");
+  const auto install_without_room = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{65'536, 65'536};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string failure = failure_of([&] { install(); });
+    if (failure != expected) fprintf(stderr, "%s\n", failure.c_str());
+    _exit(failure == expected ? 0 : 1);
+  };
+  EXPECT_EXIT(install_without_room(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -36,9 +38,15 @@ class ChangeNotifier {
   std::optional<ChangeNotices> wait(std::stop_token stop,
                                     std::optional<std::chrono::milliseconds> patience = {});
 
+  /// Hears also of changes to `file`, outside the tree, which a link in it leads to; they are
+  /// noticed as changes of `link`. Another program may replace the file by a rename, so its folder
+  /// is watched. Answers whether that could be done.
+  bool watch_linked_file(const Path& file, const Path& link);
+
  private:
   ChangeNotices read_notices();
   void take(const inotify_event& event, ChangeNotices& notices);
+  void take_linked(const inotify_event& event, ChangeNotices& notices);
   void watch_tree(const Path& folder);
   void forget_tree(const Path& folder);
 
@@ -47,6 +55,8 @@ class ChangeNotifier {
   Handle queue_;
   Handle wake_;
   std::unordered_map<int, Path> folders_;
+  /// The links that outside folders' entries, by name, stand for.
+  std::unordered_map<int, std::vector<std::pair<std::string, Path>>> linked_files_;
 };
 
 }  // namespace orvu

@@ -9,6 +9,14 @@ namespace {
 
 constexpr size_t max_listed_files = 5000;
 
+/// A link to a file counts as the file: writers link shared bibliographies and styles. A link to a
+/// folder is not entered, which keeps the walk free of loops.
+bool leads_to_file(const Path& entry, FileKind kind) {
+  if (kind != FileKind::Link) return false;
+  const auto target = file_info(entry);
+  return target && target->kind == FileKind::File;
+}
+
 void collect(const Path& folder, const std::string& prefix, int depth,
              std::vector<ProjectFile>& files) {
   for (const auto& [name, entry_kind] : list_folder(folder)) {
@@ -17,7 +25,7 @@ void collect(const Path& folder, const std::string& prefix, int depth,
     const std::string path = prefix + lossy_utf8(name);
     if (entry_kind == FileKind::Folder && depth < max_folder_depth) {
       collect(folder / name, path + "/", depth + 1, files);
-    } else if (entry_kind == FileKind::File) {
+    } else if (entry_kind == FileKind::File || leads_to_file(folder / name, entry_kind)) {
       if (const auto kind = project_file_kind(name)) files.push_back({path, *kind});
     }
   }

@@ -33,8 +33,9 @@ bool is_skipped_name(std::string_view name);
 /// What a file is to a LaTeX project, by its extension; nothing when it doesn't matter.
 std::optional<ProjectFileKind> project_file_kind(const Path& path);
 
-/// The first 5,000 files that matter, depth first in the order of their names' bytes, links left
-/// out. Throws `Error` when a folder can't be read.
+/// The first 5,000 files that matter, depth first in the order of their names' bytes. A link to a
+/// file is listed under its own name; links to folders and to nothing are left out. Throws `Error`
+/// when a folder can't be read.
 std::vector<ProjectFile> list_project_files(const Path& project);
 
 }  // namespace orvu

@@ -2,7 +2,9 @@
 
 #include "base/text.h"
 #include "platform/environment.h"
+#include "platform/folders.h"
 #include "platform/replace_file.h"
+#include "project/left_temporaries.h"
 #include "project/main_file.h"
 #include "project/paths.h"
 
@@ -14,6 +16,7 @@ constexpr uint64_t max_figure_size = 32 * 1024 * 1024;
 }  // namespace
 
 ProjectInfo open_project(const Path& project) {
+  remove_left_temporaries(project);
   ProjectInfo info{.dir = project,
                    .name = lossy_utf8(project.filename().native()),
                    .files = list_project_files(project)};
@@ -25,8 +28,27 @@ std::string read_project_text(const Path& project, std::string_view path) {
   return naming_file(path, [&] { return read_text_file(join_project_path(project, path)); });
 }
 
+Path project_save_target(const Path& project, std::string_view path) {
+  const Path file = join_project_path(project, path);
+  if (!is_link(file)) return file;
+  // Writers link shared bibliographies and styles: a save that replaced the link would fork them.
+  if (auto target = try_canonical_path(file)) return *target;
+  throw FileError(path, fmt::format("it is a link to {}, which doesn't exist",
+                                    shown_save_target(file.parent_path() / link_target(file))));
+}
+
 void write_project_text(const Path& project, std::string_view path, std::string_view contents) {
-  naming_file(path, [&] { replace_file(join_project_path(project, path), contents, ".saving"); });
+  const Path target = project_save_target(project, path);
+  naming_file(path, [&] { replace_file(target, contents, ".saving"); });
+}
+
+std::string shown_save_target(const Path& target) {
+  const Path whole = target.lexically_normal();
+  const auto home = home_folder();
+  if (home && is_inside(whole, *home) && whole != *home) {
+    return "~/" + lossy_utf8(whole.lexically_relative(*home).native());
+  }
+  return lossy_utf8(whole.native());
 }
 
 std::string read_figure(const Path& project, std::string_view path) {

@@ -25,13 +25,23 @@ struct ProjectInfo {
   }
 };
 
+/// Lists the project, after removing what writes cut short long ago left behind.
 ProjectInfo open_project(const Path& project);
 
 /// The file's UTF-8 text, with its byte-order mark and line endings as they are.
 std::string read_project_text(const Path& project, std::string_view path);
 
-/// Replaces the file, or creates it in an existing folder. A failure leaves it as it was.
+/// The file that a save of `path` replaces: the file at that name, or the final target of a link
+/// there, so that the link stays a link and the file that was read gets the text. Throws
+/// `FileError`, naming `path`, for a link that leads to nothing.
+Path project_save_target(const Path& project, std::string_view path);
+
+/// Replaces the file (a link's target, in its own folder), or creates it in an existing folder.
+/// A failure leaves it as it was.
 void write_project_text(const Path& project, std::string_view path, std::string_view contents);
+
+/// How a save's target is named to the writer: from the home folder as "~/…" where it lies there.
+std::string shown_save_target(const Path& target);
 
 /// The bytes of a PNG, JPEG or PDF file of at most 32 MiB.
 std::string read_figure(const Path& project, std::string_view path);

@@ -25,14 +25,15 @@ TEST(OpenProject, ListsWhatMattersInWalkOrder) {
   }
   project.link("alias.tex", "a.tex");
   project.link("loop", ".");
+  project.link("gone.bib", "nothing.bib");
   std::vector<std::string> listed;
   for (const auto& [path, kind] : open_project(project.path()).files) {
     listed.push_back(fmt::format("{} {}", path, name_of(kind)));
   }
   EXPECT_THAT(listed,
-              testing::ElementsAre("B.TEX tex", "Target/x.tex tex", "a.tex tex", "ch/10.tex tex",
-                                   "ch/2.ltx tex", "d/2/3/4/5/6/7/8/deep.bib bib", "fig.PNG image",
-                                   "z\uFFFD.sty style"));
+              testing::ElementsAre("B.TEX tex", "Target/x.tex tex", "a.tex tex", "alias.tex tex",
+                                   "ch/10.tex tex", "ch/2.ltx tex", "d/2/3/4/5/6/7/8/deep.bib bib",
+                                   "fig.PNG image", "z\uFFFD.sty style"));
 }
 
 TEST(OpenProject, ListsTheFirst5000FilesAndStops) {
@@ -112,6 +113,43 @@ TEST(ProjectText, FailuresNameTheFileAsItWasGiven) {
   EXPECT_EQ(failure_of([&] { write_project_text(project.path(), "chapter.tex", ""); }),
             "chapter.tex: Is a directory (os error 21)");
   EXPECT_THAT(project.files(), testing::ElementsAre("latin.tex", "main.tex"));
+}
+
+TEST(ProjectText, ASaveThroughALinkReachesItsTargetAndKeepsTheLink) {
+  const TempFolder shared{{"refs.bib", "@book{old}"}, {"styles/thesis.sty", "old"}};
+  const TempFolder project{{"chapters/one.tex", "one"}};
+  project.link("refs.bib", shared / "refs.bib");
+  // A chain of links, relative ones among them, ends at one file all the same.
+  project.link("styles/thesis.sty", shared / "styles/thesis.sty");
+  project.link("thesis.sty", "styles/thesis.sty");
+  project.link("intro.tex", "chapters/one.tex");
+  const std::pair<std::string, Path> saves[] = {
+      {"refs.bib", shared / "refs.bib"},
+      {"thesis.sty", shared / "styles/thesis.sty"},
+      {"intro.tex", project / "chapters/one.tex"},
+  };
+  for (const auto& [path, target] : saves) {
+    EXPECT_EQ(project_save_target(project.path(), path), target) << path;
+    write_project_text(project.path(), path, "new " + path);
+    EXPECT_TRUE(is_link(project / path)) << path;
+    EXPECT_EQ(read_file(target), "new " + path);
+  }
+  EXPECT_THAT(shared.files(), testing::ElementsAre("refs.bib", "styles/thesis.sty"));
+  EXPECT_THAT(project.files(), testing::ElementsAre("chapters/one.tex", "intro.tex", "refs.bib",
+                                                    "styles/thesis.sty", "thesis.sty"));
+}
+
+TEST(ProjectText, ALinkToNothingIsRefusedAndNothingIsCreated) {
+  const TempFolder home;
+  const ScopedVariable home_variable("HOME", home.path());
+  const TempFolder project;
+  project.link("refs.bib", home / "shared/refs.bib");
+  EXPECT_EQ(failure_of([&] { write_project_text(project.path(), "refs.bib", "x"); }),
+            "refs.bib: it is a link to ~/shared/refs.bib, which doesn't exist");
+  EXPECT_TRUE(home.files().empty());
+  EXPECT_THAT(project.files(), testing::ElementsAre("refs.bib"));
+  EXPECT_EQ(shown_save_target(home / "a/../b.bib"), "~/b.bib");
+  EXPECT_EQ(shown_save_target("/srv/refs.bib"), "/srv/refs.bib");
 }
 
 TEST(ProjectBytes, FiguresAreCheckedByNameAndSizeAlone) {

@@ -18,10 +18,15 @@ std::string failure_reason(std::string_view service, const HttpError& error) {
   if (error.timed_out()) return "the connection timed out";
   if (error.failure == HttpFailure::HostNotFound)
     return fmt::format("{} couldn't be reached", service);
-  if (error.failure == HttpFailure::ConnectFailed) {
-    return fmt::format("the connection to {} failed", service);
+  if (error.failure == HttpFailure::SchemeRefused) {
+    return fmt::format("{} sent Orvu on to an address that isn't on the web", service);
   }
-  return error.what();
+  if (error.failure == HttpFailure::TooManyRedirects) return "too many redirects";
+  if (error.failure == HttpFailure::TooLarge) {
+    return fmt::format("{} sent a larger answer than a record can be", service);
+  }
+  // The client's own words, such as of a certificate that isn't trusted, are no help here.
+  return fmt::format("the connection to {} failed", service);
 }
 
 /// The answer of `service`, whose body is read only for status 200, and is then valid text.

@@ -57,7 +57,11 @@ TEST(LookupError, NamesTheReasonInsideOneSentence) {
             sentence("the connection to doi.example failed"));
   EXPECT_EQ(described(HttpFailure::TooManyRedirects, "too many redirects"),
             sentence("too many redirects"));
-  EXPECT_EQ(described(HttpFailure::Other), sentence("the client's words"));
+  EXPECT_EQ(described(HttpFailure::SchemeRefused, "configured for https only: file:///etc/passwd"),
+            sentence("doi.example sent Orvu on to an address that isn't on the web"));
+  EXPECT_EQ(described(HttpFailure::TooLarge),
+            sentence("doi.example sent a larger answer than a record can be"));
+  EXPECT_EQ(described(HttpFailure::Other), sentence("the connection to doi.example failed"));
 }
 
 }  // namespace

@@ -79,8 +79,18 @@ Error describe_fetch_error(const std::string& host, const HttpError& error) {
       return Error("The connection to {} failed. You might be offline.", host);
     case HttpFailure::TimedOut:
     case HttpFailure::ConnectTimedOut: return Error("{} took too long to answer.", host);
-    default: return Error("{} couldn't be loaded: {}.", host, error.what());
+    // The address was checked before the fetch, so these come from where a redirect leads.
+    case HttpFailure::SchemeRefused:
+      return Error("{} sent Orvu on to an address that isn't a web page, so Orvu didn't follow it.",
+                   host);
+    case HttpFailure::InvalidRequest:
+      return Error("{} sent Orvu on to an address that can't be loaded.", host);
+    case HttpFailure::TooLarge: return Error("{} sent more than Orvu keeps of a page.", host);
+    case HttpFailure::Cancelled: return Error("Loading {} was stopped.", host);
+    // Such as a certificate that isn't trusted; the client's own words are no help to the writer.
+    case HttpFailure::Other: break;
   }
+  return Error("Orvu couldn't load the page from {}. Check the address and try again.", host);
 }
 
 void require_success(const std::string& host, int status) {

@@ -102,6 +102,7 @@ TEST_F(PageFetch, AFetchAgainSwapsBackAndForthByteForByte) {
 TEST_F(PageFetch, FailuresNameTheSiteAndWriteNothing) {
   serve_redirect("/moved", "/gone");
   serve_redirect("/loop", "/loop");
+  serve_redirect("/to-file", "file:///etc/passwd");
   serve("/private", {{"status", 403}});
   serve("/busy", {{"status", 429}});
   serve("/broken", {{"status", 502}});
@@ -111,6 +112,8 @@ TEST_F(PageFetch, FailuresNameTheSiteAndWriteNothing) {
   const std::pair<const char*, const char*> cases[] = {
       {"/moved", "127.0.0.1 says this page doesn't exist."},
       {"/loop", "127.0.0.1 redirected too many times."},
+      {"/to-file",
+       "127.0.0.1 sent Orvu on to an address that isn't a web page, so Orvu didn't follow it."},
       {"/private", "127.0.0.1 didn't allow Orvu to load this page."},
       {"/busy", "127.0.0.1 asked Orvu to slow down. Try again later."},
       {"/broken", "127.0.0.1 answered with an error (502)."},

@@ -29,6 +29,7 @@ class Planner {
     read_contents();
     if (options_.include_bbl) add_bibliography();
     measure();
+    if (options_.strip_comments) warn_kept_comment_environments();
     return std::move(plan_);
   }
 
@@ -57,6 +58,7 @@ class Planner {
 
   void flatten() {
     Flattened flat = flatten_includes(paths_, main_text_);
+    inlined_ = flat.inlined;
     main_text_ = std::move(flat.text);
     for (const std::string& warning : flat.warnings) warn(warning);
     const PackagePaths still_needed = scan_sources(paths_, main_text_, {}).files;
@@ -103,9 +105,28 @@ class Planner {
     }
   }
 
+  /// Named where they are written, which a flattened main file no longer tells.
+  void warn_kept_comment_environments() {
+    PackagePaths sources = inlined_;
+    for (const std::string& path : scan_.files) sources.insert(path);
+    for (const std::string& path : sources) {
+      if (!path.ends_with(".tex")) continue;
+      const std::string text =
+          path == paths_.main ? original_main_ : read_file(paths_.project / path);
+      for (const size_t line : comment_environment_lines(text)) {
+        warn(fmt::format(
+            "{}, line {} holds a comment environment. Its text stays in the package, where anyone "
+            "can read it; delete it if it is private.",
+            path, line));
+      }
+    }
+  }
+
   const BuildPaths& paths_;
   const SubmissionOptions& options_;
   std::string main_text_;
+  const std::string original_main_ = main_text_;
+  PackagePaths inlined_;
   SourceScan scan_;
   SubmissionPlan plan_;
 };

@@ -14,6 +14,7 @@
 namespace orvu {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
@@ -163,6 +164,34 @@ TEST(Submission, StrippedCommentsTakeNothingThatIsTypeset) {
   const std::string text = typeset_alone(stripped, "main.tex");
   EXPECT_THAT(text, HasSubstr("5%. Link x % y"));
   EXPECT_EQ(text, typeset_alone(plan_submission(project.path(), "main.tex", {}), "main.tex"));
+}
+
+TEST(Submission, EveryKeptCommentEnvironmentIsNamedWhereItIsWritten) {
+  const TempFolder project{
+      {"main.tex",
+       "\\documentclass{article}\\usepackage{comment}\n\\begin{document}\n"
+       "% \\begin{comment} is no environment here\n% private one\n"
+       "Shown.\n\\begin{comment}\nHidden one.\n\\end{comment}\n\\input{chapter}\n"
+       "\\verb|\\begin{comment}| \\end{document}\n"},
+      {"chapter.tex", "Chapter.\n\\begin{comment}\nHidden two.\n\\end{comment}\n"}};
+  for (const bool flatten : {false, true}) {
+    SCOPED_TRACE(flatten);
+    const SubmissionPlan plan =
+        plan_submission(project.path(), "main.tex", {.flatten = flatten, .strip_comments = true});
+    const std::string_view advice =
+        "holds a comment environment. Its text stays in the package, where anyone can read it; "
+        "delete it if it is private.";
+    // After the other warnings, in the order of the files and their lines.
+    ASSERT_GE(plan.warnings.size(), 2u);
+    EXPECT_THAT(std::vector(plan.warnings.end() - 2, plan.warnings.end()),
+                ElementsAre(fmt::format("chapter.tex, line 2 {}", advice),
+                            fmt::format("main.tex, line 6 {}", advice)));
+    EXPECT_THAT(plan.contents.at("main.tex"), Not(HasSubstr("private")));
+    EXPECT_THAT(typeset_alone(plan, "main.tex"),
+                AllOf(HasSubstr("Shown."), HasSubstr("Chapter."), Not(HasSubstr("Hidden"))));
+  }
+  EXPECT_THAT(plan_submission(project.path(), "main.tex", {}).warnings,
+              testing::Each(Not(HasSubstr("comment environment"))));
 }
 
 TEST(Submission, TheArchiveIsAlwaysTheSameAndAFailureKeepsTheOldOne) {

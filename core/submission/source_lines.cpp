@@ -141,6 +141,20 @@ std::string source_code(std::string_view text) {
   return code;
 }
 
+std::vector<size_t> comment_environment_lines(std::string_view text) {
+  std::vector<size_t> lines;
+  const std::vector<SourceLine> source = read_source_lines(text);
+  for (size_t at = 0; at < source.size(); ++at) {
+    // Code holds no comment and blanks what is read verbatim, so each begin here is one.
+    std::string_view code = source[at].code;
+    for (size_t found; (found = code.find("\\begin{comment}")) != code.npos;) {
+      lines.push_back(at + 1);
+      code.remove_prefix(found + 1);
+    }
+  }
+  return lines;
+}
+
 std::string strip_package_comments(std::string_view text) {
   std::string stripped;
   for (const SourceLine& line : read_source_lines(text)) {

@@ -25,6 +25,10 @@ std::vector<SourceLine> read_source_lines(std::string_view text);
 /// The `code` of all lines together.
 std::string source_code(std::string_view text);
 
+/// The lines, counted from 1, on which a `comment` environment begins; its text is no TeX comment
+/// and stays where comments are stripped.
+std::vector<size_t> comment_environment_lines(std::string_view text);
+
 /// `text` without its comments, in a form that TeX typesets the same way.
 std::string strip_package_comments(std::string_view text);
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <set>
+#include <unordered_map>
 
 #include "platform/folders.h"
 #include "project/new_project.h"
@@ -30,6 +31,33 @@ Path defused(const Path& relative) {
   if (name != "latexmkrc" && name != ".latexmkrc") return relative;
   return relative.parent_path() / (name.native() + ".txt");
 }
+
+/// Where each entry of an archive would land, so that no entry replaces another or stands where
+/// another needs a folder.
+class LandingPaths {
+ public:
+  /// Throws `SharedPath` with the stored names of `name` and the entry it collides with.
+  void add(const std::string& name, const Path& landing, bool is_folder) {
+    Path folder;
+    for (auto part = landing.begin(); part != landing.end(); ++part) {
+      folder /= *part;
+      const bool last = std::next(part) == landing.end();
+      const auto [known, added] =
+          paths_.try_emplace(folder.native(), Landing{name, !last || is_folder});
+      if (added) continue;
+      // Folders may be named again, by their own entry or by the entries inside them.
+      if (known->second.is_folder && (!last || is_folder)) continue;
+      throw ArchiveError(ArchiveFault::SharedPath, known->second.name, name);
+    }
+  }
+
+ private:
+  struct Landing {
+    std::string name;
+    bool is_folder;
+  };
+  std::unordered_map<std::string, Landing> paths_;
+};
 
 class Unpacking {
  public:
@@ -69,7 +97,35 @@ class Unpacking {
   std::set<std::string> folders_;
 };
 
+/// Reads every entry's name before anything is written, so that an archive whose entries collide is
+/// refused whole. A tar stream is read through once more for it.
+void refuse_shared_paths(const Path& archive, ArchiveKind kind) {
+  ArchiveReader reader(archive, kind);
+  LandingPaths paths;
+  uint64_t files = 0;
+  // A stream is read as far as the unpacking would read it, so a bomb ends here as it would there.
+  uint64_t file_bytes = 0;
+  uint64_t skipped_bytes = 0;
+  while (const auto entry = reader.next()) {
+    const auto relative = safe_entry_path(entry->name);
+    const bool is_file = relative && !is_skipped_entry(*relative) && entry->kind == FileKind::File;
+    if (is_file) {
+      if (++files > max_unpacked_files) throw ArchiveError(ArchiveFault::TooManyFiles);
+      paths.add(entry->name, defused(*relative), false);
+    } else if (relative && !is_skipped_entry(*relative) && entry->kind == FileKind::Folder) {
+      paths.add(entry->name, *relative, true);
+    }
+    if (kind == ArchiveKind::Zip) continue;
+    if (is_file) {
+      file_bytes += reader.discard(max_unpacked_bytes - file_bytes);
+    } else {
+      skipped_bytes += reader.discard(max_skipped_bytes - skipped_bytes);
+    }
+  }
+}
+
 void unpack_entries(const Path& archive, ArchiveKind kind, Unpacking& unpacking) {
+  refuse_shared_paths(archive, kind);
   ArchiveReader reader(archive, kind);
   const bool is_stream = kind != ArchiveKind::Zip;
   while (const auto entry = reader.next()) {
@@ -117,10 +173,17 @@ void extract_archive_project(const Path& project, const Path& archive, ArchiveKi
   const Path temporary = temporary_folder(project);
   create_folder(temporary);
   Unpacking unpacking(temporary);
-  if (kind == ArchiveKind::Gzip) {
-    unpack_single_file(archive, unpacking);
-  } else {
-    unpack_entries(archive, kind, unpacking);
+  try {
+    if (kind == ArchiveKind::Gzip) {
+      unpack_single_file(archive, unpacking);
+    } else {
+      unpack_entries(archive, kind, unpacking);
+    }
+  } catch (const FileError& error) {
+    // The hidden folder is Orvu's own; the writer knows the file by its place in the project.
+    if (!is_inside(error.path(), temporary)) throw;
+    throw FileError(project / error.path().lexically_relative(temporary), error.reason(),
+                    error.code());
   }
   if (unpacking.wrote_nothing()) throw ArchiveError(ArchiveFault::EmptyArchive);
 

@@ -96,12 +96,63 @@ TEST_F(ArchiveProjects, GiveEachRefusalItsOwnSentenceAndLeaveNothing) {
                          "  d.type = tarfile.DIRTYPE\n  t.addfile(d)\"")),
             "out holds more than 20000 files. Extract it yourself and open the folder.");
 
+  // A name the file system can't hold is named by its place in the project, not Orvu's own folder.
+  const std::string long_name(300, 'n');
+  EXPECT_EQ(refusal(pack(fmt::format("python3 -c \"import tarfile, io\nwith tarfile.open('out', "
+                                     "'w') as t: t.addfile(tarfile.TarInfo('{}'), io.BytesIO())\"",
+                                     long_name))),
+            fmt::format("Orvu couldn't access {}: File name too long (os error 36)",
+                        parent / "New" / long_name));
+
   parent.write("Taken/keep", "kept");
   EXPECT_EQ(failure_of([&] {
               create_project_from_archive(pack("tar -cf out paper"), parent.path(), "Taken");
             }),
             fmt::format("{} already exists. Pick another name.", parent / "Taken"));
   EXPECT_EQ(parent.read("Taken/keep"), "kept");
+}
+
+TEST_F(ArchiveProjects, RefuseTwoEntriesThatWouldLandOnOnePathAndNameThem) {
+  // Each archive holds these entries in this order; a name ending in "/" is a folder.
+  const std::pair<const char*, const char*> archives[] = {
+      {"paper/main.tex paper/main.tex", "paper/main.tex and paper/main.tex"},
+      {"a a/b.tex", "a and a/b.tex"},
+      {"a/b.tex a", "a/b.tex and a"},
+      {"a/ a", "a/ and a"},
+      {"paper/main.tex paper/./main.tex", "paper/main.tex and paper/./main.tex"},
+      {"latexmkrc.txt latexmkrc", "latexmkrc.txt and latexmkrc"},
+  };
+  for (const char* kind : {"zip", "tar"}) {
+    for (const auto& [entries, names] : archives) {
+      SCOPED_TRACE(fmt::format("{}: {}", kind, entries));
+      const std::string script = fmt::format(
+          "import sys, io, tarfile, zipfile, warnings\n"
+          "warnings.simplefilter('ignore')\n"
+          "names = sys.argv[2:]\n"
+          "if sys.argv[1] == 'zip':\n"
+          " with zipfile.ZipFile('out', 'w') as z:\n"
+          "  for n in names:\n"
+          "   i = zipfile.ZipInfo(n)\n"
+          "   i.filename = n\n"
+          "   z.writestr(i, '' if n.endswith('/') else n)\n"
+          "else:\n"
+          " with tarfile.open('out', 'w') as t:\n"
+          "  for n in names:\n"
+          "   i = tarfile.TarInfo(n)\n"
+          "   if n.endswith('/'): i.type = tarfile.DIRTYPE; t.addfile(i)\n"
+          "   else: i.size = len(n); t.addfile(i, io.BytesIO(n.encode()))\n");
+      EXPECT_EQ(refusal(pack(fmt::format("python3 -c \"{}\" {} {}", script, kind, entries))),
+                fmt::format("out holds {}, which would land on one path in the project, so Orvu "
+                            "didn't extract it. Extract it yourself and keep the one you need.",
+                            names));
+    }
+  }
+  // A folder named twice is one folder.
+  files.write("single/keep.tex", "K");
+  create_project_from_archive(
+      pack("zip -q out.zip single/ single/ single/keep.tex && mv out.zip out"), parent.path(),
+      "Twice");
+  EXPECT_THAT(parent.files("Twice"), ElementsAre("keep.tex"));
 }
 
 TEST_F(ArchiveProjects, NeitherRunGitsConfigNorLatexmksPerl) {

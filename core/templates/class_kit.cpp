@@ -134,6 +134,61 @@ bool is_version(std::string_view word) {
   });
 }
 
+bool is_punctuation(char c) {
+  return !is_ascii_alphanumeric(static_cast<unsigned char>(c)) &&
+         !is_whitespace(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80;
+}
+
+/// `text` without the control sequences that only TeX expands, such as "\RCSdate, \@journal",
+/// and without the punctuation that stood beside them. Braces go too; "\&" is its character.
+std::string without_macros(std::string_view text) {
+  constexpr char dropped = '\x01';
+  std::string kept;
+  for (size_t at = 0; at < text.size();) {
+    const char c = text[at];
+    if (c != '\\') {
+      if (c != '{' && c != '}') kept += c;
+      ++at;
+      continue;
+    }
+    size_t end = at + 1;
+    while (end < text.size() &&
+           (is_ascii_letter(static_cast<unsigned char>(text[end])) || text[end] == '@')) {
+      ++end;
+    }
+    if (end > at + 1) {
+      kept += dropped;
+      at = end;
+    } else {
+      if (end < text.size()) kept += text[end];
+      at = end + 1;
+    }
+  }
+
+  std::string readable;
+  for (size_t at = 0; at < kept.size(); ++at) {
+    if (kept[at] != dropped) {
+      readable += kept[at];
+      continue;
+    }
+    // The punctuation before the macro, blanks between them allowed, goes with it.
+    size_t punctuation = readable.size();
+    while (punctuation > 0 &&
+           (is_punctuation(readable[punctuation - 1]) ||
+            is_whitespace(static_cast<unsigned char>(readable[punctuation - 1])))) {
+      --punctuation;
+    }
+    std::string blanks;
+    for (size_t i = punctuation; i < readable.size(); ++i) {
+      if (!is_punctuation(readable[i])) blanks += readable[i];
+    }
+    readable.resize(punctuation);
+    readable += blanks.empty() ? " " : blanks;
+    while (at + 1 < kept.size() && is_punctuation(kept[at + 1]) && kept[at + 1] != dropped) ++at;
+  }
+  return readable;
+}
+
 bool is_usable_option(std::string_view name) {
   return !name.empty() && name.find_first_of(" #\\{}") == name.npos;
 }
@@ -147,7 +202,8 @@ std::optional<std::string> read_class_description(std::string_view class_text) {
   const auto name = read_delimited_group(std::string_view(text).substr(at + 14), '{', '}');
   const auto details = name ? read_delimited_group(name->rest, '[', ']') : std::nullopt;
   if (!details) return std::nullopt;
-  auto words = split_words(details->inside);
+  const std::string readable = without_macros(details->inside);
+  auto words = split_words(readable);
   auto start = words.begin();
   if (start != words.end() && is_date(*start)) ++start;
   if (start != words.end() && is_version(*start)) ++start;

@@ -105,6 +105,8 @@ TEST_F(MakingTemplates, ImportsAJournalKitWithItsStyleAndOptions) {
   const TemplateInfo info = import_class_template(store.path(), {kit});
   EXPECT_EQ(info.kind, TemplateKind::Class);
   EXPECT_EQ(info.class_name, "elsarticle");
+  // Its \ProvidesClass holds only macros, which give no description.
+  EXPECT_EQ(info.description, "");
   EXPECT_EQ(info.bibliography_style, "elsarticle-num");
   EXPECT_THAT(info.class_options, testing::IsSupersetOf({"review", "preprint", "doubleblind"}));
   EXPECT_THAT(info.files, ElementsAre("elsarticle-harv.bst", "elsarticle-num-names.bst",
@@ -151,6 +153,11 @@ TEST(ClassFiles, DescribeThemselvesAndTheirOptions) {
       {"\\ProvidesClass{jx}[2024 Example class]", "Example class"},
       {"\\ProvidesClass{jx}[V2 Example]", "Example"},
       {"\\ProvidesClass{jx}[1.0, Example]", "1.0, Example"},
+      // Macros that only TeX expands are no words.
+      {"\\ProvidesClass{\\@shortjid}[\\RCSdate, \\RCSversion: \\@journal]", std::nullopt},
+      {"\\ProvidesClass{jx}[2024/05/01 v2 \\jname{} class, \\@version]", "class"},
+      {"\\ProvidesClass{jx}[\\filedate\\space Journal of Examples (\\fileversion)]",
+       "Journal of Examples"},
   };
   for (const auto& [text, description] : descriptions) {
     EXPECT_EQ(read_class_description(text), description) << text;

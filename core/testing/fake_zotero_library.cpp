@@ -136,6 +136,18 @@ WriteOutcome FakeLibrary::patch_item(const std::string& key, uint64_t version) {
   return Saved{{key, found->second.data, found->second.version}};
 }
 
+RestoreOutcome FakeLibrary::restore_item(const std::string& key, uint64_t version) {
+  use_connection();
+  calls.push_back("restore_item");
+  ++writes;
+  if (refuse_patches) return Failed{*refuse_patches};
+  const auto found = items_.find(key);
+  if (found == items_.end()) return Gone{};
+  if (found->second.version > version) return Conflict{};
+  edit(key, {{"deleted", 0}});
+  return Saved{{key, found->second.data, found->second.version}};
+}
+
 std::string FakeLibrary::download_file(const std::string& key) {
   calls.push_back("download_file");
   const auto found = files_.find(key);
@@ -178,6 +190,17 @@ void FakeLibrary::delete_for_good(const std::string& key) {
   }
   items_.erase(key);
   deleted_[key] = version;
+}
+
+void FakeLibrary::delete_collection(const std::string& key) {
+  std::erase_if(collections_, [&](const Collection& collection) { return collection.key == key; });
+  for (const std::string& item : items_in(key)) {
+    Json kept = Json::array();
+    for (const std::string& other : json_string_list(json_member(data(item), "collections"))) {
+      if (other != key) kept.push_back(other);
+    }
+    edit(item, {{"collections", kept}});
+  }
 }
 
 void FakeLibrary::replace_file(const std::string& key, std::string contents) {

@@ -24,6 +24,7 @@ class FakeLibrary final : public SyncRemote {
                                const std::optional<std::string>& parent) override;
   std::vector<WriteOutcome> post_items(std::span<const Json> items) override;
   WriteOutcome patch_item(const std::string& key, uint64_t version) override;
+  RestoreOutcome restore_item(const std::string& key, uint64_t version) override;
   std::string download_file(const std::string& key) override;
   UploadOutcome upload_file(const std::string& key, std::string_view file_name,
                             std::string_view contents, uint64_t mtime) override;
@@ -33,6 +34,8 @@ class FakeLibrary final : public SyncRemote {
   std::string add(Json data);
   void edit(const std::string& key, const Json& fields);
   void delete_for_good(const std::string& key);
+  /// Deletes the collection and takes its items out of it; the items themselves stay.
+  void delete_collection(const std::string& key);
   void replace_file(const std::string& key, std::string contents);
 
   const Json& data(const std::string& key) const { return items_.at(key).data; }
@@ -59,7 +62,7 @@ class FakeLibrary final : public SyncRemote {
   bool storage_full = false;
   /// How many more patches and uploads get through before the connection drops for good.
   std::optional<size_t> connection_lasts;
-  /// What `patch_item` answers instead of trashing, such as "status 500".
+  /// What `patch_item` and `restore_item` answer instead of a change, such as "status 500".
   std::optional<std::string> refuse_patches;
   std::string root = "ROOT0000";
 

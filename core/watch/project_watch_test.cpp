@@ -106,6 +106,26 @@ TEST_F(Watching, OwnSavesAreNoNews) {
   EXPECT_THAT(reported(), ElementsAre("modified main.tex"));
 }
 
+TEST_F(Watching, AFileOutsideThatALinkLeadsToIsWatchedUnderTheLinksName) {
+  const TempFolder shared{{"refs.bib", "shared"}};
+  project.link("refs.bib", shared / "refs.bib");
+  start();
+  shell(fmt::format("echo theirs >> {}", shared / "refs.bib"));
+  EXPECT_THAT(reported(), ElementsAre("modified refs.bib"));
+  // Editors that save by a rename replace the file in its folder.
+  shell(fmt::format("echo again > {0}.new; mv {0}.new {0}", shared / "refs.bib"));
+  EXPECT_THAT(reported(), ElementsAre("modified refs.bib"));
+  save("refs.bib", "mine");
+  EXPECT_THAT(reported(), IsEmpty());
+  EXPECT_EQ(shared.read("refs.bib"), "mine");
+  // A link that comes later is followed out too.
+  shared.write("thesis.sty", "x");
+  project.link("thesis.sty", shared / "thesis.sty");
+  EXPECT_THAT(reported(), ElementsAre("created thesis.sty"));
+  shell(fmt::format("echo theirs >> {}", shared / "thesis.sty"));
+  EXPECT_THAT(reported(), ElementsAre("modified thesis.sty"));
+}
+
 TEST_F(Watching, QuietWritesAndAnnouncedRemovalsAreNoNewsOnce) {
   start();
   watch.remember_written_contents(project / "new.tex", "new", OwnWrite::Quiet);

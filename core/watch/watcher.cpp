@@ -1,5 +1,6 @@
 #include "watch/watcher.h"
 
+#include "platform/folders.h"
 #include "platform/thread_name.h"
 #include "watch/watch_paths.h"
 
@@ -33,8 +34,15 @@ Watcher::Watcher(const Path& root, Listener listener)
     : root_(root),
       listener_(std::move(listener)),
       notifier_(root, [root](const Path& folder) { return is_watched_folder(root, folder); }),
-      snapshot_{root, snapshot_project_tree(root)},
-      thread_([this](std::stop_token stop) { run(stop); }) {}
+      snapshot_{root, snapshot_project_tree(root)} {
+  std::vector<std::string> keys;
+  for (const auto& [key, entry] : snapshot_.entries) {
+    if (!entry.folder) keys.push_back(key);
+  }
+  follow_links_out(keys);
+  // The notifier is the thread's alone from here on.
+  thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
+}
 
 void Watcher::remember(const Path& file, std::string_view bytes, OwnWrite kind) {
   const auto [path_class, key] = classify_watch_path(root_, file);
@@ -70,8 +78,29 @@ Watcher::Batch Watcher::collect_batch(std::stop_token stop) {
 
 void Watcher::report(const Batch& batch) {
   ProjectChanged changed{root_, compute_project_changes(snapshot_, batch.dirty), batch.repository};
+  std::vector<std::string> arrived;
+  for (const ProjectChange& change : changed.changes) {
+    if (!change.folder && change.kind != ProjectChangeKind::Removed) arrived.push_back(change.path);
+  }
+  follow_links_out(arrived);
   digests_.drop_own_writes(root_, changed.changes);
   if (!changed.changes.empty() || changed.repository) listener_(changed);
+}
+
+}  // namespace orvu
+
+namespace orvu {
+
+void Watcher::follow_links_out(const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    const Path file = root_ / key;
+    if (links_out_.contains(key) || !is_link(file)) continue;
+    // A shared bibliography or style edited by another program shows as its link's change.
+    const auto target = try_canonical_path(file);
+    if (target && !is_inside(*target, root_) && notifier_.watch_linked_file(*target, file)) {
+      links_out_.insert(key);
+    }
+  }
 }
 
 }  // namespace orvu

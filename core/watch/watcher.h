@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "platform/change_notifier.h"
@@ -46,6 +47,8 @@ class Watcher {
   void run(std::stop_token stop);
   Batch collect_batch(std::stop_token stop);
   void report(const Batch& batch);
+  /// Watches the files outside the project that links among `keys` lead to.
+  void follow_links_out(const std::vector<std::string>& keys);
 
   const Path root_;
   Listener listener_;
@@ -53,6 +56,7 @@ class Watcher {
   ChangeNotifier notifier_;
   TreeSnapshot snapshot_;
   WrittenDigests digests_;
+  std::set<std::string> links_out_;
   std::jthread thread_;
 };
 

@@ -1,6 +1,7 @@
 import { execFileSync } from "node:child_process";
 import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { delimiter, join } from "node:path";
+import { deflateSync } from "node:zlib";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
 import { freePort } from "./harness/ports";
@@ -197,7 +198,8 @@ We count the fish.
   const kept = await orvu.text(DIALOG);
   expect(kept).toContain("2 images in figures");
   expect(kept).toContain("1 comment from Word is left out.");
-  expect(kept).toContain("Merged cells, colours and borders are simplified.");
+  // The merged cell comes through, and the table has no colours to lose.
+  expect(kept).not.toContain("simplified");
   await shoot(orvu, "convert-import-done");
   await orvu.click("Done");
   // The project that was open before has a preview too: the new one is shown first.
@@ -333,6 +335,84 @@ test("a cancelled export shows no error and leaves no Pandoc and no work folder"
     (existsSync(work) ? readdirSync(work) : []).every((name) => !name.startsWith("export-")),
   );
   expect(existsSync(join(desktop.home.path, "long.epub"))).toBe(false);
+});
+
+/** A one-page PDF of `count` translucent squares, which takes seconds to draw. */
+function slowPdf(count: number): Uint8Array {
+  const operations = ["/G gs"];
+  for (let index = 0; index < count; index++) {
+    const [x, y, shade] = [(index * 7919) % 600, (index * 104729) % 800, (index % 97) / 97];
+    operations.push(`${shade.toFixed(2)} 0.4 1 rg ${x} ${y} 3 3 re f`);
+  }
+  const content = deflateSync(operations.join("\n"));
+  const objects = [
+    Buffer.from("<< /Type /Catalog /Pages 2 0 R >>"),
+    Buffer.from("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+    Buffer.from(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R " +
+        "/Resources << /ExtGState << /G << /ca 0.4 >> >> >> >>",
+    ),
+    Buffer.concat([
+      Buffer.from(`<< /Length ${content.length} /Filter /FlateDecode >>\nstream\n`),
+      content,
+      Buffer.from("\nendstream"),
+    ]),
+  ];
+  const parts = [Buffer.from("%PDF-1.4\n")];
+  const offsets: number[] = [];
+  let length = parts[0].length;
+  objects.forEach((object, index) => {
+    offsets.push(length);
+    const part = Buffer.concat([
+      Buffer.from(`${index + 1} 0 obj\n`),
+      object,
+      Buffer.from("\nendobj\n"),
+    ]);
+    parts.push(part);
+    length += part.length;
+  });
+  const table = offsets.map((offset) => `${String(offset).padStart(10, "0")} 00000 n \n`).join("");
+  parts.push(
+    Buffer.from(
+      `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n${table}` +
+        `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${length}\n%%EOF\n`,
+    ),
+  );
+  return Buffer.concat(parts);
+}
+
+test("Cancel while a PDF figure is drawn ends the export at once and leaves nothing", async ({
+  start,
+  desktop,
+}) => {
+  const figure = slowPdf(400_000);
+  const orvu = await start({
+    project: {
+      "main.tex":
+        "\\documentclass{article}\\usepackage{graphicx}\n\\begin{document}\nFigures.\n" +
+        "\\includegraphics{one}\\includegraphics{two}\\includegraphics{three}\n\\end{document}\n",
+      "one.pdf": figure,
+      "two.pdf": figure,
+      "three.pdf": figure,
+    },
+    env: WITH_PANDOC,
+  });
+  await orvu.waitForText("Figures.");
+  await openFromPalette(orvu, "Export as Word document");
+  await orvu.waitForText("Headings, lists", DIALOG, 60_000);
+  await orvu.click("Export...");
+  await desktop.pickPath("Export as Word document", join(desktop.home.path, "figures"));
+  await orvu.waitForText("Turning PDF figures into images, 1 of 3", DIALOG, 60_000);
+  await orvu.click("Cancel");
+  const cancelled = Date.now();
+  await orvu.waitForText("Ctrl+↵ to export", DIALOG);
+  expect(Date.now() - cancelled).toBeLessThan(1000);
+  expect(await orvu.count(`${DIALOG} [role=alert]`)).toBe(0);
+  const work = join(desktop.home.path, ".cache/app.orvu.Orvu/convert");
+  await waitFor("no staged picture to stay", async () =>
+    (existsSync(work) ? readdirSync(work) : []).every((name) => !name.startsWith("staged-")),
+  );
+  expect(existsSync(join(desktop.home.path, "figures.docx"))).toBe(false);
 });
 
 test("a document dropped on the start screen is imported from Orvu's own copy", async ({

@@ -1,6 +1,7 @@
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
+import { makeReadOnly } from "./harness/folders";
 import type { Orvu } from "./harness/orvu";
 import { test } from "./harness/test";
 
@@ -45,4 +46,43 @@ test("history compares, restores after keeping the current text, and names copie
   await orvu.click("Restore as a copy");
   await expect.poll(() => existsSync(join(orvu.project, "main (restored 2).tex"))).toBe(true);
   expect(readFileSync(join(orvu.project, "main (restored).tex"), "utf8")).toContain("Tides");
+});
+
+test("a version that can't be kept, and a damaged history, are told once", async ({
+  start,
+  desktop,
+}) => {
+  const history = join(desktop.home.environment.XDG_DATA_HOME ?? "", "app.orvu.Orvu/history");
+  mkdirSync(history, { recursive: true });
+  const writable = await makeReadOnly(history);
+  const project = desktop.home.write({ "main.tex": MAIN }, "paper");
+  let orvu = await start({ project });
+  await orvu.changeSettings({ editorMode: "source" });
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End");
+  await orvu.type("% one");
+  await expect.poll(() => orvu.read("main.tex"), { timeout: 10_000 }).toContain("% one");
+  await orvu.waitForText("Orvu couldn't keep a version of main.tex in the file history.");
+  await writable();
+
+  await orvu.press("Ctrl+End");
+  await orvu.type(" two");
+  await expect.poll(() => orvu.read("main.tex"), { timeout: 10_000 }).toContain(" two");
+  // The dialog keeps the version that waits for its turn first.
+  await showHistory(orvu);
+  await orvu.quit();
+  const [store] = readdirSync(history);
+  writeFileSync(join(history, store, "index.json"), '{"next":');
+
+  orvu = await start({ project });
+  await orvu.changeSettings({ editorMode: "source" });
+  await orvu.runFromPalette("file history");
+  await orvu.waitForText("The file history is damaged, so its versions can't be shown.");
+  expect(await orvu.text("[aria-label=Versions]")).not.toContain("JSON");
+  await orvu.press("Escape");
+  await (await orvu.find(EDITOR)).click();
+  await orvu.press("Ctrl+End");
+  await orvu.type(" three");
+  await orvu.waitForText("The file history was damaged, so Orvu started it afresh.");
+  await orvu.waitForText(join(history, store, "objects.damaged-"));
 });

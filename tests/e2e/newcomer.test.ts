@@ -181,7 +181,7 @@ test("a newcomer's sitting with the mouse", async ({ start, desktop }) => {
   // A commit, pushed to a server.
   const server = join(desktop.home.path, "server.git");
   git(desktop.home.path, "init", "--quiet", "--bare", "--initial-branch=main", server);
-  await orvu.click("Sync");
+  await orvu.click("Versions");
   await orvu.waitForText("Track this project with Git", SYNC);
   await orvu.click("Start tracking");
   await orvu.fill("Name", "Ada Lovelace");

@@ -41,6 +41,10 @@ test("the .deb's program starts from a terminal and from its desktop entry", asy
   const entry = join(root, "usr/share/applications/app.orvu.Orvu.desktop");
   const fields = readFileSync(entry, "utf8");
   expect(fields).toMatch(/^Exec=orvu %f$/m);
+  // Debian's policy asks for these, and scripts/package fails when lintian finds them missing.
+  const copyright = readFileSync(join(root, "usr/share/doc/orvu/copyright"), "utf8");
+  expect(copyright).toContain("Copyright 2026 the Orvu authors.");
+  expect(copyright).toContain("/usr/share/common-licenses/GPL-2");
   const icon = /^Icon=(.+)$/m.exec(fields)?.[1];
   expect(readdirSync(join(root, "usr/share/icons/hicolor/256x256/apps"))).toContain(`${icon}.png`);
 

@@ -36,7 +36,7 @@ async function scrolledTo(orvu: Orvu, selector: string): Promise<number> {
   return scrollTop(orvu);
 }
 
-/** Counts, from now on, the frames in which the fiftieth page is blank. */
+/** Counts, from now on, the frames in which the fiftieth page is blank, and marks what is shown. */
 function watchForBlankPage() {
   document.body.dataset.blankFrames = "0";
   const check = () => {
@@ -47,6 +47,7 @@ function watchForBlankPage() {
   };
   check();
   for (const canvas of document.querySelectorAll("canvas")) canvas.className = "earlier";
+  for (const page of document.querySelectorAll<HTMLElement>(".pdf-page")) page.dataset.earlier = "";
 }
 
 async function doubleClick(orvu: Orvu, selector: string): Promise<void> {
@@ -85,6 +86,8 @@ test("the PDF follows the typing in place, and positions map both ways", async (
   expect(await orvu.count("body[data-blank-frames='0']")).toBe(1);
   expect(await orvu.count(".pdf-page:nth-child(50) .earlier"), "the edited page").toBe(0);
   expect(await orvu.count(".pdf-page:nth-child(51) .earlier"), "an unchanged page").toBe(1);
+  // Pages of the same sizes change only their pictures, so that the rest isn't drawn anew.
+  expect(await orvu.count(".pdf-page[data-earlier]"), "the pages' elements").toBe(100);
 
   // With the pages in focus, the chord of "Find" searches them rather than the editor.
   await orvu.browser.execute(() => document.querySelector<HTMLElement>(".pdf-scroller")?.focus());
@@ -152,4 +155,38 @@ test("a benchmark of a damaged PDF reports so in one line, and ends", async ({ d
   const program = desktop.spawn(EXECUTABLE, ["--benchmark", join(folder, "damaged.pdf")]);
   expect(await program.exited).toBe(0);
   expect(program.output).toMatch(/^\{"error":".+"\}$/m);
+});
+
+test("the preamble marks nothing, and the last good build's badge covers no page", async ({
+  start,
+}) => {
+  const title = "\\documentclass{article}\n\\title{Tides}\\author{A. Writer}\n\\begin{document}\n";
+  const orvu = await start({
+    project: { "main.tex": `${title}\\maketitle\nTides rise and fall.\n\\end{document}\n` },
+  });
+  await orvu.changeSettings({ editorMode: "source" });
+  await orvu.find(".pdf-page canvas");
+  await (await orvu.find(".cm-content")).click();
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp");
+  await orvu.find(".pdf-sync");
+  await orvu.press("Ctrl+Home");
+  await expect.poll(() => orvu.count(".pdf-sync")).toBe(0);
+
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
+  await orvu.type(" \\sectoin");
+  await orvu.resize(720, 800);
+  await orvu.waitForText("Last good build", PANE, 20_000);
+  const overlaps = await orvu.browser.execute(() => {
+    const badge = document.querySelector(".badge")!.getBoundingClientRect();
+    return [...document.querySelectorAll(".pdf-page")].some((page) => {
+      const box = page.getBoundingClientRect();
+      return (
+        box.top < badge.bottom &&
+        badge.top < box.bottom &&
+        box.left < badge.right &&
+        badge.left < box.right
+      );
+    });
+  });
+  expect(overlaps).toBe(false);
 });

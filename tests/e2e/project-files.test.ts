@@ -37,3 +37,29 @@ test("versions are read back after a restart, also through a link", async ({ sta
   for (const { id } of versions) read.push(await orvu.call("history_read", { project: link, id }));
   expect(read).toEqual(texts.toReversed());
 });
+
+test("a linked bibliography gets the edits and stays a link", async ({ start, desktop }) => {
+  const { home } = desktop;
+  const shared = join(
+    home.write({ "refs.bib": "@book{darwin,\n  title = {Origin},\n}\n" }, "shared"),
+    "refs.bib",
+  );
+  const project = home.write(
+    { "main.tex": "\\documentclass{article}\n\\begin{document}\nA.\n\\end{document}\n" },
+    "paper",
+  );
+  fs.symlinkSync(shared, join(project, "refs.bib"));
+  const orvu = await start({ project });
+  await orvu.changeSettings({ editorMode: "source" });
+  await (await orvu.find('[role=treeitem][title^="refs.bib"]')).click();
+  await orvu.waitForText("Origin", ".cm-content");
+  await orvu.press("Ctrl+End");
+  await orvu.type("% mine");
+  await expect.poll(() => fs.readFileSync(shared, "utf8"), { timeout: 10_000 }).toContain("% mine");
+  expect(fs.lstatSync(join(project, "refs.bib")).isSymbolicLink()).toBe(true);
+  await orvu.waitForText("refs.bib is a link: saves go to ~/shared/refs.bib");
+
+  // Another program's edit of the shared file shows, though it lies outside the project.
+  fs.writeFileSync(shared, "@book{wallace,\n  title = {Malay},\n}\n");
+  await orvu.waitForText("Malay", ".cm-content", 10_000);
+});

@@ -82,6 +82,70 @@ test("a note written in the research window is on disk and in the main window af
   await expect.poll(() => cardTexts(orvu)).toContain("Tides follow the moon");
 });
 
+test("the research window takes the theme and text size of the main one, when it opens and as they change", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": MAIN } });
+  const looks = () =>
+    orvu.browser.execute(() => ({
+      theme: document.documentElement.dataset.theme ?? "system",
+      background: getComputedStyle(document.body).backgroundColor,
+      textSize: getComputedStyle(document.documentElement).getPropertyValue("--text-body"),
+    }));
+  await orvu.setTheme("dark");
+  await showResearch(orvu);
+  const dark = await looks();
+  expect(dark.theme).toBe("dark");
+  await orvu.click("Open in its own window");
+  await orvu.switchTo("research");
+  await orvu.waitForText("Nothing kept yet");
+  await expect.poll(looks).toEqual(dark);
+
+  // Changed in the main window, it shows here without a reload.
+  await orvu.switchTo("main");
+  await orvu.changeSettings({ theme: "light", editorFontSize: 18 });
+  const light = await looks();
+  expect(light).toMatchObject({ theme: "light", textSize: "18px" });
+  await orvu.switchTo("research");
+  await expect.poll(looks).toEqual(light);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      await orvu.screenshot(`research-window-${theme}-${width}`);
+    }
+  }
+});
+
+test("with nothing to propose, the tidy panel is as tall as what it says", async ({ start }) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/c0000001-note.md": card("c0000001", "note", "title: 'Alone'\n", "Alone."),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.click("Tidy by topic");
+  const panel = 'aside[aria-label="Tidy by topic"]';
+  await orvu.waitForText("Only one card isn't in a group yet.", panel);
+  const heights = () =>
+    orvu.browser.execute((selector: string) => {
+      const aside = document.querySelector(selector)!;
+      const last = aside.lastElementChild!.getBoundingClientRect();
+      return { panel: aside.getBoundingClientRect().bottom, content: last.bottom };
+    }, panel);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      const { panel: bottom, content } = await heights();
+      // Its padding below the last line, and no blank sheet beyond.
+      expect(bottom - content).toBeLessThan(40);
+      await orvu.screenshot(`tidy-nothing-${theme}-${width}`);
+    }
+  }
+});
+
 test("tidying twelve cards on three subjects is one step, and the graph gives its reasons", async ({
   start,
 }) => {
@@ -112,6 +176,19 @@ test("tidying twelve cards on three subjects is one step, and the graph gives it
 
   await orvu.click("Tidy by topic");
   await orvu.control("Apply");
+  // However long the proposals, the panel keeps within the board and scrolls.
+  await orvu.resize(720, 480);
+  const panel = await orvu.browser.execute(() => {
+    const aside = document.querySelector('aside[aria-label="Tidy by topic"]')!;
+    const board = document.querySelector("section.research")!;
+    return {
+      inside: aside.getBoundingClientRect().bottom <= board.getBoundingClientRect().bottom,
+      scrolls: aside.scrollHeight > aside.clientHeight,
+    };
+  });
+  expect(panel).toEqual({ inside: true, scrolls: true });
+  await orvu.screenshot("tidy-proposals-720");
+  await orvu.resize(1440, 900);
   const names = await orvu.browser.execute(() =>
     Array.from(document.querySelectorAll<HTMLInputElement>("[aria-label^='Name of group']")).map(
       (field) => field.value,

@@ -165,3 +165,61 @@ test("the TeX row tells what TeX there is, and without any installs it with apt"
   writeFileSync(go, "\n");
   await bare.waitForText("Try again", ".panel");
 });
+
+test("the settings dialog takes most of the window, and a narrow one cuts nothing short", async ({
+  desktop,
+  start,
+}) => {
+  // Without TeX, so that the row shows the command that installs it.
+  const tools = join(desktop.home.path, "tools");
+  desktop.home.write({ "apt-get": "#!/bin/sh\nexit 0\n" }, "tools");
+  chmodSync(join(tools, "apt-get"), 0o755);
+  const orvu = await start({ project: PAPER, env: { PATH: tools } });
+  await orvu.press("Ctrl+,");
+  const size = await orvu.browser.execute(() => {
+    const box = document.querySelector("[role=dialog]")?.getBoundingClientRect();
+    return { width: box?.width ?? 0, height: box?.height ?? 0 };
+  });
+  expect(size.width).toBeGreaterThanOrEqual(1000);
+  expect(size.height).toBeGreaterThanOrEqual(760);
+
+  await orvu.click("Building");
+  await orvu.waitForText("sudo apt-get install", ".panel");
+  await orvu.resize(720, 900);
+  const hidden = () =>
+    orvu.browser.execute(() =>
+      [...document.querySelectorAll(".panel code")].map(
+        (code) => code.scrollWidth - code.clientWidth,
+      ),
+    );
+  expect(await hidden()).toEqual([0]);
+  await settingsScreenshots(orvu, "building");
+
+  await orvu.click("About");
+  await (await orvu.find(".panel button.entry")).click();
+  await orvu.find(".panel pre");
+  // Each line of a licence stays one line on the screen: the box scrolls instead.
+  const lines = await orvu.browser.execute(() => {
+    const pre = document.querySelector<HTMLElement>(".panel pre");
+    if (!pre) return null;
+    const style = getComputedStyle(pre);
+    const padding = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+    const shown = Math.round((pre.scrollHeight - padding) / parseFloat(style.lineHeight));
+    const written = (pre.textContent ?? "").replace(/\n$/, "").split("\n").length;
+    return { shown, written };
+  });
+  expect(lines?.written).toBeGreaterThan(10);
+  expect(lines?.shown).toBeLessThanOrEqual(lines?.written ?? 0);
+  await settingsScreenshots(orvu, "about");
+});
+
+/** The dialog in both themes, at both widths. */
+async function settingsScreenshots(orvu: Orvu, name: string): Promise<void> {
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      await orvu.screenshot(`settings-${name}-${theme}-${width}`);
+    }
+  }
+}

@@ -1,4 +1,4 @@
-import { existsSync, readFileSync } from "node:fs";
+import { chmodSync, existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import { isRunning, processTree } from "./harness/processes";
@@ -45,7 +45,7 @@ test("a pull from a stalling server can be cancelled, and leaves nothing in the 
     await orvu.waitForText("Typed while pulling.", ".cm-content");
 
     await orvu.click("Cancel");
-    await orvu.waitForText("Cancelled. Nothing was changed on the server.", PANEL);
+    await orvu.waitForText("Pull cancelled. Nothing was changed here.", PANEL);
     await waitFor("no Git to run", () => gitsOf(orvu.process.pid).length === 0);
     expect(existsSync(join(project, ".git/index.lock"))).toBe(false);
 
@@ -55,4 +55,44 @@ test("a pull from a stalling server can be cancelled, and leaves nothing in the 
   } finally {
     await site.close();
   }
+});
+
+test("a clone's own file system monitor and ssh command run only once the user pushes", async ({
+  start,
+  desktop,
+}) => {
+  const { project, server } = trackedProject(desktop);
+  git(project, "remote", "add", "origin", server);
+  git(project, "push", "--quiet", "--set-upstream", "origin", "main");
+  // Programs that the repository's own configuration names, which mark that they ran. The shell
+  // for the server runs Git's command on this computer, as ssh would run it on the server.
+  const tools = desktop.home.write(
+    {
+      monitor: '#!/bin/sh\ntouch "$0.ran"\n',
+      "remote-shell": '#!/bin/sh\ntouch "$0.ran"\nshift\nexec sh -c "$1"\n',
+    },
+    "tools",
+  );
+  for (const name of ["monitor", "remote-shell"]) chmodSync(join(tools, name), 0o755);
+  git(project, "config", "core.fsmonitor", join(tools, "monitor"));
+  git(project, "config", "core.sshCommand", join(tools, "remote-shell"));
+  git(project, "remote", "set-url", "origin", `ssh://example.invalid${server}`);
+  const ran = (name: string) => existsSync(join(tools, `${name}.ran`));
+
+  const orvu = await start({ project });
+  await orvu.waitForText("The opening line.", ".cm-content");
+  await orvu.browser.$(".cm-content").click();
+  await orvu.press("Ctrl+End");
+  await orvu.type("Edited here.");
+  await openPanel(orvu);
+  await orvu.waitForText("Commit 1 file", PANEL);
+  await orvu.waitForText("The server wasn't checked.", PANEL);
+  expect(ran("monitor")).toBe(false);
+  expect(ran("remote-shell")).toBe(false);
+
+  await commitInPanel(orvu, "Edit", "1 file");
+  await orvu.click("Push 1");
+  await orvu.waitForText("Your commits are on the server.", PANEL);
+  expect(ran("remote-shell")).toBe(true);
+  expect(git(server, "rev-parse", "main")).toBe(git(project, "rev-parse", "HEAD"));
 });

@@ -297,11 +297,56 @@ test("aborting a merge with a conflict puts the files back", async ({ start, des
   await orvu.click("Pull");
   await orvu.waitForText("1 conflict", PANEL);
   expect(orvu.read("main.tex")).toContain("<<<<<<<");
+  // Neither button can be pressed during the merge, so neither is emphasised, in either theme.
+  await orvu.setTheme("dark");
+  const buttons = await orvu.browser.execute(
+    (panel) =>
+      [...document.querySelectorAll<HTMLButtonElement>(`${panel} .buttons button`)].map(
+        (button) => [
+          button.textContent?.trim(),
+          button.disabled,
+          button.classList.contains("primary"),
+        ],
+      ),
+    PANEL,
+  );
+  expect(buttons).toEqual([
+    ["Pull 1", true, false],
+    ["Push 1", true, false],
+  ]);
+  await screenshots(orvu, "merging");
 
   await orvu.click("Abort merge");
   await orvu.waitForText("The merge was stopped.", PANEL);
   expect(orvu.read("main.tex")).toBe(ours);
   expect(git(project, "status", "--porcelain")).toBe("");
+});
+
+test("a discard of a file that isn't UTF-8 says that it goes to the Trash, where it goes", async ({
+  start,
+  desktop,
+}) => {
+  const { project } = trackedProject(desktop);
+  const latin1 = Buffer.from("Caf\xe9 au lait.\n", "latin1");
+  writeFileSync(join(project, "latin.tex"), "Committed.\n");
+  git(project, "add", "latin.tex");
+  git(project, "commit", "-m", "Latin");
+  const orvu = await start({ project });
+  await openPanel(orvu);
+  writeFileSync(join(project, "latin.tex"), latin1);
+  await orvu.waitForText("Commit 1 file", PANEL);
+
+  await orvu.click("Show the changes in latin.tex");
+  await orvu.click("Discard...");
+  await orvu.waitForText(
+    "Throw away your changes to latin.tex? What it holds now goes to the Trash.",
+    DIALOG,
+  );
+  expect(await orvu.text(DIALOG)).not.toContain("file history");
+  await orvu.click("Discard changes");
+  await waitFor("the committed text", () => orvu.read("latin.tex") === "Committed.\n");
+  const trash = join(desktop.home.path, ".local/share/Trash/files");
+  expect(readFileSync(join(trash, "latin.tex")).equals(latin1)).toBe(true);
 });
 
 test("discarding keeps an edit in the file history and sends new files to the Trash", async ({
@@ -318,12 +363,16 @@ test("discarding keeps an edit in the file history and sends new files to the Tr
   await orvu.waitForText("Commit 3 files", PANEL);
 
   await orvu.click("Show the changes in notes.tex");
-  const answers = { "notes.tex": "Discard changes", "scratch.tex": "Move to Trash" };
-  for (const [path, action] of Object.entries({ ...answers, "staged.tex": "Move to Trash" })) {
+  const questions = {
+    "notes.tex": "Throw away your changes to notes.tex? A copy stays in Orvu's file history.",
+    "scratch.tex": "Move scratch.tex to the Trash?",
+    "staged.tex": "Move staged.tex to the Trash?",
+  };
+  for (const [path, question] of Object.entries(questions)) {
     await orvu.click(path);
     await orvu.click("Discard...");
-    await orvu.waitForText("A copy stays in Orvu's file history.", DIALOG);
-    await orvu.click(action);
+    await orvu.waitForText(question, DIALOG);
+    await orvu.click(path === "notes.tex" ? "Discard changes" : "Move to Trash");
     await waitFor(
       `${path} to leave the list`,
       async () => !(await orvu.text(DIALOG)).includes(path),

@@ -282,3 +282,50 @@ test("a preset rewrites the open project's preamble and keeps its text", async (
   await scrim.click({ x: 10 - Math.round(width / 2), y: 10 - Math.round(height / 2) });
   await waitFor("the dialog to close", async () => (await orvu.count(DIALOG)) === 0);
 });
+
+/** Whether each control answers a press at its middle: it is in view, and nothing covers it. */
+function reachable(selectors: string[]): Record<string, boolean> {
+  const seen: Record<string, boolean> = {};
+  for (const selector of selectors) {
+    const element = document.querySelector(selector);
+    const box = element?.getBoundingClientRect();
+    const hit = box && document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+    seen[selector] = Boolean(hit && element?.contains(hit));
+  }
+  return seen;
+}
+
+test("the new project dialog keeps its controls in reach at either width", async ({
+  start,
+  desktop,
+}) => {
+  const location = desktop.home.write(
+    {},
+    "Documents/a folder with a rather long name for the papers of the group/and then 2026",
+  );
+  const orvu = await start({ project: {}, env: { ORVU_DOCUMENTS_DIR: location } });
+  await newProject(orvu);
+  const controls = [
+    `${DIALOG} header h2`,
+    `${DIALOG} .settings input`,
+    `${DIALOG} .location .button`,
+    `${DIALOG} footer .primary`,
+  ];
+  for (const width of [1440, 720]) {
+    await orvu.resize(width, 900);
+    expect(await orvu.browser.execute(reachable, controls)).toEqual(
+      Object.fromEntries(controls.map((selector) => [selector, true])),
+    );
+    // Nothing in the dialog scrolls sideways, however long the location is.
+    const sideways = await orvu.browser.execute(
+      (dialog) =>
+        [...document.querySelectorAll(`${dialog} *`)]
+          .filter((element) => element.scrollWidth > element.clientWidth + 1)
+          .filter((element) => ["auto", "scroll"].includes(getComputedStyle(element).overflowX))
+          .map((element) => element.className),
+      DIALOG,
+    );
+    expect(sideways).toEqual([]);
+  }
+  await screenshots(orvu, "new-project");
+});

@@ -137,6 +137,48 @@ test("the unpacked package finds, verifies and installs a newer version, and com
   }
 });
 
+test("a cancel at the question before the restart leaves this version in place", async ({
+  desktop,
+  start,
+}) => {
+  const { executable, original, next, higher } = await unpackedWithNewer(desktop.home.path);
+  const server = await updateServer.start(made.port);
+  try {
+    server.offer(higher, next, await sign(next, higher), "");
+    const orvu = await start({ project: PAPER, executable });
+    await orvu.changeSettings({ autosave: false });
+    await (await orvu.find(".cm-content[contenteditable=true]")).click();
+    await orvu.type("Unsaved. ");
+    await checkFromMenu(orvu);
+    await orvu.click("Install and restart");
+    await orvu.waitForText("Save before closing?");
+    await orvu.click("Cancel");
+    await orvu.waitForText(`Orvu ${higher} is ready`, CARD);
+    expect(readFileSync(executable).equals(original)).toBe(true);
+    expect(await orvu.text(".cm-content")).toContain("Unsaved. ");
+  } finally {
+    await server.close();
+  }
+});
+
+test("the answer to a check run from the palette shows in full, not faded", async ({
+  desktop,
+  start,
+}) => {
+  const server = await updateServer.start(made.port);
+  try {
+    const orvu = await start({ project: PAPER, executable: await installed(desktop.home.path) });
+    await (await orvu.find(".cm-content[contenteditable=true]")).click();
+    await orvu.type("Typed. ");
+    await orvu.find("[data-typing]");
+    await orvu.runFromPalette("Check for updates");
+    await orvu.waitForText("You're up to date", CARD);
+    expect(await orvu.count("[data-typing]")).toBe(0);
+  } finally {
+    await server.close();
+  }
+});
+
 test("a changed byte, another key or an old file under a new version installs nothing", async ({
   desktop,
   start,

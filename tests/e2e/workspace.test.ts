@@ -1,5 +1,5 @@
 import { execFileSync } from "node:child_process";
-import { existsSync, writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect } from "vitest";
 import type { Orvu } from "./harness/orvu";
@@ -97,4 +97,35 @@ test("files are renamed, split off and dropped in, and the paper still builds", 
   await orvu.find(`${row("parts/notes.txt")}:focus`);
   await orvu.press("Ctrl+Delete");
   await expect.poll(() => existsSync(join(orvu.project, "parts/notes.txt"))).toBe(false);
+});
+
+test("a file that another program saves in Latin-1 is named at once, and the writer's text can be kept", async ({
+  start,
+  desktop,
+}) => {
+  const orvu = await start({ project: PAPER });
+  await showChapter(orvu);
+  const latin = Buffer.from("\\section{Tides}\nCaf\xe9 au lait.\n", "latin1");
+  writeFileSync(join(orvu.project, ONE), latin);
+  await orvu.waitForText(
+    "one.tex was changed by another program and is no longer UTF-8 text.",
+    "body",
+    10_000,
+  );
+  expect(await orvu.text("body")).not.toContain("Couldn't save");
+  await orvu.press("Ctrl+End");
+  await orvu.type("Third.");
+  await orvu.press("Ctrl+S");
+  expect(readFileSync(join(orvu.project, ONE))).toEqual(latin);
+
+  await orvu.click("Keep Orvu's text");
+  await onDisk(orvu, ONE).toContain("Second.\r\nThird.");
+  const trash = join(desktop.home.environment.XDG_DATA_HOME ?? "", "Trash/files");
+  expect(readFileSync(join(trash, "one.tex"))).toEqual(latin);
+  expect(await orvu.text("body")).not.toContain("no longer UTF-8");
+
+  // One that was never UTF-8 text doesn't open, and says why in the same words.
+  writeFileSync(join(orvu.project, "text/two.tex"), latin);
+  await clickRow(orvu, "text/two.tex");
+  await orvu.waitForText("two.tex isn't UTF-8 text, so Orvu can't open it.");
 });

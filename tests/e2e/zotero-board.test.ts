@@ -70,3 +70,59 @@ test("the board's Zotero control links the space, in either window, and changes 
     expect(zotero.keyLeaks()).toEqual([]);
   });
 });
+
+test("the Zotero popover opens beside its control, tells a refused key truthfully and tries it again, and the versions row says what it is", async ({
+  desktop,
+  start,
+}) => {
+  await withZotero(desktop, async (zotero) => {
+    const orvu = await openWith(start, zotero, PROJECT);
+    await connectInSettings(orvu, zotero);
+    await orvu.press("Escape");
+    // The project's own versions, which aren't set up, are no word on Zotero.
+    await orvu.control("Versions");
+
+    await orvu.runFromPalette("Show research");
+    await orvu.find('[aria-label="Research board"]');
+    await orvu.click("Zotero sync");
+    const popover = "[role=dialog][aria-label='Zotero sync']";
+    await (await orvu.find("[role=switch][aria-label='Sync with Zotero']")).click();
+    await orvu.waitForText("Synced just now", popover);
+    const lefts = await orvu.browser.execute(() => {
+      const left = (selector: string) =>
+        document.querySelector(selector)!.getBoundingClientRect().left;
+      return {
+        popover: left("[role=dialog][aria-label='Zotero sync']"),
+        control: left("button[aria-label^='Zotero sync:']"),
+        board: left("[aria-label='Research board']"),
+      };
+    });
+    expect(lefts.popover).toBe(lefts.control);
+    expect(lefts.popover).toBeGreaterThanOrEqual(lefts.board);
+    // A resize closes the popover, so it is opened again for each picture.
+    const openPopover = async () => {
+      await (await orvu.find("button[aria-label^='Zotero sync:']")).click();
+      await orvu.find(popover);
+    };
+    for (const theme of ["light", "dark"] as const) {
+      await orvu.setTheme(theme);
+      for (const width of [1440, 720]) {
+        await orvu.resize(width, 900);
+        if ((await orvu.count(popover)) === 0) await openPopover();
+        await orvu.screenshot(`zotero-popover-${theme}-${width}`);
+      }
+    }
+    await orvu.resize(1440, 900);
+    if ((await orvu.count(popover)) === 0) await openPopover();
+
+    // Refused once: the row doesn't call it synced, and Sync now tries again.
+    zotero.fail({ method: "GET" }, 1, { kind: "status", status: 403 });
+    await orvu.click("Sync now");
+    await orvu.waitForText("Zotero didn't accept the API key.", popover);
+    expect(await orvu.text(popover)).not.toContain("Synced just now");
+    await orvu.screenshot("zotero-popover-refused");
+    await orvu.click("Sync now");
+    await orvu.waitForText("Synced just now", popover);
+    expect(await orvu.text(popover)).not.toContain("didn't accept");
+  });
+});

@@ -280,9 +280,11 @@ test("edits on both sides survive, conflict markers trash nothing, and removals 
     expect(item(zotero, (data) => data.key === pdfCard.zotero).deleted).toBeTruthy();
     await orvu.call("research_restore", { project: space.root, token });
     await space.syncUntilQuiet();
-    // The card that came back is in Zotero again, as a new item beside the one in the trash.
+    // The card that came back has its item back, out of the trash, under its key, and no second.
     const restored = await space.card("Paper");
+    expect(restored.zotero).toBe(pdfCard.zotero);
     expect(item(zotero, (data) => data.key === restored.zotero).deleted).toBeFalsy();
+    expect(items(zotero).filter(titled("Paper"))).toHaveLength(1);
     expect(zotero.fileOf(lib, String(restored.zotero))).toBe("%PDF-1.4 the paper\n");
 
     // Deleted for good in Zotero: an untouched card goes, one with an edited note comes back.

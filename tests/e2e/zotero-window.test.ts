@@ -116,13 +116,18 @@ test("a captured page is linked, edited on both sides, survives a failed sync, i
       await waitFor("the item in the trash", () =>
         items(zotero).some((data) => data.key === item.key && data.deleted),
       );
-      // Undo brings the card back, and the next sync puts it in Zotero again.
+      // Undo brings the card back, and the next sync takes its item out of the trash: one item,
+      // under its key, and no notice of a removal that didn't happen.
       await orvu.click("Undo");
       await orvu.waitForText("Tides, edited in Zotero", BOARD);
       await syncNow(orvu);
-      await waitFor("the card in Zotero again", () =>
-        items(zotero).some((data) => data.title === "Tides, edited in Zotero" && !data.deleted),
+      await waitFor("the item out of the trash", () =>
+        items(zotero).some((data) => data.key === item.key && !data.deleted),
       );
+      expect(items(zotero).filter((data) => data.title === "Tides, edited in Zotero")).toHaveLength(
+        1,
+      );
+      expect(await orvu.text()).not.toContain("was removed from Zotero");
 
       // Deleted for good in Zotero while its panel is open: the card goes, and the panel's room
       // goes back to the board, whose hints say all again.

@@ -174,10 +174,12 @@ TEST_F(AllCommands, AreCalledByTheirExactNamesAndKeys) {
     }
     const Answer given = future.get();
     EXPECT_EQ(given.kind, Answer::Kind::Failure);
-    EXPECT_EQ(
-        parse_json(given.body),
-        fmt::format("invalid args `{0}` for command `{1}`: command {1} missing required key {0}",
-                    first_key, name));
+    // The research commands' own frame gives the bare reason.
+    const std::string missing = fmt::format("command {} missing required key {}", name, first_key);
+    EXPECT_EQ(parse_json(given.body), std::string_view(name).starts_with("research_")
+                                          ? missing
+                                          : fmt::format("invalid args `{}` for command `{}`: {}",
+                                                        first_key, name, missing));
   }
   for (const char* near : {"Compile", "compile ", "git-log", "git_lo", "toolchain_"}) {
     EXPECT_FALSE(commands.has(near)) << near;
@@ -226,6 +228,17 @@ TEST_F(AllCommands, RefuseArgumentsOfTheWrongKindBeforeTheyRun) {
                               "call used a bytes payload")));
   EXPECT_EQ(answer(Call{.command = "export_pdf", .body = "\x89PNG\r\n", .is_raw = true}).body,
             dump_json("The preview has no PDF to use."));
+}
+
+TEST_F(AllCommands, BlameABodyThatIsNoJsonOnTheBodyAndResearchNamesAMissingKeyBare) {
+  const std::string unpaired = R"({"project": "/p", "path": "a.tex", "text": "\ud800"})";
+  EXPECT_THAT(std::string(parse_json(answer(Call{.command = "write_text", .body = unpaired}).body)),
+              testing::StartsWith("The arguments of command `write_text` aren't valid JSON: "));
+  EXPECT_EQ(failure("research_link_reason", {{"first", "a"}}),
+            "command research_link_reason missing required key second");
+  EXPECT_EQ(answer(Call{.command = "research_load", .body = "x", .is_raw = true}).body,
+            dump_json("command research_load expected a value for key project but the IPC call "
+                      "used a bytes payload"));
 }
 
 }  // namespace

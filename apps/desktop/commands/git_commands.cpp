@@ -121,19 +121,23 @@ git::ProgressSink emit_git_progress(Events& events, const char* operation) {
 void add_network_commands(Commands& commands, GitRunner& runner, Events& events) {
   commands.async("git_pull", {"project"}, [&](Path project, std::stop_token quit) {
     return runner.network(project, quit, [&](const GitRepo& repo, std::stop_token stop) {
+      runner.trusted().add(repo);
       return git::pull(repo, {stop, emit_git_progress(events, "pull")});
     });
   });
 
   commands.async("git_fetch", {"project"}, [&](Path project, std::stop_token quit) {
     return runner.network(project, quit, [&](const GitRepo& repo, std::stop_token stop) {
-      return git::fetch(repo, {stop, emit_git_progress(events, "fetch")});
+      // Orvu fetches by itself, and only the user's own pull or push vouches for the repository.
+      const auto trust = runner.trusted().contains(repo) ? git::Trust::Full : git::Trust::Limited;
+      return git::fetch(repo, {stop, emit_git_progress(events, "fetch")}, trust);
     });
   });
 
   commands.async("git_push", {"project", "publish"},
                  [&](Path project, bool publish, std::stop_token quit) {
                    runner.network(project, quit, [&](const GitRepo& repo, std::stop_token stop) {
+                     runner.trusted().add(repo);
                      git::push(repo, publish, {stop, emit_git_progress(events, "push")});
                    });
                  });

@@ -1,6 +1,7 @@
 #include "commands/git_commands.h"
 
 #include "commands/testing/command_test.h"
+#include "platform/folders.h"
 #include "testing/repository.h"
 
 namespace orvu {
@@ -15,7 +16,8 @@ class GitCommands : public CommandTest {
     return arguments;
   }
 
-  git::GitRunner runner;
+  const TempFolder data;
+  git::GitRunner runner{data / "trusted.json"};
   const git::GitFolder project{{"main.tex", "one"}};
 };
 
@@ -57,6 +59,26 @@ TEST_F(GitCommands, CarryAProjectFromUntrackedToPublished) {
       {"remotes", {"origin"}},
       {"identity", {{"name", "Ada"}, {"email", "ada@example.org"}}}};
   EXPECT_EQ(call("git_status", with_project()), status);
+}
+
+TEST_F(GitCommands, OrvusOwnFetchFollowsTheRepositorysSettingsOnlyOnceTheUserPulledOrPushed) {
+  const git::BareRemote server;
+  const git::TestRepository work({{"main.tex", "one"}});
+  work.publish(server);
+  const TempFolder tools;
+  const Path mark =
+      tools.write_script("upload-pack", R"(touch "${0%/*}/ran"; exec git-upload-pack "$@")");
+  work.git({"config", "remote.origin.uploadpack", mark.string()});
+  const Json arguments = {{"project", work.path().string()}};
+
+  EXPECT_EQ(call("git_fetch", arguments), true);
+  EXPECT_FALSE(tools.has("ran"));
+  EXPECT_EQ(call("git_pull", arguments)["kind"], "upToDate");
+  EXPECT_TRUE(tools.has("ran"));
+  remove_file(tools / "ran");
+  EXPECT_EQ(call("git_fetch", arguments), true);
+  EXPECT_TRUE(tools.has("ran"));
+  EXPECT_TRUE(data.has("trusted.json"));
 }
 
 }  // namespace

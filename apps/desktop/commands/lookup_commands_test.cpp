@@ -57,10 +57,10 @@ TEST_F(Lookups, ExplainEveryFailure) {
       {R"({"body": "<html>"})", "127.0.0.1 didn't return a BibTeX entry for 10.1/x."},
       {R"({"body": ""})", "127.0.0.1 didn't return a BibTeX entry for 10.1/x."},
       {R"({"body": "@", "repeat": 3000000, "encoding": "gzip"})",
-       "larger than request limit: 2097152."},
+       "127.0.0.1 sent a larger answer than a record can be."},
       {R"({"status": 302, "headers": {"Location": "/again"}})", "this up: too many redirects."},
       {R"({"status": 302, "headers": {"Location": "http://127.0.0.1/"}})",
-       "configured for https only: http://127.0.0.1/."},
+       "127.0.0.1 sent Orvu on to an address that isn't on the web."},
   };
   for (const auto& [reply, message] : cases) {
     server.call("force", parse_json(reply));

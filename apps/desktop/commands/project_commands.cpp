@@ -15,12 +15,19 @@ void add_project_commands(Commands& commands, ProjectWatch& watch) {
     return read_project_text(resolve_project_root(project), path);
   });
 
-  commands.async("write_text", {"project", "path", "contents"},
-                 [&](Path project, std::string path, std::string contents) {
-                   const Path root = resolve_project_root(project);
-                   watch.remember_written_contents(join_project_path(root, path), contents);
-                   write_project_text(root, path, contents);
-                 });
+  // Answers where the text went when a link led it out of the project, and null otherwise.
+  commands.async(
+      "write_text", {"project", "path", "contents"},
+      [&](Path project, std::string path, std::string contents) -> std::optional<std::string> {
+        const Path root = resolve_project_root(project);
+        const Path file = join_project_path(root, path);
+        const Path target = project_save_target(root, path);
+        watch.remember_written_contents(file, contents);
+        if (target != file) watch.remember_written_contents(target, contents);
+        write_project_text(root, path, contents);
+        if (target == file || is_inside(target, root)) return std::nullopt;
+        return shown_save_target(target);
+      });
 
   commands.async("read_figure", {"project", "path"}, [](Path project, std::string path) {
     return Bytes{read_figure(resolve_project_root(project), path)};

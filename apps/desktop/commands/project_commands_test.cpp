@@ -1,8 +1,10 @@
 #include "commands/project_commands.h"
 
 #include "commands/testing/command_test.h"
+#include "testing/checks.h"
 #include "testing/scoped_variable.h"
 #include "testing/temp_folder.h"
+#include "watch/testing/change_lines.h"
 
 namespace orvu {
 namespace {
@@ -73,6 +75,46 @@ TEST_F(ProjectCommands, TextIsSavedInPlaceWithoutATemporaryFileLeft) {
       failure("write_text",
               {{"project", project.path().native()}, {"path", "/etc/x.tex"}, {"contents", ""}}),
       "expected a path relative to the project");
+}
+
+TEST_F(ProjectCommands, ASaveThroughALinkOutOfTheProjectSaysWhereItWent) {
+  const TempFolder home{{"shared/refs.bib", "old"}};
+  const ScopedVariable home_variable("HOME", home.path());
+  const TempFolder project{{"ch/one.tex", ""}};
+  project.link("refs.bib", home / "shared/refs.bib");
+  project.link("one.tex", "ch/one.tex");
+  const auto write = [&](const std::string& path) {
+    return call("write_text",
+                {{"project", project.path().native()}, {"path", path}, {"contents", "new"}});
+  };
+  EXPECT_EQ(write("refs.bib"), "~/shared/refs.bib");
+  EXPECT_EQ(home.read("shared/refs.bib"), "new");
+  EXPECT_EQ(write("one.tex"), nullptr);
+  EXPECT_EQ(write("ch/one.tex"), nullptr);
+}
+
+TEST_F(ProjectCommands, ASaveThroughALinkIsNoOutsideChangeOfTheLinkOrItsTarget) {
+  const TempFolder project{{"ch/one.tex", "one"}, {"main.tex", "main"}};
+  project.link("one.tex", "ch/one.tex");
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  watch.start(project.path(), [&](const ProjectChanged& changed) {
+    const std::lock_guard lock(mutex);
+    std::ranges::copy(change_lines(changed.changes), std::back_inserter(lines));
+  });
+  const auto write = [&](const std::string& path, const std::string& contents) {
+    call("write_text",
+         {{"project", project.path().native()}, {"path", path}, {"contents", contents}});
+  };
+  write("one.tex", "through the link");
+  write("marker.tex", "");
+  ASSERT_TRUE(eventually([&] {
+    const std::lock_guard lock(mutex);
+    return std::ranges::find(lines, "created marker.tex") != lines.end();
+  }));
+  EXPECT_THAT(lines, testing::ElementsAre("created marker.tex"));
+  EXPECT_EQ(project.read("ch/one.tex"), "through the link");
+  watch.stop(project.path());
 }
 
 TEST_F(ProjectCommands, TheDocumentsFolderIsTheOverrideAsWritten) {

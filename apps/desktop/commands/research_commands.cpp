@@ -11,6 +11,7 @@
 #include "research/removal.h"
 #include "research/restore.h"
 #include "research/store_failure.h"
+#include "research/zotero/link/state.h"
 
 namespace orvu {
 namespace {
@@ -59,8 +60,14 @@ void add_card_commands(Commands& commands, ResearchSpaces& spaces, ProjectWatch&
 
   commands.async("research_restore", {"project", "token"}, [&](Path project, std::string token) {
     const auto space = spaces.resolve_research_space(project);
-    return explaining_failure("Couldn't bring the card back",
-                              [&] { return restore_card(space, token); });
+    CardEntry restored = explaining_failure("Couldn't bring the card back",
+                                            [&] { return restore_card(space, token); });
+    // Without the mark, the next sync would add a card of a trashed item as a new item. The
+    // card is back all the same, so a state that can't be written doesn't undo the Undo.
+    if (restored.card.zotero) {
+      attempt([&] { zotero::mark_restored_here(space, restored.card.id, note_own_write(watch)); });
+    }
+    return restored;
   });
 
   // Undo and redo of a fetch again: the interface puts the card's fields back itself.

@@ -12,6 +12,13 @@ sub orvu_nomencl {
     return $status;
 }
 push @generated_exts, 'nlo', 'nls', 'nlg', 'nlo.built';
+$makeindex = 'internal orvu_makeindex %O -o %D %S';
+sub orvu_makeindex {
+    my $status = system('makeindex', @_);
+    copy($_[-1], "$_[-1].built") if $status == 0;
+    return $status;
+}
+push @generated_exts, 'idx.built';
 # Both tools would otherwise prefer the saved .bib file to its unsaved copy.
 $bibtex = q{BIBINPUTS="$ORVU_BIB" BSTINPUTS="$ORVU_BIB" bibtex %O %S};
 $biber = q{biber --input-directory="$ORVU_SH" %O %S};

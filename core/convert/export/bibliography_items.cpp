@@ -80,7 +80,7 @@ std::vector<BibItem> read_bib_items(std::string_view text) {
     const auto key = read_braced_argument(rest);
     if (!key) continue;
 
-    BibItem item{std::string(trim(key->first)), std::nullopt, std::nullopt};
+    BibItem item{.key = std::string(trim(key->first))};
     if (label) {
       const std::string_view trimmed = trim(*label);
       const size_t open = trimmed.rfind('(');
@@ -90,6 +90,7 @@ std::vector<BibItem> read_bib_items(std::string_view text) {
         if (!authors.empty()) item.authors = latex_to_plain_text(authors);
         if (!year.empty()) item.year = latex_to_plain_text(year);
       }
+      if (!item.year) item.label = latex_to_plain_text(trimmed);
     }
     items.push_back(std::move(item));
     at = static_cast<size_t>(key->second.data() - text.data());

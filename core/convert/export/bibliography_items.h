@@ -9,11 +9,17 @@
 
 namespace orvu {
 
-/// One `\bibitem` of a hand-written bibliography; an author-year label gives authors and year.
+/// One `\bibitem` of a hand-written bibliography. An optional label shows in place of the entry's
+/// number; natbib's author-year form of it gives authors and year instead.
 struct BibItem {
   std::string key;
   std::optional<std::string> authors;
   std::optional<std::string> year;
+  /// The optional label as plain text, when it is not of the author-year form.
+  std::optional<std::string> label;
+
+  /// Takes a number of the list; LaTeX counts only the entries without a label.
+  bool is_numbered() const { return !year && !label; }
 };
 
 /// The entries of the first `thebibliography` outside comments: in the main file, else in the

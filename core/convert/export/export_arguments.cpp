@@ -33,6 +33,9 @@ std::vector<std::string> export_pandoc_args(const ExportOptions& options,
       break;
   }
 
+  // Pandoc would take the locale it runs in, which is neutral.
+  if (options.format != ExportFormat::Markdown && !inputs.language.empty())
+    add({"--metadata=lang:" + inputs.language});
   if (options.number_sections && options.format != ExportFormat::Markdown)
     add({"--number-sections"});
   if (options.toc) add({"--toc", "--toc-depth=3"});

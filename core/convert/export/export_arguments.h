@@ -17,6 +17,8 @@ struct ExportInputs {
   std::optional<Path> reference_doc;
   /// Only when the document has no title of its own.
   std::optional<std::string> doc_title;
+  /// The BCP 47 tag of the document's language, for the formats that carry one.
+  std::string language;
   /// Whether Pandoc formats the citations.
   bool citeproc = false;
 };

@@ -49,17 +49,6 @@ std::string mime_type_for(const Path& file) {
   return "application/octet-stream";
 }
 
-/// Commands that Pandoc left as text would show with their backslash.
-void remove_leftover_commands(Json& document) {
-  walk_json_arrays(document, [](Json::array_t& nodes) {
-    std::erase_if(nodes, [](const Json& node) {
-      if (node_type(node) != "Str" || !node_part(node).is_string()) return false;
-      const std::string& text = node_part(node).get_ref<const std::string&>();
-      return text.size() > 1 && text[0] == '\\' && is_ascii_letter(text[1]);
-    });
-  });
-}
-
 struct ImagePass {
   const PreparedExport& prepared;
   const ExportOptions& options;
@@ -166,7 +155,6 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   const bool citeproc = !bibliographies.found.empty() && !keep_keys;
   std::vector<std::string> notes;
 
-  remove_leftover_commands(prepared.document);
   number_equations(prepared.document);
 
   bool hand_bibliography = false;
@@ -175,7 +163,7 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   });
   const bool numeric = is_numeric_style(options.citations);
   if (bibliographies.found.empty()) {
-    const auto missing = rewrite_citations(prepared.document, prepared.bib_items, numeric);
+    const auto missing = rewrite_citations(prepared.document, prepared.bib_items);
     if (!missing.empty()) {
       notes.push_back(
           fmt::format("No bibliography has an entry for {}. {}.",
@@ -186,7 +174,7 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
   if (hand_bibliography) {
     const bool years = std::ranges::any_of(
         prepared.bib_items, [](const BibItem& item) { return item.year.has_value(); });
-    add_references_heading(prepared.document, !years || numeric);
+    add_references_heading(prepared.document, prepared.bib_items, !years || numeric);
   }
 
   const std::string stem = file_stem(output);
@@ -252,6 +240,7 @@ ExportResult export_document(const PandocRun& run, PreparedExport prepared,
                                         .csl = csl,
                                         .reference_doc = reference_doc,
                                         .doc_title = doc_title,
+                                        .language = prepared.language,
                                         .citeproc = citeproc,
                                     }),
                  prepared.main_folder);

@@ -74,12 +74,13 @@ TEST(ExportArguments, FollowTheFormat) {
 
   options = {.format = ExportFormat::Epub, .math = MathOutput::MathJax};
   inputs.doc_title = "A: b";
+  inputs.language = "de-AT";
   inputs.citeproc = true;
-  EXPECT_THAT(
-      export_pandoc_args(options, inputs),
-      ElementsAre("d.json", "--from=json", "--to=epub3", "--mathml", "--metadata=title:A: b",
-                  "--citeproc", "--bibliography=r.bib", "--metadata=link-citations:true",
-                  "--metadata=reference-section-title:References", "--output=out"));
+  EXPECT_THAT(export_pandoc_args(options, inputs),
+              ElementsAre("d.json", "--from=json", "--to=epub3", "--mathml",
+                          "--metadata=title:A: b", "--metadata=lang:de-AT", "--citeproc",
+                          "--bibliography=r.bib", "--metadata=link-citations:true",
+                          "--metadata=reference-section-title:References", "--output=out"));
 }
 
 TEST(ReferenceDocument, TurnsTheBlueTextColoursBlackEvenUnderAThemeColour) {
@@ -87,6 +88,30 @@ TEST(ReferenceDocument, TurnsTheBlueTextColoursBlackEvenUnderAThemeColour) {
                             "w:themeShade=\"BF\" /><w:shd w:val=\"365f91\"/>"
                             "<w:color w:val=\"2F5496\" w:themeTint=\"99\"/>"),
             "<w:color w:val=\"1D1D1B\" /><w:shd w:val=\"365f91\"/><w:color w:val=\"1D1D1B\"/>");
+}
+
+TEST(ReferenceDocument, EveryHeadingLikeStyleOfPandocsIsDarkWithoutAThemeColour) {
+  const TempFolder work;
+  const Path reference = make_reference_doc(real_pandoc(), work.path(), "Cambria", 11);
+  const TempFolder parts;
+  ASSERT_TRUE(run_process({"unzip", {"-q", reference}, parts.path()}).succeeded());
+  const std::string styles = parts.read("word/styles.xml");
+  const std::regex style(R"x(<w:style [^>]*w:styleId="([^"]+)"[\s\S]*?</w:style>)x");
+  const std::regex colour(R"(<w:color [^>]*>)");
+  std::vector<std::string> headings;
+  for (auto found = std::sregex_iterator(styles.begin(), styles.end(), style);
+       found != std::sregex_iterator(); ++found) {
+    const std::string id = (*found)[1];
+    if (!std::regex_match(id, std::regex("Title|Subtitle|AbstractTitle|TOCHeading|Heading[1-9]")))
+      continue;
+    headings.push_back(id);
+    const std::string block = (*found)[0];
+    for (auto tag = std::sregex_iterator(block.begin(), block.end(), colour);
+         tag != std::sregex_iterator(); ++tag) {
+      EXPECT_EQ(tag->str(), "<w:color w:val=\"1D1D1B\" />") << id;
+    }
+  }
+  EXPECT_THAT(headings, AllOf(Contains("Title"), Contains("AbstractTitle"), Contains("Heading9")));
 }
 
 TEST(FrontMatter, LosesTheKeysOfTheExportsOwnFiles) {
@@ -173,6 +198,7 @@ TEST_F(ExportProject, InspectionSaysWhatTravelsAndWhatDoesNot) {
   EXPECT_EQ(inspection.citations, 1u);
   EXPECT_EQ(inspection.equations, 1u);
   EXPECT_EQ(inspection.tables, 1u);
+  EXPECT_EQ(inspection.merged_tables, 0u);
   EXPECT_EQ(inspection.figures, 3u);
   EXPECT_THAT(inspection.pdf_figures, ElementsAre("figures/chart.pdf"));
   EXPECT_THAT(inspection.missing_figures, ElementsAre("lost.png"));
@@ -180,6 +206,101 @@ TEST_F(ExportProject, InspectionSaysWhatTravelsAndWhatDoesNot) {
   std::vector<std::string> lost;
   for (const LostConstruct& item : inspection.lost) lost.push_back(item.label);
   EXPECT_THAT(lost, ElementsAre("included files Orvu couldn't find", "TikZ pictures"));
+}
+
+TEST_F(ExportProject, WordsThatShowABackslashReachEveryFormatAndOnlyRealLossesAreListed) {
+  write_main(
+      "Type \\textbackslash{}section to start, or \\textbackslash{}emph{x} for stress.\n\n"
+      "Then \\unknowncmd{gone} ends it.\n");
+  const TempFolder scratch;
+  const ExportInspection inspection = inspect_export(prepare(scratch.path()));
+  std::vector<std::string> lost;
+  for (const LostConstruct& item : inspection.lost) {
+    lost.push_back(fmt::format("{} {}", item.label, item.location.value_or("-")));
+  }
+  EXPECT_THAT(lost, ElementsAre("\\unknowncmd main.tex, line 8"));
+
+  const struct {
+    ExportFormat format;
+    const char* name;
+    const char* part;  // the file inside a packaged format
+    const char* words;
+  } outputs[] = {
+      {ExportFormat::Markdown, "paper.md", "", "Type \\section to start, or \\emph"},
+      {ExportFormat::Html, "paper.html", "", "Type \\section to start, or \\emph"},
+      {ExportFormat::Word, "paper.docx", "word/document.xml", "\\section to start, or \\emph"},
+      {ExportFormat::Epub, "paper.epub", "EPUB/text/ch001.xhtml",
+       "Type \\section to start, or \\emph"},
+  };
+  for (const auto& [format, name, part, words] : outputs) {
+    SCOPED_TRACE(name);
+    export_to(out / name, {.format = format, .flavor = MarkdownFlavor::GitHub});
+    std::string text = out.read(name);
+    if (*part != '\0') {
+      const TempFolder parts;
+      ASSERT_TRUE(run_process({"unzip", {"-q", out / name}, parts.path()}).succeeded());
+      text = parts.read(part);
+    }
+    EXPECT_THAT(text, AllOf(HasSubstr(words), HasSubstr("for stress")));
+  }
+}
+
+TEST_F(ExportProject, TheLanguageThatBabelOrPolyglossiaSetsIsTheExportsWhateverTheLocale) {
+  // Pandoc runs in a neutral locale, which an EPUB would otherwise take for its language.
+  const char* const locale = getenv("LC_ALL");
+  const std::optional<std::string> kept =
+      locale ? std::optional<std::string>(locale) : std::nullopt;
+  setenv("LC_ALL", "C", 1);
+  const struct {
+    const char* class_options;
+    const char* preamble;
+    const char* tag;
+  } cases[] = {
+      {"", "\\usepackage[ngerman]{babel}", "de"},
+      {"", "\\usepackage[german,main=british]{babel} % \\usepackage[french]{babel}", "en-GB"},
+      {"[a4paper,french]", "\\usepackage[T1]{fontenc}\\usepackage{babel}", "fr"},
+      {"", "\\usepackage{polyglossia}\\setmainlanguage[variant=british]{english}", "en-GB"},
+      {"", "\\usepackage{polyglossia}\\setdefaultlanguage{portuguese}", "pt"},
+      {"[german]", "\\usepackage[T1]{fontenc}", "en"},
+      {"", "\\usepackage[klingon]{babel}", "en"},
+  };
+  for (const auto& [class_options, preamble, tag] : cases) {
+    SCOPED_TRACE(preamble);
+    project.write("main.tex", fmt::format("\\documentclass{}{{article}}{}\n\\title{{T}}"
+                                          "\\begin{{document}}\\maketitle Text.\\end{{document}}\n",
+                                          class_options, preamble));
+    export_to(out / "paper.epub", {.format = ExportFormat::Epub});
+    const TempFolder parts;
+    ASSERT_TRUE(run_process({"unzip", {"-q", out / "paper.epub"}, parts.path()}).succeeded());
+    EXPECT_THAT(parts.read("EPUB/content.opf"),
+                HasSubstr(fmt::format("<dc:language>{}</dc:language>", tag)));
+  }
+  export_to(out / "paper.html", {.format = ExportFormat::Html});
+  EXPECT_THAT(out.read("paper.html"), HasSubstr("lang=\"en\""));
+  export_to(out / "paper.docx", {.format = ExportFormat::Word});
+  const TempFolder parts;
+  ASSERT_TRUE(run_process({"unzip", {"-q", out / "paper.docx"}, parts.path()}).succeeded());
+  EXPECT_THAT(parts.read("word/styles.xml"), testing::ContainsRegex("<w:lang [^>]*w:val=\"en\""));
+  kept ? setenv("LC_ALL", kept->c_str(), 1) : unsetenv("LC_ALL");
+}
+
+TEST_F(ExportProject, TablesWithMergedCellsAreCountedForTheFormatsThatSplitThem) {
+  write_main(
+      "\\begin{tabular}{ll} a & b \\\\ \\multicolumn{2}{c}{wide} \\\\ c & d \\end{tabular}\n\n"
+      "\\begin{tabular}{ll} e & f \\\\ g & h \\end{tabular}\n");
+  const TempFolder scratch;
+  const ExportInspection inspection = inspect_export(prepare(scratch.path()));
+  EXPECT_EQ(inspection.tables, 2u);
+  EXPECT_EQ(inspection.merged_tables, 1u);
+}
+
+TEST_F(ExportProject, RulesBetweenRowsLeaveNoColumnNumbersInTheText) {
+  write_main(
+      "\\begin{tabular}{ll} a & b \\\\ \\cline{1-2} c & d \\\\ \\cmidrule(lr){1-2} e & f "
+      "\\end{tabular}\n");
+  export_to(out / "paper.md", {.format = ExportFormat::Markdown, .flavor = MarkdownFlavor::GitHub});
+  const std::string text = out.read("paper.md");
+  EXPECT_THAT(text, AllOf(HasSubstr("| c "), HasSubstr("| e "), Not(HasSubstr("1-2"))));
 }
 
 TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {
@@ -350,6 +471,48 @@ TEST_F(ExportProject, HandWrittenEntriesNumberTheCitationsThatNameThem) {
     EXPECT_THAT(text, Not(HasSubstr("Dropped")));
     EXPECT_THAT(result.notes,
                 Contains("No bibliography has an entry for zed. It shows as its key."));
+  }
+}
+
+TEST_F(ExportProject, HandWrittenLabelsShowAsTheyDoInThePdf) {
+  const struct {
+    const char* preamble;
+    const char* entries;
+    const char* text;
+    std::vector<const char*> shown;  // as pdftotext reads the PDF and GitHub Markdown writes it
+  } cases[] = {
+      {"",
+       "\\bibitem[Al]{a} Ada.\n\\bibitem{b} Bob.\n\\bibitem[Zed]{z} Zoe.\n\\bibitem{d} Dan.\n",
+       "See \\cite{a}, \\cite{b,z} and \\cite{d}.",
+       {"See [Al], [1, Zed] and [2].", "[Al] Ada.", "[1] Bob.", "[Zed] Zoe.", "[2] Dan."}},
+      {"\\usepackage{natbib}",
+       "\\bibitem[Cy and Dee(2001)]{c} Cy and Dee.\n",
+       "As \\citet{c} and \\citep{c} say.",
+       {"As Cy and Dee (2001) and (Cy and Dee, 2001) say."}},
+  };
+  for (const auto& [preamble, entries, text, shown] : cases) {
+    SCOPED_TRACE(entries);
+    project.write("main.tex",
+                  fmt::format("\\documentclass{{article}}{}\\begin{{document}}\n{}\n"
+                              "\\begin{{thebibliography}}{{9}}\n{}\\end{{thebibliography}}\n"
+                              "\\end{{document}}\n",
+                              preamble, text, entries));
+    for (int pass = 0; pass < 2; ++pass) {
+      run_process({"pdflatex", {"-interaction=nonstopmode", "main.tex"}, project.path()});
+    }
+    const std::string pdf =
+        collapse_whitespace(run_process({"pdftotext", {"main.pdf", "-"}, project.path()}).output);
+    for (const CitationStyle style : {CitationStyle::AuthorYear, CitationStyle::Numeric}) {
+      export_to(
+          out / "paper.md",
+          {.format = ExportFormat::Markdown, .citations = style, .flavor = MarkdownFlavor::GitHub});
+      const std::string markdown = replace_all(out.read("paper.md"), "\\[", "[");
+      const std::string exported = collapse_whitespace(replace_all(markdown, "\\]", "]"));
+      for (const char* words : shown) {
+        EXPECT_THAT(pdf, HasSubstr(words));
+        EXPECT_THAT(exported, HasSubstr(words));
+      }
+    }
   }
 }
 

@@ -1,6 +1,5 @@
 #include "convert/export/inspection.h"
 
-#include <map>
 #include <set>
 
 #include "base/encoding.h"
@@ -21,23 +20,28 @@ bool is_figure_extension(std::string_view extension) {
   return std::ranges::find(figure_extensions, extension) != std::end(figure_extensions);
 }
 
-/// A command that Pandoc left as text, such as "\foo" of "\foo{x}".
-std::optional<std::string> leftover_command(const Json& node) {
-  if (node_type(node) != "Str" || !node_part(node).is_string()) return std::nullopt;
-  const std::string& text = node_part(node).get_ref<const std::string&>();
-  size_t end = 1;
-  while (end < text.size() && is_ascii_letter(text[end])) ++end;
-  if (!text.starts_with('\\') || end == 1) return std::nullopt;
-  return text.substr(0, end);
-}
-
 struct NodeCounts {
   std::set<std::string> citation_ids;
   uint64_t equations = 0;
   uint64_t numbered_equations = 0;
   uint64_t tables = 0;
-  std::map<std::string, uint64_t> leftovers;
+  uint64_t merged_tables = 0;
 };
+
+/// Whether a cell of the table spans more than one row or column. A cell is its attributes, its
+/// alignment, its row span, its column span and its blocks.
+bool has_merged_cells(const Json& table) {
+  bool merged = false;
+  visit_json(table, [&](const Json& value) {
+    if (merged || !value.is_array() || value.size() != 5) return;
+    const Json &alignment = value[1], &rows = value[2], &columns = value[3];
+    if (!node_type(alignment).starts_with("Align") || !rows.is_number_integer() ||
+        !columns.is_number_integer())
+      return;
+    merged = rows.get<int64_t>() > 1 || columns.get<int64_t>() > 1;
+  });
+  return merged;
+}
 
 NodeCounts count_export_features(const Json& document) {
   NodeCounts counts;
@@ -45,6 +49,7 @@ NodeCounts count_export_features(const Json& document) {
     const std::string& type = node_type(node);
     if (type == "Table") {
       ++counts.tables;
+      if (has_merged_cells(node)) ++counts.merged_tables;
     } else if (type == "Cite") {
       const Json& citations = node_part(node, {0});
       if (!citations.is_array()) return;
@@ -59,8 +64,6 @@ NodeCounts count_export_features(const Json& document) {
       const Json& tex = node_part(node, {1});
       if (tex.is_string() && parse_numbered_equation(tex.get_ref<const std::string&>()))
         ++counts.numbered_equations;
-    } else if (const auto label = leftover_command(node)) {
-      ++counts.leftovers[*label];
     }
   });
   return counts;
@@ -197,6 +200,7 @@ ExportInspection inspect_export(const PreparedExport& prepared) {
   inspection.citations = counts.citation_ids.size();
   inspection.equations = counts.equations;
   inspection.numbered_equations = counts.numbered_equations;
+  inspection.merged_tables = counts.merged_tables;
   inspection.tables = counts.tables;
 
   for (const std::string& target : collect_image_targets(prepared.document)) {
@@ -220,9 +224,9 @@ ExportInspection inspect_export(const PreparedExport& prepared) {
   for (const std::string& name : bibliographies.outside)
     inspection.missing_bibliography.push_back(name);
 
+  // Pandoc names what it skipped, with its place; a "Str" that begins with a backslash is the
+  // writer's own text, such as \textbackslash{}section.
   inspection.lost = prepared.lost;
-  for (const auto& [label, count] : counts.leftovers)
-    inspection.lost.push_back({label, count, std::nullopt});
 
   const auto title = meta_text_pieces(meta_value(prepared.document, "title"));
   if (!title.empty() && !title.front().empty()) inspection.title = title.front();

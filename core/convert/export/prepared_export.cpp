@@ -5,6 +5,7 @@
 #include "base/tex_comment.h"
 #include "base/text.h"
 #include "convert/export/bibliography_items.h"
+#include "convert/export/document_language.h"
 #include "convert/export/tree_rewrites.h"
 #include "pandoc/tree.h"
 #include "pandoc/warnings.h"
@@ -196,11 +197,11 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
 
   // Pandoc runs the entries of a hand-written bibliography together, or gives the width argument
   // a paragraph of its own; read before the main file, this ends a paragraph at each entry. It
-  // also marks the equations that get a number.
+  // also marks the equations that get a number, and drops the rules between table rows.
   create_folders(scratch);
   const Path prelude = scratch / "prelude.tex";
-  write_scratch_file(prelude,
-                     fmt::format("\\newcommand{{\\bibitem}}[2][]{{\\par}}\n{}", numbered_prelude));
+  write_scratch_file(prelude, fmt::format("\\newcommand{{\\bibitem}}[2][]{{\\par}}\n{}{}",
+                                          numbered_prelude, table_rules_prelude));
 
   PandocOutput read =
       run_pandoc(run,
@@ -213,6 +214,7 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
     prepared.bib_items = find_bib_items(main_file, text, prepared.main_folder);
   }
   prepared.graphics_paths = read_graphics_paths(text);
+  prepared.language = document_language(text);
   prepared.lost = collect_lost_constructs(read.log);
   return prepared;
 }

@@ -24,6 +24,8 @@ struct PreparedExport {
   std::vector<BibItem> bib_items;
   /// What Pandoc skipped, in the order of the log.
   std::vector<LostConstruct> lost;
+  /// The BCP 47 tag of the document's language, which Pandoc doesn't take from babel.
+  std::string language = "en";
   Json document;
 };
 

@@ -80,24 +80,68 @@ std::string read_entry(ArchiveReader& reader) {
 
 }  // namespace
 
+namespace {
+
+bool is_heading_style(std::string_view id) {
+  if (is_one_of(id, {"Title", "Subtitle", "AbstractTitle", "TOCHeading"})) return true;
+  return consume_prefix(id, "Heading") && !id.empty() && std::ranges::all_of(id, is_ascii_digit);
+}
+
+/// Rewrites the element that starts at `open` with `change`; answers where it ends.
+size_t change_element(std::string& styles, size_t open, const auto& change) {
+  const size_t close = styles.find('>', open);
+  if (close == std::string::npos) return styles.size();
+  std::string tag = styles.substr(open, close - open);
+  // Word takes a theme colour over the plain one, so the element keeps neither.
+  for (const std::string_view name : theme_attributes) remove_attribute(tag, name);
+  change(tag);
+  styles.replace(open, close - open, tag);
+  return open + tag.size();
+}
+
+void blacken_colour_element(std::string& styles, size_t open) {
+  change_element(styles, open, [](std::string& tag) {
+    remove_attribute(tag, "w:val");
+    tag.insert(std::string_view("<w:color").size(), fmt::format(" w:val=\"{}\"", black));
+  });
+}
+
+/// Whatever colour a heading-like style has, it is dark.
+void blacken_headings(std::string& styles) {
+  constexpr std::string_view style_start = "<w:style ";
+  constexpr std::string_view style_end = "</w:style>";
+  constexpr std::string_view id_start = "w:styleId=\"";
+  for (size_t at = styles.find(style_start); at != std::string::npos;
+       at = styles.find(style_start, at + 1)) {
+    const size_t end = styles.find(style_end, at);
+    const size_t tag_end = styles.find('>', at);
+    const size_t id = styles.find(id_start, at);
+    if (end == std::string::npos || id == std::string::npos || id > tag_end) continue;
+    const size_t id_end = styles.find('"', id + id_start.size());
+    if (!is_heading_style(
+            std::string_view(styles).substr(id + id_start.size(), id_end - id - id_start.size())))
+      continue;
+    for (size_t colour = styles.find("<w:color ", at);
+         colour != std::string::npos && colour < styles.find(style_end, at);
+         colour = styles.find("<w:color ", colour + 1)) {
+      blacken_colour_element(styles, colour);
+    }
+  }
+}
+
+}  // namespace
+
 std::string blacken_colours(std::string_view styles) {
   std::string result(styles);
+  blacken_headings(result);
   for (const std::string_view colour : blue_colours) {
     const std::string attribute = fmt::format("w:val=\"{}\"", colour);
     for (size_t at = result.find(attribute); at != std::string::npos;
          at = result.find(attribute, at)) {
       result.replace(at + 7, colour.size(), black);
-      // Word takes a theme colour over the plain one, so the element keeps neither.
       const size_t open = result.rfind('<', at);
-      const size_t close = result.find('>', at);
-      if (open != std::string::npos && close != std::string::npos) {
-        std::string tag = result.substr(open, close - open);
-        for (const std::string_view name : theme_attributes) remove_attribute(tag, name);
-        result.replace(open, close - open, tag);
-        at = open + tag.size();
-      } else {
-        at += attribute.size();
-      }
+      at = open == std::string::npos ? at + attribute.size()
+                                     : change_element(result, open, [](std::string&) {});
     }
   }
   return result;

@@ -18,7 +18,12 @@ struct CitationText {
   std::string text;
 };
 
-std::string citation_text(const Json& citations, const std::vector<BibItem>& items, bool numeric) {
+/// The number of each entry without a label, which is how LaTeX counts them.
+size_t item_number(const std::vector<BibItem>& items, std::vector<BibItem>::const_iterator item) {
+  return static_cast<size_t>(std::ranges::count_if(items.begin(), item + 1, &BibItem::is_numbered));
+}
+
+std::string citation_text(const Json& citations, const std::vector<BibItem>& items) {
   std::vector<CitationText> texts;
   bool in_text = false;
   bool suppress_author = false;
@@ -30,10 +35,12 @@ std::string citation_text(const Json& citations, const std::vector<BibItem>& ite
     const auto item = std::ranges::find(items, id, &BibItem::key);
     if (item == items.end()) {
       texts.push_back({std::nullopt, id});
-    } else if (!numeric && item->year) {
+    } else if (item->year) {
       texts.push_back({item->authors, *item->year});
+    } else if (item->label) {
+      texts.push_back({std::nullopt, *item->label});
     } else {
-      texts.push_back({std::nullopt, std::to_string(item - items.begin() + 1)});
+      texts.push_back({std::nullopt, std::to_string(item_number(items, item))});
     }
   }
 
@@ -122,8 +129,7 @@ void number_equations(Json& document) {
   });
 }
 
-std::set<std::string> rewrite_citations(Json& document, const std::vector<BibItem>& items,
-                                        bool numeric) {
+std::set<std::string> rewrite_citations(Json& document, const std::vector<BibItem>& items) {
   std::set<std::string> missing;
   walk_json_values(document, [&](Json& node) {
     if (node_type(node) != "Cite") return;
@@ -134,12 +140,12 @@ std::set<std::string> rewrite_citations(Json& document, const std::vector<BibIte
       if (id.is_string() && std::ranges::find(items, json_text(id), &BibItem::key) == items.end())
         missing.insert(json_text(id));
     }
-    node = str_node(citation_text(citations, items, numeric));
+    node = str_node(citation_text(citations, items));
   });
   return missing;
 }
 
-void add_references_heading(Json& document, bool numbered) {
+void add_references_heading(Json& document, const std::vector<BibItem>& items, bool numbered) {
   bool done = false;
   walk_json_arrays(document, [&](Json::array_t& nodes) {
     if (done) return;
@@ -157,14 +163,24 @@ void add_references_heading(Json& document, bool numbered) {
         first.erase(first.begin());
       if (first.empty()) blocks.erase(blocks.begin());
     }
-    if (numbered) {
-      size_t counter = 0;
-      for (Json& block : blocks) {
-        if (node_type(block) != "Para" || !block["c"].is_array()) continue;
-        Json& inlines = block["c"];
-        inlines.insert(inlines.begin(),
-                       {str_node(fmt::format("[{}]", ++counter)), {{"t", "Space"}}});
+    size_t entry = 0;
+    size_t counter = 0;
+    for (Json& block : blocks) {
+      if (node_type(block) != "Para" || !block["c"].is_array()) continue;
+      const BibItem* item = entry < items.size() ? &items[entry] : nullptr;
+      ++entry;
+      std::string label;
+      if (item && item->label) {
+        label = fmt::format("[{}]", *item->label);
+      } else if (item && item->year) {
+        continue;
+      } else if (++counter; numbered) {
+        label = fmt::format("[{}]", counter);
+      } else {
+        continue;
       }
+      Json& inlines = block["c"];
+      inlines.insert(inlines.begin(), {str_node(label), {{"t", "Space"}}});
     }
     Json heading = pandoc_node(
         "Header",

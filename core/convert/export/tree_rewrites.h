@@ -20,6 +20,10 @@ constexpr std::string_view numbered_mark = "\\label{}";
 constexpr std::string_view numbered_prelude =
     "\\renewenvironment{equation}{\\begin{equation*}\\label{}}{\\end{equation*}}\n";
 
+/// Pandoc 3.1 leaves the columns of these rules in the next cell's text, as in "1-2 c".
+constexpr std::string_view table_rules_prelude =
+    "\\renewcommand{\\cline}[1]{}\n\\def\\cmidrule(#1)#2{}\n";
+
 struct NumberedEquation {
   /// Without its `\label`s.
   std::string body;
@@ -36,13 +40,12 @@ bool is_hand_bibliography(const Json& node);
 /// reference to one.
 void number_equations(Json& document);
 
-/// Writes each citation as the hand-written bibliography would print it, "[2]" or "(Ada, 1843)";
+/// Writes each citation as the hand-written bibliography prints it, "[2]", "[Al]" or "(Ada, 1843)";
 /// a key that no entry has stays as it is. Answers the keys that no entry has.
-std::set<std::string> rewrite_citations(Json& document, const std::vector<BibItem>& items,
-                                        bool numeric);
+std::set<std::string> rewrite_citations(Json& document, const std::vector<BibItem>& items);
 
-/// Puts a "References" heading in the place of the first hand-written bibliography, with "[n]"
-/// before each entry when `numbered`.
-void add_references_heading(Json& document, bool numbered);
+/// Puts a "References" heading in the place of the first hand-written bibliography, with the label
+/// of each of the `items` before its entry, and "[n]" before one without a label when `numbered`.
+void add_references_heading(Json& document, const std::vector<BibItem>& items, bool numbered);
 
 }  // namespace orvu

@@ -122,9 +122,47 @@ We count ~~cod~~ fish.
                   "2 charts are left out because Word keeps them as data, not as images.",
                   "1 SmartArt graphic is left out.",
                   "Headers and footers are left out. The layout sets its own.",
-                  "1 equation became LaTeX math. Check it in the preview.",
-                  "1 table kept its text. Merged cells, colours and borders are simplified."));
+                  "1 equation became LaTeX math. Check it in the preview."));
   expect_to_build(result);
+}
+
+TEST_F(ImportDocument, OnlyATableWhoseColoursAreLostIsNamed) {
+  source.write("tables.md", R"(| plain | one |
+|-------|-----|
+| a     | b   |
+
+| shaded | two |
+|--------|-----|
+| c      | d   |
+
+| styled | three |
+|--------|-------|
+| e      | f     |
+)");
+  run_pandoc(real_pandoc(), {"tables.md", "--to=docx", "--output=Tables.docx"}, source.path());
+  const TempFolder parts;
+  run(parts.path(), "unzip", {"-q", source / "Tables.docx"});
+  // Shading in a cell of the second table; the third takes its colour from a table style.
+  std::string text = parts.read("word/document.xml");
+  const size_t second = text.find("<w:tbl>", text.find("</w:tbl>"));
+  const size_t third = text.find("<w:tbl>", text.find("</w:tbl>", second));
+  text.replace(text.find("<w:tcPr />", second), 10,
+               R"(<w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="FFFF00" /></w:tcPr>)");
+  text.replace(text.find(R"(<w:tblStyle w:val="Table" />)", third), 28,
+               R"(<w:tblStyle w:val="Stripes" />)");
+  parts.write("word/document.xml", text);
+  parts.write(
+      "word/styles.xml",
+      replace_all(parts.read("word/styles.xml"), "</w:styles>",
+                  R"(<w:style w:type="table" w:styleId="Stripes"><w:name w:val="Stripes" />)"
+                  R"(<w:tcPr><w:shd w:val="clear" w:color="auto" w:themeFill="accent1" />)"
+                  R"(</w:tcPr></w:style></w:styles>)"));
+  run(parts.path(), "zip", {"-qr", source / "Tables.docx", "word"});
+
+  EXPECT_THAT(import("Tables.docx").notes,
+              ElementsAre("2 tables kept their text but not their colours."));
+  // Markdown tables hold nothing that LaTeX can't keep.
+  EXPECT_THAT(import("tables.md").notes, testing::IsEmpty());
 }
 
 TEST_F(ImportDocument, MarkdownWithoutABibliographyBuildsAtOnce) {

@@ -14,7 +14,6 @@ LostContentCounts count_lost_content(const Json& document) {
 
     const Json& first = node_part(node, {0});
     if (type == "Math") ++counts.formulas;
-    if (type == "Table") ++counts.tables;
     if (is_one_of(type, {"RawBlock", "RawInline"}) && first == "html") ++counts.html;
     if (type == "Span" && node_attribute(node, "style")) ++counts.styled;
     if (type == "Cite" && first.is_array()) counts.citations += first.size();
@@ -54,11 +53,6 @@ std::vector<std::string> describe_lost_content(const LostContentCounts& counts,
     notes.push_back(fmt::format("{} became LaTeX math. Check {} in the preview.",
                                 count_phrase(n, "equation", "equations"),
                                 word_for(n, "it", "them")));
-  }
-  if (const size_t n = counts.tables) {
-    notes.push_back(
-        fmt::format("{} kept {} text. Merged cells, colours and borders are simplified.",
-                    count_phrase(n, "table", "tables"), word_for(n, "its", "their")));
   }
   if (counts.styled > 0) notes.push_back("Text colours and highlights are left out.");
   return notes;

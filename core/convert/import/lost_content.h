@@ -10,7 +10,6 @@ namespace orvu {
 /// How much a document holds of what LaTeX gets in another form, or not at all.
 struct LostContentCounts {
   size_t formulas = 0;
-  size_t tables = 0;
   size_t html = 0;
   size_t styled = 0;
   size_t citations = 0;

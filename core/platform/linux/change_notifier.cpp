@@ -63,6 +63,7 @@ void ChangeNotifier::take(const inotify_event& event, ChangeNotices& notices) {
     watch_tree(root_);
     return;
   }
+  take_linked(event, notices);
   const auto watched = folders_.find(event.wd);
   if (watched == folders_.end()) return;
   if (event.mask & IN_IGNORED) {
@@ -77,6 +78,26 @@ void ChangeNotifier::take(const inotify_event& event, ChangeNotices& notices) {
   // A folder that moves is watched afresh under its new name. Its notice covers the gap.
   if (event.mask & IN_MOVED_FROM) forget_tree(path);
   if ((event.mask & arrivals) && wanted_(path)) watch_tree(path);
+}
+
+bool ChangeNotifier::watch_linked_file(const Path& file, const Path& link) {
+  const int watch = inotify_add_watch(queue_.get(), c_path(file.parent_path()), watch_options);
+  if (watch < 0) return false;
+  linked_files_[watch].emplace_back(file.filename().native(), link);
+  return true;
+}
+
+void ChangeNotifier::take_linked(const inotify_event& event, ChangeNotices& notices) {
+  const auto watched = linked_files_.find(event.wd);
+  if (watched == linked_files_.end()) return;
+  if (event.mask & IN_IGNORED) {
+    linked_files_.erase(watched);
+    return;
+  }
+  for (const auto& [name, link] : watched->second) {
+    // The folder itself moving or going takes the file with it.
+    if (event.len == 0 || name == event.name) notices.paths.push_back(link);
+  }
 }
 
 void ChangeNotifier::watch_tree(const Path& folder) {

@@ -1,10 +1,12 @@
 import "./kit/styles/index.css";
 import { mount } from "svelte";
 import { connectPage } from "./bridge/page";
+import { failureText } from "./bridge/failure";
 import { researchWindowTarget } from "./bridge/research-window";
+import { notices } from "./kit/notices.svelte";
 import MainWindow from "./shell/MainWindow.svelte";
 
-connectPage();
+connectPage((failure) => notices.hint("Couldn't open the link.", failureText(failure)));
 const target = document.querySelector("#app")!;
 const research = researchWindowTarget();
 if (research) {

@@ -65,7 +65,9 @@ export class MemoryCore {
     history_snapshot: ({ path: file, contents, reason }) => {
       const version = { id: `${this.history.length}`, file, time: Date.now(), object: null };
       const size = contents.length;
-      this.history.push({ ...version, size, contents, reason: reason as Snapshot["reason"] });
+      const snapshot = { ...version, size, reason: reason as Snapshot["reason"] };
+      this.history.push({ ...snapshot, contents });
+      return snapshot;
     },
     history_list: ({ path }) => this.history.filter(({ file }) => file === path).reverse(),
     history_read: ({ id }) => this.history[Number(id)].contents,

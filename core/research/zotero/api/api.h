@@ -35,6 +35,9 @@ struct Failed {
   std::string reason;
 };
 using WriteOutcome = std::variant<Saved, Conflict, Failed>;
+/// Zotero doesn't know the item: it was deleted for good, not only put in the trash.
+struct Gone {};
+using RestoreOutcome = std::variant<Saved, Conflict, Gone, Failed>;
 
 enum class UploadOutcome { Uploaded, Exists, StorageFull };
 
@@ -63,6 +66,8 @@ class ZoteroApi {
   std::vector<WriteOutcome> post_items(std::span<const Json> items);
   /// Moves the item to Zotero's trash if it is still at `version`. An unknown item counts as saved.
   WriteOutcome patch_item(const std::string& key, uint64_t version);
+  /// Takes the item out of Zotero's trash, keeping its key, if it is still at `version`.
+  RestoreOutcome restore_item(const std::string& key, uint64_t version);
 
   std::string download_file(const std::string& key);
   /// Makes `contents` the file of the attachment `key`. `mtime` is in milliseconds since 1970.
@@ -71,6 +76,8 @@ class ZoteroApi {
 
  private:
   std::string item_path(const std::string& key) const { return library_path_ + "/items/" + key; }
+  /// Sets the item's "deleted", which puts it in the trash or takes it out.
+  HttpResponse patch_deleted(const std::string& key, uint64_t version, int deleted);
 
   ZoteroClient& client_;
   std::string library_path_;

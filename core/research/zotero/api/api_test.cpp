@@ -160,7 +160,7 @@ TEST_F(ZoteroWebApi, WritesGiveOneOutcomePerItemInOrder) {
   EXPECT_EQ(same.item.version, renamed.item.version);
 }
 
-TEST_F(ZoteroWebApi, TrashingNeedsTheVersionThatZoteroHolds) {
+TEST_F(ZoteroWebApi, TrashingAndRestoringNeedTheVersionThatZoteroHolds) {
   const Json item = zotero.call("createItem", lib, webpage("Old"));
   const std::string key = item["key"];
   const uint64_t version = item["version"];
@@ -172,6 +172,13 @@ TEST_F(ZoteroWebApi, TrashingNeedsTheVersionThatZoteroHolds) {
   EXPECT_EQ(stored(key)["data"]["deleted"], 1);
   EXPECT_EQ(trashed.item.version, zotero.call("dump", lib)["version"]);
   EXPECT_TRUE(std::holds_alternative<Saved>(api.patch_item("ZZZZZZZZ", 3)));
+
+  // Out of the trash again under the same key; a stale version or a key deleted for good isn't.
+  EXPECT_TRUE(std::holds_alternative<Conflict>(api.restore_item(key, current)));
+  const Saved restored = std::get<Saved>(api.restore_item(key, trashed.item.version));
+  EXPECT_EQ(stored(key)["data"]["deleted"], 0);
+  EXPECT_EQ(restored.item.version, zotero.call("dump", lib)["version"]);
+  EXPECT_TRUE(std::holds_alternative<Gone>(api.restore_item("ZZZZZZZZ", 3)));
 }
 
 class ZoteroWebFiles : public ZoteroWebApi {
@@ -208,14 +215,15 @@ TEST_F(ZoteroWebFiles, AFullStorageRefusesTheFile) {
 
 TEST_F(ZoteroWebFiles, FilesTravelOverHttpsOnly) {
   api.upload_file(attachment, "paper.pdf", "%PDF-1", 1000);
+  const std::string refused =
+      "Orvu couldn't reach Zotero: Zotero sent Orvu on to an address that isn't a secure web "
+      "address, so Orvu didn't follow it.";
   for (const char* base : {"http://127.0.0.1:9", "file:///etc"}) {
     zotero.call("redirectFilesTo", base);
-    EXPECT_THAT(failure_of([&] { api.download_file(attachment); }),
-                HasSubstr("Orvu couldn't reach Zotero"))
-        << base;
+    EXPECT_EQ(failure_of([&] { api.download_file(attachment); }), refused) << base;
     zotero.call("uploadTo", base);
-    EXPECT_THAT(failure_of([&] { api.upload_file(attachment, "paper.pdf", "%PDF-2", 2000); }),
-                HasSubstr("Orvu couldn't reach Zotero"))
+    EXPECT_EQ(failure_of([&] { api.upload_file(attachment, "paper.pdf", "%PDF-2", 2000); }),
+              refused)
         << base;
   }
   EXPECT_EQ(zotero.call("fileOf", lib, attachment), "%PDF-1");

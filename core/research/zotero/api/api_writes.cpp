@@ -72,15 +72,30 @@ std::vector<WriteOutcome> ZoteroApi::post_items(std::span<const Json> items) {
   return outcomes;
 }
 
+HttpResponse ZoteroApi::patch_deleted(const std::string& key, uint64_t version, int deleted) {
+  HttpRequest request = json_request("PATCH", item_path(key), {{"deleted", deleted}});
+  request.headers.push_back({"If-Unmodified-Since-Version", std::to_string(version)});
+  return client_.api_request(std::move(request));
+}
+
 WriteOutcome ZoteroApi::patch_item(const std::string& key, uint64_t version) {
   if (!is_item_key(key)) return trashed_item(key, version);
-  HttpRequest request = json_request("PATCH", item_path(key), {{"deleted", 1}});
-  request.headers.push_back({"If-Unmodified-Since-Version", std::to_string(version)});
-
-  const HttpResponse answer = client_.api_request(std::move(request));
+  const HttpResponse answer = patch_deleted(key, version, 1);
   if (answer.status == 200 || answer.status == 204 || answer.status == 404) {
     return trashed_item(key, last_modified_version(answer).value_or(version));
   }
+  if (answer.status == 412) return Conflict{};
+  return Failed{status_error(answer)};
+}
+
+RestoreOutcome ZoteroApi::restore_item(const std::string& key, uint64_t version) {
+  if (!is_item_key(key)) return Gone{};
+  const HttpResponse answer = patch_deleted(key, version, 0);
+  if (answer.status == 200 || answer.status == 204) {
+    return Saved{
+        {key, Json{{"deleted", 0}, {"key", key}}, last_modified_version(answer).value_or(version)}};
+  }
+  if (answer.status == 404) return Gone{};
   if (answer.status == 412) return Conflict{};
   return Failed{status_error(answer)};
 }

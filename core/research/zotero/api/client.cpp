@@ -93,6 +93,12 @@ ApiError ZoteroClient::transport_error(const HttpError& error, size_t cap) const
   if (failure == HttpFailure::HostNotFound) {
     return ApiError::offline(service_host(address_) + " couldn't be found, you might be offline");
   }
+  // A file's address that leads off the secure web; the client's own words name the address.
+  if (failure == HttpFailure::SchemeRefused) {
+    return ApiError::offline(
+        "Zotero sent Orvu on to an address that isn't a secure web address, so Orvu didn't "
+        "follow it");
+  }
   return ApiError::offline(error.what());
 }
 

@@ -34,14 +34,16 @@ void sort_values(ItemData& data) {
   for (auto& [name, value] : data) value = with_sorted_members(std::move(value));
 }
 
+State read_state_file(const ResearchSpace& space) {
+  return read_record_file<State>(space.meta_path(sync_file_name),
+                                 {"units", "quota", "local", "remote"});
+}
+
 }  // namespace
 
 State load_sync_state(const ResearchSpace& space, const Link& link) {
   State state;
-  attempt([&] {
-    state = read_record_file<State>(space.meta_path(sync_file_name),
-                                    {"units", "quota", "local", "remote"});
-  });
+  attempt([&] { state = read_state_file(space); });
   if (state.collection != link.collection) return {.collection = link.collection};
 
   std::erase_if(state.units, [](const auto& entry) { return !is_item_key(entry.second.key); });
@@ -57,6 +59,22 @@ void write_sync_state(const ResearchSpace& space, const State& state, const Writ
     write_file_with_saving_temp(space.meta_path(sync_file_name), dump_json(encode_json(state)),
                                 notice);
   });
+}
+
+std::set<std::string> restored_marks(const ResearchSpace& space) {
+  State state;
+  attempt([&] { state = read_state_file(space); });
+  return std::move(state.restored);
+}
+
+void mark_restored_here(const ResearchSpace& space, const std::string& card_id,
+                        const WriteNotice& notice) {
+  // The pass reads the marks again under this lock before it writes the state.
+  const auto lock = space.lock();
+  std::optional<State> state;
+  attempt([&] { state = read_state_file(space); });
+  if (!state || !state->restored.insert(card_id).second) return;
+  write_sync_state(space, *state, notice);
 }
 
 std::vector<MappedKey> mapped_keys(const std::vector<std::string>& unit_ids, const State& state,

@@ -57,6 +57,9 @@ struct State {
   std::set<std::string> told = {};
   /// When a card's file was last refused for lack of storage, in seconds since 1970.
   std::map<std::string, uint64_t> quota = {};
+  /// The cards brought back here with an Undo of their removal. The removal's sync may have put
+  /// their items in Zotero's trash already, and the next pass takes them out again.
+  std::set<std::string> restored = {};
 
   bool operator==(const State&) const = default;
 
@@ -66,7 +69,8 @@ struct State {
                   Field{"version", &State::version}.defaulted(),
                   Field{"units", &State::units}.defaulted(),
                   Field{"told", &State::told}.defaulted(),
-                  Field{"quota", &State::quota}.defaulted()};
+                  Field{"quota", &State::quota}.defaulted(),
+                  Field{"restored", &State::restored}.omitted_when_empty()};
   }
 };
 
@@ -76,6 +80,14 @@ State load_sync_state(const ResearchSpace& space, const Link& link);
 
 /// Throws `SyncFailure`.
 void write_sync_state(const ResearchSpace& space, const State& state, const WriteNotice& notice);
+
+/// The cards that the state file marks as restored here; none when it can't be read.
+std::set<std::string> restored_marks(const ResearchSpace& space);
+
+/// Marks the card as brought back here after its removal. A space that has never synced has no
+/// state and needs no mark. Throws `SyncFailure` when the state can't be written.
+void mark_restored_here(const ResearchSpace& space, const std::string& card_id,
+                        const WriteNotice& notice);
 
 struct MappedKey {
   std::string unit_id;

@@ -21,6 +21,8 @@ struct SyncedBoard {
   std::map<std::string, std::string> collection_names;
   /// The linked collection and all below it.
   std::set<std::string> collection_keys;
+  /// The groups whose collections left that tree, deleted in Zotero or moved, with their keys.
+  std::map<std::string, std::string> dropped_groups;
   /// The item of each card that has one, and the reverse. Notes' items are in neither.
   std::unordered_map<std::string, std::string> key_by_card;
   std::unordered_map<std::string, std::string> card_by_key;

@@ -39,7 +39,7 @@ void retry_conflicts(SyncContext& context, const std::vector<std::string>& confl
       apply_remote_removal(context, unit_id);
       continue;
     }
-    merge_remote_item(context, unit_id, *item, false);
+    merge_edited_card(context, unit_id, *item);
     if (auto write = build_item_update(context, unit_id)) repeats.push_back(std::move(*write));
   }
   post_items_batched(context, repeats, false);

@@ -198,6 +198,19 @@ void hold_save(SyncContext& context, size_t index, Card card) {
   context.board.cards.replace(index, std::move(entry));
 }
 
+/// Writes the state with the restored-here marks that an Undo added while the pass ran.
+void write_state_keeping_marks(SyncContext& context) {
+  const auto lock = context.space.lock();
+  const Path path = context.space.meta_path(sync_file_name);
+  if (file_info(path) != context.state_file_seen) {
+    for (const std::string& card_id : restored_marks(context.space)) {
+      if (!context.restored_done.contains(card_id)) context.state.restored.insert(card_id);
+    }
+  }
+  write_sync_state(context.space, context.state, context.notice);
+  context.state_file_seen = file_info(path);
+}
+
 }  // namespace
 
 SyncContext open_sync_context(SyncSetup setup) {
@@ -227,11 +240,16 @@ SyncContext open_sync_context(SyncSetup setup) {
     synced.collection_names.emplace(collection.key, collection.name);
   }
   synced.collection_keys = collection_tree(setup.collections, setup.link.collection);
+  for (const auto& [group, key] : synced.link.groups) {
+    // Deleted, or moved out of the linked collection.
+    if (!synced.collection_keys.contains(key)) synced.dropped_groups.emplace(group, key);
+  }
   synced.link_dirty = std::erase_if(synced.link.groups, [&](const auto& group) {
-                        // Deleted, or moved out of the linked collection.
-                        return !synced.collection_keys.contains(group.second);
+                        return synced.dropped_groups.contains(group.first);
                       }) > 0;
 
+  // Taken first, so that a mark made during the read shows at the first save.
+  std::optional<FileInfo> state_file = file_info(setup.space.meta_path(sync_file_name));
   State state = load_sync_state(setup.space, setup.link);
   return SyncContext{.space = setup.space,
                      .remote = setup.remote,
@@ -243,7 +261,8 @@ SyncContext open_sync_context(SyncSetup setup) {
                      .state = std::move(state),
                      .saved_layout = std::move(board.layout),
                      .loaded_times = std::move(times),
-                     .unreadable_cards = std::move(unreadable)};
+                     .unreadable_cards = std::move(unreadable),
+                     .state_file_seen = std::move(state_file)};
 }
 
 void add_notice(SyncContext& context, std::string text) {
@@ -314,7 +333,7 @@ void save_sync_files(SyncContext& context) {
     write_link(context.space, board.link, context.notice);
     board.link_dirty = false;
   }
-  write_sync_state(context.space, context.state, context.notice);
+  write_state_keeping_marks(context);
   context.last_save = std::chrono::steady_clock::now();
   context.save_time = context.last_save - started;
 }

@@ -104,6 +104,10 @@ struct SyncContext {
   std::vector<std::string> unreadable_cards;
   /// While `save_cards_together` runs, the saves that wait for its end.
   std::optional<std::vector<HeldSave>> held_saves;
+  /// The restored-here marks that this pass has dealt with.
+  std::set<std::string> restored_done;
+  /// The state file as this pass last read or wrote it. Another write means new marks.
+  std::optional<FileInfo> state_file_seen;
 };
 
 /// Loads the board and the state, and gathers the collection tree. Throws `collection_missing`

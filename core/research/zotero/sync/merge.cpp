@@ -162,11 +162,29 @@ void merge_remote_item(SyncContext& context, const std::string& unit_id, const I
   if (!is_note_unit(unit_id)) refresh_attachment(context, card_id, item);
 }
 
+namespace {
+
+/// The card's fields with the collection of its group as the last sync knew it. Zotero deleting
+/// that collection is no edit of the card.
+std::optional<ItemData> fields_before_dropped_groups(const SyncedBoard& board,
+                                                     const std::string& unit_id) {
+  auto fields = build_item_fields(board, unit_id);
+  if (!fields || is_note_unit(unit_id)) return fields;
+  const auto group = board.layout.group_of(unit_id);
+  const auto dropped = group ? board.dropped_groups.find(*group) : board.dropped_groups.end();
+  if (dropped != board.dropped_groups.end()) {
+    fields->insert_or_assign("collections", Json::array({dropped->second}));
+  }
+  return fields;
+}
+
+}  // namespace
+
 bool changed_since_sync(const SyncContext& context, const std::string& unit_id) {
   const auto unit = context.state.units.find(unit_id);
   if (unit == context.state.units.end()) return true;
   const auto differs = [&](const std::string& id, const Unit& recorded) {
-    const auto now = build_item_fields(context.board, id);
+    const auto now = fields_before_dropped_groups(context.board, id);
     return !now || *now != recorded.local;
   };
   if (differs(unit_id, unit->second)) return true;
@@ -182,6 +200,22 @@ bool changed_since_sync(const SyncContext& context, const std::string& unit_id) 
 
 void apply_remote_removal(SyncContext& context, const std::string& unit_id) {
   apply_remote_removal(context, unit_id, changed_since_sync(context, unit_id));
+}
+
+void return_to_space(SyncContext& context, const std::string& card_id, const Item& item) {
+  merge_remote_item(context, card_id, item, true);
+  const auto unit = context.state.units.find(card_id);
+  if (unit == context.state.units.end()) return;
+  // As agreed now, the item lies in none of the space's collections: the push puts it back.
+  unit->second.local.erase("collections");
+  unit->second.remote.erase("collections");
+}
+
+void merge_edited_card(SyncContext& context, const std::string& unit_id, const Item& item) {
+  if (!is_note_unit(unit_id) && !is_in_space(context, item)) {
+    return return_to_space(context, unit_id, item);
+  }
+  merge_remote_item(context, unit_id, item, false);
 }
 
 void apply_remote_removal(SyncContext& context, const std::string& unit_id, bool changed) {

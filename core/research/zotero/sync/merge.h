@@ -22,8 +22,16 @@ void apply_remote_removal(SyncContext& context, const std::string& unit_id);
 /// one card changes the links of those connected to it, which is no edit of theirs.
 void apply_remote_removal(SyncContext& context, const std::string& unit_id, bool changed);
 
+/// Takes the item of a card edited here, which left the space's collections in Zotero, into the
+/// card as `merge_remote_item` does, but the card keeps its groups, and the push then sends its
+/// edits to the same item and puts that back into the space's collection.
+void return_to_space(SyncContext& context, const std::string& card_id, const Item& item);
+/// Takes in the item of a card or note that is about to be sent, by one of the two above.
+void merge_edited_card(SyncContext& context, const std::string& unit_id, const Item& item);
+
 /// Whether the card, its note or its file changed since the unit of `card_id` was recorded. A
-/// card without a unit counts as changed, since nothing says otherwise.
+/// card without a unit counts as changed, since nothing says otherwise. A group's collection that
+/// Zotero deleted is no change of the card.
 bool changed_since_sync(const SyncContext& context, const std::string& unit_id);
 
 }  // namespace orvu::zotero

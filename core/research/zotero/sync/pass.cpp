@@ -11,6 +11,7 @@
 #include "research/zotero/sync/merge.h"
 #include "research/zotero/sync/new_cards.h"
 #include "research/zotero/sync/push.h"
+#include "research/zotero/sync/restored_cards.h"
 #include "research/zotero/sync/trash.h"
 
 namespace orvu::zotero {
@@ -27,6 +28,8 @@ struct Sorted {
   std::vector<std::pair<std::string, Item>> child_notes;
   /// The cards whose items left the collection or went to the trash.
   std::vector<std::string> removals;
+  /// The cards edited here whose items left the collection.
+  std::vector<std::pair<std::string, Item>> returns;
 };
 
 bool is_note_item(const Item& item) {
@@ -147,9 +150,16 @@ Sorted sort_items(SyncContext& context, const std::vector<Item>& items,
     if (const auto card = context.board.card_by_key.find(item.key);
         card != context.board.card_by_key.end()) {
       const std::string card_id = card->second;
-      if (is_in_trash(item) ||
-          (!is_in_space(context, item) && context.state.units.contains(card_id))) {
+      const bool left = !is_in_space(context, item) && context.state.units.contains(card_id);
+      if (is_in_trash(item)) {
         sorted.removals.push_back(card_id);
+      } else if (left) {
+        // An item is one item: a card edited here keeps it rather than making a second one.
+        if (context.board.cards.find(card_id) && changed_since_sync(context, card_id)) {
+          sorted.returns.emplace_back(card_id, item);
+        } else {
+          sorted.removals.push_back(card_id);
+        }
       } else {
         sorted.merges.emplace_back(card_id, item);
       }
@@ -225,6 +235,7 @@ SyncReport sync_pass(SyncContext context) {
     items.push_back(std::move(item));
   }
   for (const Item& item : items) context.remote_items.insert_or_assign(item.key, item);
+  take_restored_out_of_trash(context, items, deleted);
 
   const auto note_keys = note_keys_of(context);
   Sorted sorted = sort_items(context, items, deleted);
@@ -234,6 +245,7 @@ SyncReport sync_pass(SyncContext context) {
   for (const Item& item : sorted.new_items) context.board.bind_item_key(make_card_id(), item.key);
 
   merge_items(context, sorted.merges);
+  for (const auto& [card_id, item] : sorted.returns) return_to_space(context, card_id, item);
   for (const Item& item : sorted.new_items) {
     const auto card_id = context.board.card_by_key.find(item.key);
     if (card_id != context.board.card_by_key.end()) {

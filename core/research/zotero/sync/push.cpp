@@ -73,7 +73,7 @@ void refresh_changed(SyncContext& context) {
   for (const MappedKey& pair : pairs) {
     const auto item = std::ranges::find(items, pair.key, &Item::key);
     if (item != items.end() && !is_in_trash(*item)) {
-      merge_remote_item(context, pair.unit_id, *item, false);
+      merge_edited_card(context, pair.unit_id, *item);
     } else {
       apply_remote_removal(context, pair.unit_id);
     }

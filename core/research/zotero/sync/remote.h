@@ -24,6 +24,7 @@ class SyncRemote {
   /// At most `batch_size` items.
   virtual std::vector<WriteOutcome> post_items(std::span<const Json> items) = 0;
   virtual WriteOutcome patch_item(const std::string& key, uint64_t version) = 0;
+  virtual RestoreOutcome restore_item(const std::string& key, uint64_t version) = 0;
   virtual std::string download_file(const std::string& key) = 0;
   virtual UploadOutcome upload_file(const std::string& key, std::string_view file_name,
                                     std::string_view contents, uint64_t mtime) = 0;
@@ -51,6 +52,9 @@ class ApiRemote final : public SyncRemote {
   }
   WriteOutcome patch_item(const std::string& key, uint64_t version) override {
     return api_.patch_item(key, version);
+  }
+  RestoreOutcome restore_item(const std::string& key, uint64_t version) override {
+    return api_.restore_item(key, version);
   }
   std::string download_file(const std::string& key) override { return api_.download_file(key); }
   UploadOutcome upload_file(const std::string& key, std::string_view file_name,

@@ -5,6 +5,8 @@
 #include "research/board.h"
 #include "research/card_files.h"
 #include "research/layout_file.h"
+#include "research/removal.h"
+#include "research/restore.h"
 #include "research/zotero/json_values.h"
 #include "research/zotero/link/link.h"
 #include "research/zotero/sync/context.h"
@@ -117,6 +119,21 @@ class SyncPassTest : public testing::Test {
     EXPECT_THAT(project.files("research"), testing::Not(testing::Contains(HasSubstr(".saving"))));
   }
 
+  /// Removes the card as the board's Remove does, and answers the token of its Undo.
+  std::string remove_here(const std::string& id) {
+    for (const CardEntry& entry : load_board(space).cards) {
+      if (entry.card.id == id) return remove_card(space, entry.path);
+    }
+    ADD_FAILURE() << "no card " << id;
+    return "";
+  }
+
+  /// The board's Undo of a removal.
+  void undo_removal(const std::string& token) {
+    const CardEntry back = restore_card(space, token);
+    mark_restored_here(space, back.card.id, {});
+  }
+
   Json data_of_card(const std::string& id) const { return zotero.data(*card(id).zotero); }
 
   /// How often the sync state has been written.
@@ -172,6 +189,53 @@ TEST_F(SyncPassTest, ALinkWithANoteAQuoteAGroupAndAConnectionAllArriveAndStayQui
   EXPECT_THAT(dump_json(quote["relations"]), HasSubstr(*link.zotero));
   EXPECT_THAT(dump_json(item["relations"]), HasSubstr(*card("quote001").zotero));
 
+  sync_until_quiet();
+}
+
+TEST_F(SyncPassTest, AGroupsSubcollectionDeletedInZoteroLeavesOneItemPerCard) {
+  add_card({.id = "untouch1", .kind = CardKind::Link, .title = "Untouched"});
+  add_card({.id = "edited01", .kind = CardKind::Link, .title = "Edited"});
+  Layout layout;
+  layout.groups.push_back(
+      {.id = "g1", .name = "Reading", .cards = {"untouch1", "edited01"}, .named = true});
+  write_layout(space, layout, {});
+  sync_until_quiet();
+  const std::string edited = *card("edited01").zotero;
+  const std::vector<std::string> keys = zotero.keys();
+  const auto reading = std::ranges::find(zotero.collections(), "Reading", &Collection::name);
+  ASSERT_NE(reading, zotero.collections().end());
+  edit_card("edited01", [](Card& card) { card.title = "Edited here"; });
+  zotero.delete_collection(reading->key);
+
+  const SyncReport report = sync();
+  EXPECT_THAT(report.notices, IsEmpty());
+  EXPECT_EQ(report.removed, 1u);
+  ASSERT_THAT(cards(), SizeIs(1));
+  EXPECT_EQ(card("edited01").zotero, edited);
+  EXPECT_EQ(zotero.data(edited)["title"], "Edited here");
+  // Back in the space, in a collection for the group that still holds the card.
+  const auto in = json_string_list(zotero.data(edited)["collections"]);
+  ASSERT_THAT(in, SizeIs(1));
+  const auto again = std::ranges::find(zotero.collections(), in[0], &Collection::key);
+  ASSERT_NE(again, zotero.collections().end());
+  EXPECT_EQ(again->name, "Reading");
+  EXPECT_EQ(again->parent_collection, zotero.root);
+  EXPECT_EQ(zotero.keys(), keys);
+  sync_until_quiet();
+}
+
+TEST_F(SyncPassTest, AnItemTakenOutOfTheCollectionWhileItsCardWasEditedKeepsItsKey) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Paper"});
+  sync_until_quiet();
+  const std::string key = *card("link0001").zotero;
+  edit_card("link0001", [](Card& card) { card.title = "Paper, revised"; });
+  zotero.edit(key, {{"collections", Json::array({"ELSEWHER"})}});
+
+  EXPECT_THAT(sync().notices, IsEmpty());
+  EXPECT_EQ(card("link0001").zotero, key);
+  EXPECT_THAT(zotero.keys(), ElementsAre(key));
+  EXPECT_EQ(zotero.data(key)["title"], "Paper, revised");
+  EXPECT_EQ(zotero.data(key)["collections"], Json({zotero.root, "ELSEWHER"}));
   sync_until_quiet();
 }
 
@@ -268,6 +332,79 @@ TEST_F(SyncPassTest, RemovingACardTrashesItsItemAndTheRemovalLasts) {
   EXPECT_EQ(zotero.data(*synced.zotero_note)["deleted"], 1);
   sync_until_quiet();
   EXPECT_THAT(cards(), IsEmpty());
+}
+
+TEST_F(SyncPassTest, AnUndoneRemovalTakesTheTrashedItemAndNoteBackUnderTheirKeys) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept", .note = "A note"});
+  sync_until_quiet();
+  const Card synced = card("link0001");
+  const std::string token = remove_here("link0001");
+  sync();
+  ASSERT_EQ(zotero.data(*synced.zotero)["deleted"], 1);
+
+  undo_removal(token);
+  const SyncReport report = sync();
+  EXPECT_THAT(report.notices, IsEmpty());
+  EXPECT_EQ(card("link0001").zotero, synced.zotero);
+  EXPECT_EQ(card("link0001").zotero_note, synced.zotero_note);
+  EXPECT_THAT(zotero.keys(), ElementsAre(*synced.zotero, *synced.zotero_note));
+  EXPECT_EQ(zotero.data(*synced.zotero)["deleted"], 0);
+  EXPECT_EQ(zotero.data(*synced.zotero_note)["deleted"], 0);
+  sync_until_quiet();
+  EXPECT_THAT(load_sync_state(space, *read_link(space)).restored, IsEmpty());
+  EXPECT_THAT(zotero.keys(), SizeIs(2));
+}
+
+TEST_F(SyncPassTest, AnUndoneRemovalWhoseItemZoteroCantGiveBackAddsItAnewAndSaysWhy) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept", .note = "A note"});
+  add_card({.id = "link0002", .kind = CardKind::Link, .title = "Gone"});
+  sync_until_quiet();
+  const Card kept = card("link0001");
+  const std::string gone = *card("link0002").zotero;
+  const std::vector<std::string> tokens = {remove_here("link0001"), remove_here("link0002")};
+  sync();
+  for (const std::string& token : tokens) undo_removal(token);
+  zotero.delete_for_good(gone);
+
+  // Refused for now: nothing is added or dropped, and the next pass tries again.
+  zotero.refuse_patches = "status 500";
+  EXPECT_THAT(sync().notices,
+              testing::UnorderedElementsAre(
+                  "Zotero didn't take \u201cKept\u201d back out of its trash: status 500. Orvu "
+                  "tries again on the next sync.",
+                  "\u201cGone\u201d was deleted from Zotero for good, so Orvu adds it to Zotero "
+                  "again as a new item."));
+  EXPECT_EQ(card("link0001").zotero, kept.zotero);
+  EXPECT_EQ(card("link0001").zotero_note, kept.zotero_note);
+  zotero.refuse_patches.reset();
+
+  EXPECT_THAT(sync().notices, IsEmpty());
+  EXPECT_EQ(card("link0001").zotero, kept.zotero);
+  EXPECT_EQ(card("link0001").zotero_note, kept.zotero_note);
+  EXPECT_EQ(zotero.data(*kept.zotero)["deleted"], 0);
+  EXPECT_EQ(zotero.data(*kept.zotero_note)["deleted"], 0);
+  ASSERT_TRUE(card("link0002").zotero);
+  EXPECT_NE(card("link0002").zotero, gone);
+  EXPECT_THAT(zotero.items_in(zotero.root), SizeIs(2));
+  sync_until_quiet();
+}
+
+TEST_F(SyncPassTest, AnUndoWhileThePassTrashesTheItemIsKeptForTheNextPass) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept"});
+  sync_until_quiet();
+  const std::string key = *card("link0001").zotero;
+  const std::string token = remove_here("link0001");
+  // The push of the new card comes after the trash, and the Undo meanwhile.
+  add_card({.id = "link0002", .kind = CardKind::Link, .title = "New"});
+  zotero.before_next_post = [&] { undo_removal(token); };
+  sync();
+  ASSERT_EQ(zotero.data(key)["deleted"], 1);
+
+  EXPECT_THAT(sync().notices, IsEmpty());
+  EXPECT_EQ(card("link0001").zotero, key);
+  EXPECT_EQ(zotero.data(key)["deleted"], 0);
+  EXPECT_THAT(zotero.items_in(zotero.root), SizeIs(2));
+  sync_until_quiet();
 }
 
 TEST_F(SyncPassTest, AConflictedCardFileTrashesNothing) {

@@ -11,6 +11,8 @@ export interface Snapshot {
   size: number;
   reason: SnapshotReason;
   object: string | null;
+  /** Only from the recording that found the history damaged: where the old texts were put. */
+  setAside?: string;
 }
 
 export const historyService = {

@@ -30,8 +30,9 @@ export const projectService = {
   create: (parent: string, name: string, files: readonly StarterFile[], unique = false) =>
     call<string>("create_project", { parent, name, files, unique }),
   readText: (project: string, path: string) => call<string>("read_text", { project, path }),
+  /** Answers where the text went when a link led it out of the project ("~/shared/refs.bib"). */
   writeText: (project: string, path: string, contents: string) =>
-    call("write_text", { project, path, contents }),
+    call<string | null>("write_text", { project, path, contents }),
   readFigure: (project: string, path: string) => callForBytes("read_figure", { project, path }),
   /** `file` is relative to the project's build folder. */
   readOutput: (project: string, file: string) => callForBytes("read_output", { project, file }),

@@ -9,6 +9,7 @@ import { bibliographyCards } from "./bibliography/bib-file";
 import { blockEditing } from "./blocks/blocks";
 import { blockChoices } from "./blocks/choices";
 import { pageHeader } from "./blocks/header/page-header";
+import { bodySelection } from "./blocks/header/select-body";
 import { preambleState } from "./blocks/header/visibility";
 import { inactiveBanner } from "./blocks/inactive-banner";
 import { blockGutter } from "./blocks/menu/gutter";
@@ -102,6 +103,7 @@ export function modeFeatures(): Record<Presentation, Extension> {
   const rich = [
     blockEditing(),
     pageHeader(),
+    bodySelection(),
     blockGutter(),
     inactiveBanner(),
     bibliographyBlock(),

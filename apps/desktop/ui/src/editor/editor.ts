@@ -7,6 +7,7 @@ import { refocusWith } from "@/kit/focus-trap";
 import { notices } from "@/kit/notices.svelte";
 import type { Buffer } from "@/session/buffer.svelte";
 import type { BuildProblem } from "@/session/build/problem";
+import { isNotText, openFailureText } from "@/session/not-text";
 import type { Session } from "@/session/session.svelte";
 import type { EditorShell } from "./context";
 import type { FileState } from "./file-state";
@@ -16,7 +17,7 @@ import { currentSetup, followSession } from "./follow-session.svelte";
 import { IncludedFiles } from "./includes/included-files";
 import { PendingEdits } from "./pending-edits";
 import { revealIncluded } from "./includes/reveal";
-import { ScrollKeeper, takeAnchor, type Anchor } from "./scroll-anchor";
+import { scrollEffect, ScrollKeeper, takeAnchor, type Anchor } from "./scroll-anchor";
 import { diagnosticsFor } from "./source/diagnostics";
 import { boundCell } from "./tables/cell-binding";
 
@@ -165,7 +166,9 @@ export class Editor {
     try {
       await this.#session.select(path);
     } catch (failure) {
-      notices.hint(`Couldn't open ${failureText(failure)}`);
+      notices.hint(
+        isNotText(failure) ? openFailureText(failure) : `Couldn't open ${failureText(failure)}`,
+      );
     }
     this.#showActive();
     return this.#session.active === path;
@@ -195,8 +198,9 @@ export class Editor {
     const anchor = setup.mode === this.#files.setup.mode ? null : this.#readersPlace(setup);
     // The place held since an earlier switch gives way to this one before the new drawing starts.
     if (anchor) this.#scroll.release();
-    this.#files.reconfigure(setup);
-    if (anchor) this.#scroll.restore(anchor, setup.mode !== "source");
+    // The new drawing is laid out once, at the reader's place, and not first where it was.
+    this.#files.reconfigure(setup, anchor?.view, anchor ? [scrollEffect(anchor)] : []);
+    if (anchor) this.#scroll.restore(anchor, setup.mode !== "source", true);
   }
 
   #readersPlace({ mode }: Setup): Anchor {

@@ -60,8 +60,8 @@ export class FileState {
   }
 
   /** Replaces the part of the configuration that follows the mode, the settings and the project. */
-  configure(setup: Extension): void {
-    this.apply({ effects: setupSlot.reconfigure(setup) });
+  configure(setup: Extension, effects: readonly StateEffect<unknown>[] = []): void {
+    this.apply({ effects: [setupSlot.reconfigure(setup), ...effects] });
   }
 
   /** Puts the file into `view`, with the cursor and the scroll position it was left with. */

@@ -1,4 +1,4 @@
-import { EditorState, type Extension } from "@codemirror/state";
+import { EditorState, type Extension, type StateEffect } from "@codemirror/state";
 import { EditorView, type ViewUpdate } from "@codemirror/view";
 import type { Buffer } from "@/session/buffer.svelte";
 import type { EditorMode } from "@/settings/editor-modes";
@@ -69,10 +69,16 @@ export class FileStates {
   }
 
   /** Configures the shown files anew; the others catch up when they are shown again. */
-  reconfigure(setup = this.#setup): void {
+  /** `effects` go with the new configuration of the file that `view` shows. */
+  reconfigure(
+    setup = this.#setup,
+    view?: EditorView,
+    effects?: readonly StateEffect<unknown>[],
+  ): void {
     this.#setup = setup;
     for (const file of this.all) {
-      if (file.view) this.#configure(file, file.state.facet(fileSetup).nested);
+      const nested = file.state.facet(fileSetup).nested;
+      if (file.view) this.#configure(file, nested, file.view === view ? effects : []);
     }
   }
 
@@ -91,7 +97,11 @@ export class FileStates {
     return file;
   }
 
-  #configure(file: FileState, nested: boolean): void {
+  #configure(
+    file: FileState,
+    nested: boolean,
+    effects: readonly StateEffect<unknown>[] = [],
+  ): void {
     const { mode, root, dimParagraphs, readOnly, data } = this.#setup;
     const setup = unchangedOr(file.state.facet(fileSetup), {
       path: file.buffer.path,
@@ -99,16 +109,19 @@ export class FileStates {
       mode,
       nested,
     });
-    file.configure([
-      fileSetup.of(setup),
-      projectData.of(data),
-      // Cards have no paragraphs to dim.
-      dimParagraphs && presentationOf(setup) !== "bibliography" ? this.#dimming : [],
-      this.#modes[presentationOf(setup)],
-      this.#host.session.project.kindOf(setup.path) === "tex" ? this.#figureDrops : [],
-      nested ? NESTED : [],
-      readOnly ? READ_ONLY : [],
-    ]);
+    file.configure(
+      [
+        fileSetup.of(setup),
+        projectData.of(data),
+        // Cards have no paragraphs to dim.
+        dimParagraphs && presentationOf(setup) !== "bibliography" ? this.#dimming : [],
+        this.#modes[presentationOf(setup)],
+        this.#host.session.project.kindOf(setup.path) === "tex" ? this.#figureDrops : [],
+        nested ? NESTED : [],
+        readOnly ? READ_ONLY : [],
+      ],
+      effects,
+    );
   }
 }
 

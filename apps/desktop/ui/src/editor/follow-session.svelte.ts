@@ -1,6 +1,7 @@
 import { untrack } from "svelte";
 import type { BuildProblem } from "@/session/build/problem";
 import type { Session } from "@/session/session.svelte";
+import { sameValue } from "@/kit/same-value";
 import { settings } from "@/settings/store.svelte";
 import type { ProjectData } from "./context";
 import type { Setup } from "./file-states";
@@ -24,8 +25,9 @@ export function currentSetup(session: Session, data = currentData(session)): Set
 
 /** Tells `follower` of each change that concerns the editor, until the answer is called. */
 export function followSession(session: Session, follower: Follower): () => void {
+  let shown: ProjectData | undefined;
   return $effect.root(() => {
-    const data = $derived(currentData(session));
+    const data = $derived((shown = steady(shown, currentData(session))));
     $effect(() => {
       const setup = currentSetup(session, data);
       untrack(() => follower.configure(setup));
@@ -38,6 +40,28 @@ export function followSession(session: Session, follower: Follower): () => void 
       untrack(() => follower.showProblems(problems));
     });
   });
+}
+
+/**
+ * `data`, or `before` when they hold the same. What the session works out after a pause or a
+ * build is mostly what it had: handing the editor a new copy would draw every block again, and
+ * the first key typed after the pause would wait for it.
+ */
+function steady(before: ProjectData | undefined, data: ProjectData): ProjectData {
+  if (!before) return data;
+  const keys = Object.keys(data) as (keyof ProjectData)[];
+  const same = keys.every((key) =>
+    key === "model" ? sameModel(before, data) : sameValue(before[key], data[key]),
+  );
+  return same ? before : data;
+}
+
+/** A model's `title` expands with the definitions, so it is the same when they are. */
+function sameModel(before: ProjectData, data: ProjectData): boolean {
+  if (!before.model || !data.model) return before.model === data.model;
+  const { title: _before, ...kept } = before.model;
+  const { title: _now, ...made } = data.model;
+  return before.definitions === data.definitions && sameValue(kept, made);
 }
 
 function currentData({ project, structure, references }: Session): ProjectData {

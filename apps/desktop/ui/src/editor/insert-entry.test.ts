@@ -9,6 +9,7 @@ import { entryById } from "@/latex/cheat-sheet/catalogue";
 import { searchMathSymbols } from "@/latex/symbols/symbols";
 import { inTableCell } from "./context";
 import { insertEntry, insertSymbol } from "./insert-entry";
+import { latexLanguage } from "./source/language";
 import { bindCell, type CellHandle } from "./tables/cell-binding";
 
 // The views would measure themselves in a frame, and there is no layout here.
@@ -23,7 +24,7 @@ function open(marked: string, extensions: Extension = []): EditorView {
   return new EditorView({
     doc: marked.replace("¦", ""),
     selection,
-    extensions: [history(), extensions],
+    extensions: [history(), latexLanguage(), extensions],
   });
 }
 
@@ -146,4 +147,31 @@ test("a symbol goes into the bound cell with a blank before a letter", () => {
   insertSymbol(searchMathSymbols("alpha")[0])(view);
   expect(shownCell()).toBe("$\\mathbb{R}\\alpha ¦x$");
   expect(view.state.doc.toString()).toMatch(/\\usepackage\{amssymb\}/);
+});
+
+test.each([
+  ["alpha", "Let ¦ x be.", "Let $\\alpha$«» x be."],
+  ["alpha", "Let \\(a\\) and \\(b\\), ¦ too.", "Let \\(a\\) and \\(b\\), \\(\\alpha\\)«» too."],
+  ["binomial", "So ¦.", "So $\\binom{«»}{}$."],
+  ["low ellipsis", "One, two¦", "One, two\\ldots«»"],
+  ["alpha", "$x + ¦$", "$x + \\alpha«»$"],
+])("the symbol %s goes into %j as %j, in math when it needs it", async (query, body, after) => {
+  const view = open(paper("\\usepackage{amsmath}\n", body));
+  insertSymbol(searchMathSymbols(query)[0])(view);
+  expect(shown(view)).toBe(paper("\\usepackage{amsmath}\n", after));
+  expect((await compileTex(view.state.doc.toString())).errors).toEqual([]);
+});
+
+test("a math-only symbol from the cheat sheet goes into math in text, as in the palette", () => {
+  const view = open(paper("", "Let ¦ be."));
+  insert(view, "symbol:\\alpha");
+  expect(shown(view)).toBe(paper("", "Let $\\alpha«»$ be."));
+  const cell = open(paper("", "¦"));
+  const shownCell = bindFakeCell(cell, "a ¦b");
+  insertSymbol(searchMathSymbols("alpha")[0])(cell);
+  expect(shownCell()).toBe("a $\\alpha$¦b");
+  const empty = open(paper("", "¦"));
+  const shownEmpty = bindFakeCell(empty, "$¦$");
+  insertSymbol(searchMathSymbols("alpha")[0])(empty);
+  expect(shownEmpty()).toBe("$\\alpha¦$");
 });

@@ -1,5 +1,5 @@
-import type { TransactionSpec } from "@codemirror/state";
-import type { Command } from "@codemirror/view";
+import type { EditorState, TransactionSpec } from "@codemirror/state";
+import type { Command, EditorView } from "@codemirror/view";
 import { notices } from "@/kit/notices.svelte";
 import type { CheatEntry } from "@/latex/cheat-sheet/entry";
 import {
@@ -10,9 +10,11 @@ import {
   snippetOf,
   type Insertion,
 } from "@/latex/cheat-sheet/snippet";
-import type { MathSymbol } from "@/latex/symbols/symbols";
+import { inInlineFormula, inlineMathStyle } from "@/latex/format/inline-format";
+import { mathSymbols, type MathSymbol } from "@/latex/symbols/symbols";
 import { insertionOf, insertText } from "./insertion";
 import { dispatchWithNeeds, isMainFile } from "./preamble-needs";
+import { positionContext } from "./source/context";
 import { documentText } from "./source/syntax";
 import { boundCell, insideTableCell, NEEDS_OWN_LINES } from "./tables/cell-binding";
 
@@ -27,11 +29,31 @@ function editFor({ change, selection }: Insertion): TransactionSpec {
   };
 }
 
+/** Whether the cursor, or the caret of the table cell being edited, stands in math. */
+function inMathAt(view: EditorView): boolean {
+  const cell = boundCell(view);
+  if (cell) return inInlineFormula(cell.content(), cell.selection().from);
+  const { state } = view;
+  const context = positionContext(state, state.selection.main.from);
+  return context !== "text" && context !== "argument";
+}
+
+/** The symbol of the table that a cheat-sheet entry stands for. */
+function symbolOf(entry: CheatEntry): MathSymbol | null {
+  if (entry.kind !== "symbol") return null;
+  return mathSymbols.find((symbol) => `symbol:${symbol.command}` === entry.id) ?? null;
+}
+
 /** Inserts an entry of the cheat sheet at the cursor, and adds its packages and setup lines. */
 export function insertEntry(entry: CheatEntry): Command {
   return (view) => {
     const { state } = view;
-    const snippet = snippetOf(entry);
+    let snippet = snippetOf(entry);
+    const symbol = symbolOf(entry);
+    if (symbol && !symbol.text && !inMathAt(view)) {
+      const [open, close] = inlineDelimiters(state);
+      snippet = [open + snippet[0], snippet[1], snippet[2] + close];
+    }
     if (insideTableCell(view) && !fitsInCell(snippet)) {
       notices.hint(NEEDS_OWN_LINES);
       return true;
@@ -55,17 +77,28 @@ export function insertEntry(entry: CheatEntry): Command {
   };
 }
 
-/** Inserts a symbol at the cursor, or in the table cell being edited, and loads its package. */
+/** The document's own in-line math delimiters. */
+function inlineDelimiters(state: EditorState): [string, string] {
+  return inlineMathStyle(documentText(state)) === "paren" ? ["\\(", "\\)"] : ["$", "$"];
+}
+
+/**
+ * Inserts a symbol at the cursor, or in the table cell being edited, and loads its package. A
+ * math-only symbol in running text goes inside the document's own in-line delimiters.
+ */
 export function insertSymbol(symbol: MathSymbol): Command {
   return (view) => {
+    const { state } = view;
     const packages = symbol.package ? [symbol.package] : [];
+    const [open, close] = symbol.text || inMathAt(view) ? ["", ""] : inlineDelimiters(state);
+    const text = `${open}${symbol.insert}${close}`;
     const cell = boundCell(view);
     if (!cell) {
-      dispatchWithNeeds(view, insertText(view.state, symbol.insert), { packages });
+      dispatchWithNeeds(view, insertText(state, text), { packages });
       return true;
     }
     const { from, to } = cell.selection();
-    const { insert, caret } = insertionOf(symbol.insert, cell.content().charAt(to));
+    const { insert, caret } = insertionOf(text, cell.content().charAt(to));
     cell.replace(from, to, insert, caret);
     dispatchWithNeeds(view, {}, { packages });
     return true;

@@ -1,3 +1,4 @@
+import type { StateEffect } from "@codemirror/state";
 import { EditorView, type ViewUpdate } from "@codemirror/view";
 import { clamp } from "@/kit/numbers";
 
@@ -37,10 +38,13 @@ export class ScrollKeeper {
     }
   }
 
-  /** Scrolls the anchor to its offset, and with `settle` holds it there for a while. */
-  restore(anchor: Anchor, settle: boolean): void {
+  /**
+   * Scrolls the anchor to its offset, unless the view is `scrolled` there already, and with
+   * `settle` holds it there for a while.
+   */
+  restore(anchor: Anchor, settle: boolean, scrolled = false): void {
     this.release();
-    scrollToOffset(anchor);
+    if (!scrolled) scrollToOffset(anchor);
     if (!settle) return;
     this.#anchor = anchor;
     const deadline = performance.now() + SETTLING_MS;
@@ -97,6 +101,11 @@ export class ScrollKeeper {
   }
 }
 
-export function scrollToOffset({ view, position, offset }: Anchor): void {
-  view.dispatch({ effects: EditorView.scrollIntoView(position, { y: "start", yMargin: offset }) });
+/** What scrolls the anchor's view to put the anchor at its offset. */
+export function scrollEffect({ position, offset }: Anchor): StateEffect<unknown> {
+  return EditorView.scrollIntoView(position, { y: "start", yMargin: offset });
+}
+
+export function scrollToOffset(anchor: Anchor): void {
+  anchor.view.dispatch({ effects: scrollEffect(anchor) });
 }

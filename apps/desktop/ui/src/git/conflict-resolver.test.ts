@@ -20,6 +20,7 @@ function resolverFor(conflict: GitConflict, host: Partial<SyncHost> = {}) {
   const fullHost: SyncHost = {
     canOpen: () => true,
     openFile: () => undefined,
+    keptIn: async () => "history",
     discard: async () => true,
     restore: async () => undefined,
     applyMerge: vi.fn(async () => undefined),

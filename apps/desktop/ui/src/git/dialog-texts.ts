@@ -3,6 +3,7 @@ import { count } from "@/kit/format";
 import { fileName } from "@/kit/paths";
 import { isDeletion, lineCounts } from "./diff-rows";
 import { isNewFile } from "./panel";
+import type { KeptIn } from "./host";
 import type { Terms } from "./terms";
 
 export function changeKey(change: Change): string {
@@ -27,11 +28,24 @@ export function changeSummary(change: Change, diff: FileDiff | undefined): strin
   return parts.filter((part) => part !== "").join(" ");
 }
 
-export function discardQuestion(change: Change): { question: string; action: string } {
+/** The sentence that says where a file's present content goes; empty while that isn't known. */
+export function keptText(kept: KeptIn | null): string {
+  if (kept === "history") return "A copy stays in Orvu's file history.";
+  if (kept === "trash") return "What it holds now goes to the Trash.";
+  return "";
+}
+
+/** `kept` tells where the file's present content goes, or is null while that isn't known. */
+export function discardQuestion(
+  change: Change,
+  kept: KeptIn | null,
+): { question: string; action: string } {
   const name = fileName(change.path);
-  return isNewFile(change)
-    ? { question: `Move ${name} to the Trash?`, action: "Move to Trash" }
-    : { question: `Throw away your changes to ${name}?`, action: "Discard changes" };
+  if (isNewFile(change)) return { question: `Move ${name} to the Trash?`, action: "Move to Trash" };
+  const question = `Throw away your changes to ${name}?`;
+  // A deleted file comes back, and nothing is there to keep.
+  const where = change.kind === "deleted" ? "" : keptText(kept);
+  return { question: where ? `${question} ${where}` : question, action: "Discard changes" };
 }
 
 /**

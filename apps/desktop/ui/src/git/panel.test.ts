@@ -7,12 +7,14 @@ import {
   commitMeta,
   conflictState,
   emptyHistory,
+  fetchFailure,
   mergeFiles,
   operationBanner,
   remoteState,
   rootPdf,
   sortedChanges,
   summaryHint,
+  syncButtons,
 } from "./panel";
 import { gitProvider } from "./provider";
 import {
@@ -22,7 +24,7 @@ import {
   nextOpen,
   resolverSubtitle,
 } from "./resolver";
-import { deletedInCommit } from "./dialog-texts";
+import { deletedInCommit, discardQuestion } from "./dialog-texts";
 import { mergeThree } from "./line-merge";
 import { GIT_VOCABULARY, termsOf } from "./terms";
 
@@ -88,6 +90,14 @@ test("the commit button and the remote line count what they name", () => {
     "1 commit to push, 2 to pull, checked 5 min ago",
   );
   expect(remoteState(status(), terms, NOW, NOW)).toBe("Up to date, checked just now");
+  expect(remoteState(status(), terms, null, NOW)).toBe("The server hasn't been checked yet");
+});
+
+test("a fetch that Orvu ran with care says only that the server wasn't checked", () => {
+  const unchecked = { kind: "unchecked", message: "The server wasn't checked.", files: [] };
+  expect(fetchFailure(unchecked)).toBe("The server wasn't checked.");
+  const offline = { kind: "offline", message: "Orvu couldn't reach GitHub.", files: [] };
+  expect(fetchFailure(offline)).toBe("Couldn't check the server. Orvu couldn't reach GitHub.");
 });
 
 test("conflicted files come first, and a merge lists the resolved ones after the open ones", () => {
@@ -139,7 +149,7 @@ test("the history names merges, empty histories and what another program started
   expect(emptyHistory(terms, null, true)).toBe("No commits yet. Your first commit shows up here.");
   expect(emptyHistory(terms, "a.tex", false)).toBe("No commits changed this file yet.");
   expect(operationBanner(status({ operation: "rebasing" }))).toBe(
-    "Another program started a rebase in this project. Finish or stop it in Terminal, then come back.",
+    "Another program started a rebase in this project. Finish or stop it in a terminal, then come back.",
   );
   expect(operationBanner(status({ operation: "merging" }))).toBeNull();
   expect([rootPdf("thesis.tex"), rootPdf("notes.md"), rootPdf(null)]).toEqual([
@@ -228,4 +238,41 @@ test("a commit deleted a text file when its diff leaves nothing, and one that is
     deletedInCommit({ ...diff, binary: true }, false),
     deletedInCommit({ ...diff, binary: true }, true),
   ]).toEqual([false, true, false, false, false, true]);
+});
+
+test("a discard's question says where the file's present content goes", () => {
+  const edited = { path: "ch/latin.tex", oldPath: null, kind: "modified" } as const;
+  expect(discardQuestion(edited, "history").question).toBe(
+    "Throw away your changes to latin.tex? A copy stays in Orvu's file history.",
+  );
+  expect(discardQuestion(edited, "trash").question).toBe(
+    "Throw away your changes to latin.tex? What it holds now goes to the Trash.",
+  );
+  expect(discardQuestion(edited, null).question).toBe("Throw away your changes to latin.tex?");
+  const deleted = { ...edited, kind: "deleted" } as const;
+  expect(discardQuestion(deleted, "nothing").question).toBe(
+    "Throw away your changes to latin.tex?",
+  );
+  const added = { ...edited, kind: "untracked" } as const;
+  expect(discardQuestion(added, "history")).toEqual({
+    question: "Move latin.tex to the Trash?",
+    action: "Move to Trash",
+  });
+});
+
+test("a pull or push button that can't be pressed is never emphasised", () => {
+  const both = status({ branch: { head: "main", oid: "a", upstream: "o", ahead: 1, behind: 2 } });
+  const free = syncButtons(both, terms, false, false);
+  expect(free.pull).toEqual({ label: "Pull 2", disabled: false, primary: true });
+  expect(free.push).toEqual({ label: "Push 1", disabled: false, primary: true });
+  for (const [working, merging] of [
+    [false, true],
+    [true, false],
+  ]) {
+    const held = syncButtons(both, terms, working, merging);
+    expect(held.pull).toEqual({ label: "Pull 2", disabled: true, primary: false });
+    expect(held.push).toEqual({ label: "Push 1", disabled: true, primary: false });
+  }
+  const even = syncButtons(status(), terms, false, false);
+  expect(even.push).toEqual({ label: "Push", disabled: true, primary: false });
 });

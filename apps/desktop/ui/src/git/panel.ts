@@ -1,4 +1,4 @@
-import type { Change, ChangeKind, GitBranch, GitCommit, GitStatus } from "@/bridge/git";
+import type { Change, ChangeKind, GitBranch, GitCommit, GitError, GitStatus } from "@/bridge/git";
 import { count, relativeTime } from "@/kit/format";
 import { fileName, parentFolder } from "@/kit/paths";
 import type { SyncProvider } from "./provider";
@@ -94,7 +94,10 @@ export function commitLabel(terms: Terms, included: number): string {
   return included === 0 ? terms.save : `${terms.save} ${files(included)}`;
 }
 
-/** "Up to date" or "2 commits to push, 3 to pull", and when the server was last asked. */
+/**
+ * "Up to date" or "2 commits to push, 3 to pull", and when the server was last asked. Before this
+ * window has asked it, Orvu claims nothing of the server but what its own commits are.
+ */
 export function remoteState(
   status: GitStatus,
   terms: Terms,
@@ -105,10 +108,50 @@ export function remoteState(
   const parts: string[] = [];
   if (ahead > 0) parts.push(`${count(ahead, terms.version, terms.versions)} to push`);
   if (behind > 0) parts.push(`${behind} to pull`);
+  if (lastFetch === null) {
+    return parts.length === 0 ? "The server hasn't been checked yet" : parts.join(", ");
+  }
   const state = parts.length === 0 ? "Up to date" : parts.join(", ");
-  return lastFetch === null
-    ? state
-    : `${state}, checked ${relativeTime(lastFetch, now).toLowerCase()}`;
+  return `${state}, checked ${relativeTime(lastFetch, now).toLowerCase()}`;
+}
+
+/**
+ * Why the last quiet fetch didn't get through. One that Orvu ran with care, before the user has
+ * pulled or pushed in the repository, says only that the server wasn't checked.
+ */
+export function fetchFailure(error: GitError): string {
+  return error.kind === "unchecked" ? error.message : `Couldn't check the server. ${error.message}`;
+}
+
+export interface SyncButton {
+  label: string;
+  disabled: boolean;
+  /** Emphasised: there is something to send or get, and the button can do it now. */
+  primary: boolean;
+}
+
+/** The pull and push buttons. One that can't be pressed is never emphasised. */
+export function syncButtons(
+  status: GitStatus,
+  terms: Terms,
+  working: boolean,
+  merging: boolean,
+): { pull: SyncButton; push: SyncButton } {
+  const { ahead, behind } = status.branch;
+  const pullDisabled = working || merging;
+  const pushDisabled = working || merging || ahead === 0;
+  return {
+    pull: {
+      label: behind > 0 ? `${terms.pull} ${behind}` : terms.pull,
+      disabled: pullDisabled,
+      primary: behind > 0 && !pullDisabled,
+    },
+    push: {
+      label: ahead > 0 ? `${terms.push} ${ahead}` : terms.push,
+      disabled: pushDisabled,
+      primary: ahead > 0 && !pushDisabled,
+    },
+  };
 }
 
 /** The server that a publish sends the branch to. */
@@ -175,7 +218,7 @@ export function emptyHistory(terms: Terms, filter: string | null, noCommit: bool
 export function operationBanner(status: GitStatus): string | null {
   if (status.operation === null || status.operation === "merging") return null;
   const what = status.operation === "rebasing" ? "a rebase" : "an operation";
-  return `Another program started ${what} in this project. Finish or stop it in Terminal, then come back.`;
+  return `Another program started ${what} in this project. Finish or stop it in a terminal, then come back.`;
 }
 
 /** The chord shown on buttons that Ctrl+Enter presses. */

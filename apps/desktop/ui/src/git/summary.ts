@@ -17,8 +17,9 @@ export function syncSummary(
 ): SyncSummary | null {
   if (state === "loading" || state === "missing") return null;
   if (state === "none") {
+    // Named for what it keeps: beside a research board's Zotero sync, "Sync" read as that.
     return {
-      label: "Sync",
+      label: "Versions",
       value: "Not set up",
       title: "Choose how to keep versions of this project",
     };

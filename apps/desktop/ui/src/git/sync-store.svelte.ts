@@ -446,8 +446,10 @@ export class SyncStore {
       this.#fetched();
     } catch (failure) {
       const error = gitFailure(failure);
-      // Another Git program holds the repository: the next fetch will do.
-      if (!this.#disposed && error.kind !== "busy") this.fetchError = error;
+      // Another Git program holds the repository, or the user's cancel of an operation waiting
+      // for this fetch stopped it: the next fetch will do.
+      const passing = error.kind === "busy" || error.kind === "cancelled";
+      if (!this.#disposed && !passing) this.fetchError = error;
     }
     await this.refresh();
   }
@@ -474,7 +476,7 @@ export class SyncStore {
       await this.#hooks.prepare();
       if (operation.network) await this.#quietFetch;
       // The cancel stopped the fetch that was in the way; the operation itself never began.
-      if (this.#cancelled) throw { kind: "cancelled", message: this.terms.cancelled, files: [] };
+      if (this.#cancelled) throw { kind: "cancelled", message: "Cancelled.", files: [] };
       const work = () => operation.work(provider);
       const answer = await (!operation.writes
         ? work()
@@ -484,7 +486,7 @@ export class SyncStore {
       if (!this.#disposed) operation.done?.(answer);
       succeeded = true;
     } catch (failure) {
-      if (!this.#disposed) this.#failed(gitFailure(failure));
+      if (!this.#disposed) this.#failed(kind, gitFailure(failure));
     } finally {
       this.busy = null;
     }
@@ -499,8 +501,8 @@ export class SyncStore {
     return succeeded;
   }
 
-  #failed(error: GitError): void {
-    if (error.kind === "cancelled") this.#tell("info", this.terms.cancelled);
+  #failed(operation: string, error: GitError): void {
+    if (error.kind === "cancelled") this.#tell("info", this.terms.cancelled(operation));
     else
       this.announce({ tone: "error", text: error.message, kind: error.kind, files: error.files });
   }

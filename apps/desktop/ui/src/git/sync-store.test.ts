@@ -4,6 +4,7 @@ import { afterEach, beforeEach, expect, test, vi } from "vitest";
 import { deferred } from "@test/deferred";
 import { SerialQueue } from "@/session/saving/serial-queue";
 import { GIT_ENTRY, type ProviderEntry, type SyncProvider } from "./provider";
+import { remoteState } from "./panel";
 import { syncSummary } from "./summary";
 import {
   CLOSED_REFRESH_MS,
@@ -110,7 +111,7 @@ test("a folder outside a repository is offered the start view", async () => {
   const store = await started(provider, false);
   expect([store.state, store.managed]).toEqual(["none", false]);
   expect(syncSummary(store.state, store.status, store.provider)).toEqual({
-    label: "Sync",
+    label: "Versions",
     value: "Not set up",
     title: "Choose how to keep versions of this project",
   });
@@ -177,7 +178,7 @@ test("a cancelled pull says so for six seconds, then nothing", async () => {
   await store.pull();
   expect(store.notice).toMatchObject({
     tone: "info",
-    text: "Cancelled. Nothing was changed on the server.",
+    text: "Pull cancelled. Nothing was changed here.",
   });
   vi.advanceTimersByTime(NOTICE_MS - 1);
   expect(store.notice).not.toBeNull();
@@ -255,7 +256,13 @@ test("a cancel while a pull waits for a quiet fetch stops the fetch and never st
   await pulling;
   expect(provider.cancel).toHaveBeenCalledOnce();
   expect(provider.pull).not.toHaveBeenCalled();
-  expect(store.notice?.text).toBe("Cancelled. Nothing was changed on the server.");
+  // The server was never reached: nothing may say what it holds.
+  expect(store.notice?.text).toBe("Pull cancelled. Nothing was changed here.");
+  expect(store.fetchError).toBeNull();
+  expect(store.lastFetch).toBeNull();
+  expect(remoteState(store.status!, store.terms, store.lastFetch, Date.now())).toBe(
+    "The server hasn't been checked yet",
+  );
   await store.pull();
   expect(provider.pull).toHaveBeenCalledOnce();
 });

@@ -73,7 +73,8 @@ export interface Terms extends Vocabulary {
   pulled: string;
   pushed: string;
   published: string;
-  cancelled: string;
+  /** Said after a cancel: what the operation had done, and no more than that. */
+  cancelled(operation: string): string;
   mergeFinished: string;
   mergeAborted: string;
   conflicts(files: number): string;
@@ -94,7 +95,14 @@ export function termsOf(words: Vocabulary): Terms {
     pulled: "Got the latest changes from the server.",
     pushed: `Your ${words.versions} are on the server.`,
     published: `The ${words.branch} is now on the server.`,
-    cancelled: "Cancelled. Nothing was changed on the server.",
+    cancelled: (operation) =>
+      operation === "pull"
+        ? `${words.pull} cancelled. Nothing was changed here.`
+        : operation === "push" || operation === "publish"
+          ? `${words.push} cancelled. Nothing was changed on the server.`
+          : operation === "fetch"
+            ? "Cancelled. The server wasn't checked."
+            : "Cancelled.",
     mergeFinished: "Merge finished.",
     mergeAborted: "The merge was stopped. Your files are back to how they were before.",
     conflicts: (n) =>

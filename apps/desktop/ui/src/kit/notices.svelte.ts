@@ -21,8 +21,8 @@ class Notices {
     this.current = { id: ++this.#lastId, text, actions: [], hint: false, ...extras };
   }
 
-  hint(text: string): void {
-    this.current = { id: ++this.#lastId, text, actions: [], hint: true };
+  hint(text: string, detail?: string): void {
+    this.current = { id: ++this.#lastId, text, actions: [], hint: true, detail };
   }
 
   clear(): void {

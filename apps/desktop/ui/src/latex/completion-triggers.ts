@@ -5,6 +5,10 @@ export interface Snippet {
   detail?: string;
   /** A template whose fields are written `${name}`. */
   body: string;
+  /** It builds in math only. */
+  math?: boolean;
+  /** It builds only in documents of this class, such as slides in `beamer`. */
+  documentClass?: string;
 }
 
 /** Whether the text before the cursor ends in a command name or inside a just-opened argument. */

@@ -6,7 +6,8 @@ import { findCommands } from "./scan/scanner";
 
 /** A title or author without its footnotes and the marks that point to them. */
 export function withoutNotes(latex: string): string {
-  return applyChanges(latex, findCommands(latex, ["thanks", "corref", "fnref"], "m"));
+  const notes = findCommands(latex, ["thanks", "footnote", "corref", "fnref"], "om");
+  return applyChanges(latex, notes);
 }
 
 /** A title, a list of authors or a date as one line of plain text. */

@@ -36,6 +36,11 @@ export function tabStopCard(
   return byPlace(places, ids)[0] ?? null;
 }
 
+/** The keyboard's way to a context menu: the menu key, or Shift+F10. */
+export function opensMenu(event: KeyboardEvent): boolean {
+  return event.key === "ContextMenu" || (event.key === "F10" && event.shiftKey);
+}
+
 /**
  * Keys on a focused card: arrows go to the nearest card that way (Shift adds both to the
  * selection), Alt+arrows nudge the selection by 8 (48 with Shift), Space toggles the card, Enter
@@ -134,4 +139,20 @@ export class PasteGuard {
     this.lastPaste = event.timeStamp;
     return true;
   }
+}
+
+/** What a key on a placed card asks for: its menu, another card to focus, or only to be taken. */
+export type PlacedCardKey = { menu: true } | { focus: string | null };
+
+export function placedCardKey(
+  board: BoardController,
+  id: string,
+  event: KeyboardEvent,
+): PlacedCardKey | null {
+  if (opensMenu(event)) return { menu: true };
+  // The controls inside a card take their own keys.
+  if ((event.target as HTMLElement).closest("input, textarea, button")) return null;
+  const next = cardKey(board, id, event);
+  if (next === null) return null;
+  return { focus: next === id ? null : next };
 }

@@ -122,26 +122,31 @@ describe("the Zotero popover", () => {
     [
       "failed",
       { status: "error", failure: failure("other", "Zotero broke."), lastSynced: NOW - 30_000 },
-      "Synced just now",
+      "Sync failed. Last synced just now",
     ],
     // Said once, in the callout with its way out, and not again in the row above it.
     [
       "key refused",
-      { status: "error", failure: failure("auth", "Reconnect."), lastSynced: NOW - 30_000 },
-      "Synced just now",
+      { status: "error", failure: failure("auth", "Reconnect."), lastSynced: NOW - 600_000 },
+      "Sync failed. Last synced 10 min ago",
+    ],
+    [
+      "key refused, never synced",
+      { status: "error", failure: failure("auth"), lastSynced: null },
+      "Sync failed",
     ],
     ["synced", { lastSynced: NOW - 30_000 }, "Synced just now"],
   ])("shows the state of sync: %s", (_, changes, text) => {
     expect(statusRowText(state(changes), NOW)).toBe(text);
   });
 
-  it("offers Sync now unless a sync, a switch or the user's action is due", () => {
+  it("offers Sync now unless a sync, a switch or a deleted collection is in the way", () => {
     expect(syncNowDisabled(state())).toBe(false);
     expect(syncNowDisabled(state({ failure: failure("offline") }))).toBe(false);
+    expect(syncNowDisabled(state({ failure: failure("auth") }))).toBe(false);
     for (const changes of [
       { syncing: true },
       { switching: true },
-      { failure: failure("auth") },
       { failure: failure("collectionMissing") },
     ]) {
       expect(syncNowDisabled(state(changes))).toBe(true);

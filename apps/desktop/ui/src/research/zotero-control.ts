@@ -65,12 +65,16 @@ export function statusRowText(state: ControlState, now = Date.now()): string {
   if (state.status === "offline") return "Offline. Orvu syncs again when you're back online.";
   if (state.status === "waiting") return "Zotero asked Orvu to wait.";
   if (state.failure && !failureAction(state)) return state.failure.message;
-  return syncedText(state.lastSynced, now);
+  const synced = syncedText(state.lastSynced, now);
+  // Beside a failure, "Synced just now" would read as this sync's outcome.
+  if (state.failure && state.lastSynced !== null)
+    return `Sync failed. Last ${synced.toLowerCase()}`;
+  return state.failure ? "Sync failed" : synced;
 }
 
+/** A refused key may be a one-off, so Sync now tries it again; a deleted collection needs relinking. */
 export function syncNowDisabled(state: ControlState): boolean {
-  const kind = state.failure?.kind;
-  return state.syncing || state.switching || kind === "auth" || kind === "collectionMissing";
+  return state.syncing || state.switching || state.failure?.kind === "collectionMissing";
 }
 
 /** A failure that the popover shows with a way out. */

@@ -63,6 +63,7 @@ export function zoteroController(
     ...spaceOf(store),
     notify: (text) => notices.show(text),
     authFailed: () => (zoteroAccount.authFailed = true),
+    authAccepted: () => (zoteroAccount.authFailed = false),
     all,
   });
 }

@@ -51,6 +51,8 @@ export interface SyncControllerOptions {
   notify(text: string): void;
   /** The account's key was refused. */
   authFailed(): void;
+  /** A pass went through, so the key is good again. */
+  authAccepted?(): void;
   /** The controllers of the window, which a started controller joins until it is disposed. */
   all?: ZoteroSyncControllers;
   now?: () => number;
@@ -223,9 +225,10 @@ export class ZoteroSyncController {
     }
   }
 
-  /** Tries even when the system says it is offline, which it may say wrongly. */
+  /** Tries even when the system says it is offline, which it may say wrongly, and a key that
+   * Zotero refused once. */
   syncNow(): Promise<void> {
-    if (this.failure?.kind !== "auth") this.failure = null;
+    this.failure = null;
     return this.#run(true);
   }
 
@@ -288,6 +291,7 @@ export class ZoteroSyncController {
 
   #done(report: SyncReport): void {
     this.failure = null;
+    this.#options.authAccepted?.();
     this.lastSynced = (this.#options.now ?? Date.now)();
     this.#options.storage.setItem(this.#storageKey, String(this.lastSynced));
     const text = syncNoticeText(report.notices);

@@ -35,7 +35,12 @@ function setUp(
     ...commands,
   };
   const stored = new Map<string, string>();
-  const events = { reloads: [] as boolean[], notices: [] as string[], authFailures: 0 };
+  const events = {
+    reloads: [] as boolean[],
+    notices: [] as string[],
+    authFailures: 0,
+    authAccepted: 0,
+  };
   // The board as the view shows it: the cards and the groups, each new whenever it changes.
   const board = { cards: {}, groups: "[]" };
   // A change of the board, which the view passes on to the controller as it does every change.
@@ -85,6 +90,7 @@ function setUp(
     board: () => [board.cards, board.groups],
     notify: (text) => events.notices.push(text),
     authFailed: () => events.authFailures++,
+    authAccepted: () => events.authAccepted++,
     all,
     now: () => 1_000,
   });
@@ -223,10 +229,13 @@ describe("the Zotero sync controller", () => {
     expect(events.authFailures).toBe(1);
     setOnline(true);
     await vi.advanceTimersByTimeAsync(0);
-    await controller.syncNow();
+    // The timer waits for a new key, but a refusal may have been a one-off: Sync now tries.
+    await controller.run();
     expect(sync).toHaveBeenCalledTimes(2);
-    await controller.resume();
+    await controller.syncNow();
     expect(sync).toHaveBeenCalledTimes(3);
+    expect(controller.failure).toBeNull();
+    expect(events.authAccepted).toBeGreaterThan(0);
     controller.dispose();
   });
 

@@ -17,6 +17,8 @@ export class Buffer {
   conflict = $state.raw<Conflict | null>(null);
   /** "kept" is a missing file that the user wants written again. */
   presence = $state<"present" | "missing" | "kept">("present");
+  /** Another program left bytes on disk that aren't UTF-8: nothing is saved until the user says. */
+  notText = $state(false);
   lineEnding: LineEnding;
   /** The text before Orvu first saved over it, for the history. */
   firstVersion: string;

@@ -69,9 +69,9 @@ export class Session {
       history,
       queue,
       autosave: () => settings.current.autosave,
-      onWritten: () => this.build.saved(),
+      onWritten: (written) => this.build.saved(written),
     });
-    this.disk = new DiskSync({ buffers, history, queue, saver: this.saver });
+    this.disk = new DiskSync({ project: project.dir, buffers, history, queue, saver: this.saver });
     this.sources = new SourceTexts(project, buffers);
     this.structure = new Structure(project, this.sources, () => this.active);
     this.references = new References(

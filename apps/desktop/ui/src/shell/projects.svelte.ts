@@ -1,8 +1,8 @@
 import { quitApp } from "@/bridge/app";
 import { pickFolder } from "@/bridge/dialogs";
-import { failureText } from "@/bridge/failure";
 import { projectService } from "@/bridge/project";
 import { notices } from "@/kit/notices.svelte";
+import { openFailureText } from "@/session/not-text";
 import { Session } from "@/session/session.svelte";
 import { recentProjects } from "@/settings/recent-projects.svelte";
 import type { Workspace } from "./workspace/workspace.svelte";
@@ -42,7 +42,7 @@ export class Projects {
       target ??= await pickFolder({ title: "Open folder" });
       if (target !== null && !(await this.#isShown(target))) await this.#switchTo(target);
     } catch (failure) {
-      this.report(`Couldn't open ${target ?? "the folder"}: ${failureText(failure)}`);
+      this.report(`Couldn't open ${target ?? "the folder"}: ${openFailureText(failure)}`);
       if (target !== null) recentProjects.forget(target);
     } finally {
       this.#switching = false;

@@ -8,6 +8,7 @@ import type { Block } from "@/latex/blocks/block";
 import { rangeAt } from "@/latex/scan/ranges";
 import { documentText } from "../source/syntax";
 import { renderingOf } from "./field";
+import { showsHeader } from "./header/visibility";
 import type { HiddenRange } from "./rendering";
 import { includeOf, openInclude } from "./painters/include";
 import { editMath } from "./painters/math";
@@ -18,7 +19,9 @@ import { enterRing } from "./widgets/ring";
 /** The scaffolds that stand for the document's frame, which no key takes hold of. */
 const FRAME = new Set(["begin-document", "end-document", "label"]);
 
-function isFrame(block: Block): boolean {
+/** A frame scaffold, or the title that the page header shows in its place. */
+function isFrame(state: EditorState, block: Block): boolean {
+  if (block.scaffold === "title" && showsHeader(state)) return true;
   return block.scaffold !== null && FRAME.has(block.scaffold);
 }
 
@@ -81,7 +84,7 @@ export function backspace(view: EditorView): boolean {
     state,
     (block) => hasHead(block) && bodyPosition(state, block, false) === position,
   );
-  if (opened && !isFrame(opened)) {
+  if (opened && !isFrame(state, opened)) {
     if (text.slice(opened.bodyFrom, opened.bodyTo).trim() !== "") return true;
     const line = state.doc.lineAt(opened.from);
     const indent = /^[ \t]*/.exec(line.text)?.[0] ?? "";
@@ -96,7 +99,7 @@ export function backspace(view: EditorView): boolean {
   const line = state.doc.lineAt(position);
   if (position !== line.from) return false;
   const before = findDrawn(state, (block) => block.to + 1 === position);
-  if (!before || isFrame(before) || isSeparate(state, before)) return false;
+  if (!before || isFrame(state, before) || isSeparate(state, before)) return false;
   const empty = emptyLineAt(state, position);
   if (empty) {
     deleteLine(view, empty, Math.min(empty.from, position));
@@ -114,11 +117,11 @@ export function deleteForward(view: EditorView): boolean {
     state,
     (block) => block.bodyTo === position && block.bodyTo < block.to && !block.simple,
   );
-  if (closing && !isFrame(closing) && closing.family !== "scaffold") return true;
+  if (closing && !isFrame(state, closing) && closing.family !== "scaffold") return true;
   const line = state.doc.lineAt(position);
   if (position !== line.to) return false;
   const after = findDrawn(state, (block) => block.from === position + 1);
-  if (!after || isFrame(after) || isSeparate(state, after)) return false;
+  if (!after || isFrame(state, after) || isSeparate(state, after)) return false;
   const empty = emptyLineAt(state, position);
   if (empty) {
     deleteLine(view, empty, empty.from);

@@ -10,6 +10,7 @@ import type { Range } from "@/latex/scan/ranges";
 import { fileSetup, projectData } from "../context";
 import { isMainFile } from "../preamble-needs";
 import { documentText } from "../source/syntax";
+import { carriedRendering, changedBlocks } from "./changed-blocks";
 import { blockChoices } from "./choices";
 import { Drawing, type MathPreview } from "./drawing";
 import { preambleState, showsHeader } from "./header/visibility";
@@ -125,15 +126,72 @@ function drawsDifferently(value: BlockState, inputs: Inputs, transaction: Transa
   );
 }
 
+/** `span` widened to every block that has hidden something within it, and to those around them. */
+function withHidersOf(rendering: Rendering, span: Range): Range {
+  let wider = withWholeBlocks(rendering.blocks, span);
+  for (let reached = span; reached.from !== wider.from || reached.to !== wider.to;) {
+    reached = wider;
+    const hiders = rendering.hidden
+      .filter((range) => range.from <= reached.to && range.to >= reached.from)
+      .map((range) => rendering.blocks[range.block] ?? range);
+    wider = withWholeBlocks(rendering.blocks, {
+      from: Math.min(reached.from, ...hiders.map((block) => block.from)),
+      to: Math.max(reached.to, ...hiders.map((block) => block.to)),
+    });
+  }
+  return wider;
+}
+
+/** Reads the blocks again and draws those that read differently; the rest is moved. */
+function redrawChanged(
+  state: EditorState,
+  rendering: Rendering,
+  blocks: readonly Block[],
+  inputs: Inputs,
+  { changes }: Transaction,
+): Rendering {
+  const change = changedBlocks(rendering.blocks, blocks, changes);
+  const base = carriedRendering(rendering, blocks, change, changes);
+  const span = withHidersOf(base, change.span);
+  return spliceRendering(base, span, draw(state, base, inputs, span));
+}
+
 function nextRendering(value: BlockState, inputs: Inputs, transaction: Transaction): Rendering {
-  const { reader } = value;
+  const { reader, rendering } = value;
   const { state, docChanged } = transaction;
-  const kept = docChanged ? shifted(value.rendering, transaction) : value.rendering;
-  if (kept && !drawsDifferently(value, inputs, transaction)) {
+  const kept = docChanged ? shifted(rendering, transaction) : rendering;
+  const same = !drawsDifferently(value, inputs, transaction);
+  if (kept && same) {
     return docChanged || transaction.selection ? followSelection(state, kept, inputs) : kept;
+  }
+  if (same && rendering !== NOTHING_DRAWN) {
+    const blocks = reader.read(documentText(state));
+    return followSelection(
+      state,
+      redrawChanged(state, rendering, blocks, inputs, transaction),
+      inputs,
+    );
   }
   const current = kept && kept !== NOTHING_DRAWN;
   return drawAll(state, current ? kept.blocks : reader.read(documentText(state)), inputs);
+}
+
+/**
+ * The readers of the files last shown in a rich mode. A switch back from Source mode reads again
+ * only what was typed there, not the whole file.
+ */
+const readers = new Map<string, BlockReader>();
+const KEPT_READERS = 8;
+
+function readerOf(path: string): BlockReader {
+  const reader = readers.get(path) ?? new BlockReader();
+  readers.delete(path);
+  readers.set(path, reader);
+  for (const [oldest] of readers) {
+    if (readers.size <= KEPT_READERS) break;
+    readers.delete(oldest);
+  }
+  return reader;
 }
 
 /** A fault in drawing must never keep anyone from editing. */
@@ -149,7 +207,7 @@ function orSource(render: () => Rendering): Rendering {
 export const blockField = StateField.define<BlockState>({
   create(state) {
     const inputs = { revealed: [], preview: null };
-    const reader = new BlockReader();
+    const reader = readerOf(state.facet(fileSetup).path);
     const rendering = orSource(() => drawAll(state, reader.read(documentText(state)), inputs));
     return { ...inputs, rendering, reader };
   },

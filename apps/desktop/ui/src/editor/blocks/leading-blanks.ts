@@ -1,4 +1,4 @@
-import type { Extension, Range as Placed } from "@codemirror/state";
+import type { EditorState, Extension, Range as Placed } from "@codemirror/state";
 import { Decoration, EditorView, ViewPlugin, type DecorationSet } from "@codemirror/view";
 import type { ViewUpdate } from "@codemirror/view";
 import { skipBlanks } from "@/latex/scan/characters";
@@ -8,8 +8,22 @@ import { renderingOf } from "./field";
 
 const HIDDEN = Decoration.replace({});
 
+/**
+ * The cursor where it stands among a line's leading blanks, as a snippet's empty field does
+ * before the blank of ` &= `; null when it stands elsewhere.
+ */
+function cursorInBlanks(state: EditorState): number | null {
+  const { main } = state.selection;
+  if (!main.empty) return null;
+  const line = state.doc.lineAt(main.head);
+  const column = main.head - line.from;
+  return column > 0 && column < skipBlanks(line.text, 0) ? main.head : null;
+}
+
 function findBlanks({ state, visibleRanges }: EditorView): DecorationSet {
   const { hidden, verbatim, unindented } = renderingOf(state);
+  // Blanks behind the cursor stay, or the cursor would stand after them.
+  const cursor = cursorInBlanks(state);
   const blanks: Placed<Decoration>[] = [];
   for (const range of visibleRanges) {
     for (let position = range.from; position <= range.to;) {
@@ -21,7 +35,9 @@ function findBlanks({ state, visibleRanges }: EditorView): DecorationSet {
       const context = positionContext(state, line.from);
       if (context === "verbatim") continue;
       if (context === "math" && !rangeAt(unindented, line.from)) continue;
-      blanks.push(HIDDEN.range(line.from, line.from + indent));
+      const end =
+        cursor !== null && cursor > line.from && cursor < line.from + indent ? cursor : null;
+      blanks.push(HIDDEN.range(line.from, end ?? line.from + indent));
     }
   }
   return Decoration.set(blanks);
@@ -37,9 +53,11 @@ export function leadingBlanks(): Extension {
         this.blanks = findBlanks(view);
       }
 
-      update({ view, state, startState, viewportChanged }: ViewUpdate): void {
+      update({ view, state, startState, viewportChanged, selectionSet }: ViewUpdate): void {
         const redrawn = renderingOf(state) !== renderingOf(startState);
-        if (viewportChanged || redrawn) this.blanks = findBlanks(view);
+        const amongBlanks =
+          selectionSet && (cursorInBlanks(state) !== null || cursorInBlanks(startState) !== null);
+        if (viewportChanged || redrawn || amongBlanks) this.blanks = findBlanks(view);
       }
     },
     {

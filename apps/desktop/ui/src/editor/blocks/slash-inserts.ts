@@ -57,7 +57,23 @@ async function giveDiagramFile(view: EditorView, from: number, to: number): Prom
   });
 }
 
+/**
+ * A first field that lies in a caption, which the new block's head shows as a field of its own,
+ * is that field: the cursor can't stand in the hidden line.
+ */
+function focusCaption(view: EditorView, range: Range): void {
+  // Where the snippet put its first field, before the cursor rules take it out of hidden lines.
+  const at = view.state.selection.main.head;
+  requestAnimationFrame(() => {
+    const holds = (block: Block) =>
+      block.caption !== null && block.caption.from <= at && at <= block.caption.to;
+    const block = findDrawn(view.state, (it) => range.from <= it.from && holds(it));
+    if (block) widgetAt(view, block)?.querySelector<HTMLElement>(".cm-block-caption")?.focus();
+  });
+}
+
 function inserted(view: EditorView, entry: SlashEntry, from: number, to: number): void {
+  if (entry.focus === "body") focusCaption(view, { from, to });
   if (entry.focus === "table") focusFirstCell(view, from, to);
   else if (entry.focus === "mermaid") void giveDiagramFile(view, from, to);
   else if (entry.focus === "code") focusControl(view, { from, to }, "code", ".cm-code-language");

@@ -75,3 +75,30 @@ test.each([
   const room = { width: 800, height: 600 };
   expect(placeBeside(anchor, { width: 460, height: 300 }, room)).toEqual(position);
 });
+
+test.each([
+  [
+    "align",
+    "\\begin{align}\n  a &= b \\label{eq:a} \\\\\n  c &= d \\nonumber\n\\end{align}",
+    "\\begin{aligned}a &= y \\\\ c &= d\\end{aligned}",
+    "\\begin{align}\n  a &= y \\label{eq:a} \\\\ c &= d \\nonumber\n\\end{align}",
+  ],
+  [
+    "gather*",
+    "\\begin{gather*}\n  b\n\\end{gather*}",
+    "y \\\\ z",
+    "\\begin{gather*}\n  y \\\\ z\n\\end{gather*}",
+  ],
+  [
+    "alignat",
+    "\\begin{alignat}{2}\n  a &= b & c &= d \\label{eq:r}\n\\end{alignat}",
+    "\\begin{aligned}a &= y & c &= d\\end{aligned}",
+    "\\begin{alignat}{2}\n  a &= y & c &= d \\label{eq:r}\n\\end{alignat}",
+  ],
+])("an edited %s keeps each row's number where it was", (_, doc, latex, expected) => {
+  const state = EditorState.create({ doc: `Text.\n${doc}\n`, extensions: latexLanguage() });
+  const formula = mathAt(state, state.doc.toString().indexOf("b"));
+  expect(formula?.environment).toBe(_);
+  const edit = formula && rewriteFormula(state, formula, latex);
+  expect(state.update(edit ?? {}).newDoc.toString()).toBe(`Text.\n${expected}\n`);
+});

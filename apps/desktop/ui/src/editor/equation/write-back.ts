@@ -1,6 +1,9 @@
 import type { EditorState, TransactionSpec } from "@codemirror/state";
+import { rowBreaks } from "@/latex/block-menu/math-forms";
+import { stripComments } from "@/latex/scan/comments";
 import type { Range } from "@/latex/scan/ranges";
-import { formulaSource, type Formula } from "@/latex/syntax/formulas";
+import { FORMULA_ENVIRONMENTS, formulaSource, type Formula } from "@/latex/syntax/formulas";
+import { unstarred } from "@/latex/syntax/nodes";
 import { replaceRange } from "../insertion";
 
 /** The edit that makes `formula` read `latex` between its delimiters; null when it already does. */
@@ -13,7 +16,11 @@ export function rewriteFormula(
   // Left empty, `$…$` would open a display.
   if (!latex && !display && !environment) return replaceRange(from, to, "");
   if (latex && latex === formula.latex.trim()) return null;
-  const content = formulaSource(latex, display, state.sliceDoc(contentFrom, contentTo));
+  const previous = state.sliceDoc(contentFrom, contentTo);
+  const wrapper = environment && FORMULA_ENVIRONMENTS.get(unstarred(environment));
+  const content = wrapper
+    ? rowsSource(latex, wrapper, previous)
+    : formulaSource(latex, display, previous);
   return {
     ...replaceRange(contentFrom, contentTo, content),
     selection: { anchor: contentFrom + content.length + to - contentTo },
@@ -24,4 +31,38 @@ export function rewriteFormula(
 export function newFormula({ from, to }: Range, latex: string, display: boolean): TransactionSpec {
   const content = formulaSource(latex, display);
   return replaceRange(from, to, display ? `\\[${content}\\]` : `$${content}$`);
+}
+
+const NUMBERING = /\\label\s*\{[^{}]*\}|\\(?:nonumber|notag)(?![a-zA-Z])/g;
+
+/** The commands about each row's number, row by row. */
+function rowNumbering(body: string): string[][] {
+  const code = stripComments(body);
+  const cuts = [...rowBreaks(code), code.length];
+  return cuts.map(
+    (cut, index) => code.slice(index ? cuts[index - 1] : 0, cut).match(NUMBERING) ?? [],
+  );
+}
+
+/**
+ * The body of a formula of several rows, such as `align`, that reads `latex` (as the editor
+ * shows it, inside `wrapper`). Each row keeps the label and the `\nonumber` that the row in its
+ * place had, since TeX numbers every row of its own.
+ */
+function rowsSource(latex: string, wrapper: string, previous: string): string {
+  const wrapped = new RegExp(`^\\\\begin\\{${wrapper}\\}([^]*)\\\\end\\{${wrapper}\\}$`);
+  const typed = (wrapped.exec(latex.trim())?.[1] ?? latex).replace(/\n\s*\n/g, "\n").trim();
+  const columns = /^\s*\{\d+\}/.exec(previous)?.[0].trim() ?? "";
+  const kept = rowNumbering(previous);
+  const cuts = [...rowBreaks(typed), typed.length];
+  const rows = cuts.map((cut, index) => {
+    const row = typed.slice(index ? cuts[index - 1] : 0, cut);
+    const own = row.match(NUMBERING) ?? [];
+    const isRetyped = (command: string) => own.some((it) => it.slice(0, 4) === command.slice(0, 4));
+    const added = (kept[index] ?? []).filter((command) => !isRetyped(command));
+    const end = row.length - (/\s*$/.exec(row)?.[0].length ?? 0);
+    return added.length ? `${row.slice(0, end)} ${added.join(" ")}${row.slice(end)}` : row;
+  });
+  const body = rows.join("");
+  return `${columns}\n  ${body}${/%[^\n]*$/.test(body) ? "\n" : ""}\n`;
 }

@@ -2,6 +2,7 @@
 import { undo } from "@codemirror/commands";
 import { EditorView, runScopeHandlers } from "@codemirror/view";
 import { openEditor } from "@test/editor";
+import { compileTex } from "@test/tex";
 import { describe, expect, it } from "vitest";
 import { slashEntries } from "@/latex/slash/entries";
 import { insertSlashEntry, slashState } from "./slash-menu";
@@ -22,6 +23,35 @@ const press = (view: EditorView, key: string, init: KeyboardEventInit = {}) =>
 
 const typeIn = (view: EditorView, text: string) =>
   view.dispatch({ ...view.state.replaceSelection(text), userEvent: "input.type" });
+
+/** The main file after the slash entry `id` goes in at the body's empty line. */
+async function inserted(main: string, id: string): Promise<string> {
+  const { editor } = await openEditor({ "main.tex": main });
+  const { view } = editor;
+  view.dispatch({ selection: { anchor: main.indexOf("\n\\end{document}") } });
+  typeSlash(view);
+  const entry = view.state.field(slashState)?.items.find((item) => item.id === id);
+  if (!entry) throw new Error(`${id} is not offered`);
+  const { from } = view.state.field(slashState)!;
+  insertSlashEntry(view, entry, from, view.state.selection.main.head);
+  return view.state.doc.toString();
+}
+
+describe("what the slash menu offers builds where it goes", () => {
+  it("puts math in a display of its own in text", async () => {
+    let text = MAIN;
+    for (const id of ["snippet:cases", "snippet:matrix", "snippet:fraction"])
+      text = await inserted(text.replace("\n\\end{document}", "\n\n\\end{document}"), id);
+    expect(text).toContain("\\[\n  \\frac{}{}\n\\]");
+    expect((await compileTex(text)).errors).toEqual([]);
+  });
+
+  it("offers a slide in a slide class only", async () => {
+    await expect(inserted(MAIN, "snippet:frame")).rejects.toThrow("not offered");
+    const slides = MAIN.replace("article", "beamer");
+    expect((await compileTex(await inserted(slides, "snippet:frame"))).errors).toEqual([]);
+  });
+});
 
 describe("the slash menu", () => {
   it("opens at a line start, follows the query and inserts with the preamble it needs", async () => {
@@ -51,7 +81,7 @@ describe("the slash menu", () => {
     typeSlash(view);
     const ids = view.state.field(slashState)!.items.map(({ id }) => id);
     expect(ids.filter((id) => id.startsWith("snippet:"))).toEqual(
-      ["subfigures", "cases", "matrix", "description", "frame", "fraction", "footnote"].map(
+      ["subfigures", "cases", "matrix", "description", "fraction", "footnote"].map(
         (id) => `snippet:${id}`,
       ),
     );

@@ -18,11 +18,13 @@ import {
   isSnippetEntry,
   placedTemplate,
   rankEntries,
+  fitsClass,
   type SlashEntry,
   slashEntries,
   slashQuery,
   type UserSnippet,
 } from "@/latex/slash/entries";
+import { documentClassOf } from "../document-class";
 import { positionContext } from "../source/context";
 import { dispatchWithNeeds } from "../preamble-needs";
 import { insideTableCell, NEEDS_OWN_LINES } from "../tables/cell-binding";
@@ -66,11 +68,17 @@ const selectSlash = StateEffect.define<number>();
 
 let entriesFor: { snippets: readonly UserSnippet[]; entries: SlashEntry[] } | null = null;
 
-/** The entries, made again only when the host's list of snippets changes. */
+/**
+ * The entries that build in this document, made again only when the host's list of snippets
+ * changes: slides only in a slide class.
+ */
 function allEntries(state: EditorState): SlashEntry[] {
   const snippets = state.facet(slashHost).snippets();
   if (entriesFor?.snippets !== snippets) entriesFor = { snippets, entries: slashEntries(snippets) };
-  return entriesFor.entries;
+  const { entries } = entriesFor;
+  if (entries.every((entry) => entry.documentClass === undefined)) return entries;
+  const documentClass = documentClassOf(state);
+  return entries.filter((entry) => fitsClass(entry, documentClass));
 }
 
 /** The query behind the slash at `from`, while the cursor stays on its line; null otherwise. */

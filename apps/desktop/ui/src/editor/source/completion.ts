@@ -18,7 +18,10 @@ import {
 import { nameSet } from "@/latex/scan/characters";
 import type { CompletionItem, ServerPosition } from "@/session/language-server/completion-items";
 import { editorHost, fileSetup } from "../context";
+import { fitsClass } from "@/latex/slash/entries";
+import { documentClassOf } from "../document-class";
 import { dispatchWithNeeds } from "../preamble-needs";
+import { positionContext } from "./context";
 
 /** A snippet, with the packages that its text needs. */
 export interface CatalogueSnippet extends Snippet {
@@ -89,10 +92,25 @@ function applySnippet({ body, packages }: CatalogueSnippet) {
   };
 }
 
+/**
+ * The snippets that build here: one of a slide class only in that class, and one of math in
+ * math, or in text inside a display of its own.
+ */
+function buildingHere(
+  entry: CatalogueSnippet,
+  context: CompletionContext,
+): CatalogueSnippet | null {
+  const { state, pos } = context;
+  if (entry.documentClass && !fitsClass(entry, documentClassOf(state))) return null;
+  if (!entry.math || positionContext(state, pos) === "math") return entry;
+  return { ...entry, body: `\\[ ${entry.body.replace(/\s*\n\s*/g, " ")} \\]` };
+}
+
 export function snippetSource(snippets: readonly CatalogueSnippet[]): CompletionSource {
   return (context) => {
     const word = snippetWord(textBefore(context), context.explicit);
-    const offered = word === null ? [] : matchingSnippets(snippets, word, context.explicit);
+    const matching = word === null ? [] : matchingSnippets(snippets, word, context.explicit);
+    const offered = matching.flatMap((entry) => buildingHere(entry, context) ?? []);
     if (word === null || offered.length === 0) return null;
     return {
       from: context.pos - word.length,

@@ -1,6 +1,7 @@
 import { CompletionContext } from "@codemirror/autocomplete";
 import { ensureSyntaxTree, foldable } from "@codemirror/language";
-import { EditorState, type TransactionSpec } from "@codemirror/state";
+import { EditorState, type Transaction, type TransactionSpec } from "@codemirror/state";
+import type { EditorView } from "@codemirror/view";
 import { describe, expect, it } from "vitest";
 import { serverSource, snippetSource } from "./completion";
 import { positionContext } from "./context";
@@ -148,6 +149,26 @@ it("completes from the server in commands and arguments, and from snippets in wo
   expect(await offered("a FI")).toEqual(["A figure 2"]);
   expect(await offered("a f")).toEqual([]);
   expect(await offered("gure", true)).toEqual(["item 0", "A figure 0"]);
+});
+
+it("completes a math snippet in math as it is, in text inside a display, and slides in slides only", async () => {
+  const snippets = snippetSource([
+    { trigger: "frac", label: "Fraction", body: "\\frac{${}}{${}}", packages: [], math: true },
+    { trigger: "frame", label: "Slide", body: "x", packages: [], documentClass: "beamer" },
+  ]);
+  const applied = async (marked: string) => {
+    const state = stateOf(marked);
+    const result = await snippets(new CompletionContext(state, state.selection.main.head, true));
+    const option = result?.options[0];
+    if (!result || typeof option?.apply !== "function") return result?.options.length ?? 0;
+    // All that applying a snippet asks of the view.
+    const view = { state, dispatch: (made: Transaction) => (view.state = made.state) };
+    option.apply(view as unknown as EditorView, option, result.from, state.selection.main.head);
+    return view.state.doc.toString();
+  };
+  expect(await applied("Let frac|")).toBe("Let \\[ \\frac{}{} \\]");
+  expect(await applied("$x + frac|$")).toBe("$x + \\frac{}{}$");
+  expect(await applied("\\documentclass{article}\nframe|")).toBe(0);
 });
 
 it("places problems on their lines", () => {

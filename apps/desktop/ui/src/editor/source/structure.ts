@@ -6,13 +6,7 @@ import { splitList } from "@/latex/scan/lists";
 import type { Range } from "@/latex/scan/ranges";
 import { Scanner, type ControlSequence } from "@/latex/scan/scanner";
 import { blankInert } from "@/latex/scan/verbatim";
-import {
-  FORMULA_ENVIRONMENTS,
-  numberLabel,
-  readFormula,
-  type Formula,
-} from "@/latex/syntax/formulas";
-import { unstarred } from "@/latex/syntax/nodes";
+import { numberLabel, readFormula, type Formula } from "@/latex/syntax/formulas";
 import {
   CITATION_COMMANDS,
   HEADING_LEVELS,
@@ -127,13 +121,15 @@ export function scanStructure(
   return items.filter((item) => item.to >= from);
 }
 
-/** The innermost closed formula around `position` that holds a single equation. */
+/**
+ * The innermost closed formula around `position`: in-line math, or any display math, one
+ * equation or several rows such as `align`.
+ */
 export function mathAt(state: EditorState, position: number): Formula | null {
   for (const side of [1, -1] as const) {
     for (const node of nodesAround(state, position, side)) {
       const formula = readFormula(state.doc, node);
-      if (formula && !FORMULA_ENVIRONMENTS.get(unstarred(formula.environment ?? "")))
-        return formula;
+      if (formula) return formula;
     }
   }
   return null;

@@ -95,7 +95,10 @@ class ProseWords {
 
 const theme = EditorView.theme({
   ".cm-misspelled": {
-    textDecoration: "underline wavy var(--err)",
+    // In longhands: this web view drops the shorthand with a style and a colour in it.
+    textDecorationLine: "underline",
+    textDecorationStyle: "wavy",
+    textDecorationColor: "var(--err)",
     textDecorationSkipInk: "none",
     textUnderlineOffset: "3px",
   },

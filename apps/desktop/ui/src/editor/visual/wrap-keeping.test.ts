@@ -57,3 +57,16 @@ describe("editing around hidden markup", () => {
     },
   );
 });
+
+describe("Enter at the end of a heading's title in Blocks mode", () => {
+  it("ends the heading and starts the next line after it and its label", async () => {
+    const body = "\\subsection{Heading two}\\label{sec:two}";
+    const { editor, type } = await openEditor({ "main.tex": wrap(body) }, "blocks");
+    const { view } = editor;
+    view.focus();
+    view.dispatch({ selection: { anchor: wrap(body).indexOf("two}") + 3 } });
+    expect(press(view, "Enter")).toBe(true);
+    type("Next line");
+    expect(view.state.doc.toString()).toBe(wrap(`${body}\nNext line`));
+  });
+});

@@ -147,6 +147,24 @@ function enter(view: EditorView, lineBreak: "paragraph" | "forced"): boolean {
   return insertAt(view, position, position, insert, position + insert.length);
 }
 
+/**
+ * Enter at the end of a heading's title ends the heading: the new line starts after its closing
+ * brace and its labels, where TeX reads a paragraph, never inside the title.
+ */
+function endHeading(view: EditorView): boolean {
+  const { state } = view;
+  const { main } = state.selection;
+  if (state.readOnly || state.selection.ranges.length > 1 || !main.empty) return false;
+  const heading = headingAround(state, main.head);
+  if (!heading || main.head !== heading.contentTo) return false;
+  return enterInHeading(view, heading, main.head);
+}
+
+/** Enter at the end of a heading's title in Blocks mode, as in Visual mode. */
+export function headingEnter(): Extension {
+  return Prec.high(keymap.of([{ key: "Enter", run: endHeading }]));
+}
+
 /** Keeps markup whole in visual mode. */
 export function wrapKeeping(): Extension {
   return [

@@ -23,6 +23,45 @@ class BundledData {
 
 const verbosity = VerbosityLevel.ERRORS;
 
+/** Canvases for pdf.js in a worker, which has no document to make them in. */
+class OffscreenCanvasFactory {
+  create(width: number, height: number) {
+    const canvas = new OffscreenCanvas(width, height);
+    return { canvas, context: canvas.getContext("2d") };
+  }
+
+  reset(target: { canvas: OffscreenCanvas }, width: number, height: number): void {
+    target.canvas.width = width;
+    target.canvas.height = height;
+  }
+
+  destroy(target: { canvas: OffscreenCanvas | null; context: unknown }): void {
+    if (target.canvas) target.canvas.width = target.canvas.height = 0;
+    target.canvas = null;
+    target.context = null;
+  }
+}
+
+/**
+ * pdf.js makes its colour filters as SVG elements of the document, which a worker hasn't got.
+ * TeX's PDFs use none of them; a page that does is painted without the filter.
+ */
+class NoFilters {
+  addFilter = () => "none";
+  addHCMFilter = () => "none";
+  addAlphaFilter = () => "none";
+  addLuminosityFilter = () => "none";
+  addHighlightHCMFilter = () => "none";
+  destroy(): void {
+    // Nothing was made.
+  }
+}
+
+const IN_WORKER = typeof document === "undefined";
+const WORKER_FACTORIES = IN_WORKER
+  ? { CanvasFactory: OffscreenCanvasFactory, FilterFactory: NoFilters }
+  : {};
+
 /**
  * One worker serves many documents: starting one would cost every rebuild more than its painting.
  * But it keeps some of every document it has opened, also after the document is destroyed: half
@@ -56,6 +95,7 @@ export async function loadDocument(bytes: Uint8Array): Promise<PDFDocumentProxy>
     // several times as long to come as their painting.
     disableFontFace: true,
     isEvalSupported: false,
+    ...WORKER_FACTORIES,
   });
   // The document's `destroy` ends in its task's.
   const destroy = task.destroy.bind(task);

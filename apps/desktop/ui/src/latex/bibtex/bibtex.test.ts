@@ -40,6 +40,9 @@ it.each([
   ["2101.01234v2", "arxiv 2101.01234"],
   ["hep-th/9901001", "arxiv hep-th/9901001"],
   ["arxiv.org/abs/math.GT/0309136v1", "arxiv math.GT/0309136"],
+  ["https://doi.org/10.1000/xyz123?x=1", "doi 10.1000/xyz123"],
+  ["https://link.example.org/article/10.1000/abc.9#refs", "doi 10.1000/abc.9"],
+  ["10.1000/with?mark", "doi 10.1000/with?mark"],
   ["see 2101.01234", null],
   ["  ", null],
 ])("recognises %j", (text, expected) => {

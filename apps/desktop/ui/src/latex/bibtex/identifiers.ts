@@ -22,7 +22,9 @@ function arxivNumber(text: string): string | null {
 /** The DOI or arXiv identifier in pasted text, such as a link. */
 export function recogniseIdentifier(pasted: string): Identifier | null {
   const text = pasted.trim();
-  const doi = DOI.exec(text)?.[0].toLowerCase();
+  const found = DOI.exec(text)?.[0].toLowerCase();
+  // In a link the address's query and fragment follow the DOI; a DOI on its own keeps every mark.
+  const doi = /^[a-z][a-z+.-]*:\/\//i.test(text) ? found?.replace(/[?#].*$/, "") : found;
   if (doi && !doi.startsWith(ARXIV_DOI_PREFIX))
     return { kind: "doi", value: doi.replace(/[.,;)\]]+$/, "") };
   const value = arxivNumber(text);

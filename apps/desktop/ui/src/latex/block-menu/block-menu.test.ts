@@ -41,6 +41,19 @@ describe("units and moves", () => {
     ]);
   });
 
+  test("cuts a heading whose title spans lines as one, its braces matched", () => {
+    const text = paper(
+      "\\section{Results % note\n}\\label{sec:res}\nPara one.\n\n\\section{Open\nend\nPara two.\n",
+    );
+    const units = cutUnits(text, readBlocks(text), text.indexOf("\\begin{document}"));
+    expect(units.map((unit) => [unit.kind, text.slice(unit.from, unit.to)])).toEqual([
+      ["heading", "\\section{Results % note\n}\\label{sec:res}"],
+      ["paragraph", "Para one."],
+      // Unclosed before the paragraph ends, it is no heading.
+      ["paragraph", "\\section{Open\nend\nPara two."],
+    ]);
+  });
+
   test("a paragraph dragged above another keeps one blank line between them", () => {
     const text = "first\n\nsecond\n";
     const units = cutUnits(text, readBlocks(text));
@@ -126,9 +139,30 @@ describe("turning text into another kind", () => {
       "subsection",
       "\\subsection*{A} % x\n",
     ],
+    [
+      "a heading whose title holds a comment and a line break stays whole",
+      "\\section{Results % note\n}\\label{sec:res}\nPara one.\n",
+      "\\section",
+      "subsection",
+      "\\subsection{Results % note\n}\n\\label{sec:res}\nPara one.\n",
+    ],
+    [
+      "such a heading into a list puts its comment above and its title on the item",
+      "\\section{Results % note\n}\\label{sec:res}\nPara one.\n",
+      "\\section",
+      "itemize",
+      "% note\n\\begin{itemize}\n  \\item Results\n\\label{sec:res}\n\\end{itemize}\nPara one.\n",
+    ],
   ])("%s", (_, body, needle, to, expected) => {
     const text = paper(body);
     expect(edited(text, needle, { kind: "text", to: to as never })).toBe(paper(expected));
+  });
+
+  test("a heading over lines gets a new reference name behind its title", () => {
+    const text = paper("\\section{Long % why\ntitle} % after\nPara.\n");
+    expect(edited(text, "\\section", { kind: "label", value: "long" })).toBe(
+      paper("\\section{Long % why\ntitle} \\label{sec:long} % after\nPara.\n"),
+    );
   });
 });
 
@@ -269,7 +303,8 @@ test("edited documents build", { timeout: TEX_TIMEOUT }, async () => {
     "\\section{Intro} % the start\n\\label{sec:intro}\n\n" +
       "\\begin{figure}\n  \\centering\n  \\includegraphics{example-image}\n  \\caption{A}\n  \\label{fig:a}\n\\end{figure}\n\n" +
       "\\begin{align}\n  a &= b \\label{eq:a} \\\\ % first\n  c &= d \\label{eq:c}\n\\end{align}\n\n" +
-      "\\begin{proof}\nx\n\\end{proof}\n\n\\begin{theorem}\nx\n\\end{theorem}\n\nSee \\ref{sec:intro}, \\ref{fig:a}, \\ref{eq:a}, \\ref{eq:c}.\n",
+      "\\begin{proof}\nx\n\\end{proof}\n\n\\begin{theorem}\nx\n\\end{theorem}\n\n" +
+      "\\subsection{Results % note\n}\\label{sec:res}\nSee \\ref{sec:intro}, \\ref{fig:a}, \\ref{eq:a}, \\ref{eq:c}, \\ref{sec:res}.\n",
   );
   text = text.replace(
     "\\documentclass{article}\n",
@@ -280,6 +315,7 @@ test("edited documents build", { timeout: TEX_TIMEOUT }, async () => {
   text = edited(text, "\\begin{align}", { kind: "math", to: "gather" });
   text = edited(text, "\\begin{theorem}", { kind: "theorem", to: "lemma" });
   text = edited(text, "\\section", { kind: "text", to: "itemize" });
+  text = edited(text, "\\subsection", { kind: "text", to: "section" });
   expect(text).toContain("\\usepackage{float}");
   expect(text).toContain("width=0.5\\linewidth");
   const build = await compileTex({ "main.tex": text }, { resolve: true });

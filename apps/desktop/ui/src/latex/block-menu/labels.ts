@@ -4,6 +4,7 @@ import type { Block } from "../blocks/block";
 import { addLineAfter, removeCommand } from "../block-edits/lines";
 import type { Change } from "../scan/changes";
 import { lineEnd } from "../scan/lines";
+import { readHeading } from "./headings";
 import type { Unit } from "./units";
 
 const PREFIXES: Record<string, string> = {
@@ -60,10 +61,12 @@ export function setHeadingLabel(text: string, unit: Unit, typed: string): Change
     return [{ from: nameFrom, to: nameFrom + match[1].length, insert: name }];
   }
   if (!name) return [];
-  const end = lineEnd(text, unit.from);
-  const comment = text.slice(unit.from, end).search(/(?<!\\)%/);
-  const at = comment < 0 ? end : unit.from + comment;
-  // Before a trailing comment, which would swallow it.
+  // Behind the title, which may span lines, and before a trailing comment, which would swallow it.
+  const heading = readHeading(text.slice(unit.from, unit.to));
+  const titleEnd = heading ? unit.from + heading.titleTo : unit.from;
+  const end = lineEnd(text, titleEnd);
+  const comment = text.slice(titleEnd, end).search(/(?<!\\)%/);
+  const at = comment < 0 ? end : titleEnd + comment;
   return [{ from: at, insert: comment < 0 ? `\\label{${name}}` : `\\label{${name}} ` }];
 }
 

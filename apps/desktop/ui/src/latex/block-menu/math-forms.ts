@@ -37,13 +37,19 @@ function scanTopLevel(body: string, onMark: (mark: "\\\\" | "&", at: number) => 
   }
 }
 
+/** Where the rows of a display formula's body end: each top-level `\\`. */
+export function rowBreaks(body: string): number[] {
+  const cuts: number[] = [];
+  scanTopLevel(body, (mark, at) => mark === "\\\\" && cuts.push(at));
+  return cuts;
+}
+
 const LABEL = /[ \t]*\\label\s*\{[^}]*\}/g;
 const NUMBERING = /[ \t]*\\(?:nonumber|notag)\b/g;
 const SPACING = /^\*?[ \t]*\[[^\]\n]*\]/;
 
 function splitRows(body: string): Row[] {
-  const cuts: number[] = [];
-  scanTopLevel(body, (mark, at) => mark === "\\\\" && cuts.push(at));
+  const cuts = rowBreaks(body);
   const rows: Row[] = [];
   let from = 0;
   for (const cut of [...cuts, body.length]) {

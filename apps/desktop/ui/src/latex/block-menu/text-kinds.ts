@@ -2,7 +2,8 @@
 
 import type { Change } from "../scan/changes";
 import { commentLines, joinLines } from "../scan/join-lines";
-import { HEADING_LINE, type Unit } from "./units";
+import { readHeading } from "./headings";
+import type { Unit } from "./units";
 
 export const TEXT_KINDS = [
   "text",
@@ -15,23 +16,6 @@ export const TEXT_KINDS = [
 ] as const;
 export type TextKind = (typeof TEXT_KINDS)[number];
 
-interface Heading {
-  command: string;
-  star: string;
-  short: string;
-  title: string;
-  label: string;
-  comment: string;
-}
-
-function readHeading(source: string): Heading | null {
-  const [first, second = ""] = source.split("\n");
-  const match = HEADING_LINE.exec(first);
-  if (!match) return null;
-  const [, , command, star, short = "", title, label = "", comment = ""] = match;
-  return { command, star, short, title, label: label || second.trim(), comment };
-}
-
 /** `text` for a paragraph, the command of a heading. */
 export function textKindOf(text: string, unit: Unit): string {
   if (unit.kind === "paragraph") return "text";
@@ -43,9 +27,10 @@ export function turnText(text: string, unit: Unit, to: TextKind): Change[] {
   const source = text.slice(unit.from, unit.to);
   const indent = /^[ \t]*/.exec(source)?.[0] ?? "";
   const heading = unit.kind === "heading" ? readHeading(source) : null;
-  // A comment would swallow what is written behind it, so comments go on lines above.
+  // A comment would swallow what is written behind it, so comments go on lines above; a title
+  // over several lines is one line once it stands in a paragraph, an item or a quote.
   const joined = heading
-    ? { text: heading.title, comments: heading.comment ? [heading.comment] : [] }
+    ? joinLines(heading.comment ? `${heading.title}\n${heading.comment}` : heading.title)
     : joinLines(source);
   const title = joined.text;
   const label = heading?.label ? `\n${indent}${heading.label}` : "";
@@ -60,8 +45,9 @@ export function turnText(text: string, unit: Unit, to: TextKind): Change[] {
     result = `${indent}\\begin{quote}\n${body}${label}\n${indent}\\end{quote}`;
     if (!heading) return [{ from: unit.from, to: unit.to, insert: result }];
   } else if (heading) {
+    // Another heading keeps the title as written, its comments and line breaks too.
     const trailing = heading.comment ? ` ${heading.comment}` : "";
-    result = `${indent}\\${to}${heading.star}${heading.short}{${title}}${trailing}${label}`;
+    result = `${indent}\\${to}${heading.star}${heading.short}{${heading.title}}${trailing}${label}`;
     return [{ from: unit.from, to: unit.to, insert: result }];
   } else {
     result = `${indent}\\${to}{${title}}`;

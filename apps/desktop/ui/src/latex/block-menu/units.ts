@@ -4,6 +4,8 @@ import type { Block } from "../blocks/block";
 import { findBeginDocument } from "../scan/document";
 import { lineEnd, lineStart } from "../scan/lines";
 import type { Range } from "../scan/ranges";
+import { Scanner } from "../scan/scanner";
+import { readHeadingAt } from "./headings";
 
 export type UnitKind = "block" | "heading" | "paragraph";
 
@@ -19,9 +21,6 @@ export interface Target {
   block: Block | null;
 }
 
-export const HEADING_LINE =
-  /^([ \t]*)\\(part|chapter|section|subsection|subsubsection|paragraph)(\*?)(\[[^\]\n]*\])?\{((?:[^{}\n]|\{(?:[^{}\n]|\{[^{}\n]*\})*\})*)\}[ \t]*(\\label\{[^}\n]*\})?[ \t]*(%.*)?$/;
-const LABEL_LINE = /^[ \t]*\\label\{[^}\n]*\}[ \t]*$/;
 const DOCUMENT_LINE = /^[ \t]*\\(?:begin|end)\{document\}/;
 
 const OUTSIDE_UNITS = new Set(["begin-document", "end-document", "label"]);
@@ -50,6 +49,9 @@ export function cutUnits(
     if (!firstBlock.has(line)) firstBlock.set(line, index);
   });
   const units: Unit[] = [];
+  // Made on the first heading: a text of paragraphs alone needs no matching of its groups.
+  let scanner: Scanner | null = null;
+  const headingAt = (from: number) => readHeadingAt((scanner ??= new Scanner(text)), from);
   let paragraph: Unit | null = null;
   const end = () => (paragraph = null);
   for (let from = lineStart(text, start); from <= text.length;) {
@@ -57,6 +59,7 @@ export function cutUnits(
     const line = text.slice(from, to);
     const next = to + 1;
     const blockIndex = firstBlock.get(from);
+    const heading = blockIndex === undefined && line.includes("\\") ? headingAt(from) : null;
     if (
       skip.some((range) => range.from <= from && from < range.to) ||
       !line.trim() ||
@@ -69,14 +72,10 @@ export function cutUnits(
       units.push({ kind: "block", from, to: blockEnd, block: blockIndex });
       from = blockEnd + 1;
       continue;
-    } else if (HEADING_LINE.test(line)) {
+    } else if (heading) {
       end();
-      let headingEnd = to;
-      const following = lineEnd(text, next);
-      if (next <= text.length && LABEL_LINE.test(text.slice(next, following)))
-        headingEnd = following;
-      units.push({ kind: "heading", from, to: headingEnd, block: -1 });
-      from = headingEnd + 1;
+      units.push({ kind: "heading", from, to: heading.to, block: -1 });
+      from = heading.to + 1;
       continue;
     } else if (paragraph) {
       paragraph.to = to;

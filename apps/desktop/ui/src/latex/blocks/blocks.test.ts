@@ -141,6 +141,9 @@ describe("the blocks of a paper", () => {
     const shift = (at: number, insert: string) =>
       shiftBlocks(readBlocks(text), doc.lineAt(at), { from: at, to: at, insert });
     expect(shift(2, "x")).not.toBeNull();
+    // Words typed before a line's first letter leave it prose; before its markup they don't.
+    expect(shift(0, "New ")?.[0].from).toBe(text.indexOf("\\begin") + 4);
+    expect(shift(text.indexOf("\\begin"), "x")).toBeNull();
     expect(shift(text.indexOf("node") + 2, "x")).toBeNull();
     for (const mark of ["&", "_", "^", "#", "~"]) expect(shift(2, mark)).toBeNull();
   });

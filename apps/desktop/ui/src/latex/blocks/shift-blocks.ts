@@ -14,25 +14,31 @@ export interface SourceLine extends Range {
 const MARKUP = /[\\{}[\]$%*&_^#~\n]/;
 /** The start of a line of prose or of a list item, which nothing typed after it makes structural. */
 const PROSE_START = /^[ \t]*(?:\\item +)?[\p{L}\p{N}]/u;
+const WORD_START = /^[\p{L}\p{N}]/u;
 
 /**
- * Whether no command, argument or delimiter can be made or broken by the change. What it takes
- * and gives must be plain, and it must not lengthen a command's name or stand in a comment; the
- * markup around it, such as a formula just before, stays what it was.
+ * Where the change stands in a line of prose: `within` once the line has begun as prose, and
+ * `ahead` for words typed before its first letter, which keep it prose. Null when a command,
+ * argument or delimiter could be made or broken: what it takes and gives must be plain, and it
+ * must not lengthen a command's name or stand in a comment; the markup around it, such as a
+ * formula just before, stays what it was.
  */
-function staysProse(line: SourceLine, { from, to, insert }: Required<Change>): boolean {
-  if (to > line.to) return false;
+function proseChange(
+  line: SourceLine,
+  { from, to, insert }: Required<Change>,
+): "within" | "ahead" | null {
+  if (to > line.to) return null;
   const before = line.text.slice(0, from - line.from);
   const removed = line.text.slice(before.length, to - line.from);
+  const after = line.text.slice(to - line.from);
   const inCommand = /\\(?:begin|end)\{[^}]*$|\\verb|\\lstinline|\\mintinline|\\if/.test(before);
   const namesCommand = /\\[\p{L}@]*$/u.test(before);
-  return (
-    PROSE_START.test(before) &&
-    !MARKUP.test(removed + insert) &&
-    !inCommand &&
-    !namesCommand &&
-    commentStart(before) < 0
-  );
+  const plain =
+    !MARKUP.test(removed + insert) && !inCommand && !namesCommand && commentStart(before) < 0;
+  if (!plain) return null;
+  if (PROSE_START.test(before)) return "within";
+  const typedAhead = from === to && PROSE_START.test(before + insert) && WORD_START.test(after);
+  return typedAhead ? "ahead" : null;
 }
 
 /** Whether the block holds a copy of the text at `position`, or has markup there. */
@@ -123,8 +129,14 @@ export function shiftBlocks(
   change: Required<Change>,
 ): Block[] | null {
   const { from, to, insert } = change;
-  if (!staysProse(line, change) || blocks.some((block) => dependsOn(block, from))) return null;
+  const where = proseChange(line, change);
+  if (!where || blocks.some((block) => dependsOn(block, from))) return null;
   const by = insert.length - (to - from);
-  const move = (position: number) => (position >= to ? position + by : position);
+  // Ahead of a line's first letter stand the starts of the line, of its item and of a body,
+  // which stay where they are; within it, what ends there grows with the words typed.
+  const move =
+    where === "ahead"
+      ? (position: number) => (position > to ? position + by : position)
+      : (position: number) => (position >= to ? position + by : position);
   return blocks.map((block) => (block.to < to ? block : movedBlock(block, move)));
 }

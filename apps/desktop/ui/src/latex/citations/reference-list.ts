@@ -45,7 +45,12 @@ function citedKeys(text: string): string[] {
 
 /** The keys that the texts cite, in order and once each; then all others after a `\nocite{*}`. */
 export function listedKeys(texts: readonly string[], bibliography: Bibliography): string[] {
-  const cited = new Set(texts.flatMap(citedKeys));
+  return listedOnce(texts.flatMap(citedKeys), bibliography);
+}
+
+/** The keys cited, in order and once each; then all others after a `\nocite{*}`. */
+export function listedOnce(keys: readonly string[], bibliography: Bibliography): string[] {
+  const cited = new Set(keys);
   return cited.delete("*") ? [...new Set([...cited, ...bibliography.keys()])] : [...cited];
 }
 

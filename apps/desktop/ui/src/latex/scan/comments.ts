@@ -49,7 +49,8 @@ export interface CommentCore {
   coreTo: number;
 }
 
-const FRAME = /[\s%*=\-_#~+/\\|<>]/;
+// Not `<` and `>`, which stand in addresses and arrows as often as in a frame.
+const FRAME = /[\s%*=\-_#~+/\\|]/;
 
 /** Where the words of `comment` (from its `%` to its line's end) lie; an empty core when none. */
 export function commentCore(comment: string): CommentCore {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { composeAccents } from "./accents";
 import { applyChanges, removeWithLine, singleChange } from "./changes";
-import { blankComments, stripComments } from "./comments";
+import { blankComments, commentCore, stripComments } from "./comments";
 import { evaluateTest, matchConditions } from "./conditionals";
 import { formatCounter } from "./counters";
 import { findDefinitions, readDefinitionHead } from "./definitions";
@@ -43,6 +43,15 @@ describe("comments", () => {
   it("start after an even run of backslashes", () => {
     expect(stripComments("5\\% a\\\\% b\r\nc")).toBe("5\\% a\\\\\r\nc");
     expect(blankComments("a % b\nc")).toBe("a    \nc");
+  });
+
+  it.each([
+    ["%%%% ---- Setup ---- %%%%", "Setup"],
+    ["% Mail <ada@example.org>", "Mail <ada@example.org>"],
+    ["% <- the old value", "<- the old value"],
+  ])("keep the words of %j without their frame", (comment, words) => {
+    const { coreFrom, coreTo } = commentCore(comment);
+    expect(comment.slice(coreFrom, coreTo)).toBe(words);
   });
 
   it("neither hide in nor start in verbatim text and addresses", () => {

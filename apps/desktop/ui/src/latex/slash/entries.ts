@@ -14,6 +14,8 @@ export interface SlashEntry extends PreambleNeeds {
   /** LaTeX with fields: `${}` is empty, `${Start}` holds "Start". */
   template: string;
   focus: SlashFocus;
+  /** Offered only in documents of this class. */
+  documentClass?: string;
 }
 
 /** A user's snippet as the settings keep it. */
@@ -239,17 +241,29 @@ export function slashEntries(snippets: readonly UserSnippet[]): SlashEntry[] {
     .filter(
       (snippet) => !(snippet.id && ids.has(snippet.id)) && !labels.has(snippet.label.toLowerCase()),
     )
-    .map((snippet) =>
-      entry(
+    .map((snippet) => ({
+      ...entry(
         `snippet:${snippet.id ?? snippet.trigger}`,
         snippet.label,
         snippet.detail ?? snippet.trigger,
         [snippet.trigger],
-        snippet.body,
+        // The menu opens in text, where math builds only inside a display.
+        snippet.math ? inDisplay(snippet.body) : snippet.body,
         { packages: snippet.packages ?? [] },
       ),
-    );
+      ...(snippet.documentClass ? { documentClass: snippet.documentClass } : {}),
+    }));
   return [...BLOCK_ENTRIES, ...own];
+}
+
+/** A math template as a displayed formula of its own. */
+export function inDisplay(body: string): string {
+  return `\\[\n\t${body.replaceAll("\n", "\n\t")}\n\\]`;
+}
+
+/** Whether the entry builds in a document of the class `documentClass`. */
+export function fitsClass(entry: { documentClass?: string }, documentClass: string | null) {
+  return entry.documentClass === undefined || entry.documentClass === documentClass;
 }
 
 export const isSnippetEntry = ({ id }: SlashEntry) => id.startsWith("snippet:");

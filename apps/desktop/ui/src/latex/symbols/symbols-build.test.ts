@@ -35,3 +35,17 @@ test.each(packages.map((name) => [name ?? "no package", name]))(
   },
   TEX_TIMEOUT,
 );
+
+// What is marked as taken in running text goes in there bare; everything else needs math.
+test(
+  "the symbols marked for running text build there",
+  async () => {
+    const inText = mathSymbols.filter((symbol) => symbol.text);
+    const preamble = packages.flatMap((name) => (name ? `\\usepackage{${name}}\n` : []));
+    const lines = inText.map(({ insert }) => `a ${insert} b\\par\n`);
+    const source = `\\documentclass{article}\n${preamble.join("")}\\begin{document}\n${lines.join("")}\\end{document}\n`;
+    expect(inText.map((symbol) => symbol.command)).toContain("\\ldots");
+    expect((await compileTex(source)).errors).toEqual([]);
+  },
+  TEX_TIMEOUT,
+);

@@ -11,6 +11,8 @@ export interface MathSymbol {
   insert: string;
   /** The formula that shows it. */
   preview: string;
+  /** Whether TeX takes it in running text too; the others are math only. */
+  text: boolean;
 }
 
 type Row = Pick<MathSymbol, "command" | "name"> & Partial<MathSymbol>;
@@ -23,6 +25,7 @@ export const mathSymbols: readonly MathSymbol[] = symbolGroups.flatMap((group) =
   rowsByGroup[group].map((row) => ({
     group,
     package: null,
+    text: false,
     insert: row.command,
     preview: row.command,
     ...row,

@@ -185,7 +185,8 @@ describe("the panel", () => {
     expect(await panel.add()).toBeNull();
     expect(panel.lookup).toEqual({
       state: "error",
-      message: "refs.bib: stream did not contain valid UTF-8",
+      message:
+        "refs.bib isn't UTF-8 text, so Orvu can't change it. Save it as UTF-8 in the program that wrote it.",
     });
     expect(core.files.get("refs.bib")).toBe(latin);
   });

@@ -38,6 +38,7 @@ function inspection(changes: Partial<ExportInspection> = {}): ExportInspection {
     equations: 0,
     numberedEquations: 0,
     tables: 0,
+    mergedTables: 0,
     figures: 0,
     missingFigures: [],
     pdfFigures: [],
@@ -121,6 +122,17 @@ describe("what an export keeps and loses", () => {
     );
   });
 
+  it("names merged cells only where the format splits them", () => {
+    const merged = inspection({ tables: 3, mergedTables: 2 });
+    expect(cantKeep(merged, "markdown")).toContain(
+      "Merged cells in 2 tables. Markdown splits them into single cells.",
+    );
+    for (const format of ["docx", "html", "epub"] as const) {
+      expect(cantKeep(merged, format).join("\n")).not.toMatch(/Merged cells/);
+    }
+    expect(cantKeep(inspection({ tables: 3 }), "markdown").join("\n")).not.toMatch(/Merged/);
+  });
+
   it("counts what travels, in the format's words", () => {
     const found = inspection({
       title: "T",
@@ -178,6 +190,7 @@ function exporterWith(services: Partial<ExporterServices> = {}) {
     },
     export: vi.fn(async (output: string) => ({ output, notes: [] })),
     cancel: async () => void calls.push("cancel"),
+    discard: vi.fn(async () => null),
     ...services,
   };
   return { exporter: new Exporter("docx", ARTICLE, "paper", all), calls, services: all };
@@ -215,6 +228,40 @@ describe("an export", () => {
     await running;
     expect(services.export).not.toHaveBeenCalled();
     expect(exporter).toMatchObject({ phase: "ready", error: null });
+  });
+
+  it("ends a figure that is being drawn at once on Cancel, and keeps none of the pictures", async () => {
+    let signal: AbortSignal | undefined;
+    let late = (_picture: string) => {};
+    const { exporter, services } = exporterWith({
+      rasterize: (path, _name, given) => {
+        if (path === "a.pdf") return Promise.resolve("/cache/staged-1/a.png");
+        signal = given;
+        // A picture that takes long, and comes after all even when told to stop.
+        return new Promise((resolve) => (late = resolve));
+      },
+    });
+    await exporter.inspect();
+    const running = exporter.export();
+    await vi.waitFor(() => expect(exporter.status).toMatch(/2 of 2/));
+    exporter.cancel();
+    await running;
+    expect(signal?.aborted).toBe(true);
+    expect(services.export).not.toHaveBeenCalled();
+    expect(exporter).toMatchObject({ phase: "ready", error: null, status: "" });
+    expect(services.discard).toHaveBeenCalledWith("/cache/staged-1/a.png");
+    late("/cache/staged-2/b.png");
+    await vi.waitFor(() => expect(services.discard).toHaveBeenCalledWith("/cache/staged-2/b.png"));
+  });
+
+  it("keeps no picture once the export has used them", async () => {
+    const { exporter, services } = exporterWith();
+    await exporter.inspect();
+    await exporter.export();
+    expect(vi.mocked(services.discard).mock.calls.flat()).toEqual([
+      "/cache/a.pdf.png",
+      "/cache/b.pdf.png",
+    ]);
   });
 
   test.each([

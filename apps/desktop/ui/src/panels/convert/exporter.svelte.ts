@@ -26,10 +26,24 @@ export interface ExporterServices {
   inspect(): Promise<ExportInspection>;
   /** Asks where to save; null when the user cancels. */
   pickOutput(format: ExportFormat, suggestedName: string): Promise<string | null>;
-  /** A PDF figure's first page as a PNG, staged for the export; throws when it can't. */
-  rasterize(path: string, name: string): Promise<string>;
+  /**
+   * A PDF figure's first page as a PNG, staged for the export; throws when it can't. It should stop
+   * drawing when `signal` aborts, but the export doesn't wait for it.
+   */
+  rasterize(path: string, name: string, signal: AbortSignal): Promise<string>;
   export(output: string, options: ExportOptions): Promise<ExportResult>;
   cancel(): Promise<unknown>;
+  /** Removes a staged picture that `rasterize` made. */
+  discard(picture: string): Promise<unknown>;
+}
+
+/** Rejects once `signal` aborts, so that a step that doesn't listen to it needn't be waited for. */
+function whenAborted(signal: AbortSignal): Promise<never> {
+  return new Promise((_, reject) => {
+    const stop = () => reject(new Error(CONVERSION_CANCELLED));
+    if (signal.aborted) stop();
+    else signal.addEventListener("abort", stop, { once: true });
+  });
 }
 
 /**
@@ -50,8 +64,8 @@ export class Exporter {
   readonly layout: LayoutFacts;
   readonly #projectName: string;
   readonly #services: ExporterServices;
-  /** Set by Cancel, so that an export stops between its steps and after them. */
-  #cancelled = false;
+  /** Aborted by Cancel, so that an export stops within its figure step and after each step. */
+  #abort = new AbortController();
 
   constructor(
     format: ExportFormat,
@@ -108,11 +122,13 @@ export class Exporter {
     this.phase = "busy";
     this.error = null;
     this.result = null;
-    this.#cancelled = false;
+    const abort = new AbortController();
+    this.#abort = abort;
+    const staged: string[] = [];
     try {
       await this.#services.prepare();
-      const rasters = await this.#rasterize(inspection.pdfFigures);
-      if (this.#cancelled) throw new Error(CONVERSION_CANCELLED);
+      const rasters = await this.#rasterize(inspection.pdfFigures, abort.signal, staged);
+      if (abort.signal.aborted) throw new Error(CONVERSION_CANCELLED);
       this.status = "Converting with Pandoc...";
       const options = sentOptions({ ...this.options, rasters }, this.useReferenceDoc, inspection);
       this.result = await this.#services.export(output, options);
@@ -124,13 +140,15 @@ export class Exporter {
       else if (text !== CONVERSION_CANCELLED) this.error = text;
     } finally {
       this.status = "";
+      // The export has copied them, or won't need them.
+      for (const picture of staged) void this.#services.discard(picture);
     }
   }
 
   /** Stops a running export; the dialog returns to its options without an error. */
   cancel(): void {
     if (this.phase !== "busy") return;
-    this.#cancelled = true;
+    this.#abort.abort();
     void this.#services.cancel();
   }
 
@@ -140,15 +158,26 @@ export class Exporter {
     await this.inspect();
   }
 
-  async #rasterize(paths: readonly string[]): Promise<Record<string, string>> {
+  async #rasterize(
+    paths: readonly string[],
+    signal: AbortSignal,
+    staged: string[],
+  ): Promise<Record<string, string>> {
     const rasters: Record<string, string> = {};
     for (const [index, path] of paths.entries()) {
-      if (this.#cancelled) break;
+      if (signal.aborted) break;
       this.status = figureStatus(index + 1, paths.length);
+      const drawing = this.#services.rasterize(path, rasterName(path), signal);
       try {
-        rasters[path] = await this.#services.rasterize(path, rasterName(path));
+        const picture = await Promise.race([drawing, whenAborted(signal)]);
+        staged.push(picture);
+        rasters[path] = picture;
       } catch {
-        // The core is given the PDF itself, and says so in its notes.
+        // The core is given the PDF itself, and says so in its notes. A picture that comes after
+        // a Cancel is of no use.
+        if (signal.aborted) {
+          drawing.then((picture) => void this.#services.discard(picture)).catch(() => {});
+        }
       }
     }
     return rasters;

@@ -16,6 +16,16 @@ const STEPS: Record<string, number> = {
   Home: -Infinity,
 };
 
+/**
+ * Why the versions can't be listed, in the writer's words. A damaged index is set aside at the
+ * next save; the reader's account of the damage helps nobody here.
+ */
+function listFailureText(failure: unknown): string {
+  const text = failureText(failure);
+  if (!/^The history index .* is damaged: /.test(text)) return text;
+  return "The file history is damaged, so its versions can't be shown. The next save sets it aside and starts it afresh.";
+}
+
 /** The state of the history dialog for one file. */
 export class HistoryBrowser {
   /** Newest first; null until listed. */
@@ -59,7 +69,7 @@ export class HistoryBrowser {
       await this.#session.history.flush();
       this.versions = await historyService.list(this.#session.project.dir, this.#buffer.path);
     } catch (failure) {
-      this.listFailure = failureText(failure);
+      this.listFailure = listFailureText(failure);
     }
     if (this.versions?.length) await this.select(this.versions[0]);
   }

@@ -1,4 +1,8 @@
-export type UpdateStage = "check" | "download" | "install" | "restart";
+export type UpdateStage = "check" | "download" | "install";
+
+/** A restart is the last step of an install: the new version runs only after it. */
+export const RESTART_FAILED =
+  "Orvu couldn't restart to finish the update. Try again, or quit Orvu and open it again.";
 
 const SIGNATURE = /signature|minisign|public key/i;
 const UNREACHABLE =
@@ -7,8 +11,6 @@ const PERMISSION = /permission|denied|read-only|not permitted/i;
 
 /** The sentence that tells the user what a failed step means. */
 export function plainMessage(stage: UpdateStage, failure: string): string {
-  if (stage === "restart")
-    return "The update is installed, but Orvu couldn't restart. Try again, or quit Orvu and open it again.";
   if (SIGNATURE.test(failure))
     return "The download didn't pass Orvu's signature check, so nothing was installed.";
   if (UNREACHABLE.test(failure))
@@ -25,5 +27,4 @@ export const STAGE_TITLES: Record<UpdateStage, string> = {
   check: "Couldn't check for updates",
   download: "Couldn't download the update",
   install: "Couldn't install the update",
-  restart: "Couldn't restart Orvu",
 };

@@ -1,6 +1,6 @@
 import type { DownloadEvent, UpdateHandle } from "@/bridge/updater";
 import { failureText } from "@/bridge/failure";
-import { plainMessage, type UpdateStage } from "./messages";
+import { plainMessage, RESTART_FAILED, type UpdateStage } from "./messages";
 import { summariseNotes, type NotesSummary } from "./release-notes";
 
 export type UpdateView =
@@ -86,31 +86,34 @@ export class Updater {
     void this.#check(true);
   }
 
-  /** Downloads and installs the update found, unless that was done, and restarts. */
+  /** Downloads the update found unless that was done, and once the workspace agrees to restart,
+   * installs it and restarts. */
   async install(): Promise<void> {
     const update = this.#update;
     if (!update || this.#checks > 0 || this.#installing) return;
     this.manual = true;
     this.#installing = true;
     let stage: UpdateStage = "download";
+    let agreed = false;
     try {
       if (!this.#downloaded) await this.#download(update);
       stage = "install";
-      if (!this.#installed) {
-        this.view = { kind: "installing", version: update.version };
-        await this.facility.install(update);
-        this.#installed = true;
-      }
-      stage = "restart";
-      // Asked only now, as a quit asks, so that what was typed during the install is saved too.
+      // Asked before anything is replaced: a cancel leaves this version as it was.
       if (!(await this.mayRestart())) {
         this.view = { kind: "restart", version: update.version };
         return;
       }
+      agreed = true;
+      this.view = { kind: "installing", version: update.version };
+      if (!this.#installed) {
+        await this.facility.install(update);
+        this.#installed = true;
+      }
       await this.facility.restart();
     } catch (failure) {
-      if (stage === "restart") this.stay();
-      this.view = { kind: "failed", stage, message: plainMessage(stage, failureText(failure)) };
+      if (agreed) this.stay();
+      const message = this.#installed ? RESTART_FAILED : plainMessage(stage, failureText(failure));
+      this.view = { kind: "failed", stage, message };
     } finally {
       this.#installing = false;
     }

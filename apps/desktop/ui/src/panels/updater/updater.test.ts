@@ -309,20 +309,19 @@ describe("an install", () => {
     expect(facility.close).not.toHaveBeenCalled();
   });
 
-  it("asks to restart once installed, as a quit asks, so that what is typed meanwhile is kept", async () => {
+  it("asks to restart before it installs, and a cancel leaves this version as it was", async () => {
     const { updater, downloads, facility, mayRestart } = await offered();
-    const installed = deferred();
-    facility.install.mockReturnValueOnce(installed.promise);
+    const asked = deferred<boolean>();
+    mayRestart.mockReturnValueOnce(asked.promise);
     const installing = updater.install();
     downloads[0].done.resolve();
-    await vi.waitFor(() => expect(facility.install).toHaveBeenCalled(), 10_000);
-    expect(updater.view).toEqual({ kind: "installing", version: "0.6.0" });
-    expect(mayRestart).not.toHaveBeenCalled();
+    await vi.waitFor(() => expect(mayRestart).toHaveBeenCalledOnce(), 10_000);
+    expect(facility.install).not.toHaveBeenCalled();
 
-    installed.resolve();
+    asked.resolve(false);
     await installing;
-    expect(mayRestart).toHaveBeenCalledOnce();
-    expect(facility.restart).toHaveBeenCalledOnce();
+    expect(facility.install).not.toHaveBeenCalled();
+    expect(updater.view).toEqual({ kind: "restart", version: "0.6.0" });
   });
 
   it("waits for the user's restart, and then restarts without downloading or installing again", async () => {
@@ -366,10 +365,11 @@ describe("an install", () => {
     await settle();
     expect(updater.view).toMatchObject({ kind: "failed", stage: "install" });
     expect(cardText(updater.view!).title).toBe("Couldn't install the update");
-    expect(stay).not.toHaveBeenCalled();
+    // The restart was agreed before the install failed: the project is writable again.
+    expect(stay).toHaveBeenCalledOnce();
   });
 
-  it("tells a failed restart from a failed install, and leaves the project usable", async () => {
+  it("counts a failed restart to the install, and leaves the project usable", async () => {
     const { updater, downloads, facility, mayRestart, stay } = await offered();
     facility.restart.mockRejectedValueOnce("the process could not be started again");
     const first = updater.install();
@@ -379,11 +379,11 @@ describe("an install", () => {
     expect(stay).toHaveBeenCalledOnce();
     expect(updater.view).toEqual({
       kind: "failed",
-      stage: "restart",
+      stage: "install",
       message:
-        "The update is installed, but Orvu couldn't restart. Try again, or quit Orvu and open it again.",
+        "Orvu couldn't restart to finish the update. Try again, or quit Orvu and open it again.",
     });
-    expect(cardText(updater.view!).title).toBe("Couldn't restart Orvu");
+    expect(cardText(updater.view!).title).toBe("Couldn't install the update");
 
     updater.retry();
     await vi.waitFor(() => expect(facility.restart).toHaveBeenCalledTimes(2), 10_000);

@@ -1,4 +1,3 @@
-import { paintPage, releaseCanvas } from "@/kit/pdf/paint";
 import type { PdfViewer } from "../viewer/viewer";
 import { statisticsOf, timed, type Statistics } from "./statistics";
 
@@ -20,10 +19,10 @@ export async function measureRendering(viewer: PdfViewer): Promise<RenderingFigu
   if (!document) throw new Error("Open a PDF before running the benchmark.");
 
   const renders: number[] = [];
-  for (const page of document.pages) {
-    const paint = async () => releaseCanvas(await paintPage(page, scale * devicePixelRatio));
+  for (let index = 0; index < document.pageCount; index++) {
+    const paint = async () => (await document.paint(index, scale * devicePixelRatio)).close();
     renders.push(await timed(paint));
-    page.cleanup();
+    document.forget(index);
   }
   const swaps: number[] = [];
   while (swaps.length < SWAPS) swaps.push(await timed(() => viewer.layOut()));

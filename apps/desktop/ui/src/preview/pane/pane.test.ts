@@ -1,12 +1,21 @@
 // @vitest-environment jsdom
-import type { PDFDocumentProxy } from "pdfjs-dist";
 import { expect, onTestFinished, test, vi } from "vitest";
-import { openPdf } from "@/kit/pdf/document";
 import { deferred } from "@test/deferred";
+import type { Size } from "../viewer/column";
+import { painter } from "../viewer/painter";
 import { Pane } from "./pane.svelte";
 
-// pdf.js draws nothing under jsdom: the pane is given documents that only have their pages' sizes.
-vi.mock("@/kit/pdf/document", () => ({ openPdf: vi.fn() }));
+// jsdom has no workers: the pane is given documents that only have their pages' sizes.
+vi.mock("../viewer/painter", () => ({ painter: { ask: vi.fn(), tell: vi.fn() } }));
+
+type Opened = { sizes: Size[] };
+
+/** How the painter answers the next opening. */
+function opens(answer: () => Promise<Opened>): void {
+  vi.mocked(painter.ask).mockImplementationOnce(
+    () => Object.assign(answer(), { id: Math.random() }) as never,
+  );
+}
 
 // jsdom has neither; the viewer only follows its own size and the colour scheme with them.
 globalThis.ResizeObserver ??= class {
@@ -17,13 +26,8 @@ globalThis.ResizeObserver ??= class {
 window.matchMedia ??= () =>
   ({ matches: false, addEventListener() {} }) as unknown as MediaQueryList;
 
-function document(pages: number): PDFDocumentProxy {
-  const page = { getViewport: () => ({ width: 612, height: 792 }) };
-  return {
-    numPages: pages,
-    getPage: () => Promise.resolve(page),
-    destroy: () => Promise.resolve(),
-  } as unknown as PDFDocumentProxy;
+function document(pages: number): Opened {
+  return { sizes: Array.from({ length: pages }, () => ({ width: 612, height: 792 })) };
 }
 
 function openedPane() {
@@ -38,12 +42,9 @@ test.each([
 ] as const)(
   "an older PDF that %s after a newer one answered leaves the newer one's answer",
   async (_, older, error) => {
-    const slow = deferred<PDFDocumentProxy>();
-    vi.mocked(openPdf)
-      .mockReturnValueOnce(slow.promise)
-      .mockImplementationOnce(async () =>
-        error === null ? document(2) : Promise.reject(new Error(error)),
-      );
+    const slow = deferred<Opened>();
+    opens(() => slow.promise);
+    opens(async () => (error === null ? document(2) : Promise.reject(new Error(error))));
     const pane = openedPane();
     const first = pane.open(new Uint8Array([1]));
     await pane.open(new Uint8Array([2]));
@@ -58,9 +59,8 @@ test.each([
 );
 
 test("a PDF still being laid out when a newer one can't be read counts its pages, under that error", async () => {
-  vi.mocked(openPdf)
-    .mockResolvedValueOnce(document(3))
-    .mockRejectedValueOnce(new Error("Invalid PDF structure."));
+  opens(async () => document(3));
+  opens(() => Promise.reject(new Error("Invalid PDF structure.")));
   const pane = openedPane();
   // Laying out a long document's first pages takes a while in a window; jsdom has no size for it.
   const laying = deferred<void>();

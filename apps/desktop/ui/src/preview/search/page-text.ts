@@ -82,7 +82,8 @@ export class PageText {
   }
 }
 
-export async function readPageText(page: PDFPageProxy): Promise<PageText> {
+/** The runs of a page's text, in points from its top left. */
+export async function readTextRuns(page: PDFPageProxy): Promise<TextRun[]> {
   const { transform } = page.getViewport({ scale: 1 });
   const runs: TextRun[] = [];
   const styles: TextContent["styles"] = {};
@@ -96,11 +97,11 @@ export async function readPageText(page: PDFPageProxy): Promise<PageText> {
       runs.push({ text: item.str, rect, endsLine: item.hasEOL });
     }
   }
-  return new PageText(runs);
+  return runs;
 }
 
 function rectOf(item: TextItem, style: TextStyle | undefined, pageTransform: number[]): PageRect {
-  const placed = new DOMMatrix(pageTransform).multiply(new DOMMatrix(item.transform));
+  const placed = product(pageTransform, item.transform as number[]);
   const size = Math.hypot(placed.c, placed.d);
   const ascent = clamp(finiteOr(style?.ascent, 0.8), 0.6, 1);
   const descent = clamp(finiteOr(style?.descent, -0.2), -0.35, 0);
@@ -110,4 +111,14 @@ function rectOf(item: TextItem, style: TextStyle | undefined, pageTransform: num
 
 function finiteOr(value: number | undefined, fallback: number): number {
   return value && Number.isFinite(value) ? value : fallback;
+}
+
+/** Two affine transforms one after the other, in plain arithmetic, so that a worker can run it. */
+function product([a1, b1, c1, d1, e1, f1]: number[], [, , c2, d2, e2, f2]: number[]) {
+  return {
+    c: a1 * c2 + c1 * d2,
+    d: b1 * c2 + d1 * d2,
+    e: a1 * e2 + c1 * f2 + e1,
+    f: b1 * e2 + d1 * f2 + f1,
+  };
 }

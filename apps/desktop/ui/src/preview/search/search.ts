@@ -73,7 +73,7 @@ export class PdfSearch {
   async #crawl(query: Query, firstPage: number): Promise<void> {
     const crawl = ++this.#crawls;
     const document = this.#layout?.document;
-    const pageCount = document?.pages.length ?? 0;
+    const pageCount = document?.pageCount ?? 0;
     query.matches.restart(pageCount);
     this.#report(query);
 

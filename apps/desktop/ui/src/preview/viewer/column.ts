@@ -80,6 +80,21 @@ export class Column {
   }
 }
 
+/** Whether two columns place every page at the same place and size. */
+export function sameColumn(a: Column, b: Column): boolean {
+  const same = (one: Area, other: Area) =>
+    one.x === other.x &&
+    one.y === other.y &&
+    one.width === other.width &&
+    one.height === other.height;
+  const alike = a.scale === b.scale && a.width === b.width && a.height === b.height;
+  return (
+    alike &&
+    a.pages.length === b.pages.length &&
+    a.pages.every((page, index) => same(page, b.pages[index]))
+  );
+}
+
 function scaleOf(mode: ZoomMode, page: Size, container: Size): number {
   if (mode.kind === "level") return mode.scale;
   const fitWidth = clamp((container.width - 2 * MARGIN) / page.width, SMALLEST_FIT, LARGEST_FIT);

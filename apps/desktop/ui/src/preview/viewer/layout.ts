@@ -1,4 +1,4 @@
-import type { Column, Point } from "./column";
+import { sameColumn, type Column, type Point } from "./column";
 import { box, PageSlot } from "./slot";
 import type { ViewedDocument } from "./viewed-document";
 
@@ -13,7 +13,7 @@ export class Layout {
   readonly document: ViewedDocument;
   readonly column: Column;
   readonly slots: readonly PageSlot[];
-  readonly #layer = box("pdf-layer");
+  #layer = box("pdf-layer");
   readonly #pixelRatio = devicePixelRatio;
   readonly #unchanged: number[] = [];
   #observer: IntersectionObserver | undefined;
@@ -22,8 +22,8 @@ export class Layout {
   constructor(document: ViewedDocument, column: Column) {
     this.document = document;
     this.column = column;
-    this.slots = document.pages.map(
-      (page, index) => new PageSlot(page, column.pages[index], column.scale),
+    this.slots = column.pages.map(
+      (area, index) => new PageSlot(document, index, area, column.scale),
     );
     this.#layer.style.height = `${column.height}px`;
     if (column.overflows) this.#layer.style.width = `${column.width}px`;
@@ -47,11 +47,20 @@ export class Layout {
 
   /** Takes the place of `previous`. `onNear` is told of each page that comes close to the view. */
   show(container: HTMLElement, previous: Layout | null, onNear: (index: number) => void): void {
-    if (previous) {
-      for (const index of this.#unchanged) this.slots[index].takeFrom(previous.slots[index]);
-      previous.discard();
+    if (previous && this.#fits(previous)) {
+      // A rebuild whose pages all keep their size: only the pictures change, in the same elements.
+      this.slots.forEach((slot, index) =>
+        slot.replace(previous.slots[index], this.#unchanged.includes(index)),
+      );
+      this.#layer = previous.#layer;
+      previous.discard({ keepLayer: true });
+    } else {
+      if (previous) {
+        for (const index of this.#unchanged) this.slots[index].takeFrom(previous.slots[index]);
+        previous.discard();
+      }
+      container.append(this.#layer);
     }
-    container.append(this.#layer);
 
     const indexes = new Map(this.slots.map((slot, index) => [slot.element as Element, index]));
     const follow = ({ target, isIntersecting }: IntersectionObserverEntry) => {
@@ -87,10 +96,19 @@ export class Layout {
     return { page: index + 1, x: (clientX - left) / scale, y: (clientY - top) / scale };
   }
 
-  discard(): void {
+  /** With `keepLayer`, a successor has taken the elements over. */
+  discard({ keepLayer = false } = {}): void {
     this.#discarded = true;
     this.#observer?.disconnect();
+    if (keepLayer) return;
     for (const slot of this.slots) slot.clear();
     this.#layer.remove();
+  }
+
+  /** Whether this layout can take over the elements of `previous`, which is on the screen. */
+  #fits(previous: Layout): boolean {
+    const shown = previous.#layer.isConnected && !previous.#discarded;
+    const sharp = previous.#pixelRatio === this.#pixelRatio;
+    return shown && sharp && sameColumn(previous.column, this.column);
   }
 }

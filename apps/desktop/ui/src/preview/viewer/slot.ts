@@ -1,7 +1,8 @@
-import type { PDFPageProxy } from "pdfjs-dist";
-import { paintPage, releaseCanvas } from "@/kit/pdf/paint";
+import { releaseCanvas } from "@/kit/pdf/paint";
 import type { PageRect } from "@/session/build/synctex-map";
 import type { Area } from "./column";
+import { whenInputIsShown } from "@/kit/input-first";
+import type { ViewedDocument } from "./viewed-document";
 
 /** The search matches of a page; `current` is the ordinal of the one that stands out. */
 export interface SearchMarks {
@@ -11,26 +12,32 @@ export interface SearchMarks {
 
 /** The place of one page in the column: paper that holds a painting only while it is near. */
 export class PageSlot {
-  readonly element = box("pdf-page");
-  readonly #surface = box("pdf-surface");
-  readonly #searchMarks = box("pdf-marks");
-  readonly #syncMarks = box("pdf-marks");
-  readonly #page: PDFPageProxy;
+  #element = box("pdf-page");
+  #surface = box("pdf-surface");
+  #searchMarks = box("pdf-marks");
+  #syncMarks = box("pdf-marks");
+  readonly #document: ViewedDocument;
+  readonly #index: number;
   readonly #scale: number;
   #canvas: HTMLCanvasElement | null = null;
   #painting: AbortController | null = null;
 
-  constructor(page: PDFPageProxy, area: Area, scale: number) {
-    this.#page = page;
+  constructor(document: ViewedDocument, index: number, area: Area, scale: number) {
+    this.#document = document;
+    this.#index = index;
     this.#scale = scale;
     // Whole pixels, or the canvas would be resampled and the type blurred.
     const width = Math.floor(area.width);
-    Object.assign(this.element.style, {
+    Object.assign(this.#element.style, {
       top: `${Math.round(area.y)}px`,
       width: `${width}px`,
       height: `${Math.floor(area.height)}px`,
     });
-    this.element.append(this.#surface, this.#searchMarks, this.#syncMarks);
+    this.#element.append(this.#surface, this.#searchMarks, this.#syncMarks);
+  }
+
+  get element(): HTMLElement {
+    return this.#element;
   }
 
   get isPainted(): boolean {
@@ -45,12 +52,35 @@ export class PageSlot {
   async paint(pixelRatio: number): Promise<void> {
     if (!this.isEmpty) return;
     const painting = (this.#painting = new AbortController());
-    const options = { signal: painting.signal, round: Math.floor };
-    const canvas = await paintPage(this.#page, this.#scale * pixelRatio, options).catch(() => null);
+    const scale = this.#scale * pixelRatio;
+    const picture = await this.#document
+      .paint(this.#index, scale, painting.signal)
+      .catch(() => null);
+    // A key pressed meanwhile is drawn first.
+    if (picture) await whenInputIsShown();
+    const canvas = picture && this.#painting === painting ? canvasOf(picture) : null;
+    picture?.close();
     if (this.#painting === painting) {
       this.#painting = null;
       this.#show(canvas);
     } else if (canvas) releaseCanvas(canvas);
+  }
+
+  /**
+   * Takes the place of `other`, a slot of the same size, with its elements: the page shows this
+   * slot's painting, or that of `other` when the page `looksSame`, or none until it is painted.
+   * Nothing else of the window changes, so that only the pages that changed are drawn anew.
+   */
+  replace(other: PageSlot, looksSame: boolean): void {
+    const canvas = this.#canvas ?? (looksSame ? other.#canvas : null);
+    if (canvas === other.#canvas) other.#canvas = null;
+    other.clear();
+    this.#element = other.#element;
+    this.#surface = other.#surface;
+    this.#searchMarks = other.#searchMarks;
+    this.#syncMarks = other.#syncMarks;
+    this.#syncMarks.replaceChildren();
+    this.#show(canvas);
   }
 
   /** Moves the painting of an equal page over. */
@@ -73,7 +103,7 @@ export class PageSlot {
   retire(): void {
     if (this.isEmpty) return;
     this.clear();
-    this.#page.cleanup();
+    this.#document.forget(this.#index);
   }
 
   markSource(rects: readonly PageRect[]): void {
@@ -107,4 +137,16 @@ export class PageSlot {
 
 export function box(className: string): HTMLElement {
   return Object.assign(document.createElement("div"), { className });
+}
+
+/** A canvas that shows `picture`, which it takes over without a copy where it can. */
+function canvasOf(picture: ImageBitmap): HTMLCanvasElement {
+  const canvas = Object.assign(document.createElement("canvas"), {
+    width: picture.width,
+    height: picture.height,
+  });
+  const shown = canvas.getContext("bitmaprenderer");
+  if (shown) shown.transferFromImageBitmap(picture);
+  else canvas.getContext("2d")?.drawImage(picture, 0, 0);
+  return canvas;
 }

@@ -2,6 +2,7 @@ import { buildService, type CompileOutcome, type Engine, type Overlay } from "@/
 import { failureText } from "@/bridge/failure";
 import { projectService } from "@/bridge/project";
 import type { Toolchain } from "@/bridge/toolchain";
+import { whenInputIsShown } from "@/kit/input-first";
 import { beforePaint } from "@/kit/time-slice";
 import { folderOf } from "@/latex/scan/paths";
 import { definedNames } from "./did-you-mean";
@@ -97,6 +98,8 @@ export class BuildLoop {
   #waitingSync: { pdf: BuiltPdf; read(): void } | null = null;
   #syncPatience: ReturnType<typeof setTimeout> | undefined;
   #disposed = false;
+  /** The unsaved texts that the newest build took, by path. */
+  #sentOverlays = new Map<string, string>();
 
   constructor(source: BuildSource) {
     this.#source = source;
@@ -147,8 +150,13 @@ export class BuildLoop {
     if (this.#source.whileTyping()) this.saved();
   }
 
-  /** After files were written: builds soon, since TeX reads some of them only from the disk. */
-  saved(): void {
+  /**
+   * After files were written: builds soon, since TeX reads some of them only from the disk. Texts
+   * that the last build sent as they are now written change nothing that TeX reads.
+   */
+  saved(written?: readonly Overlay[]): void {
+    const sent = this.#sentOverlays;
+    if (written?.every(({ path, contents }) => sent.get(path) === contents)) return;
     const root = this.#source.root();
     if (root === null || !this.#source.isMissing(root)) this.#scheduler.schedule();
   }
@@ -196,9 +204,10 @@ export class BuildLoop {
   /** Gathers a build and hands it to the core once `earlier` builds are there. */
   async #send(earlier: Promise<void>): Promise<SentBuild> {
     // A build that an edit starts would otherwise gather and send every unsaved file within the
-    // keystroke's task. It leaves before the typed character is drawn, though: in a later turn,
-    // the drawing held up the typesetting by longer than the sending holds up the drawing.
+    // keystroke's task, and then within its frame: the typed character is drawn first, and the
+    // typesetting starts a frame later.
     await beforePaint();
+    await whenInputIsShown();
     // The scheduler hears no failure after disposal; this one only keeps a closed project unbuilt.
     if (this.#disposed) throw new Error("The project was closed before its build started.");
     const { dir } = this.#source;
@@ -210,8 +219,10 @@ export class BuildLoop {
     await earlier;
     if (this.#disposed) throw new Error("The project was closed before its build started.");
     const { requested, served } = this.#refreshes;
+    const overlays = this.#source.overlays();
+    this.#sentOverlays = new Map(overlays.map(({ path, contents }) => [path, contents]));
     const compiling = buildService.compile(
-      { project: dir, root, engine, overlays: this.#source.overlays() },
+      { project: dir, root, engine, overlays },
       requested > served,
       (phase) => (this.updatingReferences ||= phase === "references"),
     );
@@ -250,6 +261,8 @@ export class BuildLoop {
       if (outcome.durationMs < limit.ms) return this.buildNow();
       return this.#fail(`The build took longer than ${limit.words} and was stopped.`);
     }
+    // What a build brings waits for the frame of a key that came with it.
+    await whenInputIsShown();
     this.failure = null;
     const shown = this.#showOutputs(build);
     const problems = problemsOf(outcome, {
@@ -266,7 +279,8 @@ export class BuildLoop {
     this.#turns.reported = turn;
     const { status, durationMs, backend, preambleCached } = outcome;
     this.lastBuild = { status, durationMs, backend, preambleCached };
-    this.problems = problems;
+    // The same problems again would have every editor draw its marks anew.
+    if (JSON.stringify(problems) !== JSON.stringify(this.problems)) this.problems = problems;
     if (turn === this.#turns.started) this.#comeToRest();
     await this.missingPackages.update(problems);
   }
@@ -281,6 +295,7 @@ export class BuildLoop {
       : null;
     try {
       const bytes = await pdf;
+      await whenInputIsShown();
       if (this.#disposed || turn < this.#turns.shown) return;
       this.#turns.shown = turn;
       this.pdf = { bytes, build: outcome.build };
@@ -310,6 +325,7 @@ export class BuildLoop {
     const bytes = await file;
     // A damaged file costs the jumps between source and PDF until the next build, nothing more.
     const map = bytes && (await readSyncTex(bytes, places, signal).catch(() => null));
+    await whenInputIsShown();
     if (!signal.aborted) this.sync = map;
   }
 

@@ -47,6 +47,17 @@ function openLoop(root: string | null = "main.tex", source: Partial<BuildSource>
   return { core, loop, refreshes, answerWith, settled, build, shown };
 }
 
+test("a build with the same problems as the one before leaves them as they were", async () => {
+  const { loop, build } = openLoop();
+  const failing = { ...FAILED, console: "a\nb\nc\nd\n" };
+  await build(failing);
+  const first = loop.problems;
+  await build(failing);
+  expect(loop.problems).toBe(first);
+  await build({ ...FAILED, console: "a\nb\nc\ne\n" });
+  expect(loop.problems.map(({ message }) => message)).toEqual(["b c e"]);
+});
+
 test("the last good PDF outlasts failures, and follows builds whose numbers start again", async () => {
   const { loop, build, shown } = openLoop();
   await build({ build: 7, pdf: "seventh" });
@@ -248,4 +259,21 @@ test("the position map waits until its PDF is shown, or a while when nobody show
   await build({ pdf: "unseen", synctex: "main.synctex.gz" });
   await expect.poll(() => loop.sync !== before, { timeout: 5 * SYNC_PATIENCE_MS }).toBe(true);
   expect(performance.now() - asked).toBeGreaterThanOrEqual(SYNC_PATIENCE_MS);
+});
+
+test("an autosave of the texts that the last build took builds nothing again", async () => {
+  let overlays = [{ path: "ch/one.tex", contents: "\\sectoin{Aim}\n" }];
+  const { core, loop, build, settled } = openLoop("main.tex", { overlays: () => overlays });
+  await build(FAILED);
+  const compile = vi.spyOn(core.commands, "compile");
+  const written = overlays;
+  overlays = [];
+  loop.saved(written);
+  await nextTurn();
+  await settled();
+  expect(compile).not.toHaveBeenCalled();
+
+  loop.saved([{ path: "ch/one.tex", contents: "\\section{Aim}\n" }]);
+  await settled();
+  expect(compile).toHaveBeenCalledOnce();
 });

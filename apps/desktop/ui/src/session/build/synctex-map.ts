@@ -147,14 +147,40 @@ export class SyncTexMap {
     }
     if (nearest < 0) return null;
 
-    // The rightmost mark left of the point; of marks at one place, the last.
-    let chosen = firstMark[nearest];
-    let passed = false;
-    for (let mark = firstMark[nearest]; mark < firstMark[nearest + 1]; mark++) {
-      if (markX[mark] > x || (passed && markX[mark] < markX[chosen])) continue;
-      [chosen, passed] = [mark, true];
+    const first = firstMark[nearest];
+    const end = firstMark[nearest + 1];
+    const file = this.#mainFileOf(first, end);
+    // Of the file's marks, the rightmost left of the point, and of marks at one place, the last;
+    // with none to the left, the nearest.
+    let chosen = -1;
+    for (let mark = first; mark < end; mark++) {
+      if (markFile[mark] !== file) continue;
+      const left = markX[mark] <= x;
+      const chosenLeft = chosen >= 0 && markX[chosen] <= x;
+      const better =
+        chosen < 0 ||
+        (left && (!chosenLeft || markX[mark] >= markX[chosen])) ||
+        (!left && !chosenLeft && markX[mark] < markX[chosen]);
+      if (better) chosen = mark;
     }
-    return { file: files[markFile[chosen]], line: markLine[chosen] };
+    return { file: files[file], line: markLine[chosen] };
+  }
+
+  /**
+   * The file that most of the marks in `first` to `end` name. A line can begin with another
+   * file's marks: the \clearpage after an included chapter ends its last paragraph there.
+   * A tie goes to the file named last.
+   */
+  #mainFileOf(first: number, end: number): number {
+    const { markFile } = this.#tables;
+    const counts = new Map<number, number>();
+    let best = markFile[first];
+    for (let mark = first; mark < end; mark++) {
+      const count = (counts.get(markFile[mark]) ?? 0) + 1;
+      counts.set(markFile[mark], count);
+      if (count >= (counts.get(best) ?? 0)) best = markFile[mark];
+    }
+    return best;
   }
 
   #target(file: number, line: number): SyncTarget | null {

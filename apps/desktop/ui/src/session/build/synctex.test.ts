@@ -46,3 +46,24 @@ test("tables handed over from a worker answer as before, and one line the same t
   expect([moved.forward("parts/a.tex", 1), moved.inverse(2, 200, 150)]).toEqual(expected);
   expect(moved.forward("parts/a.tex", 2)).toBe(moved.forward("parts/a.tex", 2));
 });
+
+test("a click on the last line of an included chapter lands in the chapter", async () => {
+  const { folder, syncTex } = await compileTex({
+    "main.tex": String.raw`\synctex=1 \documentclass{report}
+      \begin{document}
+      \include{chapters/one}
+      \end{document}`,
+    "chapters/one.tex":
+      "\\chapter{Tides}\nThe tide comes in twice a day, pulled by the moon and a little by\n" +
+      "the sun, and the sea rises along every shore of the bay until the\n" +
+      "marsh is under water and the birds have gone.\n",
+  });
+  const places = { projectDir: folder, shadowDir: `${folder}/shadow`, rootDir: "", aliases: [] };
+  const map = await readSyncTex(syncTex!, places);
+  const { page, rects } = map.forward("chapters/one.tex", 4)!;
+  const last = rects.at(-1)!;
+  expect(map.inverse(page, last.x + 3, last.y + last.height / 2)).toEqual({
+    file: "chapters/one.tex",
+    line: 4,
+  });
+});

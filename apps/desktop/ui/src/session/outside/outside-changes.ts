@@ -1,5 +1,6 @@
 import { failureText } from "@/bridge/failure";
 import { watchProject, type OutsideChange } from "@/bridge/watch";
+import { notices } from "@/kit/notices.svelte";
 import { ChangeQueue } from "./change-queue";
 
 const RETRY_MS = 300;
@@ -28,8 +29,13 @@ export class OutsideChanges {
     this.#stopWatching = watchProject(
       project,
       (changes) => this.#queue.push(changes),
-      // The project stays usable: every save still looks at the disk before it writes.
-      (failure) => console.warn(failureText(failure)),
+      // The project stays usable, since every save still looks at the disk before it writes; but
+      // the writer no longer sees another program's edits come in, and must know that.
+      (failure) =>
+        notices.hint(
+          "Orvu can't watch this project's folder, so changes that other programs make won't show.",
+          `${failureText(failure).replace(/\.?$/, ".")} Open the project again to try once more.`,
+        ),
     );
   }
 

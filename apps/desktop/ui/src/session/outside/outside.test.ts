@@ -1,9 +1,11 @@
 // @vitest-environment jsdom
+import { MemoryCore } from "@test/memory-core";
 import { openSession } from "@test/session";
 import { describe, expect, it, vi } from "vitest";
 import type { OutsideChange } from "@/bridge/watch";
 import { notices } from "@/kit/notices.svelte";
 import { classify } from "./classify";
+import { OutsideChanges } from "./outside-changes";
 
 const FILES = {
   "main.tex": "\\documentclass{article}\\input{text/one}",
@@ -90,4 +92,21 @@ describe("following outside changes", () => {
     await followed;
     expect(session.buffers.text(ONE)).toBe("done");
   });
+});
+
+it("tells the writer when the folder can't be watched", async () => {
+  const core = new MemoryCore({});
+  core.commands.watch_start = () =>
+    Promise.reject("Couldn't watch /project for changes: No space left on device (os error 28)");
+  notices.clear();
+  const outside = new OutsideChanges(async () => {});
+  outside.watch(core.dir);
+  await vi.waitFor(() =>
+    expect(notices.current).toMatchObject({
+      text: "Orvu can't watch this project's folder, so changes that other programs make won't show.",
+      detail:
+        "Couldn't watch /project for changes: No space left on device (os error 28). Open the project again to try once more.",
+    }),
+  );
+  outside.dispose();
 });

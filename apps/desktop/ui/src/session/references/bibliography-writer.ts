@@ -7,6 +7,7 @@ import { appendEntry, prepareEntry, type PreparedEntry } from "@/latex/bibtex/ad
 import { readBibEntries } from "@/latex/bibtex/entries";
 import { bibliographyCommand } from "@/latex/presets/bibliography-command";
 import { relativePath } from "@/latex/scan/paths";
+import { changedToNotText, readingText } from "../not-text";
 import type { Session } from "../session.svelte";
 
 /** The project's first `.bib` file, or the one to create beside the main file. */
@@ -26,9 +27,10 @@ export function writeBibliography(
   const { project, buffers } = session;
   // Queued, so that of two additions to a new file the second finds the first.
   return session.changeDisk(async () => {
-    const buffer = await buffers.load(path).catch((failure: unknown) => {
+    const buffer = await readingText(path, () => buffers.load(path)).catch((failure: unknown) => {
       if (!isNotFound(failure)) throw failure;
     });
+    if (buffer?.notText) throw new Error(changedToNotText(path));
     if (buffer) {
       buffers.edit(buffer.path, rewrite(buffer.current));
       return session.sources.refresh();

@@ -1,6 +1,8 @@
+import { whenInputIsShown } from "@/kit/input-first";
 import { readBibEntries, type BibEntry } from "@/latex/bibtex/entries";
 import { isGermanDocument } from "@/latex/citations/german";
-import { listedKeys } from "@/latex/citations/reference-list";
+import { citationsInOrder, mentionsIn, type Mention } from "@/latex/citations/citation-order";
+import { listedOnce } from "@/latex/citations/reference-list";
 import type { CitationFamily } from "@/latex/presets/citation-styles";
 import type { CiteCommands } from "@/latex/citations/in-text";
 import { citeCommands, documentFamily } from "@/latex/presets/document-family";
@@ -22,7 +24,7 @@ export interface Citing {
   /** Whose `\cite` the document uses. */
   commands: CiteCommands;
   german: boolean;
-  /** The keys cited in the open files, in order, the main file's first. */
+  /** The keys cited, once each, in the order TeX meets them from the main file. */
   keys: readonly string[];
 }
 
@@ -49,16 +51,25 @@ export class References {
     });
 
     const latexTexts = sources.settled(CITING_DELAY_MS, isLatex);
+    const mentions = mentionsPerFile();
     let citing: Citing | undefined;
     this.citing = $derived.by(() => {
       const current = latexTexts();
-      const open = new Set([project.root ?? "", ...buffers.all.map(({ path }) => path)]);
-      const [main, ...others] = [...open].map((path) => current.get(path) ?? "");
+      const root = project.root;
+      const main = current.get(root ?? "") ?? "";
+      // Without a main file, the open files stand in its place, in an order of their own.
+      const files = root === null ? buffers.all.map(({ path }) => path).sort() : [root];
+      const cited = files.flatMap((file) =>
+        citationsInOrder(file, (path) => {
+          const text = current.get(path);
+          return text === undefined ? null : mentions(text, path, root ?? file);
+        }),
+      );
       const next = {
         family: documentFamily(main),
         commands: citeCommands(main),
         german: isGermanDocument(main, macros()),
-        keys: listedKeys([main, ...others], this.bibliography),
+        keys: listedOnce(cited, this.bibliography),
       };
       return (citing = unlessEqual(citing ?? next, next));
     });
@@ -77,10 +88,24 @@ export class References {
     const { dir, root } = this.#project;
     const reading = ++this.#readings;
     const marks = root === null ? null : await readBuildMarks(dir, root);
+    await whenInputIsShown();
     if (!marks || reading !== this.#readings) return;
     this.labels = unlessEqual(this.labels, marks.labels);
     this.citationMarks = unlessEqual(this.citationMarks, marks.citationMarks);
   }
+}
+
+/** Reads a file's mentions again only when its text, or the main file they are resolved from, changed. */
+function mentionsPerFile(): (text: string, path: string, root: string) => readonly Mention[] {
+  const cache = new Map<string, { text: string; root: string; found: Mention[] }>();
+  return (text, path, root) => {
+    let entry = cache.get(path);
+    if (entry?.text !== text || entry.root !== root) {
+      entry = { text, root, found: mentionsIn(text, root) };
+      cache.set(path, entry);
+    }
+    return entry.found;
+  };
 }
 
 function firstOfEachKey(files: ReadonlyMap<string, BibEntry>[]): ReadonlyMap<string, BibEntry> {

@@ -42,6 +42,20 @@ describe("references", () => {
   });
 });
 
+describe("the citations' order", () => {
+  it("is the document's, with included files read in place, whichever files are open", async () => {
+    const files = {
+      "main.tex": `${MAIN}\\bibliographystyle{unsrt}\n\\begin{document}\nMain \\cite{kc}.\n\\input{first}\n\\input{second}\n\\cite{kd}\n\\end{document}\n`,
+      "first.tex": "First cites \\cite{kb}.\n",
+      "second.tex": "Second cites \\cite{ka}.\n",
+    };
+    for (const open of [[], ["second.tex", "first.tex"], ["first.tex", "second.tex"]]) {
+      const { session } = await openSession(files, open);
+      expect(session.references.citing.keys).toEqual(["kc", "kb", "ka", "kd"]);
+    }
+  });
+});
+
 describe("the bibliography writer", () => {
   it("creates refs.bib beside the main file, and loses neither of two additions", async () => {
     const { core, session } = await openSession({ "paper/main.tex": MAIN });
@@ -58,7 +72,9 @@ describe("the bibliography writer", () => {
   it("leaves a file alone that it cannot read", async () => {
     const { core, session } = await openSession({ "main.tex": MAIN, "a.bib": "Latin-1" });
     core.commands.read_text = () => Promise.reject("a.bib: stream did not contain valid UTF-8");
-    await expect(addReference(session, VEDIR)).rejects.toMatch("valid UTF-8");
+    await expect(addReference(session, VEDIR)).rejects.toThrow(
+      "a.bib isn't UTF-8 text, so Orvu can't change it. Save it as UTF-8 in the program that wrote it.",
+    );
     expect(core.files.get("a.bib")).toBe("Latin-1");
   });
 

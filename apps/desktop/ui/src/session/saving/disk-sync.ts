@@ -1,12 +1,15 @@
 import { isNotFound } from "@/bridge/failure";
+import { filesService } from "@/bridge/files";
 import type { Buffer } from "../buffer.svelte";
 import type { Buffers } from "../buffers.svelte";
 import type { DecodedText } from "../line-endings";
+import { isNotText } from "../not-text";
 import type { HistoryRecorder } from "./history-recorder";
 import type { Saver } from "./saver.svelte";
 import type { SerialQueue } from "./serial-queue";
 
 export interface DiskSyncOptions {
+  project: string;
   buffers: Buffers;
   history: HistoryRecorder;
   saver: Saver;
@@ -61,6 +64,23 @@ export class DiskSync {
     });
   }
 
+  /**
+   * Saves the edited text over a file that another program left in another encoding. Its bytes go
+   * to the Trash first, since the history keeps UTF-8 text only.
+   */
+  async keepMineOverNotText(path: string): Promise<void> {
+    const { project, buffers, queue, saver } = this.#options;
+    const buffer = buffers.get(path);
+    if (!buffer?.notText) return;
+    await queue.run(async () => {
+      await filesService.trash(project, path);
+      buffer.notText = false;
+      buffer.conflict = null;
+      buffer.presence = "kept";
+    });
+    await saver.saveOnly([buffer]);
+  }
+
   decideLater(path: string): void {
     const buffer = this.#options.buffers.get(path);
     if (buffer?.conflict) buffer.conflict = { ...buffer.conflict, deferred: true };
@@ -71,7 +91,15 @@ export class DiskSync {
     return queue.run(async () => {
       const buffer = buffers.get(path);
       if (!buffer) return;
-      const disk = await buffers.readDisk(path);
+      const disk = await buffers.readDisk(path).catch((failure: unknown) => {
+        if (!isNotText(failure)) throw failure;
+        // No text settles against bytes that aren't text: the writer chooses again, from the
+        // choices for such a file.
+        buffer.notText = true;
+        buffer.conflict = null;
+        return null;
+      });
+      if (!disk) return;
       history.settle(buffer);
       await settle(buffer, disk);
     });
@@ -81,6 +109,11 @@ export class DiskSync {
     try {
       return await this.#options.buffers.readDisk(buffer.path);
     } catch (failure) {
+      if (isNotText(failure)) {
+        buffer.notText = true;
+        buffer.conflict = null;
+        return null;
+      }
       // A file that is there but unreadable keeps its buffer; the next save reports the reason.
       if (isNotFound(failure) && buffer.presence === "present") {
         buffer.presence = "missing";
@@ -93,6 +126,10 @@ export class DiskSync {
   /** Answers whether the edited text was replaced. */
   #reconcile(buffer: Buffer, disk: DecodedText): boolean {
     const { text } = disk;
+    if (buffer.notText) {
+      buffer.notText = false;
+      this.#options.saver.saveSoon();
+    }
     // Saves passed the file over while it was missing or in conflict.
     if (buffer.presence !== "present" || buffer.conflict) this.#options.saver.saveSoon();
     buffer.presence = "present";

@@ -5,6 +5,7 @@ import { parentFolder } from "@/kit/paths";
 import type { Buffer } from "../buffer.svelte";
 import type { Buffers } from "../buffers.svelte";
 import type { DecodedText } from "../line-endings";
+import { isNotText } from "../not-text";
 import { AutosaveTimer } from "./autosave-timer";
 import type { HistoryRecorder } from "./history-recorder";
 import type { SerialQueue } from "./serial-queue";
@@ -16,6 +17,12 @@ export interface SaveError {
   message: string;
 }
 
+/** A file whose saves go through a link to a file outside the project. */
+export interface LinkedSave {
+  path: string;
+  target: string;
+}
+
 export interface SaverOptions {
   project: string;
   buffers: Buffers;
@@ -23,8 +30,8 @@ export interface SaverOptions {
   /** Shared with all else that touches open files on disk. */
   queue: SerialQueue;
   autosave(): boolean;
-  /** At least one file was written. */
-  onWritten(): void;
+  /** At least one file was written: these texts, with "\n" line breaks. */
+  onWritten(written: readonly { path: string; contents: string }[]): void;
 }
 
 /** Writes edited buffers to disk, never over a text that Orvu has not seen. */
@@ -32,6 +39,9 @@ export class Saver {
   readonly #options: SaverOptions;
   readonly #timer: AutosaveTimer;
   #failure = $state.raw<{ buffer: Buffer; message: string } | null>(null);
+  #linked = $state.raw<LinkedSave | null>(null);
+  /** Where the writer has been told once already that saves leave the project. */
+  readonly #toldLinks = new Set<string>();
   /** The user asked for the coming save, so conflicts they put off are raised again. */
   #requested = false;
   #disposed = false;
@@ -55,6 +65,15 @@ export class Saver {
   get error(): SaveError | null {
     const failure = this.#failure;
     return failure?.buffer.dirty ? { path: failure.buffer.path, message: failure.message } : null;
+  }
+
+  /** The first save through a link out of the project, until the writer has seen where it went. */
+  get linked(): LinkedSave | null {
+    return this.#linked;
+  }
+
+  dismissLinked(): void {
+    this.#linked = null;
   }
 
   /** Whether the file is held back by a conflict or could not be written. */
@@ -126,24 +145,29 @@ export class Saver {
 
   async #save(buffers: readonly Buffer[], requested: boolean): Promise<void> {
     if (!this.error) this.#failure = null;
-    let written = false;
+    const written: { path: string; contents: string }[] = [];
     for (const buffer of buffers) {
-      if (!buffer.dirty || buffer.presence === "missing") continue;
+      if (!buffer.dirty || buffer.presence === "missing" || buffer.notText) continue;
       if (buffer.conflict && !buffer.conflict.deferred) continue;
       try {
         if (!(await this.#mayWrite(buffer, requested))) continue;
-        await this.#write(buffer);
-        written = true;
+        written.push({ path: buffer.path, contents: await this.#write(buffer) });
       } catch (failure) {
         this.#failure = { buffer, message: failureText(failure) };
       }
     }
-    if (written) this.#options.onWritten();
+    if (written.length > 0) this.#options.onWritten(written);
   }
 
   /** Looks at the disk first, and notes on the buffer whatever stands against writing. */
   async #mayWrite(buffer: Buffer, requested: boolean): Promise<boolean> {
     const disk = await this.#readUnlessGone(buffer.path);
+    if (disk === "notText") {
+      // Trying again can't help: the writer chooses between this text and closing the file.
+      buffer.notText = true;
+      buffer.conflict = null;
+      return false;
+    }
     if (!disk) {
       buffer.conflict = null;
       if (buffer.presence !== "kept") buffer.presence = "missing";
@@ -161,16 +185,18 @@ export class Saver {
     return buffer.dirty;
   }
 
-  async #readUnlessGone(path: string): Promise<DecodedText | null> {
+  async #readUnlessGone(path: string): Promise<DecodedText | "notText" | null> {
     try {
       return await this.#options.buffers.readDisk(path);
     } catch (failure) {
       if (isNotFound(failure)) return null;
+      if (isNotText(failure)) return "notText";
       throw failure;
     }
   }
 
-  async #write(buffer: Buffer): Promise<void> {
+  /** Answers the text written. */
+  async #write(buffer: Buffer): Promise<string> {
     const { project, history } = this.#options;
     const folder = parentFolder(buffer.path);
     if (buffer.presence === "kept" && folder) {
@@ -178,11 +204,16 @@ export class Saver {
       await Promise.allSettled([filesService.create(project, folder, true)]);
     }
     const text = buffer.current;
-    await projectService.writeText(project, buffer.path, buffer.encode(text));
+    const target = await projectService.writeText(project, buffer.path, buffer.encode(text));
     buffer.saved = text;
+    if (target && !this.#toldLinks.has(buffer.path)) {
+      this.#toldLinks.add(buffer.path);
+      this.#linked = { path: buffer.path, target };
+    }
     buffer.presence = "present";
     this.#clearFailure(buffer);
     history.saved(buffer);
+    return text;
   }
 
   #clearFailure(buffer: Buffer): void {

@@ -39,6 +39,20 @@ describe("saving", () => {
     expect(versions().map(([, text]) => text)).toEqual(["old\n", "mine\n", "abcd"]);
   });
 
+  it("says once where saves go when a link leads them out of the project", async () => {
+    const { core, buffers, saver } = await editedNotes();
+    vi.spyOn(core.commands, "write_text").mockImplementation(({ path, contents }) => {
+      core.put(path, contents);
+      return "~/shared/notes.tex";
+    });
+    await saver.save();
+    expect(saver.linked).toEqual({ path: NOTES, target: "~/shared/notes.tex" });
+    saver.dismissLinked();
+    buffers.edit(NOTES, "again\n");
+    await saver.save();
+    expect(saver.linked).toBeNull();
+  });
+
   it("keeps what is typed during a write unsaved", async () => {
     const { core, buffers, saver } = await editedNotes();
     vi.spyOn(core.commands, "write_text").mockImplementationOnce(({ path, contents }) => {
@@ -195,6 +209,45 @@ describe("reading open files again after an outside change", () => {
     expect(await disk.reload()).toEqual([]);
     expect([buffers.text(NOTES), buffers.missing]).toEqual(["mine\n", []]);
   });
+
+  it("stops saving a file that another program left in another encoding, until mine is kept", async () => {
+    const { core, buffers, saver, disk } = await editedNotes();
+    const latin = "caf\u00e9 in Latin-1";
+    const read = core.commands.read_text;
+    core.put(NOTES, latin);
+    core.commands.read_text = (args) =>
+      core.files.get(args.path) === latin
+        ? Promise.reject(`${args.path}: stream did not contain valid UTF-8`)
+        : read(args);
+    await disk.reload();
+    expect(buffers.get(NOTES)?.notText).toBe(true);
+    buffers.edit(NOTES, "mine, typed on\n");
+    await saver.save();
+    expect([saver.error, core.files.get(NOTES)]).toEqual([null, latin]);
+
+    await disk.keepMineOverNotText(NOTES);
+    expect(core.trashed.get(NOTES)).toBe(latin);
+    expect([core.files.get(NOTES), buffers.get(NOTES)?.notText]).toEqual([
+      "mine, typed on\n",
+      false,
+    ]);
+    expect(buffers.dirtyPaths).toEqual([]);
+  });
+
+  it.each(["keepMine", "takeDisk"] as const)(
+    "%s over a conflict whose file went out of UTF-8 meanwhile offers the choices for that",
+    async (answer) => {
+      const { core, buffers, disk } = await editedNotes();
+      core.put(NOTES, "theirs\n");
+      await disk.reload();
+      core.commands.read_text = ({ path }) =>
+        Promise.reject(`${path}: stream did not contain valid UTF-8`);
+      await disk[answer](NOTES);
+      const buffer = buffers.get(NOTES)!;
+      expect([buffer.notText, buffer.conflict, buffer.current]).toEqual([true, null, "mine\n"]);
+      expect(core.files.get(NOTES)).toBe("theirs\n");
+    },
+  );
 
   it.each(["reload", "takeDisk"] as const)(
     "%s first keeps the saved version that waits, with its line endings",

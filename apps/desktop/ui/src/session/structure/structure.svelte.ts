@@ -12,6 +12,8 @@ import { countDocument, type DocumentWords } from "./word-count";
 
 const OUTLINE_DELAY_MS = 150;
 const DEFINITIONS_DELAY_MS = 250;
+/** As the definitions, but worked out in a turn of its own after them. */
+const MODEL_DELAY_MS = 250;
 const WORDS_DELAY_MS = 400;
 
 const NO_OUTLINE: Outline = { entries: [], starts: new Map() };
@@ -35,6 +37,7 @@ export class Structure {
     this.#project = project;
     this.#outlineTexts = sources.settled(OUTLINE_DELAY_MS, isLatex);
     const definitionTexts = sources.settled(DEFINITIONS_DELAY_MS, isLatex);
+    const modelTexts = sources.settled(MODEL_DELAY_MS, isLatex);
     const wordTexts = sources.settled(WORDS_DELAY_MS, isLatex);
     const aggregator = new DefinitionsAggregator();
     const count = cachedPerFile(countWords);
@@ -42,7 +45,7 @@ export class Structure {
     this.definitions = $derived(aggregator.update(definitionTexts(), project.root));
     this.model = $derived.by(() => {
       const { root } = project;
-      const texts = definitionTexts();
+      const texts = modelTexts();
       const { definitions } = this.definitions;
       return root === null
         ? null

@@ -1,3 +1,4 @@
+import { isNotFound } from "@/bridge/failure";
 import { historyService } from "@/bridge/history";
 import { projectService } from "@/bridge/project";
 import ConflictBanner from "@/git/ConflictBanner.svelte";
@@ -107,6 +108,14 @@ function syncHost(workspace: Workspace, store: SyncStore): SyncHost {
   return {
     canOpen,
     openFile: (path) => void editor.open(path),
+    async keptIn(path) {
+      if (buffers.get(path)) return "history";
+      // The core sends what isn't text to the Trash, as it can't be kept in the history.
+      return buffers.readDisk(path).then(
+        () => "history" as const,
+        (failure: unknown) => (isNotFound(failure) ? "nothing" : "trash"),
+      );
+    },
     async discard(change) {
       if (change.kind !== "deleted") await keepCurrent(change.path);
       await writeOpenFiles(session);

@@ -93,6 +93,15 @@ describe("the page header", () => {
     expect(view.state.doc.length).toBe(DOC.length - 1);
   });
 
+  it("keeps Backspace at the body's first words from eating \\maketitle behind it", () => {
+    const view = editor();
+    const first = DOC.indexOf("First");
+    view.dispatch({ selection: { anchor: first } });
+    const from = DOC.indexOf("\\maketitle");
+    view.dispatch({ changes: { from, to: first }, userEvent: "delete.backward" });
+    expect(view.state.doc.toString()).toBe(DOC);
+  });
+
   it("shows the preamble with a bar back, and classes its lines", () => {
     const view = editor();
     view.dispatch({ effects: showPreamble.of("chosen") });

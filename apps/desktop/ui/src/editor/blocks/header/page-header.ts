@@ -136,12 +136,18 @@ const headerField = StateField.define<HeaderState>({
   ],
 });
 
-/** Backspace or Delete beside the header never eats the preamble behind it. */
+/**
+ * Backspace or Delete beside the header never eats the preamble behind it, nor the lines of
+ * `\begin{document}` and `\maketitle` that it stands for.
+ */
 const protection = EditorState.transactionFilter.of((transaction) => {
   const { startState, changes } = transaction;
   if (!transaction.isUserEvent("delete") || !startState.selection.main.empty) return transaction;
   const { hidden } = startState.field(headerField);
-  const touches = hidden.some((range) => changes.touchesRange(range.from, range.to + 1));
+  const behind = showsHeader(startState) ? [{ from: 0, to: bodyStart(startState) - 1 }] : [];
+  const touches = [...hidden, ...behind].some((range) =>
+    changes.touchesRange(range.from, range.to + 1),
+  );
   return touches ? [] : transaction;
 });
 

@@ -7,6 +7,9 @@ import { GripVertical, Plus } from "lucide";
 import { element, withAttributes } from "@/kit/element";
 import { iconElement } from "@/kit/icon";
 import { blockMenu, type MenuOptions } from "@/latex/block-menu/menu";
+import { labelsIn, referredLabels } from "@/latex/block-menu/referred-labels";
+import type { Block } from "@/latex/blocks/block";
+import { notices } from "@/kit/notices.svelte";
 import { moveUnit, moveUnitBy } from "@/latex/block-menu/moves";
 import {
   keepsMenuOpen,
@@ -79,6 +82,8 @@ export function performOperation(view: EditorView, target: Target, op: Operation
   if (op.kind === "document" && shell?.openDocumentSettings)
     return (shell.openDocumentSettings(), true);
   if (view.state.readOnly) return false;
+  if (op.kind === "math" && op.to === "inline" && target.block && refusesInline(view, target.block))
+    return true;
   const result = runOperation(text, target, op);
   if (!result) return false;
   if (result.changes.length === 0) return true;
@@ -89,6 +94,26 @@ export function performOperation(view: EditorView, target: Target, op: Operation
     view,
     { changes: result.changes, selection, userEvent, scrollIntoView: true },
     result,
+  );
+  return true;
+}
+
+/**
+ * In-line math has no number, so its labels would go: while a reference names one, the
+ * conversion is refused, and the writer told which.
+ */
+function refusesInline(view: EditorView, block: Block): boolean {
+  const text = documentText(view.state);
+  const labels = labelsIn(text.slice(block.from, block.to));
+  if (labels.length === 0) return false;
+  const sources = view.state.facet(editorHost)?.session.sources;
+  const root = view.state.facet(fileSetup).root;
+  const others = sources ? [...sources.besideMainFile(), sources.text(root ?? "") ?? ""] : [];
+  const referred = referredLabels(labels, [text, ...others]);
+  if (referred.length === 0) return false;
+  const named = referred.join(", ");
+  notices.show(
+    `Kept as a displayed equation: in-line math has no number, and the text refers to ${referred.length === 1 ? "its label" : "its labels"} ${named}.`,
   );
   return true;
 }

@@ -2,6 +2,7 @@ import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
 import { drawMath } from "@/kit/math/draw-math";
 import { isNumbered, type Block } from "@/latex/blocks/block";
+import { rowNumberedSource } from "@/latex/blocks/row-numbers";
 import { countLines } from "@/latex/blocks/source-lines";
 import type { Formula } from "@/latex/syntax/formulas";
 import { openEquationEditor, type FormulaDrawing } from "../../equation/edit-equation";
@@ -69,9 +70,17 @@ export const paintMath: Painter = (drawing, block) => {
   const selected = drawing.covers(block);
   const editing = !pressEdits && drawing.touches(body) && !selected;
   const number = block.label && project.labels.get(block.label.text);
+  const previewed = preview?.from === block.from ? preview.latex : null;
+  // Environments such as align number each row: the rows carry their numbers themselves.
+  const rows =
+    previewed === null && isNumbered(block.name)
+      ? rowNumberedSource(block.name, drawing.text.slice(block.bodyFrom, block.bodyTo), (label) =>
+          project.labels.get(label),
+        )
+      : null;
   const widget = new EquationPreview({
-    latex: (preview?.from === block.from ? preview.latex : (block.math ?? "")).trim(),
-    number: isNumbered(block.name) ? `(${number ?? "?"})` : null,
+    latex: (rows ?? previewed ?? block.math ?? "").trim(),
+    number: isNumbered(block.name) && rows === null ? `(${number ?? "?"})` : null,
     editing,
     selected,
     pressEdits,

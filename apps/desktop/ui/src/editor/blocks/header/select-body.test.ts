@@ -1,0 +1,72 @@
+// @vitest-environment jsdom
+import { selectAll } from "@codemirror/commands";
+import { EditorView } from "@codemirror/view";
+import { describe, expect, it, onTestFinished } from "vitest";
+import { toggleFormatCommand } from "../../inline-format";
+import { fileSetup } from "../../context";
+import { pageHeader } from "./page-header";
+import { bodySelection, selectDocumentBody } from "./select-body";
+import { preambleState, showPreamble } from "./visibility";
+
+const PREAMBLE = "\\documentclass{article}\n\\title{Tides}\n";
+const BODY = "First words.\n\nSecond paragraph.";
+const DOC = `${PREAMBLE}\\begin{document}\n\\maketitle\n\n${BODY}\n\\end{document}\n% after\n`;
+
+function editor(doc = DOC, path = "main.tex") {
+  const setup = fileSetup.of({ path, root: "main.tex", mode: "blocks", nested: false });
+  const extensions = [setup, preambleState, pageHeader(), bodySelection()];
+  const view = new EditorView({ doc, selection: { anchor: doc.indexOf("First") }, extensions });
+  document.body.append(view.dom);
+  onTestFinished(() => view.destroy());
+  return view;
+}
+
+const selected = (view: EditorView) => {
+  const { from, to } = view.state.selection.main;
+  return view.state.sliceDoc(from, to);
+};
+
+function typeOverSelection(view: EditorView, text: string): void {
+  const { from, to } = view.state.selection.main;
+  view.dispatch({ changes: { from, to, insert: text }, userEvent: "input.type" });
+}
+
+describe("select all behind the page header", () => {
+  it("takes the body only, so that typing and a format key leave the preamble and the end", () => {
+    const view = editor();
+    selectDocumentBody(view);
+    expect(selected(view)).toBe(BODY);
+    typeOverSelection(view, "Q");
+    expect(view.state.doc.toString()).toBe(DOC.replace(BODY, "Q"));
+
+    const bold = editor();
+    selectDocumentBody(bold);
+    toggleFormatCommand("textbf")(bold);
+    expect(bold.state.doc.toString()).toBe(DOC.replace(BODY, `\\textbf{${BODY}}`));
+  });
+
+  it("keeps every selection of the writer's out of the hidden preamble", () => {
+    const view = editor();
+    selectAll(view);
+    expect(view.state.selection.main.from).toBe(DOC.indexOf("First"));
+    view.dispatch({ selection: { anchor: DOC.indexOf("Second"), head: 3 }, userEvent: "select" });
+    expect(selected(view)).toBe("First words.\n\n");
+  });
+
+  it("takes the preamble in too once it is opened, and the whole of a file without one", () => {
+    const view = editor();
+    view.dispatch({ effects: showPreamble.of("chosen") });
+    selectDocumentBody(view);
+    expect(selected(view)).toBe(DOC.slice(0, DOC.indexOf(BODY) + BODY.length));
+
+    const chapter = editor(BODY, "chapter.tex");
+    expect(selectDocumentBody(chapter)).toBe(false);
+  });
+
+  it("ends before a closing command written behind the text", () => {
+    const doc = `${PREAMBLE}\\begin{document}\nOnly words.\\end{document}`;
+    const view = editor(doc);
+    selectDocumentBody(view);
+    expect(selected(view)).toBe("Only words.");
+  });
+});

@@ -1,0 +1,89 @@
+/**
+ * In the rich modes the writer sees the document's body, with the page header in the place of
+ * the preamble. Select all then takes what is seen, and no selection of the writer's reaches
+ * into what the header hides, so that typing or a format key never rewrites the preamble.
+ */
+import { EditorSelection, EditorState, Prec, type Extension } from "@codemirror/state";
+import { EditorView, keymap, type Command } from "@codemirror/view";
+import { findEnvironment } from "@/latex/scan/document";
+import { documentText } from "../../source/syntax";
+import { bodyStart } from "./body-start";
+import { hasPreamble, preambleState, showsHeader } from "./visibility";
+
+const BEGIN = "\\begin{document}";
+
+/** Where the writer's text ends: the line break before `\end{document}`, else the file's end. */
+function visibleEnd(state: EditorState): number {
+  const text = documentText(state);
+  const { end } = state.field(preambleState);
+  const closing = findEnvironment(text, "document", end)?.end;
+  if (!closing) return text.length;
+  const lineFrom = text.lastIndexOf("\n", closing.from - 1) + 1;
+  // `\end{document}` behind text on its own line ends that text.
+  return /^[ \t]*$/.test(text.slice(lineFrom, closing.from))
+    ? Math.max(lineFrom - 1, 0)
+    : closing.from;
+}
+
+/** The first position the writer sees: the body's, while the header hides the preamble. */
+function visibleStart(state: EditorState): number {
+  return showsHeader(state) ? bodyStart(state) : 0;
+}
+
+/** Selects the document's body, or with the preamble opened, the preamble and the body. */
+export const selectDocumentBody: Command = (view) => {
+  const { state } = view;
+  if (!hasPreamble(state)) return false;
+  const from = visibleStart(state);
+  const to = Math.max(from, visibleEnd(state));
+  view.dispatch({ selection: EditorSelection.single(from, to), userEvent: "select" });
+  return true;
+};
+
+/** A selection end of the writer's that lands behind the header goes to the body's start. */
+const keepOutOfPreamble = EditorState.transactionFilter.of((transaction) => {
+  const { selection, state } = transaction;
+  if (!selection || !transaction.isUserEvent("select") || transaction.isUserEvent("select.search"))
+    return transaction;
+  if (!showsHeader(state)) return transaction;
+  const hiddenTo = state.field(preambleState).end + BEGIN.length;
+  if (selection.ranges.every((range) => range.from >= hiddenTo)) return transaction;
+  const start = bodyStart(state);
+  const clamp = (position: number) => (position < hiddenTo ? start : position);
+  const ranges = selection.ranges.map((range) =>
+    EditorSelection.range(clamp(range.anchor), clamp(range.head)),
+  );
+  return [
+    transaction,
+    { selection: EditorSelection.create(ranges, selection.mainIndex), sequential: true },
+  ];
+});
+
+/**
+ * A letter typed over a selection replaces just the selection. Left to the web view, its
+ * deletion merges the last selected line with the hidden line below it, and the editor reads
+ * that as a line break taken from behind a block's hidden markup.
+ */
+const typeOverSelection = EditorView.domEventHandlers({
+  beforeinput(event, view) {
+    const { main } = view.state.selection;
+    if (main.empty || event.isComposing || event.inputType !== "insertText" || !event.data)
+      return false;
+    if (view.state.readOnly) return false;
+    event.preventDefault();
+    view.dispatch(view.state.replaceSelection(event.data), {
+      userEvent: "input.type",
+      scrollIntoView: true,
+    });
+    return true;
+  },
+});
+
+/** Select all and the selection's guards of the rich modes. Needs `preambleState`. */
+export function bodySelection(): Extension {
+  return [
+    Prec.high(keymap.of([{ key: "Mod-a", run: selectDocumentBody }])),
+    keepOutOfPreamble,
+    typeOverSelection,
+  ];
+}

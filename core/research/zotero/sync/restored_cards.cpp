@@ -1,0 +1,116 @@
+#include "research/zotero/sync/restored_cards.h"
+
+namespace orvu::zotero {
+namespace {
+
+/// Zotero holds `saved` now: out of the trash, at its new version.
+void take_out(SyncContext& context, std::vector<Item>& items, Item item, const Saved& saved) {
+  item.data["deleted"] = 0;
+  item.version = saved.item.version;
+  const auto held = std::ranges::find(items, item.key, &Item::key);
+  if (held == items.end()) {
+    items.push_back(item);
+  } else {
+    *held = item;
+  }
+  context.remote_items.insert_or_assign(item.key, std::move(item));
+}
+
+/// The item of `key` as this pass has it, fetched when it didn't come with the changes.
+std::optional<Item> item_of(SyncContext& context, const std::vector<Item>& items,
+                            const std::string& key) {
+  const auto held = std::ranges::find(items, key, &Item::key);
+  if (held != items.end()) return *held;
+  return current_item(context, key);
+}
+
+/// The card loses its keys, so that the push adds it as a new item; `notice` tells why.
+void add_anew(SyncContext& context, size_t index, std::string notice) {
+  Card card = context.board.cards[index].card;
+  context.board.unbind_item_key(card.id);
+  add_notice(context, std::move(notice));
+  card.zotero.reset();
+  card.zotero_note.reset();
+  save_card_if_changed(context, index, std::move(card));
+}
+
+void take_note_out(SyncContext& context, std::vector<Item>& items, size_t index) {
+  const Card& card = context.board.cards[index].card;
+  const std::optional<Item> note = item_of(context, items, *card.zotero_note);
+  if (note && !is_in_trash(*note)) return;
+  const RestoreOutcome outcome =
+      note ? context.remote.restore_item(note->key, note->version) : Gone{};
+  if (const auto* saved = std::get_if<Saved>(&outcome))
+    return take_out(context, items, *note, *saved);
+
+  Card copy = card;
+  add_notice(context, fmt::format("Orvu took {} back out of Zotero's trash, but not its note, so "
+                                  "it adds the note to Zotero again.",
+                                  card_label(copy)));
+  copy.zotero_note.reset();
+  save_card_if_changed(context, index, std::move(copy));
+}
+
+/// Tells whether the mark has been dealt with, or is kept for the next pass.
+bool take_card_out(SyncContext& context, std::vector<Item>& items,
+                   const std::unordered_set<std::string>& deleted, const std::string& card_id) {
+  const auto index = context.board.cards.index_of(card_id);
+  // A card that still has its unit was back before its item went to the trash.
+  if (!index || context.state.units.contains(card_id)) return true;
+  const Card& card = context.board.cards[*index].card;
+  if (!card.zotero) return true;
+  const std::string gone = fmt::format(
+      "{} was deleted from Zotero for good, so Orvu adds it to Zotero again as a new item.",
+      card_label(card));
+  if (deleted.contains(*card.zotero)) {
+    add_anew(context, *index, gone);
+    return true;
+  }
+  const auto held = std::ranges::find(items, *card.zotero, &Item::key);
+  // The pass found no item under the key and has dropped it already.
+  if (held == items.end()) return true;
+  if (is_in_trash(*held)) {
+    const RestoreOutcome outcome = context.remote.restore_item(held->key, held->version);
+    if (std::holds_alternative<Gone>(outcome)) {
+      add_anew(context, *index, gone);
+      return true;
+    }
+    if (std::holds_alternative<Conflict>(outcome)) {
+      add_anew(context, *index,
+               fmt::format("{} changed in Zotero's trash after you removed it here. Orvu leaves "
+                           "it there and adds the card to Zotero again as a new item.",
+                           card_label(card)));
+      return true;
+    }
+    if (const auto* failed = std::get_if<Failed>(&outcome)) {
+      // Left out of this pass, so that its item and note in the trash remove nothing here. The
+      // card keeps its keys and no unit, so the next pass fetches them again.
+      std::erase_if(items, [&](const Item& item) {
+        return item.key == card.zotero || item.key == card.zotero_note;
+      });
+      add_notice(context, fmt::format("Zotero didn't take {} back out of its trash: {}. Orvu tries "
+                                      "again on the next sync.",
+                                      card_label(card), failed->reason));
+      return false;
+    }
+    take_out(context, items, *held, std::get<Saved>(outcome));
+  }
+  if (context.board.cards[*index].card.zotero_note) take_note_out(context, items, *index);
+  return true;
+}
+
+}  // namespace
+
+void take_restored_out_of_trash(SyncContext& context, std::vector<Item>& items,
+                                const std::unordered_set<std::string>& deleted) {
+  const std::set<std::string> marked = std::exchange(context.state.restored, {});
+  for (const std::string& card_id : marked) {
+    if (take_card_out(context, items, deleted, card_id)) {
+      context.restored_done.insert(card_id);
+    } else {
+      context.state.restored.insert(card_id);
+    }
+  }
+}
+
+}  // namespace orvu::zotero

@@ -1,0 +1,271 @@
+/**
+ * Ordinary edits in Blocks and Visual mode that must leave a document whole: what the writer
+ * can't see stays as it is, and what is written builds.
+ */
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { expect } from "vitest";
+import type { Orvu } from "./harness/orvu";
+import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
+
+const MODES = ["blocks", "visual"] as const;
+
+function pdfText(orvu: Orvu): string {
+  const pdf = join(orvu.project, ".orvu/build/main.preview.pdf");
+  return existsSync(pdf) ? execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" }) : "";
+}
+
+/** Waits for the file on disk to read `wanted`, and shows the difference when it never does. */
+async function expectSaved(orvu: Orvu, path: string, wanted: string, timeout?: number) {
+  await waitFor(`${path} as wanted`, () => orvu.read(path) === wanted, timeout).catch(() =>
+    expect(orvu.read(path)).toBe(wanted),
+  );
+}
+
+async function waitForPdf(orvu: Orvu, ...words: string[]): Promise<string> {
+  return waitFor(
+    `${words.join(", ")} in the PDF`,
+    () => {
+      const text = pdfText(orvu);
+      return words.every((word) => text.includes(word)) && text;
+    },
+    90_000,
+  );
+}
+
+const PAPER = [
+  "\\documentclass{article}",
+  "\\usepackage{geometry}",
+  "\\title{Tides}",
+  "\\author{Ada Lovelace}",
+  "\\begin{document}",
+  "\\maketitle",
+  "",
+  "\\section{Shelf}",
+  "Body text.",
+  "",
+  "More text.",
+  "\\end{document}",
+  "% kept after the end",
+  "",
+].join("\n");
+const BODY = "\\section{Shelf}\nBody text.\n\nMore text.";
+
+for (const mode of MODES) {
+  test(`select all in ${mode} mode takes the body, so typing and Ctrl+B keep the preamble`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": PAPER } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.press("Ctrl+A");
+    await orvu.type("Q");
+    // Autosave writes it, with no Ctrl+S.
+    await expectSaved(orvu, "main.tex", PAPER.replace(BODY, "Q"), 20_000);
+    await orvu.press("Ctrl+A", "Ctrl+B", "Ctrl+S");
+    await expectSaved(orvu, "main.tex", PAPER.replace(BODY, "\\textbf{Q}"));
+    await waitForPdf(orvu, "Tides", "Q");
+  });
+}
+
+const EMPTY = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
+
+for (const mode of MODES) {
+  test(`Enter at the end of a heading typed in ${mode} mode ends the heading`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": EMPTY } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.type("## Heading two");
+    await orvu.press("Enter");
+    await orvu.type("Next line");
+    await orvu.press("Ctrl+S");
+    const wanted = EMPTY.replace("\n\n", "\n\\subsection{Heading two}\nNext line\n");
+    await expectSaved(orvu, "main.tex", wanted);
+    await waitForPdf(orvu, "Heading two", "Next line");
+  });
+}
+
+const ALIGNED = [
+  "\\documentclass{article}",
+  "\\usepackage{amsmath}",
+  "\\begin{document}",
+  "Text.",
+  "\\begin{align}",
+  "  a &= b \\label{eq:a} \\\\",
+  "  c &= d \\label{eq:c}",
+  "\\end{align}",
+  "See \\eqref{eq:a} and \\eqref{eq:c}.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+for (const mode of MODES) {
+  test(`Insert or edit equation inside align in ${mode} mode edits its rows`, async ({ start }) => {
+    const orvu = await start({ project: { "main.tex": ALIGNED } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.press("ArrowDown", "Ctrl+Alt+Shift+E");
+    await orvu.find('[role=dialog][aria-label="Edit equation"]');
+    await orvu.press("Ctrl+A");
+    await orvu.type("\\begin{aligned}a &= y \\\\ c &= d\\end{aligned}");
+    await orvu.press("Ctrl+Enter");
+    await waitFor("the dialog closed", async () => (await orvu.count("[role=dialog]")) === 0);
+    await orvu.press("Ctrl+S");
+    const wanted = ALIGNED.replace(
+      "  a &= b \\label{eq:a} \\\\\n  c &= d \\label{eq:c}",
+      "  a &= y \\label{eq:a} \\\\ c &= d \\label{eq:c}",
+    );
+    await expectSaved(orvu, "main.tex", wanted);
+    expect(await waitForPdf(orvu, "See")).toMatch(/See \(1\) and \(2\)/);
+  });
+}
+
+const GATHERED = [
+  "\\documentclass{article}",
+  "\\usepackage{amsmath}",
+  "\\begin{document}",
+  "Text.",
+  "\\begin{gather}",
+  "  a = b \\label{eq:a} \\\\",
+  "  c = d \\nonumber \\\\",
+  "  e = f \\label{eq:e}",
+  "\\end{gather}",
+  "See \\eqref{eq:e}.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+for (const mode of MODES) {
+  test(`a gather in ${mode} mode shows the numbers of the PDF, and keeps its labels from in-line math`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": GATHERED } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    expect(await waitForPdf(orvu, "See")).toMatch(/See \(2\)/);
+    await waitFor("a number for each numbered row", async () => {
+      const shown = await orvu.text(".cm-block-preview");
+      return shown.includes("(1)") && shown.includes("(2)") && !shown.includes("(3)");
+    });
+    await orvu.press("ArrowDown", "Ctrl+/");
+    await orvu.click("Turn into");
+    await orvu.click("Inline math in the text");
+    await orvu.waitForText("refers to its label eq:e");
+    await orvu.press("Ctrl+S");
+    expect(orvu.read("main.tex")).toBe(GATHERED);
+  });
+}
+
+/** Types "/" on the body's empty line, the query, and takes the first entry. */
+async function slashInsert(orvu: Orvu, query: string): Promise<void> {
+  await orvu.type("/");
+  await orvu.find(".cm-slash-item");
+  await orvu.type(query);
+  await orvu.waitForText(query, ".cm-slash-item[aria-selected=true]");
+  await orvu.press("Enter");
+}
+
+test("slash fields in Blocks mode take what is typed where they stand", async ({ start }) => {
+  const main = EMPTY.replace("article}", "article}\n\\usepackage{amsmath}");
+  const orvu = await start({ project: { "main.tex": main } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await slashInsert(orvu, "Aligned equations");
+  await orvu.type("x");
+  await orvu.press("Ctrl+S");
+  await waitFor("the typed row", () => orvu.read("main.tex").includes("\n  x &= "));
+});
+
+test("the caption of an algorithm from the slash menu is typed into its caption", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": EMPTY } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await slashInsert(orvu, "Algorithm");
+  await orvu.find(".cm-block-caption:focus");
+  await orvu.type("Sorting");
+  await orvu.press("Enter", "Ctrl+S");
+  await waitFor("the caption in its command", () =>
+    orvu.read("main.tex").includes("\\caption{Sorting}\n"),
+  );
+  expect(orvu.read("main.tex")).not.toMatch(/Sorting\s*\\begin\{algorithmic\}/);
+  await waitForPdf(orvu, "Sorting");
+});
+
+test("a misspelling and an undefined acronym are drawn underlined, as their style says", async ({
+  start,
+}) => {
+  const main = EMPTY.replace("\n\n", "\nWe recieve the data.\n");
+  const orvu = await start({ project: { "main.tex": main } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-misspelled");
+  const drawn = await orvu.browser.execute(() => {
+    const acronym = Object.assign(document.createElement("span"), {
+      className: "cm-blocks-acronym-undefined",
+      textContent: "ABC",
+    });
+    document.querySelector(".cm-content")?.append(acronym);
+    const looks = [document.querySelector(".cm-misspelled"), acronym].map((element) => {
+      const style = getComputedStyle(element as Element);
+      return `${style.textDecorationLine} ${style.textDecorationStyle}`;
+    });
+    acronym.remove();
+    return looks;
+  });
+  expect(drawn).toEqual(["underline wavy", "underline dotted"]);
+});
+
+/** Where in the window the character `offset` into the first drawn `word` of the text starts. */
+function pointAt(orvu: Orvu, word: string, offset: number): Promise<{ x: number; y: number }> {
+  return orvu.browser.execute(
+    (wanted: string, into: number) => {
+      const content = document.querySelector(".cm-content") as HTMLElement;
+      const walker = document.createTreeWalker(content, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = node.textContent?.indexOf(wanted) ?? -1;
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at + into);
+        range.setEnd(node, at + into + 1);
+        const box = range.getBoundingClientRect();
+        return { x: Math.round(box.left + 1), y: Math.round(box.top + box.height / 2) };
+      }
+      throw new Error(`no ${wanted} drawn`);
+    },
+    word,
+    offset,
+  );
+}
+
+for (const mode of MODES) {
+  test(`a drag in ${mode} mode selects what the pointer passed over`, async ({ start }) => {
+    const main = EMPTY.replace("\n\n", "\nSome \\textbf{bold} and plain words.\n\nMore.\n");
+    const orvu = await start({ project: { "main.tex": main } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    // The cursor away from the line, which then shows as drawn.
+    await orvu.press("ArrowDown", "ArrowDown");
+    await waitFor(
+      "the bold word drawn",
+      async () => !(await orvu.text(".cm-content")).includes("\\textbf"),
+    );
+    const from = await pointAt(orvu, "bold", 2);
+    const to = await pointAt(orvu, "plain", 3);
+    const pointer = orvu.browser.action("pointer");
+    pointer.move({ ...from, origin: "viewport" }).down();
+    for (let step = 1; step <= 5; step++) {
+      const x = Math.round(from.x + ((to.x - from.x) * step) / 5);
+      const y = Math.round(from.y + ((to.y - from.y) * step) / 5);
+      pointer.move({ x, y, origin: "viewport", duration: 20 });
+    }
+    await pointer.up().perform();
+    const selected = await orvu.browser.execute(() => getSelection()?.toString() ?? "");
+    expect(selected.replace(/\\textbf\{|\}/g, "")).toBe("ld and pla");
+  });
+}
