@@ -4,8 +4,7 @@
  */
 import { announce } from "@/kit/announce";
 import { classNames, element, withAttributes } from "@/kit/element";
-import { escapeText, normaliseCellText } from "@/latex/tables/cell-text";
-import { parseClipboard } from "@/latex/tables/clipboard";
+import { normaliseCellText } from "@/latex/tables/cell-text";
 import {
   canMerge,
   caption,
@@ -38,6 +37,8 @@ import {
 import { cellOwner, headerRule, ruleStyle, type RuleStyle, type Table } from "@/latex/tables/table";
 import type { PendingEdits } from "../pending-edits";
 import type { CellHandle } from "./cell-binding";
+import { pastedCells, rememberCopy } from "./clipboard";
+import { dragGrip } from "./dragging";
 import { ACTION_LABELS, tableAction, type TableAction } from "./keymap";
 import { moveTrack, placeMenu, trackMenu, type Track } from "./menus";
 import {
@@ -90,9 +91,6 @@ interface Position {
 
 type Mode = "none" | "edit" | "range";
 
-/** The text the grids of this page put on the clipboard last. */
-let ownCopy: string | null = null;
-
 const WRITE_THROUGH_DELAY = 450;
 /** The height of a row not drawn yet, until drawn rows tell better: one line of text and padding. */
 const FIRST_ROW_HEIGHT = 29;
@@ -109,7 +107,6 @@ const RULE_STYLES: [RuleStyle, string, string, string][] = [
   ["lines", "Lines", "Plain \\hline rules", "Switched to lines"],
   ["none", "None", "No rules, as for a form or a layout table", "Removed the rules"],
 ];
-const LOOKS_LIKE_LATEX = /\\[a-zA-Z]|\$[^$]+\$/;
 
 const MOVE_REFUSED: Record<Track, string> = {
   row: "Rows with merged cells can't move",
@@ -1505,7 +1502,7 @@ class Grid {
     event.preventDefault();
     const text = cellsText(this.#table, range);
     event.clipboardData.setData("text/plain", text);
-    ownCopy = text;
+    rememberCopy(text);
     if (cut && !this.#locked) {
       this.#change(clearCells(this.#table, range), this.#focus, "Cut the cells");
       if (this.#focus) this.#select(this.#focus, this.#corner);
@@ -1515,34 +1512,22 @@ class Grid {
   #paste(event: ClipboardEvent): void {
     const data = event.clipboardData;
     if (!data || this.#locked || !this.#focus) return;
-    const plain = data.getData("text/plain");
-    const html = data.getData("text/html");
-    const parsed = parseClipboard(plain, html, ownCopy);
-    const isOwn =
-      ownCopy !== null &&
-      plain.replace(/\r\n?/g, "\n").replace(/\n+$/, "") === ownCopy.replace(/\n+$/, "");
-    const asLatex = (text: string, latex: boolean) =>
-      latex || isOwn || LOOKS_LIKE_LATEX.test(text) ? text : escapeText(text);
-    if (!parsed) {
+    const pasted = pastedCells(data.getData("text/plain"), data.getData("text/html"));
+    if ("value" in pasted) {
       // In a cell being edited a single value is ordinary typing.
       if (this.#mode === "edit") return;
       event.preventDefault();
-      const result = setCellContent(
-        this.#table,
-        this.#focus.row,
-        this.#focus.column,
-        asLatex(plain, false),
-      );
-      this.#change(result, this.#focus, "Pasted");
+      const { row, column } = this.#focus;
+      this.#change(setCellContent(this.#table, row, column, pasted.value), this.#focus, "Pasted");
       this.#select(this.#focus);
       return;
     }
     event.preventDefault();
     this.#writeThrough(false);
-    const range = this.#range()!;
-    const top = this.#mode === "range" ? range.top : this.#focus.row;
-    const left = this.#mode === "range" ? range.left : this.#focus.column;
-    const cells = parsed.cells.map((row) => row.map((text) => asLatex(text, parsed.latex)));
+    const range = this.#range();
+    const top = this.#mode === "range" && range ? range.top : this.#focus.row;
+    const left = this.#mode === "range" && range ? range.left : this.#focus.column;
+    const { cells } = pasted;
     const width = Math.max(...cells.map((row) => row.length));
     const result = pasteCells(this.#table, top, left, cells);
     if (!result) return;
@@ -1565,68 +1550,26 @@ class Grid {
     if (event.button !== 0) return;
     event.preventDefault();
     event.stopPropagation();
-    const startX = event.clientX;
-    const startY = event.clientY;
-    let dragging = false;
-    let target = index;
-    const line = element("div", `cm-table-drop cm-table-drop-${kind}`);
-    const grips = () => [...this.#grid.querySelectorAll<HTMLElement>(`.cm-table-${kind}-grip`)];
-    const move = (moved: MouseEvent) => {
-      const distance = Math.hypot(moved.clientX - startX, moved.clientY - startY);
-      if (!dragging && distance <= 4) return;
-      if (!dragging && !this.#locked) {
-        dragging = true;
-        this.root.append(line);
-      }
-      if (!dragging) return;
-      // A long table draws only some rows: grips go by the index they carry.
-      const drawn = grips().map((it) => ({
-        index: Number(it.dataset.index),
-        box: it.getBoundingClientRect(),
-      }));
-      const along = kind === "row" ? moved.clientY : moved.clientX;
-      const next = drawn.find(({ box }) =>
-        kind === "row" ? along < box.top + box.height / 2 : along < box.left + box.width / 2,
-      );
-      const boundary = next ? next.index : (drawn.at(-1)?.index ?? index) + 1;
-      target = boundary > index ? boundary - 1 : boundary;
-      const allowed = target === index || !!moveTrack(this.#table, kind, index, target);
-      line.classList.toggle("cm-table-drop-blocked", !allowed);
-      const rootBox = this.root.getBoundingClientRect();
-      const last = drawn.at(-1)?.box;
-      const edge = next
-        ? kind === "row"
-          ? next.box.top
-          : next.box.left
-        : kind === "row"
-          ? (last?.bottom ?? 0)
-          : (last?.right ?? 0);
-      if (kind === "row") line.style.top = `${edge - rootBox.top}px`;
-      else line.style.left = `${edge - rootBox.left}px`;
-    };
-    const up = () => {
-      window.removeEventListener("mousemove", move);
-      window.removeEventListener("mouseup", up);
-      line.remove();
-      if (!dragging) {
+    dragGrip(event, {
+      kind,
+      index,
+      root: this.root,
+      grips: () => [...this.#grid.querySelectorAll<HTMLElement>(`.cm-table-${kind}-grip`)],
+      locked: this.#locked,
+      allows: (target) => !!moveTrack(this.#table, kind, index, target),
+      click: () => {
         if (this.#menu?.kind === kind && this.#menu.index === index) this.#closeMenu(true);
         else this.#openMenu(kind, index, grip);
-        return;
-      }
-      this.#closeMenu(false);
-      if (target === index) return;
-      this.#writeThrough();
-      const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
-      this.#moveTrack(
-        kind,
-        index,
-        target,
-        focus,
-        `Moved ${kind} ${index + 1} to position ${target + 1}`,
-      );
-    };
-    window.addEventListener("mousemove", move);
-    window.addEventListener("mouseup", up);
+      },
+      drop: (target) => {
+        this.#closeMenu(false);
+        if (target === index) return;
+        this.#writeThrough();
+        const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
+        const done = `Moved ${kind} ${index + 1} to position ${target + 1}`;
+        this.#moveTrack(kind, index, target, focus, done);
+      },
+    });
   }
 
   #openMenu(kind: Track, index: number, at: HTMLElement | null): void {
