@@ -1,3 +1,4 @@
+import { sameValue } from "@/kit/same-value";
 import { computeDocument } from "@/latex/document/model";
 import type { DocumentModel, MatterCommand } from "@/latex/document/types";
 import { buildOutline, type Outline, type OutlineEntry } from "@/latex/outline/outline";
@@ -50,12 +51,20 @@ export class Structure {
         ? null
         : computeDocument({ root, definitions, read: (path) => texts.get(path) });
     });
-    this.words = $derived.by(() =>
-      project.root === null ? null : countDocument(project.root, over(wordTexts(), count)),
-    );
+    // A pause that changed no heading or count, the usual one, leaves what shows them as it was.
+    let words: DocumentWords | null = null;
+    this.words = $derived.by(() => {
+      const next =
+        project.root === null ? null : countDocument(project.root, over(wordTexts(), count));
+      return (words = sameValue(words, next) ? words : next);
+    });
     this.title = $derived(readTitle(wordTexts().get(project.root ?? "") ?? "") ?? project.name);
 
-    const documentOutline = $derived(this.outlineFrom(project.root));
+    let outline = NO_OUTLINE;
+    const documentOutline = $derived.by(() => {
+      const next = this.outlineFrom(project.root);
+      return (outline = sameValue(outline, next) ? outline : next);
+    });
     this.outline = $derived.by(() => {
       const path = active();
       const apart = path && project.kindOf(path) === "tex" && !documentOutline.starts.has(path);
