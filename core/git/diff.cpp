@@ -229,9 +229,10 @@ FileDiff diff_change(const GitRepo& repo, const Change& change) {
   }
   std::vector<std::string> paths = {change.path};
   if (change.old_path) paths.push_back(*change.old_path);
+  // The file's own text: a conversion would run a program that the repository's settings name.
   const auto entries = parse_unified_diff(run_git_classified(
-      repo, literal_pathspec_args(with_fixed_prefixes({"diff", "--no-ext-diff", "--no-color",
-                                                       "--relative", "-M", "HEAD"}),
+      repo, literal_pathspec_args(with_fixed_prefixes({"diff", "--no-ext-diff", "--no-textconv",
+                                                       "--no-color", "--relative", "-M", "HEAD"}),
                                   paths)));
   if (entries.empty()) return empty_diff(change.path);
   FileDiff diff = entries.back();
@@ -246,10 +247,13 @@ FileDiff diff_commit_file(const GitRepo& repo, const std::string& rev, const std
   check_revision(rev);
   std::vector<std::string> paths = {path};
   if (old_path) paths.push_back(*old_path);
+  // The file's own text, and no signature check: either would run a program that the repository's
+  // settings name.
   auto entries = parse_unified_diff(run_git_classified(
       repo, literal_pathspec_args(
-                with_fixed_prefixes({"show", "--format=", "--no-ext-diff", "--no-color",
-                                     "--relative", "-M", "--diff-merges=first-parent", rev}),
+                with_fixed_prefixes({"show", "--format=", "--no-show-signature", "--no-ext-diff",
+                                     "--no-textconv", "--no-color", "--relative", "-M",
+                                     "--diff-merges=first-parent", rev}),
                 paths)));
   for (FileDiff& entry : entries) {
     if (entry.path == path) return std::move(entry);
