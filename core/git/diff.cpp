@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
+#include "git/guard.h"
 #include "git/history.h"
 #include "platform/files.h"
 
@@ -222,7 +223,9 @@ std::pair<uint32_t, uint32_t> parse_hunk_range(std::string_view text) {
   return {read_number(start).value_or(0), read_number(count).value_or(1)};
 }
 
-FileDiff diff_change(const GitRepo& repo, const Change& change) {
+FileDiff diff_change(const GitRepo& given, const Change& change) {
+  // The files as the status sees them: through no monitor or filter that the repository names.
+  const GitRepo repo = without_own_programs(given);
   if (change.kind == ChangeKind::Untracked) return whole_file_diff(repo, change.path);
   if (!run_git(repo, {"rev-parse", "--verify", "--quiet", "HEAD"}).success) {
     return whole_file_diff(repo, change.path);

@@ -106,12 +106,15 @@ TEST(Diff, AChangedImageInACommitIsBinaryUnderItsPath) {
   EXPECT_FALSE(std::filesystem::exists(work.path() / "x"));
 }
 
-TEST(Diff, ShowsTheTextItselfAndRunsNoConversionThatTheRepositoryNames) {
-  const TestRepository work({{"main.tex", "one\ntwo\n"}, {".gitattributes", "*.tex diff=own\n"}});
+TEST(Diff, ShowsTheTextItselfAndRunsNoProgramThatTheRepositoryNames) {
+  const TestRepository work(
+      {{"main.tex", "one\ntwo\n"}, {".gitattributes", "*.tex diff=own filter=own\n"}});
+  const std::string id = work.commit({{"main.tex", "one\n2\n"}});
   const TempFolder tools;
   const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran"; echo converted)");
-  work.git({"config", "diff.own.textconv", mark.string()});
-  const std::string id = work.commit({{"main.tex", "one\n2\n"}});
+  for (const char* key : {"diff.own.textconv", "filter.own.clean", "core.fsmonitor"}) {
+    work.git({"config", key, mark.string()});
+  }
   work.write("main.tex", "one\n3\n");
 
   const FileDiff change =
