@@ -87,17 +87,10 @@ TEST(History, PagesThroughARenamedFileOnceEach) {
 
 TEST(History, ReadsSignedCommitsWithoutTheSignatureProgramThatTheRepositoryNames) {
   const TestRepository work({{"main.tex", "text\n"}});
-  work.commit({{"main.tex", "signed text\n"}});
+  work.commit({{"main.tex", "signed text\n"}}, "Signed");
+  work.git({"reset", "--quiet", work.signed_copy("HEAD")});
   const TempFolder tools;
   const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran"; echo "Good signature")");
-  const Path commit = tools.write(
-      "commit",
-      fmt::format("tree {}\nparent {}\nauthor Ada <ada@example.org> 1 +0000\n"
-                  "committer Ada <ada@example.org> 1 +0000\n"
-                  "gpgsig -----BEGIN PGP SIGNATURE-----\n \n -----END PGP SIGNATURE-----\n"
-                  "\nSigned\n",
-                  work.git({"rev-parse", "HEAD^{tree}"}), work.git({"rev-parse", "HEAD~"})));
-  work.git({"reset", "--quiet", work.git({"hash-object", "-t", "commit", "-w", commit.string()})});
   work.git({"config", "log.showSignature", "true"});
   work.git({"config", "gpg.program", mark.string()});
 
