@@ -176,6 +176,19 @@ test("tidying twelve cards on three subjects is one step, and the graph gives it
 
   await orvu.click("Tidy by topic");
   await orvu.control("Apply");
+  // However long the proposals, the panel keeps within the board and scrolls.
+  await orvu.resize(720, 480);
+  const panel = await orvu.browser.execute(() => {
+    const aside = document.querySelector('aside[aria-label="Tidy by topic"]')!;
+    const board = document.querySelector("section.research")!;
+    return {
+      inside: aside.getBoundingClientRect().bottom <= board.getBoundingClientRect().bottom,
+      scrolls: aside.scrollHeight > aside.clientHeight,
+    };
+  });
+  expect(panel).toEqual({ inside: true, scrolls: true });
+  await orvu.screenshot("tidy-proposals-720");
+  await orvu.resize(1440, 900);
   const names = await orvu.browser.execute(() =>
     Array.from(document.querySelectorAll<HTMLInputElement>("[aria-label^='Name of group']")).map(
       (field) => field.value,
