@@ -107,21 +107,25 @@ TEST(LatexBackend, WarmRunsShowEditsAndNameTheLinesOfTheMainFile) {
 TEST(LatexBackend, DocumentsThatAFormatWouldBreakAreBuiltWithoutOne) {
   struct Case {
     const char* root;
-    const char* preamble;
-    const char* body;
+    std::string text;
     const char* shown;
   };
   for (const Case& document : {
            // A format would keep the name of its own dump.
-           Case{"main.tex", "\\edef\\myjob{\\jobname}", "Job \\myjob.", "Job main."},
-           Case{"thèse.tex", "", "Text.", "Text."},
+           Case{"main.tex", article("Job \\myjob.", "\\edef\\myjob{\\jobname}"), "Job main."},
+           Case{"thèse.tex", article("Text."), "Text."},
+           // A format starts reading the document at the start of the line of `\begin{document}`.
+           Case{"main.tex",
+                "\\documentclass{article}\\usepackage{amsmath}\\begin{document}\n"
+                "One line.\n\\end{document}\n",
+                "One line."},
        }) {
     Paper paper;
     paper.root = document.root;
-    paper.write(document.root, article(document.body, document.preamble));
+    paper.write(document.root, document.text);
     for (int build = 0; build < 3; ++build) {
-      EXPECT_THAT(paper.typeset(), HasSubstr(document.shown)) << document.root;
-      EXPECT_FALSE(paper.build().preamble_cached) << document.root;
+      EXPECT_THAT(paper.typeset(), HasSubstr(document.shown)) << document.text;
+      EXPECT_FALSE(paper.build().preamble_cached) << document.text;
       // A format made in the background would be ready for the next build.
       ASSERT_TRUE(eventually([&] { return !dumps_format(paper); }));
     }
