@@ -128,6 +128,9 @@ class LatexBackend::Run {
   TexRun full_run() {
     warm_pool_.stop_warm_processes();
     if (build_.refresh) return rerun_for_references(std::nullopt);
+    // Without its notes latexmk would still read the log of a halted run, and run biber first on a
+    // .bcf that is no longer there.
+    if (!has_output(".fdb_latexmk")) remove_file(paths_.job_file(".log"));
     // latexmk only watches the files it read last time, so it would miss a new unsaved copy.
     return settled_latexmk(has_output(".fdb_latexmk"));
   }

@@ -296,6 +296,29 @@ TEST_P(HaltedRunTest, LeavesNothingHalfWrittenForTheNextBuildToTrust) {
               AllOf(HasSubstr("[1]"), HasSubstr("Chapter 2"), HasSubstr("Mended.")));
 }
 
+TEST(LatexBackend, AFirstBuildThatHaltsHoldsUpNoLaterOne) {
+  struct Case {
+    const char* preamble;
+    const char* bibliography;
+  };
+  for (const Case& tools : {
+           Case{"", "\\bibliographystyle{plain}\\bibliography{refs}"},
+           Case{"\\usepackage[backend=biber]{biblatex}\\addbibresource{refs.bib}",
+                "\\printbibliography"},
+       }) {
+    Paper paper;
+    paper.write("refs.bib", "@book{darwin, author={Charles Darwin}, title={Origin}, year=1859}\n");
+    paper.write("chapters/intro.tex", "\\chapter{Intro}\nAs \\cite{darwin} showed.\n\\sectoin\n");
+    paper.write("main.tex", fmt::format("\\documentclass{{report}}\n{}\n\\begin{{document}}\n"
+                                        "\\include{{chapters/intro}}\n{}\n\\end{{document}}\n",
+                                        tools.preamble, tools.bibliography));
+    EXPECT_EQ(paper.build().status, BuildStatus::Failure) << tools.bibliography;
+    paper.write("chapters/intro.tex", "\\chapter{Intro}\nAs \\cite{darwin} showed.\n");
+    EXPECT_THAT(paper.typeset(), AllOf(HasSubstr("[1]"), HasSubstr("Darwin")))
+        << tools.bibliography;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(, HaltedRunTest, testing::Values(Engine::Pdflatex, Engine::Xelatex),
                          [](const auto& info) { return std::string(name_of(info.param)); });
 
