@@ -11,6 +11,11 @@ import { median, percentile } from "./figure";
 
 /** The pace of a quick typist, who leaves the page no time to catch up between keys. */
 const KEY_GAP_MS = 120;
+/**
+ * What the driver adds to each key beyond the pause between keys, as last seen: the pause is
+ * shortened by it, so that the keys come `KEY_GAP_MS` apart however busy the machine is.
+ */
+let driverMs = 0;
 /** Keys before the clock counts, while the engine compiles the handlers of the first ones. */
 const WARM_UP_KEYS = 3;
 /** How long one sample of keys may take, beyond its own gaps. */
@@ -122,7 +127,8 @@ function takeFrames(): { keys: number[]; clicks: number[] } {
 export async function timeKeys(orvu: Orvu, text: string): Promise<KeyTimes> {
   await startListening(orvu, {}, {});
   const keyboard = orvu.browser.action("key");
-  for (const key of text) keyboard.down(key).up(key).pause(KEY_GAP_MS);
+  const pause = Math.max(0, Math.round(KEY_GAP_MS - driverMs));
+  for (const key of text) keyboard.down(key).up(key).pause(pause);
   await keyboard.perform();
   const { keys, starts } = await waitFor(
     `the frames of ${text.length} keys`,
@@ -132,7 +138,9 @@ export async function timeKeys(orvu: Orvu, text: string): Promise<KeyTimes> {
     },
     SAMPLE_LIMIT_MS,
   );
-  return summary(keys.slice(WARM_UP_KEYS), starts.slice(WARM_UP_KEYS));
+  const times = summary(keys.slice(WARM_UP_KEYS), starts.slice(WARM_UP_KEYS));
+  if (Number.isFinite(times.gap)) driverMs = Math.max(0, times.gap - pause);
+  return times;
 }
 
 /** Runs in the page: the frames, once there is one for each of `count` keys. */

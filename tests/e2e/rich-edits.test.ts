@@ -220,3 +220,52 @@ test("a misspelling and an undefined acronym are drawn underlined, as their styl
   });
   expect(drawn).toEqual(["underline wavy", "underline dotted"]);
 });
+
+/** Where in the window the character `offset` into the first drawn `word` of the text starts. */
+function pointAt(orvu: Orvu, word: string, offset: number): Promise<{ x: number; y: number }> {
+  return orvu.browser.execute(
+    (wanted: string, into: number) => {
+      const content = document.querySelector(".cm-content") as HTMLElement;
+      const walker = document.createTreeWalker(content, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const at = node.textContent?.indexOf(wanted) ?? -1;
+        if (at < 0) continue;
+        const range = document.createRange();
+        range.setStart(node, at + into);
+        range.setEnd(node, at + into + 1);
+        const box = range.getBoundingClientRect();
+        return { x: Math.round(box.left + 1), y: Math.round(box.top + box.height / 2) };
+      }
+      throw new Error(`no ${wanted} drawn`);
+    },
+    word,
+    offset,
+  );
+}
+
+for (const mode of MODES) {
+  test(`a drag in ${mode} mode selects what the pointer passed over`, async ({ start }) => {
+    const main = EMPTY.replace("\n\n", "\nSome \\textbf{bold} and plain words.\n\nMore.\n");
+    const orvu = await start({ project: { "main.tex": main } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    // The cursor away from the line, which then shows as drawn.
+    await orvu.press("ArrowDown", "ArrowDown");
+    await waitFor(
+      "the bold word drawn",
+      async () => !(await orvu.text(".cm-content")).includes("\\textbf"),
+    );
+    const from = await pointAt(orvu, "bold", 2);
+    const to = await pointAt(orvu, "plain", 3);
+    const pointer = orvu.browser.action("pointer");
+    pointer.move({ ...from, origin: "viewport" }).down();
+    for (let step = 1; step <= 5; step++) {
+      const x = Math.round(from.x + ((to.x - from.x) * step) / 5);
+      const y = Math.round(from.y + ((to.y - from.y) * step) / 5);
+      pointer.move({ x, y, origin: "viewport", duration: 20 });
+    }
+    await pointer.up().perform();
+    const selected = await orvu.browser.execute(() => getSelection()?.toString() ?? "");
+    expect(selected.replace(/\\textbf\{|\}/g, "")).toBe("ld and pla");
+  });
+}

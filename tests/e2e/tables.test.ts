@@ -496,3 +496,60 @@ test("a table the grid can't edit shows the rows it read as cells and the rest a
   await orvu.screenshot("tables-locked");
   expect(orvu.pageErrors()).toEqual([]);
 });
+
+/** Of each column head, whether its text is cut; of the grid, whether its last rule is in view. */
+function gridLayout(orvu: Orvu) {
+  return orvu.browser.execute(() => {
+    // What scrolls sideways, and whose client area leaves out its scroll bar.
+    const grid = document.querySelector<HTMLElement>(".cm-table-grid [role=grid]")!.parentElement!;
+    const heads = [...grid.querySelectorAll<HTMLElement>('[role=gridcell][data-row="0"]')];
+    const rules = [...grid.querySelectorAll<HTMLElement>(".cm-table-rule")];
+    const last = rules.at(-1)!.getBoundingClientRect();
+    const top = grid.getBoundingClientRect().top;
+    const box = { top, bottom: top + grid.clientHeight };
+    const total = grid.querySelector<HTMLElement>(
+      '[role=gridcell][data-row="1"][data-column="6"]',
+    )!;
+    return {
+      cut: heads
+        .filter((head) => head.scrollWidth > head.clientWidth + 1)
+        .map((head) => head.textContent),
+      lastRuleShown: last.bottom <= box.bottom && last.top >= box.top,
+      scrollsDown: grid.scrollHeight > grid.clientHeight + 1,
+      totalWidth: Math.round(total.getBoundingClientRect().width),
+    };
+  });
+}
+
+test("a wide grid shows every column head and its last rule at 720 and 1440 pixels", async ({
+  start,
+}) => {
+  const grid = [
+    "\\begin{tabular*}{\\linewidth}{@{\\extracolsep{\\fill}}llllllr}",
+    "  \\toprule",
+    "  Site & Notes & Depth & Sample & Observer & Weather & Total \\\\",
+    "  \\midrule",
+    "  North shore & Calm water, a long wrapped remark & 3 m & S-1 & Ann & Fair & 12 \\\\",
+    "  South & \\begin{tabular}{c} n1 \\\\ n2 \\end{tabular} & 5 m & S-2 & Bo & Rain & 7 \\\\",
+    "  \\bottomrule",
+    "\\end{tabular*}",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(grid, "\\usepackage{booktabs}\n") } });
+  await openInBlocks(orvu);
+  expect(await orvu.text(cell(2, 1))).toMatch(/^n1\s*n2$/);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    for (const width of [1440, 720]) {
+      await orvu.resize(width, 900);
+      await expect
+        .poll(() => gridLayout(orvu))
+        .toMatchObject({
+          cut: [],
+          lastRuleShown: true,
+          scrollsDown: false,
+        });
+      expect((await gridLayout(orvu)).totalWidth).toBeLessThan(80);
+      await orvu.screenshot(`tables-grid-${theme}-${width}`);
+    }
+  }
+});

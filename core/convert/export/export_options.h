@@ -106,6 +106,8 @@ struct ExportInspection {
   uint64_t equations = 0;
   uint64_t numbered_equations = 0;
   uint64_t tables = 0;
+  /// Tables with a cell that spans rows or columns, which Markdown can't hold.
+  uint64_t merged_tables = 0;
   uint64_t figures = 0;
   std::vector<std::string> missing_figures;
   std::vector<std::string> pdf_figures;
@@ -125,6 +127,7 @@ struct ExportInspection {
                   Field{"equations", &R::equations},
                   Field{"numberedEquations", &R::numbered_equations},
                   Field{"tables", &R::tables},
+                  Field{"mergedTables", &R::merged_tables},
                   Field{"figures", &R::figures},
                   Field{"missingFigures", &R::missing_figures},
                   Field{"pdfFigures", &R::pdf_figures},

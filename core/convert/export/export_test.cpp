@@ -198,6 +198,7 @@ TEST_F(ExportProject, InspectionSaysWhatTravelsAndWhatDoesNot) {
   EXPECT_EQ(inspection.citations, 1u);
   EXPECT_EQ(inspection.equations, 1u);
   EXPECT_EQ(inspection.tables, 1u);
+  EXPECT_EQ(inspection.merged_tables, 0u);
   EXPECT_EQ(inspection.figures, 3u);
   EXPECT_THAT(inspection.pdf_figures, ElementsAre("figures/chart.pdf"));
   EXPECT_THAT(inspection.missing_figures, ElementsAre("lost.png"));
@@ -281,6 +282,25 @@ TEST_F(ExportProject, TheLanguageThatBabelOrPolyglossiaSetsIsTheExportsWhateverT
   ASSERT_TRUE(run_process({"unzip", {"-q", out / "paper.docx"}, parts.path()}).succeeded());
   EXPECT_THAT(parts.read("word/styles.xml"), testing::ContainsRegex("<w:lang [^>]*w:val=\"en\""));
   kept ? setenv("LC_ALL", kept->c_str(), 1) : unsetenv("LC_ALL");
+}
+
+TEST_F(ExportProject, TablesWithMergedCellsAreCountedForTheFormatsThatSplitThem) {
+  write_main(
+      "\\begin{tabular}{ll} a & b \\\\ \\multicolumn{2}{c}{wide} \\\\ c & d \\end{tabular}\n\n"
+      "\\begin{tabular}{ll} e & f \\\\ g & h \\end{tabular}\n");
+  const TempFolder scratch;
+  const ExportInspection inspection = inspect_export(prepare(scratch.path()));
+  EXPECT_EQ(inspection.tables, 2u);
+  EXPECT_EQ(inspection.merged_tables, 1u);
+}
+
+TEST_F(ExportProject, RulesBetweenRowsLeaveNoColumnNumbersInTheText) {
+  write_main(
+      "\\begin{tabular}{ll} a & b \\\\ \\cline{1-2} c & d \\\\ \\cmidrule(lr){1-2} e & f "
+      "\\end{tabular}\n");
+  export_to(out / "paper.md", {.format = ExportFormat::Markdown, .flavor = MarkdownFlavor::GitHub});
+  const std::string text = out.read("paper.md");
+  EXPECT_THAT(text, AllOf(HasSubstr("| c "), HasSubstr("| e "), Not(HasSubstr("1-2"))));
 }
 
 TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {

@@ -25,7 +25,23 @@ struct NodeCounts {
   uint64_t equations = 0;
   uint64_t numbered_equations = 0;
   uint64_t tables = 0;
+  uint64_t merged_tables = 0;
 };
+
+/// Whether a cell of the table spans more than one row or column. A cell is its attributes, its
+/// alignment, its row span, its column span and its blocks.
+bool has_merged_cells(const Json& table) {
+  bool merged = false;
+  visit_json(table, [&](const Json& value) {
+    if (merged || !value.is_array() || value.size() != 5) return;
+    const Json &alignment = value[1], &rows = value[2], &columns = value[3];
+    if (!node_type(alignment).starts_with("Align") || !rows.is_number_integer() ||
+        !columns.is_number_integer())
+      return;
+    merged = rows.get<int64_t>() > 1 || columns.get<int64_t>() > 1;
+  });
+  return merged;
+}
 
 NodeCounts count_export_features(const Json& document) {
   NodeCounts counts;
@@ -33,6 +49,7 @@ NodeCounts count_export_features(const Json& document) {
     const std::string& type = node_type(node);
     if (type == "Table") {
       ++counts.tables;
+      if (has_merged_cells(node)) ++counts.merged_tables;
     } else if (type == "Cite") {
       const Json& citations = node_part(node, {0});
       if (!citations.is_array()) return;
@@ -183,6 +200,7 @@ ExportInspection inspect_export(const PreparedExport& prepared) {
   inspection.citations = counts.citation_ids.size();
   inspection.equations = counts.equations;
   inspection.numbered_equations = counts.numbered_equations;
+  inspection.merged_tables = counts.merged_tables;
   inspection.tables = counts.tables;
 
   for (const std::string& target : collect_image_targets(prepared.document)) {

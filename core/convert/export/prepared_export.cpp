@@ -197,11 +197,11 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
 
   // Pandoc runs the entries of a hand-written bibliography together, or gives the width argument
   // a paragraph of its own; read before the main file, this ends a paragraph at each entry. It
-  // also marks the equations that get a number.
+  // also marks the equations that get a number, and drops the rules between table rows.
   create_folders(scratch);
   const Path prelude = scratch / "prelude.tex";
-  write_scratch_file(prelude,
-                     fmt::format("\\newcommand{{\\bibitem}}[2][]{{\\par}}\n{}", numbered_prelude));
+  write_scratch_file(prelude, fmt::format("\\newcommand{{\\bibitem}}[2][]{{\\par}}\n{}{}",
+                                          numbered_prelude, table_rules_prelude));
 
   PandocOutput read =
       run_pandoc(run,

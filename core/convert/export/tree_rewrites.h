@@ -20,6 +20,10 @@ constexpr std::string_view numbered_mark = "\\label{}";
 constexpr std::string_view numbered_prelude =
     "\\renewenvironment{equation}{\\begin{equation*}\\label{}}{\\end{equation*}}\n";
 
+/// Pandoc 3.1 leaves the columns of these rules in the next cell's text, as in "1-2 c".
+constexpr std::string_view table_rules_prelude =
+    "\\renewcommand{\\cline}[1]{}\n\\def\\cmidrule(#1)#2{}\n";
+
 struct NumberedEquation {
   /// Without its `\label`s.
   std::string body;

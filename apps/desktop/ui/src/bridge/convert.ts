@@ -50,6 +50,8 @@ export interface ExportInspection {
   equations: number;
   numberedEquations: number;
   tables: number;
+  /** Tables with a cell that spans rows or columns. */
+  mergedTables: number;
   figures: number;
   missingFigures: string[];
   pdfFigures: string[];

@@ -140,3 +140,19 @@ export class PasteGuard {
     return true;
   }
 }
+
+/** What a key on a placed card asks for: its menu, another card to focus, or only to be taken. */
+export type PlacedCardKey = { menu: true } | { focus: string | null };
+
+export function placedCardKey(
+  board: BoardController,
+  id: string,
+  event: KeyboardEvent,
+): PlacedCardKey | null {
+  if (opensMenu(event)) return { menu: true };
+  // The controls inside a card take their own keys.
+  if ((event.target as HTMLElement).closest("input, textarea, button")) return null;
+  const next = cardKey(board, id, event);
+  if (next === null) return null;
+  return { focus: next === id ? null : next };
+}

@@ -1,3 +1,4 @@
+import { whenInputIsShown } from "@/kit/input-first";
 import type { Buffers } from "./buffers.svelte";
 import type { Project } from "./project.svelte";
 
@@ -8,6 +9,38 @@ export const isLatex = (path: string) => /\.(tex|ltx|sty|cls)$/i.test(path);
 /** A reactive getter of texts by path. */
 export type SettledTexts = () => ReadonlyMap<string, string>;
 
+/**
+ * Raises the pauses that are due one task at a time, each once the latest key has been drawn: what
+ * follows a pause (an outline, a model of the document, a word count) takes tens of milliseconds in
+ * a long file, and a key that arrives meanwhile goes first instead of waiting for all of it.
+ */
+export class PauseTurns {
+  readonly #due: { raise(): void }[] = [];
+  #waiting = false;
+
+  add(pause: { raise(): void }): void {
+    if (!this.#due.includes(pause)) this.#due.push(pause);
+    this.#next();
+  }
+
+  drop(pause: { raise(): void }): void {
+    const index = this.#due.indexOf(pause);
+    if (index >= 0) this.#due.splice(index, 1);
+  }
+
+  #next(): void {
+    if (this.#waiting || this.#due.length === 0) return;
+    this.#waiting = true;
+    void whenInputIsShown().then(() =>
+      setTimeout(() => {
+        this.#waiting = false;
+        this.#due.shift()?.raise();
+        this.#next();
+      }),
+    );
+  }
+}
+
 /** A reactive signal that is raised once edits have paused. */
 class Pause {
   #raised = $state(0);
@@ -16,6 +49,7 @@ class Pause {
   constructor(
     readonly delay: number,
     readonly concerns: (path: string) => boolean,
+    readonly turns: PauseTurns,
   ) {}
 
   track(): number {
@@ -24,7 +58,7 @@ class Pause {
 
   restart(): void {
     this.cancel();
-    this.#timer = setTimeout(() => this.raise(), this.delay);
+    this.#timer = setTimeout(() => this.turns.add(this), this.delay);
   }
 
   raise(): void {
@@ -34,6 +68,7 @@ class Pause {
 
   cancel(): void {
     clearTimeout(this.#timer);
+    this.turns.drop(this);
   }
 }
 
@@ -44,6 +79,7 @@ export class SourceTexts {
   /** Not reactive: readers learn of changes through `settled`, and not at every keystroke. */
   readonly #texts = new Map<string, string>();
   readonly #pauses: Pause[] = [];
+  readonly #turns = new PauseTurns();
 
   constructor(project: Project, buffers: Buffers) {
     this.#project = project;
@@ -72,7 +108,7 @@ export class SourceTexts {
    * these have paused for `delay` ms, and every other change at once.
    */
   settled(delay: number, concerns: (path: string) => boolean): SettledTexts {
-    const pause = new Pause(delay, concerns);
+    const pause = new Pause(delay, concerns, this.#turns);
     this.#pauses.push(pause);
     return () => {
       pause.track();

@@ -34,8 +34,9 @@ export function paragraphWidth(width: string | null): number | null {
 export function columnTrack(column: Column): string {
   if (column.align === "fill") return "minmax(6em, 1fr)";
   const em = column.align === "paragraph" ? paragraphWidth(column.width) : null;
-  // A narrow window makes the grid scroll rather than break a paragraph column's words apart.
-  return em === null ? "minmax(3.2em, auto)" : `minmax(min(${em}em, 6em), ${em}em)`;
+  // A narrow window makes the grid scroll rather than cut a column's texts short or break a
+  // paragraph column's words apart; a wide one leaves a column as wide as its texts, as TeX does.
+  return em === null ? "max-content" : `minmax(min(${em}em, 6em), ${em}em)`;
 }
 
 /** Rules of one boundary in lanes: a rule joins the last lane unless it overlaps one of its rules. */

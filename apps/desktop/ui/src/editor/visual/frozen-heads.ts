@@ -1,5 +1,5 @@
 /**
- * While a mouse button is held in Visual mode, what shows its source stays as it was at the
+ * While a mouse button is held in a rich mode, what shows its source stays as it was at the
  * press, so that the text does not move under the pointer while the user drags. Releasing the
  * button, or leaving the window, lets it follow the cursors again.
  */
@@ -21,6 +21,11 @@ const frozenHeads = StateField.define<readonly number[] | null>({
 /** The heads the drawing follows: those of the last press while the button is held. */
 export function drawnHeads(state: EditorState): readonly number[] {
   return state.field(frozenHeads, false) ?? state.selection.ranges.map((range) => range.head);
+}
+
+/** The heads of the press while a mouse button is held; null otherwise. */
+export function heldHeads(state: EditorState): readonly number[] | null {
+  return state.field(frozenHeads, false) ?? null;
 }
 
 /** Whether the update changed the heads that the drawing follows. */

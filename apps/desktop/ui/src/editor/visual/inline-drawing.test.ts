@@ -321,11 +321,15 @@ describe("markup in blocks mode", () => {
     ["{\\bf bold} {\\large big \\itshape tall} plain", "∙bold ∙big ∙tall plain"],
     ["\\setcounter{page}{3} \\vspace*{2em} \\noindent text \\label{x}", "∙page3∙2em∙text ∙x"],
     ["One\\\\ two\\\\[2pt] three", "One↵two↵three"],
-    ["\\newcommand{\\me}{Ada}\\def\\you{Bo} \\enquote{a \\enquote{b} c}", "∙meAda∙youBo“a ‘b’ c”"],
+    // A definition shows as it is written.
+    [
+      "\\newcommand{\\me}{Ada}\\def\\you{Bo} \\enquote{a \\enquote{b} c}",
+      "\\newcommand{\\me}{Ada}\\def\\you{Bo} “a ‘b’ c”",
+    ],
     // A test's compared commands are markup with it, also a macro that has a value.
     ["\\ifnum\\me>3 big\\else small\\fi, \\ifx\\me\\you same\\fi", "∙>3 big∙small∙, ∙same∙"],
     ["\\ifcase \\me zero\\fi \\ifdefined\\them there\\fi", "∙zero∙∙there∙"],
-    ["\\def\\two{2}\\ifcase\\two zero\\or one\\else many\\fi", "∙two2∙zero∙one∙many∙"],
+    ["\\def\\two{2}\\ifcase\\two zero\\or one\\else many\\fi", "\\def\\two{2}∙zero∙one∙many∙"],
     // The markup of a stretch that a conditional hides is quieted as its words are.
     ["\\ifcase\\two \\emph{zero}\\or \\vspace{1em}one\\else many\\fi", "∙∙{zero}∙∙1emone∙many∙"],
     // Dots and dashes show as typed.
@@ -636,6 +640,43 @@ describe("a heading's label", () => {
       expect(view.state.selection.main.head).toBe(at("}\\label"));
       view.dispatch({ selection: { anchor: at("Some", 2) }, userEvent: "select.pointer" });
       expect(view.state.selection.main.head).toBe(at("Some", 2));
+    },
+  );
+});
+
+describe("a real document's macros and definitions", () => {
+  const LOGO = String.raw`\DeclareRobustCommand{\logo}{{\fontseries{sbc}\selectfont\boldmath%
+        L\kern-.25em% -.36
+        {\sbox\z@ T%
+         \vbox to\ht\z@{\hbox{\check@mathfonts
+                              \fontsize\sf@size\z@
+                              \math@fontsfalse\selectfont
+                              A}%
+                        \vss}%
+        }%
+        \kern-.15em%
+        \TeX\kern.15em2}}`;
+  const text = `\\documentclass{article}\n\\makeatletter\n${LOGO}\n\\makeatother\n\\begin{document}\n\\renewcommand{\\thefootnote}{\\fnsymbol{footnote}}\n\\section{\\logo-Guide}\n\\logo-Guide in short.\n\n\\LaTeXe{} and \\XeLaTeX{} too.\n\n{\\fontfamily{lmss}\\fontseries{sbc}\\selectfont Sans words}\n\\end{document}\n`;
+
+  it.each(["blocks", "visual"] as const)(
+    "show in %s mode what the macro prints, and a definition line as its source",
+    async (mode) => {
+      const { view, at, put } = await open(mode, text);
+      put(at("\\end{document}"));
+      await vi.waitFor(() =>
+        expect(lineOf(view, at("\\logo-Guide in"))).toBe("LATeX2-Guide in short."),
+      );
+      expect(lineOf(view, at("\\section"))).toMatch(/LATeX2-Guide$/);
+      expect(lineOf(view, at("\\LaTeXe"))).toBe("LaTeX2ε and XeLaTeX too.");
+      // The font commands of the body print nothing either; Blocks mode marks them as it marks
+      // other markup, a dot with what it says.
+      const sans = mode === "blocks" ? "∙lmss∙sbc∙Sans words" : "Sans words";
+      expect(lineOf(view, at("Sans words"))).toBe(sans);
+      if (mode === "blocks")
+        expect(lineOf(view, at("\\renewcommand"))).toBe(
+          "\\renewcommand{\\thefootnote}{\\fnsymbol{footnote}}",
+        );
+      expect(view.state.doc.toString()).toBe(text);
     },
   );
 });

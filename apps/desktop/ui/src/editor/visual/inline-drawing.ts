@@ -53,7 +53,7 @@ import { pushRight } from "./right-aligned";
 import { headingEnter, wrapKeeping } from "./wrap-keeping";
 import { revealedItem, revealItem, typedOf, typedRanges } from "./typed-ranges";
 import { foundItem, foundOf } from "./found-ranges";
-import { drawnHeads, frozenHeadsOf, headsThawed } from "./frozen-heads";
+import { drawnHeads, frozenHeadsOf, headsThawed, heldHeads } from "./frozen-heads";
 import { searchFinding } from "./search-finding";
 import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
@@ -223,9 +223,15 @@ class Drawing {
     return this.mode === "visual" && item.kind !== "style" && onOpenGap(this.view.state, item.from);
   }
 
-  /** An editor without the focus, such as an included file shown in place, reveals nothing. */
+  /**
+   * An editor without the focus, such as an included file shown in place, reveals nothing; while
+   * a mouse button is held, what the press found stays revealed, so that a drag doesn't reflow.
+   */
   private get selection(): EditorSelection {
-    return this.view.hasFocus ? this.view.state.selection : NO_SELECTION;
+    if (!this.view.hasFocus) return NO_SELECTION;
+    const held = heldHeads(this.view.state);
+    if (!held || held.length === 0) return this.view.state.selection;
+    return EditorSelection.create(held.map((head) => EditorSelection.cursor(head)));
   }
 
   private hide(from: number, to: number): void {
@@ -961,6 +967,7 @@ export function inlineDrawing(mode: RichMode): Extension {
           hoverCards(),
           EditorView.scrollMargins.of(() => ({ top: 40, bottom: 72 })),
         ]
-      : [hoverCards(true), multiLineSetups(), headingEnter()];
+      : // A press holds the drawing here too, so that a drag selects what the pointer passes.
+        [hoverCards(true), multiLineSetups(), headingEnter(), frozenHeadsOf()];
   return [visualItems, plugin, clickAfterHeading, root];
 }

@@ -344,6 +344,11 @@ describe("cell display", () => {
         { text: "1a", muted: false },
       ],
     ],
+    [
+      "\\begin{tabular}[t]{@{}c@{}} n1 \\\\ \\hline n2 \\& m \\end{tabular}",
+      [{ text: "n1 " }, { kind: "break" }, { text: "n2 & m", muted: false }],
+    ],
+    ["\\begin{tabular}{c} open", [{ text: "\\begin{tabular}{c}", muted: true }, { text: " open" }]],
   ])("reads %j", (content, pieces) => {
     const macros = (name: string) => ({ empty: "", lang: "1" })[name];
     expect(cellPieces(content, macros)).toMatchObject(pieces);

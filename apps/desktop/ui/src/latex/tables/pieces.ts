@@ -149,6 +149,16 @@ const IGNORED = new Set(
     " ",
   ),
 );
+/** The arguments before the body of a table that a cell may hold. */
+const NESTED_TABLES: Record<string, string> = {
+  tabular: "om",
+  array: "om",
+  "tabular*": "mom",
+  tabularx: "mom",
+  tabulary: "mom",
+};
+const NESTED_RULES =
+  /\\(?:hline|toprule|midrule|bottomrule)(?![a-zA-Z@])|\\c(?:mid)?rule(?:\[[^\]]*\])?(?:\([^)]*\))?\{[^}]*\}/g;
 const BREAKS = new Set(["\\", "newline", "linebreak", "tabularnewline"]);
 const TO_EM: Record<string, number> = { cm: 2.845, mm: 0.2845, pt: 0.1, em: 1, in: 7.227 };
 
@@ -251,6 +261,30 @@ class Reader {
         at = end;
       }
     }
+  }
+
+  /**
+   * A table nested in a cell, from the argument of its `\\begin` on: its cells one after another
+   * and its rows on lines of their own, as it prints. Null when it isn't closed within `to`.
+   */
+  nestedTable(at: number, to: number, style: Style): number | null {
+    const environment = this.args(at, "m", to);
+    const pattern = environment && NESTED_TABLES[environment[0][0].trim()];
+    const spec = pattern ? this.args(environment[1], pattern, to) : null;
+    if (!environment || !spec) return null;
+    const ending = `\\end{${environment[0][0].trim()}}`;
+    const close = this.text.indexOf(ending, spec[1]);
+    if (close < 0 || close + ending.length > to) return null;
+    const inner = this.text
+      .slice(spec[1], close)
+      .replace(NESTED_RULES, "")
+      .replace(/(^|[^\\])&/g, "$1 ");
+    const reader = new Reader(inner, this.macros, this.units);
+    reader.expansions = this.expansions;
+    reader.read(0, inner.length, style);
+    this.expansions = reader.expansions;
+    this.pieces.push(...reader.pieces);
+    return close + ending.length;
   }
 
   /** Blanks after a control word, such as `\\or`, are no text. */
@@ -375,6 +409,10 @@ class Reader {
         this.pieces.push({ kind: "rule", width: Math.round(Number(w[1]) * TO_EM[w[2]] * 10) / 10 });
       }
       return read[1];
+    }
+    if (name === "begin") {
+      const after = this.nestedTable(end, to, style);
+      if (after !== null) return after;
     }
     if (name === "ifcase" || name === "ifnum") {
       const after = this.conditional(name, at, end, to, style);

@@ -10,6 +10,7 @@ import { CITATION_COMMANDS, REFERENCE_COMMANDS } from "../syntax/vocabulary";
 import { DECLARATIONS, declare } from "./declarations";
 import { SETUP_COMMANDS } from "./group-counts";
 import { contentRange, textNode, type RenderNode } from "./items";
+import { printedBody } from "./macro-body";
 import { setupDetail } from "./setup-details";
 import type { Rule, Scope, Walker } from "./walker";
 
@@ -127,7 +128,7 @@ function valueMacro(
     return declare(walker, from, to, words, scope);
 
   const range = { from, to: walker.afterEmptyGroup(to) };
-  const nodes = walker.render(definition.body);
+  const nodes = walker.render(printedBody(definition.body));
   if (!nodes.every((node) => node.kind === "text")) return walker.nodes(range, nodes, definition);
   const text = nodes.map((node) => node.text).join("");
   return walker.add({
@@ -153,5 +154,6 @@ export const userMacro: Rule = (walker, start, scope) => {
     use.args.map((argument) => argument.text),
     use.options[0]?.text,
   );
-  return walker.nodes(use, walker.render(body.replace(/(?<!\\)#[1-9]/g, "")), definition);
+  const printed = printedBody(body.replace(/(?<!\\)#[1-9]/g, ""));
+  return walker.nodes(use, walker.render(printed), definition);
 };

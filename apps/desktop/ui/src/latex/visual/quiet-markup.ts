@@ -49,24 +49,17 @@ function braces({ from, to }: Range): Range[] {
   ];
 }
 
-/** A definition keeps its name in sight, without backslash or braces, and a one-line body. */
-function definitionPieces(scanner: Scanner, name: string): { hidden: Range[]; end: number } | null {
-  const site = readDefinitionAt(scanner, { name, from: 0, to: 1 + name.length });
-  if (!site) return null;
-  const { from, to } = site.nameRange;
-  const hidden = scanner.text[from] === "{" ? braces(site.nameRange) : [];
-  const backslash = scanner.text.indexOf("\\", from);
-  if (backslash >= 0 && backslash < to) hidden.push({ from: backslash, to: backslash + 1 });
-  for (const body of site.bodies) if (!body.text.includes("\n")) hidden.push(...braces(body));
-  return { hidden, end: site.to };
+/** Whether `source` starts with a definition, which reads well only as it is written. */
+function isDefinition(scanner: Scanner, name: string): boolean {
+  return readDefinitionAt(scanner, { name, from: 0, to: 1 + name.length }) !== null;
 }
 
 /**
  * The pieces of the command at the start of `source`, positions within it: its name becomes a
  * dot, or "↵" for `\\` with its option. The braces go from the arguments of commands that say
- * something, such as `\setcounter{page}{3}`, and from a definition's name and one-line body. A
- * test's compared commands go with its name, as in `\ifnum\mode`. One blank after the command
- * goes too. Null for a text that doesn't start with a command's name.
+ * something, such as `\setcounter{page}{3}`. A test's compared commands go with its name, as in
+ * `\ifnum\mode`. One blank after the command goes too. Null for a text that doesn't start with a
+ * command's name, and for a definition, which shows as it is written.
  */
 export function quietMarkup(source: string): QuietMarkup | null {
   const scanner = new Scanner(source);
@@ -82,8 +75,8 @@ export function quietMarkup(source: string): QuietMarkup | null {
   const tested = testedEnd(source);
   if (tested !== null)
     return withBlank(source, { sign, hidden: [{ from: nameEnd, to: tested }] }, tested);
-  const definition = definitionPieces(scanner, name);
-  if (definition) return withBlank(source, { sign, hidden: definition.hidden }, definition.end);
+  // A name without its backslash beside its value, as `∙modeO`, would read as words.
+  if (isDefinition(scanner, name)) return null;
   const shown = SHOWN_ARGUMENTS.get(name);
   const read = shown ? scanner.arguments(nameEnd, `oo${"m".repeat(shown)}`) : null;
   if (!read) return withBlank(source, { sign, hidden: [] }, nameEnd);

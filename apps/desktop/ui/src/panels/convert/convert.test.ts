@@ -38,6 +38,7 @@ function inspection(changes: Partial<ExportInspection> = {}): ExportInspection {
     equations: 0,
     numberedEquations: 0,
     tables: 0,
+    mergedTables: 0,
     figures: 0,
     missingFigures: [],
     pdfFigures: [],
@@ -119,6 +120,17 @@ describe("what an export keeps and loses", () => {
     expect(cantKeep(found, "markdown")).not.toContain(
       "Equation numbering. Numbers are written after each equation instead.",
     );
+  });
+
+  it("names merged cells only where the format splits them", () => {
+    const merged = inspection({ tables: 3, mergedTables: 2 });
+    expect(cantKeep(merged, "markdown")).toContain(
+      "Merged cells in 2 tables. Markdown splits them into single cells.",
+    );
+    for (const format of ["docx", "html", "epub"] as const) {
+      expect(cantKeep(merged, format).join("\n")).not.toMatch(/Merged cells/);
+    }
+    expect(cantKeep(inspection({ tables: 3 }), "markdown").join("\n")).not.toMatch(/Merged/);
   });
 
   it("counts what travels, in the format's words", () => {

@@ -191,6 +191,11 @@ export function cantKeep(inspection: ExportInspection, format: ExportFormat): st
   for (const path of inspection.vectorFigures) {
     lines.push(`${path}. EPS figures can't be shown in ${label}.`);
   }
+  if (inspection.mergedTables > 0 && format === "markdown") {
+    lines.push(
+      `Merged cells in ${count(inspection.mergedTables, "table")}. Markdown splits them into single cells.`,
+    );
+  }
   if (inspection.numberedEquations > 0 && format !== "markdown") {
     lines.push("Equation numbering. Numbers are written after each equation instead.");
   }

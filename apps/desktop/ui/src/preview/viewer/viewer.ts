@@ -37,6 +37,8 @@ export class PdfViewer {
   /** How the last change of zoom wants the place kept, until a layout has done so. */
   #anchor: Anchor = keepTop;
   #highlight: SyncTarget | null = null;
+  /** The layout that shows the marks of `#highlight`. */
+  #highlighted: Layout | null = null;
   #toReveal: SyncTarget | null = null;
   #opens = 0;
   #laidOutFor: Size = { width: 0, height: 0 };
@@ -97,6 +99,9 @@ export class PdfViewer {
 
   /** Marks where a source line was typeset; null removes the marks. */
   highlight(target: SyncTarget | null): void {
+    // The editor asks at every keystroke; marks drawn anew would have the page drawn anew too.
+    if (sameTarget(target, this.#highlight) && this.#highlighted === this.#shown) return;
+    this.#highlighted = this.#shown;
     if (this.#highlight) this.#shown?.slots[this.#highlight.page - 1]?.markSource([]);
     this.#highlight = target;
     if (target) this.#shown?.slots[target.page - 1]?.markSource(target.rects);
@@ -209,4 +214,9 @@ export class PdfViewer {
     clearTimeout(this.#resizeTimer);
     this.#resizeTimer = setTimeout(() => void this.layOut(), before.width === 0 ? 0 : RESIZE_MS);
   }
+}
+
+function sameTarget(one: SyncTarget | null, other: SyncTarget | null): boolean {
+  if (one === other) return true;
+  return one?.page === other?.page && JSON.stringify(one?.rects) === JSON.stringify(other?.rects);
 }

@@ -279,7 +279,8 @@ export class BuildLoop {
     this.#turns.reported = turn;
     const { status, durationMs, backend, preambleCached } = outcome;
     this.lastBuild = { status, durationMs, backend, preambleCached };
-    this.problems = problems;
+    // The same problems again would have every editor draw its marks anew.
+    if (JSON.stringify(problems) !== JSON.stringify(this.problems)) this.problems = problems;
     if (turn === this.#turns.started) this.#comeToRest();
     await this.missingPackages.update(problems);
   }

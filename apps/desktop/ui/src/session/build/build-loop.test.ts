@@ -47,6 +47,17 @@ function openLoop(root: string | null = "main.tex", source: Partial<BuildSource>
   return { core, loop, refreshes, answerWith, settled, build, shown };
 }
 
+test("a build with the same problems as the one before leaves them as they were", async () => {
+  const { loop, build } = openLoop();
+  const failing = { ...FAILED, console: "a\nb\nc\nd\n" };
+  await build(failing);
+  const first = loop.problems;
+  await build(failing);
+  expect(loop.problems).toBe(first);
+  await build({ ...FAILED, console: "a\nb\nc\ne\n" });
+  expect(loop.problems.map(({ message }) => message)).toEqual(["b c e"]);
+});
+
 test("the last good PDF outlasts failures, and follows builds whose numbers start again", async () => {
   const { loop, build, shown } = openLoop();
   await build({ build: 7, pdf: "seventh" });

@@ -1,17 +1,18 @@
 import { computeDocument } from "@/latex/document/model";
 import type { DocumentModel, MatterCommand } from "@/latex/document/types";
-import { scanFile } from "@/latex/outline/file-scan";
 import { buildOutline, type Outline, type OutlineEntry } from "@/latex/outline/outline";
 import { readTitle } from "@/latex/readers/outline";
-import { countWords } from "@/latex/readers/word-count";
-import { cachedPerFile } from "../per-file-cache";
 import type { Project } from "../project.svelte";
 import { isLatex, type SettledTexts, type SourceTexts } from "../source-texts.svelte";
 import { DefinitionsAggregator, type ProjectDefinitions } from "./definitions";
+import { inWorker, ReadAside } from "./read-aside.svelte";
+import { TEXT_READERS } from "./text-readers";
 import { countDocument, type DocumentWords } from "./word-count";
 
 const OUTLINE_DELAY_MS = 150;
 const DEFINITIONS_DELAY_MS = 250;
+/** As the definitions, but worked out in a turn of its own after them. */
+const MODEL_DELAY_MS = 250;
 const WORDS_DELAY_MS = 400;
 
 const NO_OUTLINE: Outline = { entries: [], starts: new Map() };
@@ -28,21 +29,22 @@ export class Structure {
   readonly title: string;
 
   readonly #project: Project;
-  readonly #scan = cachedPerFile(scanFile);
+  readonly #scan = new ReadAside(TEXT_READERS.scan, inWorker("scan")).get;
   readonly #outlineTexts: SettledTexts;
 
   constructor(project: Project, sources: SourceTexts, active: () => string | null) {
     this.#project = project;
     this.#outlineTexts = sources.settled(OUTLINE_DELAY_MS, isLatex);
     const definitionTexts = sources.settled(DEFINITIONS_DELAY_MS, isLatex);
+    const modelTexts = sources.settled(MODEL_DELAY_MS, isLatex);
     const wordTexts = sources.settled(WORDS_DELAY_MS, isLatex);
     const aggregator = new DefinitionsAggregator();
-    const count = cachedPerFile(countWords);
+    const count = new ReadAside(TEXT_READERS.words, inWorker("words")).get;
 
     this.definitions = $derived(aggregator.update(definitionTexts(), project.root));
     this.model = $derived.by(() => {
       const { root } = project;
-      const texts = definitionTexts();
+      const texts = modelTexts();
       const { definitions } = this.definitions;
       return root === null
         ? null

@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { openSession } from "@test/session";
-import { describe, expect, it } from "vitest";
+import type { Session } from "@/session/session.svelte";
+import { describe, expect, it, onTestFinished, vi } from "vitest";
 import { DefinitionsAggregator } from "./definitions";
 import { includesOf } from "./include-graph";
 
@@ -59,5 +60,37 @@ describe("the document as a whole", () => {
     core.put("a.tex", "One two $x$");
     await changedOutside({ kind: "modified", path: "a.tex" });
     expect(session.structure.words).toMatchObject({ total: 3, parts: { inlineMath: 1 } });
+  });
+
+  it("follows a paused edit in every answer, once the key's frame is drawn", async () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal("requestAnimationFrame", (step: FrameRequestCallback) => frames.push(step));
+    onTestFinished(() => void vi.unstubAllGlobals());
+    const edited = {
+      "main.tex": SWITCHED["main.tex"].replace("Fonts", "Faces"),
+      "english.tex": `${SWITCHED["english.tex"]}\n\\section{More \\hello} Four five.`,
+      "german.tex": SWITCHED["german.tex"],
+    };
+    const answers = ({ structure }: Session) => ({
+      outline: structure.outline.entries.map(({ label }) => label),
+      contents: structure.model?.contents.map(({ title }) => title),
+      words: structure.words,
+    });
+    const fresh = answers((await openSession(edited)).session);
+    const { session } = await openSession(SWITCHED, ["english.tex", "main.tex"]);
+    const before = answers(session);
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    onTestFinished(() => void vi.useRealTimers());
+
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "s" }));
+    session.buffers.edit("english.tex", edited["english.tex"]);
+    session.buffers.edit("main.tex", edited["main.tex"]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(answers(session)).toEqual(before);
+
+    for (const frame of frames.splice(0)) frame(0);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(answers(session)).toEqual(fresh);
+    expect(fresh.outline).toEqual(["Contents", "On Faces", "More Hello"]);
   });
 });

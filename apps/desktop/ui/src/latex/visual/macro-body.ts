@@ -1,0 +1,31 @@
+// What a macro's body prints, for showing it in the text: its spacing and font commands print nothing.
+
+/** A length as TeX reads one after `\kern`: a number with its unit, or a register. */
+const LENGTH = String.raw`-?\s*(?:\d*\.?\d+\s*(?:true\s*)?(?:em|ex|pt|mm|cm|in|bp|pc|sp|mu|dd|cc)|(?:\\[a-zA-Z@]+){1,2})`;
+const GROUP = String.raw`\{[^{}]*\}`;
+const REGISTER = String.raw`\\[a-zA-Z@]+`;
+
+const SILENT = new RegExp(
+  [
+    // A comment takes its line break and the blanks that start the next line.
+    String.raw`(?<!\\)%[^\n]*(?:\n[ \t]*)?`,
+    String.raw`\\(?:kern|mkern|hskip|vskip|mskip|raise|lower|moveleft|moveright)\s*${LENGTH}`,
+    String.raw`\\font(?:series|family|shape|encoding)\s*${GROUP}`,
+    String.raw`\\fontsize\s*(?:${GROUP}|${REGISTER})\s*(?:${GROUP}|${REGISTER})`,
+    // A box that is set aside prints nothing; the content of one that is drawn stays.
+    String.raw`\\(?:sbox|setbox)\s*(?:${REGISTER}|${GROUP})\s*=?\s*(?:${GROUP}|[^\s\\{}])`,
+    String.raw`\\[hv]box\s*to\s*${LENGTH}`,
+    String.raw`\\(?:ht|wd|dp)\s*${REGISTER}`,
+    String.raw`\\[hv]space\*?\s*${GROUP}`,
+    String.raw`\\(?:[hv]ss|[hv]fil+|[hv]box|selectfont|boldmath|unboldmath|check@mathfonts|math@fontsfalse|leavevmode|nobreak|ignorespaces|xspace|m@th|relax|z@)(?![a-zA-Z@])`,
+  ].join("|"),
+  "g",
+);
+
+/**
+ * The body without the commands that only space, size or set the type, with their arguments,
+ * and without comments; a control word removed takes the blanks after it, as in TeX.
+ */
+export function printedBody(body: string): string {
+  return body.replace(new RegExp(`(?:${SILENT.source})[ \\t\\n]*`, "g"), "");
+}
