@@ -303,6 +303,26 @@ TEST_F(ExportProject, RulesBetweenRowsLeaveNoColumnNumbersInTheText) {
   EXPECT_THAT(text, AllOf(HasSubstr("| c "), HasSubstr("| e "), Not(HasSubstr("1-2"))));
 }
 
+TEST_F(ExportProject, ThePreamblesSetupIsNoLossButWhatItsTitlePageSaysIs) {
+  // Pandoc skips most packages' settings; they shape the PDF's pages and hold no words.
+  project.write("main.tex",
+                "\\documentclass{article}\\usepackage{geometry,polyglossia,tikz}\n"
+                "\\geometry{margin=1in}\\usetikzlibrary{arrows}\n"
+                "\\makeatletter\\def\\x{\\relax}\\makeatother\n"
+                "\\setotherlanguages{german,french}\n"
+                "\\title{The \\frob{x} Paper}\n"
+                "\t\\urlstyle{same}\\author{\xC3\x9Cmit \\blah}\n"
+                "\\begin{document}\\textlangle{}\n\\maketitle\nHi \\gone{x}.\n"
+                "\\end{document}\n");
+  const TempFolder scratch;
+  std::vector<std::string> lost;
+  for (const LostConstruct& item : inspect_export(prepare(scratch.path())).lost) {
+    lost.push_back(fmt::format("{} {}", item.label, item.location.value_or("-")));
+  }
+  EXPECT_THAT(lost, ElementsAre("\\frob main.tex, line 5", "\\blah main.tex, line 6",
+                                "\\textlangle main.tex, line 7", "\\gone main.tex, line 9"));
+}
+
 TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {
   project.write("-Lx.tex", "\\documentclass{article}\\begin{document}Plain\\end{document}");
   const TempFolder scratch;
