@@ -502,13 +502,20 @@ TEST_F(ExportProject, HandWrittenLabelsShowAsTheyDoInThePdf) {
     std::vector<const char*> shown;  // as pdftotext reads the PDF and GitHub Markdown writes it
   } cases[] = {
       {"",
-       "\\bibitem[Al]{a} Ada.\n\\bibitem{b} Bob.\n\\bibitem[Zed]{z} Zoe.\n\\bibitem{d} Dan.\n",
-       "See \\cite{a}, \\cite{b,z} and \\cite{d}.",
-       {"See [Al], [1, Zed] and [2].", "[Al] Ada.", "[1] Bob.", "[Zed] Zoe.", "[2] Dan."}},
+       "\\bibitem[Al]{a} Ada.\n\\bibitem{b} Bob.\n\\bibitem[Zed]{z} Zoe.\n\\bibitem{d} Dan.\n"
+       "\\bibitem[{[x]}]{x} Xia.\n",
+       "See \\cite{a}, \\cite{b,z} and \\cite{d}; \\cite{x}.",
+       {"See [Al], [1, Zed] and [2]; [[x]].", "[Al] Ada.", "[1] Bob.", "[Zed] Zoe.", "[2] Dan.",
+        "[[x]] Xia."}},
+      // The full author list after the year is what natbib's own styles write for three or more.
       {"\\usepackage{natbib}",
-       "\\bibitem[Cy and Dee(2001)]{c} Cy and Dee.\n",
-       "As \\citet{c} and \\citep{c} say.",
-       {"As Cy and Dee (2001) and (Cy and Dee, 2001) say."}},
+       "\\bibitem[Cy and Dee(2001)]{c} Cy and Dee.\n"
+       "\\bibitem[Jones et~al.(1990)Jones, Baker, and Williams]{j} Jones.\n"
+       "\\bibitem[{Ames (Jr.)}(1999)]{m} Ames.\n",
+       "As \\citet{c} and \\citep{c} say, and \\citet{j} and \\citep{m}.",
+       {"As Cy and Dee (2001) and (Cy and Dee, 2001) say, and Jones et al. (1990) and (Ames (Jr.), "
+        "1999).",
+        "Jones."}},
   };
   for (const auto& [preamble, entries, text, shown] : cases) {
     SCOPED_TRACE(entries);
