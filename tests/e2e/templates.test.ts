@@ -295,6 +295,27 @@ function reachable(selectors: string[]): Record<string, boolean> {
   return seen;
 }
 
+/** Whether `end`, where the text in `selector` last has it, lies inside the box that holds it. */
+function showsItsEnd(selector: string, end: string): boolean {
+  const element = document.querySelector(selector);
+  if (!element) return false;
+  const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  let found: { node: Node; at: number } | undefined;
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const at = (node.textContent ?? "").lastIndexOf(end);
+    if (at >= 0) found = { node, at };
+  }
+  if (!found) return false;
+  const range = document.createRange();
+  range.setStart(found.node, found.at);
+  range.setEnd(found.node, found.at + end.length);
+  const text = range.getBoundingClientRect();
+  // The element that clips the text is the one that holds it.
+  const box = (found.node.parentElement ?? element).getBoundingClientRect();
+  // Text cut off behind an ellipsis is laid out with no width.
+  return text.width > 0 && text.left >= box.left - 1 && text.right <= box.right + 1;
+}
+
 test("the new project dialog keeps its controls in reach at either width", async ({
   start,
   desktop,
@@ -326,6 +347,8 @@ test("the new project dialog keeps its controls in reach at either width", async
       DIALOG,
     );
     expect(sideways).toEqual([]);
+    // The end of a long location, the project's own folder, stays in sight.
+    expect(await orvu.browser.execute(showsItsEnd, `${DIALOG} .location`, "/Untitled")).toBe(true);
   }
   await screenshots(orvu, "new-project");
 });

@@ -61,6 +61,24 @@ std::string latex_to_plain_text(std::string_view latex) {
   return collapse_whitespace(plain);
 }
 
+/// Where `wanted` first stands in `text` from `from` on outside braces, as TeX reads the end of an
+/// optional argument or natbib the parts of a label.
+size_t find_outside_braces(std::string_view text, char wanted, size_t from = 0) {
+  int depth = 0;
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '{') {
+      ++depth;
+    } else if (text[i] == '}') {
+      --depth;
+    } else if (text[i] == wanted && depth <= 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 std::vector<BibItem> read_bib_items(std::string_view text) {
   std::vector<BibItem> items;
   constexpr std::string_view command = "\\bibitem";
@@ -72,7 +90,7 @@ std::vector<BibItem> read_bib_items(std::string_view text) {
     rest = trim_start(rest);
     std::optional<std::string_view> label;
     if (rest.starts_with('[')) {
-      const size_t close = rest.find(']');
+      const size_t close = find_outside_braces(rest, ']');
       if (close == std::string_view::npos) continue;
       label = rest.substr(1, close - 1);
       rest = rest.substr(close + 1);
@@ -82,11 +100,14 @@ std::vector<BibItem> read_bib_items(std::string_view text) {
 
     BibItem item{.key = std::string(trim(key->first))};
     if (label) {
+      // natbib's "Jones et~al.(1990)Jones, Baker, and Williams": the citation's authors, the year,
+      // and the full list that only the starred commands show.
       const std::string_view trimmed = trim(*label);
-      const size_t open = trimmed.rfind('(');
-      if (trimmed.ends_with(')') && open != std::string_view::npos) {
+      const size_t open = find_outside_braces(trimmed, '(');
+      const size_t close = find_outside_braces(trimmed, ')', open);
+      if (open != std::string_view::npos && close != std::string_view::npos) {
         const std::string_view authors = trim(trimmed.substr(0, open));
-        const std::string_view year = trim(trimmed.substr(open + 1, trimmed.size() - open - 2));
+        const std::string_view year = trim(trimmed.substr(open + 1, close - open - 1));
         if (!authors.empty()) item.authors = latex_to_plain_text(authors);
         if (!year.empty()) item.year = latex_to_plain_text(year);
       }

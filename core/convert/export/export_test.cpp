@@ -303,6 +303,26 @@ TEST_F(ExportProject, RulesBetweenRowsLeaveNoColumnNumbersInTheText) {
   EXPECT_THAT(text, AllOf(HasSubstr("| c "), HasSubstr("| e "), Not(HasSubstr("1-2"))));
 }
 
+TEST_F(ExportProject, ThePreamblesSetupIsNoLossButWhatItsTitlePageSaysIs) {
+  // Pandoc skips most packages' settings; they shape the PDF's pages and hold no words.
+  project.write("main.tex",
+                "\\documentclass{article}\\usepackage{geometry,polyglossia,tikz}\n"
+                "\\geometry{margin=1in}\\usetikzlibrary{arrows}\n"
+                "\\makeatletter\\def\\x{\\relax}\\makeatother\n"
+                "\\setotherlanguages{german,french}\n"
+                "\\title{The \\frob{x} Paper}\n"
+                "\t\\urlstyle{same}\\author{\xC3\x9Cmit \\blah}\n"
+                "\\begin{document}\\textlangle{}\n\\maketitle\nHi \\gone{x}.\n"
+                "\\end{document}\n");
+  const TempFolder scratch;
+  std::vector<std::string> lost;
+  for (const LostConstruct& item : inspect_export(prepare(scratch.path())).lost) {
+    lost.push_back(fmt::format("{} {}", item.label, item.location.value_or("-")));
+  }
+  EXPECT_THAT(lost, ElementsAre("\\frob main.tex, line 5", "\\blah main.tex, line 6",
+                                "\\textlangle main.tex, line 7", "\\gone main.tex, line 9"));
+}
+
 TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {
   project.write("-Lx.tex", "\\documentclass{article}\\begin{document}Plain\\end{document}");
   const TempFolder scratch;
@@ -482,13 +502,20 @@ TEST_F(ExportProject, HandWrittenLabelsShowAsTheyDoInThePdf) {
     std::vector<const char*> shown;  // as pdftotext reads the PDF and GitHub Markdown writes it
   } cases[] = {
       {"",
-       "\\bibitem[Al]{a} Ada.\n\\bibitem{b} Bob.\n\\bibitem[Zed]{z} Zoe.\n\\bibitem{d} Dan.\n",
-       "See \\cite{a}, \\cite{b,z} and \\cite{d}.",
-       {"See [Al], [1, Zed] and [2].", "[Al] Ada.", "[1] Bob.", "[Zed] Zoe.", "[2] Dan."}},
+       "\\bibitem[Al]{a} Ada.\n\\bibitem{b} Bob.\n\\bibitem[Zed]{z} Zoe.\n\\bibitem{d} Dan.\n"
+       "\\bibitem[{[x]}]{x} Xia.\n",
+       "See \\cite{a}, \\cite{b,z} and \\cite{d}; \\cite{x}.",
+       {"See [Al], [1, Zed] and [2]; [[x]].", "[Al] Ada.", "[1] Bob.", "[Zed] Zoe.", "[2] Dan.",
+        "[[x]] Xia."}},
+      // The full author list after the year is what natbib's own styles write for three or more.
       {"\\usepackage{natbib}",
-       "\\bibitem[Cy and Dee(2001)]{c} Cy and Dee.\n",
-       "As \\citet{c} and \\citep{c} say.",
-       {"As Cy and Dee (2001) and (Cy and Dee, 2001) say."}},
+       "\\bibitem[Cy and Dee(2001)]{c} Cy and Dee.\n"
+       "\\bibitem[Jones et~al.(1990)Jones, Baker, and Williams]{j} Jones.\n"
+       "\\bibitem[{Ames (Jr.)}(1999)]{m} Ames.\n",
+       "As \\citet{c} and \\citep{c} say, and \\citet{j} and \\citep{m}.",
+       {"As Cy and Dee (2001) and (Cy and Dee, 2001) say, and Jones et al. (1990) and (Ames (Jr.), "
+        "1999).",
+        "Jones."}},
   };
   for (const auto& [preamble, entries, text, shown] : cases) {
     SCOPED_TRACE(entries);

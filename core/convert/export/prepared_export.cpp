@@ -126,6 +126,56 @@ std::optional<SkippedPiece> read_skipped(std::string_view message) {
   return piece;
 }
 
+/// Where Pandoc's "line 3 column 24" stands in `text`. Pandoc counts characters, not bytes, and
+/// a tab takes it to the column after the next multiple of four.
+std::optional<size_t> offset_of(std::string_view text, size_t line, size_t column) {
+  size_t at = 0;
+  for (size_t number = 1; number < line; ++number) {
+    at = text.find('\n', at);
+    if (at == text.npos) return std::nullopt;
+    ++at;
+  }
+  for (size_t reached = 1; reached < column && at < text.size() && text[at] != '\n';) {
+    const char c = text[at++];
+    if (c == '\t') {
+      reached = (reached - 1) / 4 * 4 + 5;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      // A character's continuation bytes follow its first.
+      while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+      ++reached;
+    }
+  }
+  return at;
+}
+
+/// Whether a piece that ends at `position` ("main.tex line 3 column 24") stands in the preamble of
+/// `main`, outside every argument: a package's settings, which shape the PDF's pages and hold no
+/// words. What a title page command such as \title holds is in braces, and is the writer's.
+bool is_preamble_setting(std::string_view position, const MainSource& main) {
+  const auto parts = split_once(position, " line ");
+  if (!parts || trim(parts->first) != main.name) return false;
+  const auto words = split_words(parts->second);
+  const auto line = words.empty() ? std::nullopt : parse_number<size_t>(words.front());
+  const auto column = words.size() >= 3 && words[1] == "column" ? parse_number<size_t>(words[2])
+                                                                : std::optional<size_t>(1);
+  if (!line || !column) return false;
+
+  const std::string code = strip_tex_comments(main.text);
+  const auto end = offset_of(code, *line, *column);
+  if (!end || *end > code.find("\\begin{document}")) return false;
+  int depth = 0;
+  for (size_t i = 0; i < *end; ++i) {
+    if (code[i] == '\\') {
+      ++i;
+    } else if (code[i] == '{') {
+      ++depth;
+    } else if (code[i] == '}') {
+      --depth;
+    }
+  }
+  return depth <= 0;
+}
+
 }  // namespace
 
 std::vector<std::string> read_graphics_paths(std::string_view source) {
@@ -157,13 +207,13 @@ std::vector<std::string> read_graphics_paths(std::string_view source) {
   return folders;
 }
 
-std::vector<LostConstruct> collect_lost_constructs(std::string_view log) {
+std::vector<LostConstruct> collect_lost_constructs(std::string_view log, const MainSource& main) {
   std::vector<LostConstruct> lost;
   // Pandoc says some things twice; the same piece at the same place is one loss.
   std::set<std::pair<std::string, std::string>> seen;
   for (const PandocLogEntry& entry : parse_pandoc_log(log)) {
     const auto piece = read_skipped(entry.text);
-    if (!piece) continue;
+    if (!piece || (piece->position && is_preamble_setting(*piece->position, main))) continue;
     if (piece->position &&
         !seen.emplace(std::string(piece->text), std::string(*piece->position)).second) {
       continue;
@@ -215,7 +265,7 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
   }
   prepared.graphics_paths = read_graphics_paths(text);
   prepared.language = document_language(text);
-  prepared.lost = collect_lost_constructs(read.log);
+  prepared.lost = collect_lost_constructs(read.log, {as_argument(prepared.main_name), text});
   return prepared;
 }
 

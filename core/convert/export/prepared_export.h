@@ -38,8 +38,15 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
 /// The folders of the first `\graphicspath` of `text`, outside comments.
 std::vector<std::string> read_graphics_paths(std::string_view text);
 
+/// The main file as Pandoc names it in its log, and its text.
+struct MainSource {
+  std::string name;
+  std::string_view text;
+};
+
 /// The constructs that Pandoc's log says it skipped or couldn't find, each kind once with its
-/// count.
-std::vector<LostConstruct> collect_lost_constructs(std::string_view log);
+/// count; the settings in the preamble of `main` are none.
+std::vector<LostConstruct> collect_lost_constructs(std::string_view log,
+                                                   const MainSource& main = {});
 
 }  // namespace orvu
