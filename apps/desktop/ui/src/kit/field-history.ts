@@ -43,8 +43,8 @@ const stateOf = (field: Field): State => ({
   end: field.selectionEnd ?? field.value.length,
 });
 
-/** Whether the key asks for an undo or a redo. */
-function stepOf(event: KeyboardEvent): "undo" | "redo" | null {
+/** Whether the key asks for an undo (Ctrl+Z) or a redo (Ctrl+Shift+Z, Ctrl+Y). */
+export function historyStep(event: KeyboardEvent): "undo" | "redo" | null {
   if (!(event.ctrlKey || event.metaKey) || event.altKey) return null;
   const key = event.key.toLowerCase();
   if (key === "z" || event.code === "KeyZ") return event.shiftKey ? "redo" : "undo";
@@ -87,7 +87,7 @@ function typed(event: Event): void {
 
 /** Undoes or redoes the field's typing for Ctrl+Z and its kin. Answers whether it used the key. */
 export function fieldHistoryKey(event: KeyboardEvent): boolean {
-  const step = stepOf(event);
+  const step = historyStep(event);
   const field = step && !event.defaultPrevented ? fieldOf(event.target) : null;
   if (!step || !field) return false;
   event.preventDefault();

@@ -1,4 +1,5 @@
 import type { PendingEdits } from "@/editor/pending-edits";
+import { historyStep } from "@/kit/field-history";
 import { applyPreset } from "@/latex/presets/apply";
 import { CITATION_FAMILIES, CITATION_GROUPS } from "@/latex/presets/citation-styles";
 import { emptyMeta, type Author, type DocumentMeta } from "@/latex/presets/meta";
@@ -95,12 +96,8 @@ const TEXT_FIELD =
 
 /** The undo or redo that a key press asks of the file, or null; never from a text field. */
 export function historyKey(event: KeyboardEvent): "undo" | "redo" | null {
-  if (!(event.ctrlKey || event.metaKey) || event.altKey) return null;
   if (event.target instanceof Element && event.target.closest(TEXT_FIELD)) return null;
-  const key = event.key.toLowerCase();
-  if (key === "z" || event.code === "KeyZ") return event.shiftKey ? "redo" : "undo";
-  if ((key === "y" || event.code === "KeyY") && !event.shiftKey) return "redo";
-  return null;
+  return historyStep(event);
 }
 
 /** The citation families by group, for the picker. */
