@@ -11,9 +11,18 @@
 namespace orvu {
 namespace {
 
+/// A document read with a format is read again from the start of the line that holds
+/// `\begin{document}`: whatever comes before it on that line would run a second time.
+bool begins_body_on_own_line(std::string_view preamble) {
+  const size_t line_start = preamble.find_last_of('\n');
+  return trim(preamble.substr(line_start == preamble.npos ? 0 : line_start + 1)).empty();
+}
+
 std::optional<FormatPlan> plan_format(const Build& build, const TexJob& job) {
   const auto preamble = split_preamble(build.main_text);
-  if (job.engine != Engine::Pdflatex || !preamble) return std::nullopt;
+  if (job.engine != Engine::Pdflatex || !preamble || !begins_body_on_own_line(*preamble)) {
+    return std::nullopt;
+  }
   // A format would fix `\jobname` as that of its own dump, and can open only ASCII names.
   const auto is_ascii = [](unsigned char c) { return c < 0x80; };
   if (contains(*preamble, "\\jobname") ||
@@ -119,6 +128,9 @@ class LatexBackend::Run {
   TexRun full_run() {
     warm_pool_.stop_warm_processes();
     if (build_.refresh) return rerun_for_references(std::nullopt);
+    // Without its notes latexmk would still read the log of a halted run, and run biber first on a
+    // .bcf that is no longer there.
+    if (!has_output(".fdb_latexmk")) remove_file(paths_.job_file(".log"));
     // latexmk only watches the files it read last time, so it would miss a new unsaved copy.
     return settled_latexmk(has_output(".fdb_latexmk"));
   }

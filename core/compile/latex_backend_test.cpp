@@ -107,21 +107,25 @@ TEST(LatexBackend, WarmRunsShowEditsAndNameTheLinesOfTheMainFile) {
 TEST(LatexBackend, DocumentsThatAFormatWouldBreakAreBuiltWithoutOne) {
   struct Case {
     const char* root;
-    const char* preamble;
-    const char* body;
+    std::string text;
     const char* shown;
   };
   for (const Case& document : {
            // A format would keep the name of its own dump.
-           Case{"main.tex", "\\edef\\myjob{\\jobname}", "Job \\myjob.", "Job main."},
-           Case{"thèse.tex", "", "Text.", "Text."},
+           Case{"main.tex", article("Job \\myjob.", "\\edef\\myjob{\\jobname}"), "Job main."},
+           Case{"thèse.tex", article("Text."), "Text."},
+           // A format starts reading the document at the start of the line of `\begin{document}`.
+           Case{"main.tex",
+                "\\documentclass{article}\\usepackage{amsmath}\\begin{document}\n"
+                "One line.\n\\end{document}\n",
+                "One line."},
        }) {
     Paper paper;
     paper.root = document.root;
-    paper.write(document.root, article(document.body, document.preamble));
+    paper.write(document.root, document.text);
     for (int build = 0; build < 3; ++build) {
-      EXPECT_THAT(paper.typeset(), HasSubstr(document.shown)) << document.root;
-      EXPECT_FALSE(paper.build().preamble_cached) << document.root;
+      EXPECT_THAT(paper.typeset(), HasSubstr(document.shown)) << document.text;
+      EXPECT_FALSE(paper.build().preamble_cached) << document.text;
       // A format made in the background would be ready for the next build.
       ASSERT_TRUE(eventually([&] { return !dumps_format(paper); }));
     }
@@ -290,6 +294,29 @@ TEST_P(HaltedRunTest, LeavesNothingHalfWrittenForTheNextBuildToTrust) {
   }
   EXPECT_THAT(paper.typeset({{"chapters/intro.tex", intro("Mended.")}}),
               AllOf(HasSubstr("[1]"), HasSubstr("Chapter 2"), HasSubstr("Mended.")));
+}
+
+TEST(LatexBackend, AFirstBuildThatHaltsHoldsUpNoLaterOne) {
+  struct Case {
+    const char* preamble;
+    const char* bibliography;
+  };
+  for (const Case& tools : {
+           Case{"", "\\bibliographystyle{plain}\\bibliography{refs}"},
+           Case{"\\usepackage[backend=biber]{biblatex}\\addbibresource{refs.bib}",
+                "\\printbibliography"},
+       }) {
+    Paper paper;
+    paper.write("refs.bib", "@book{darwin, author={Charles Darwin}, title={Origin}, year=1859}\n");
+    paper.write("chapters/intro.tex", "\\chapter{Intro}\nAs \\cite{darwin} showed.\n\\sectoin\n");
+    paper.write("main.tex", fmt::format("\\documentclass{{report}}\n{}\n\\begin{{document}}\n"
+                                        "\\include{{chapters/intro}}\n{}\n\\end{{document}}\n",
+                                        tools.preamble, tools.bibliography));
+    EXPECT_EQ(paper.build().status, BuildStatus::Failure) << tools.bibliography;
+    paper.write("chapters/intro.tex", "\\chapter{Intro}\nAs \\cite{darwin} showed.\n");
+    EXPECT_THAT(paper.typeset(), AllOf(HasSubstr("[1]"), HasSubstr("Darwin")))
+        << tools.bibliography;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, HaltedRunTest, testing::Values(Engine::Pdflatex, Engine::Xelatex),

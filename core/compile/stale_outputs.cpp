@@ -79,9 +79,15 @@ void trust_intermediates(const BuildPaths& paths) {
 
 void restore_trusted_intermediates(const BuildPaths& paths) {
   const Path trusted = trusted_intermediates_folder(paths);
+  bool removed = false;
   for (const Path& file : kept_files(paths)) {
-    if (!entry_exists(trusted / file)) remove_file(paths.build / file);
+    if (entry_exists(trusted / file)) continue;
+    remove_file(paths.build / file);
+    removed = true;
   }
+  // latexmk would look for what it noted the halted run making, and run biber on a .bcf that is no
+  // longer there in every later build: without its notes it starts again from TeX.
+  if (removed) remove_file(paths.job_file(".fdb_latexmk"));
   walk_folder(trusted, [&](const Path& file, FileKind kind) {
     if (kind == FileKind::File) copy_scratch_file(trusted / file, paths.build / file);
     return true;

@@ -39,8 +39,10 @@ std::optional<std::string> blob(const GitRepo& repo, const std::optional<std::st
 std::optional<IncomingCommit> read_incoming(const GitRepo& repo, const std::string& path) {
   std::error_code error;
   if (!std::filesystem::exists(git_folder(repo) / "MERGE_HEAD", error)) return std::nullopt;
+  // Read unasked during a merge: no signature check, which runs the program that the settings name.
   const std::string output = lossy_utf8(run_git_classified(
-      repo, literal_pathspec_args({"log", "-1", "--format=%an%x1f%at%x1f%s%x1f%h", "MERGE_HEAD"},
+      repo, literal_pathspec_args({"log", "-1", "--no-show-signature",
+                                   "--format=%an%x1f%at%x1f%s%x1f%h", "MERGE_HEAD"},
                                   {path})));
   const auto fields = split_fields<4>(trim_end(output), "\x1f");
   if (!fields) return std::nullopt;

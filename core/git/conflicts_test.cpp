@@ -37,6 +37,19 @@ TEST(Conflicts, GivesTheThreeVersionsTheFileAndTheIncomingCommit) {
   EXPECT_GT(conflict["incoming"]["time"].get<uint64_t>(), 1'600'000'000'000u);
 }
 
+TEST(Conflicts, TellsOfASignedIncomingCommitWithoutTheSignatureProgramThatTheRepositoryNames) {
+  const TestRepository work({{"a.tex", "one\ntwo\n"}});
+  work.start_merge({{"a.tex", "one\nours\n"}}, {{"a.tex", "one\ntheirs\n"}});
+  work.write(".git/MERGE_HEAD", work.signed_copy("MERGE_HEAD") + "\n");
+  const TempFolder tools;
+  const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran"; echo "Good signature")");
+  work.git({"config", "log.showSignature", "true"});
+  work.git({"config", "gpg.program", mark.string()});
+
+  EXPECT_EQ(conflict_of(work, "a.tex")["incoming"]["summary"], "Their edit");
+  EXPECT_FALSE(tools.has("ran"));
+}
+
 TEST(Conflicts, ABinaryFileGivesNoTexts) {
   const TestRepository work({{"a.png", std::string_view("\x89PNG\0a", 6)}, {"b.tex", "base"}});
   work.start_merge({{"a.png", std::string_view("\x89PNG\0b", 6)}, {"b.tex", "ours"}},

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
+#include "git/guard.h"
 #include "git/history.h"
 #include "platform/files.h"
 
@@ -222,16 +223,19 @@ std::pair<uint32_t, uint32_t> parse_hunk_range(std::string_view text) {
   return {read_number(start).value_or(0), read_number(count).value_or(1)};
 }
 
-FileDiff diff_change(const GitRepo& repo, const Change& change) {
+FileDiff diff_change(const GitRepo& given, const Change& change) {
+  // The files as the status sees them: through no monitor or filter that the repository names.
+  const GitRepo repo = without_own_programs(given);
   if (change.kind == ChangeKind::Untracked) return whole_file_diff(repo, change.path);
   if (!run_git(repo, {"rev-parse", "--verify", "--quiet", "HEAD"}).success) {
     return whole_file_diff(repo, change.path);
   }
   std::vector<std::string> paths = {change.path};
   if (change.old_path) paths.push_back(*change.old_path);
+  // The file's own text: a conversion would run a program that the repository's settings name.
   const auto entries = parse_unified_diff(run_git_classified(
-      repo, literal_pathspec_args(with_fixed_prefixes({"diff", "--no-ext-diff", "--no-color",
-                                                       "--relative", "-M", "HEAD"}),
+      repo, literal_pathspec_args(with_fixed_prefixes({"diff", "--no-ext-diff", "--no-textconv",
+                                                       "--no-color", "--relative", "-M", "HEAD"}),
                                   paths)));
   if (entries.empty()) return empty_diff(change.path);
   FileDiff diff = entries.back();
@@ -246,10 +250,13 @@ FileDiff diff_commit_file(const GitRepo& repo, const std::string& rev, const std
   check_revision(rev);
   std::vector<std::string> paths = {path};
   if (old_path) paths.push_back(*old_path);
+  // The file's own text, and no signature check: either would run a program that the repository's
+  // settings name.
   auto entries = parse_unified_diff(run_git_classified(
       repo, literal_pathspec_args(
-                with_fixed_prefixes({"show", "--format=", "--no-ext-diff", "--no-color",
-                                     "--relative", "-M", "--diff-merges=first-parent", rev}),
+                with_fixed_prefixes({"show", "--format=", "--no-show-signature", "--no-ext-diff",
+                                     "--no-textconv", "--no-color", "--relative", "-M",
+                                     "--diff-merges=first-parent", rev}),
                 paths)));
   for (FileDiff& entry : entries) {
     if (entry.path == path) return std::move(entry);

@@ -106,5 +106,26 @@ TEST(Diff, AChangedImageInACommitIsBinaryUnderItsPath) {
   EXPECT_FALSE(std::filesystem::exists(work.path() / "x"));
 }
 
+TEST(Diff, ShowsTheTextItselfAndRunsNoProgramThatTheRepositoryNames) {
+  const TestRepository work(
+      {{"main.tex", "one\ntwo\n"}, {".gitattributes", "*.tex diff=own filter=own\n"}});
+  const std::string id = work.commit({{"main.tex", "one\n2\n"}});
+  const TempFolder tools;
+  const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran"; echo converted)");
+  for (const char* key : {"diff.own.textconv", "filter.own.clean", "core.fsmonitor"}) {
+    work.git({"config", key, mark.string()});
+  }
+  work.write("main.tex", "one\n3\n");
+
+  const FileDiff change =
+      diff_change(work.repo(), {"main.tex", std::nullopt, ChangeKind::Modified});
+  const FileDiff committed = diff_commit_file(work.repo(), id, "main.tex", std::nullopt);
+  ASSERT_EQ(change.hunks.size(), 1u);
+  EXPECT_EQ(change.hunks[0].lines.back().text, "3");
+  ASSERT_EQ(committed.hunks.size(), 1u);
+  EXPECT_EQ(committed.hunks[0].lines.back().text, "2");
+  EXPECT_FALSE(tools.has("ran"));
+}
+
 }  // namespace
 }  // namespace orvu::git

@@ -96,7 +96,10 @@ std::vector<GitCommit> read_git_log(const GitRepo& repo, const std::optional<std
   // With "--follow" Git counts the skipped commits of other files too, so later pages would
   // repeat commits: the file's history is read from its start and the skipped part dropped here.
   const uint64_t count = path ? skip + page : page;
+  // A signature check would run the program that the repository's settings name, and its words
+  // would land among the records.
   Args args = {"log",
+               "--no-show-signature",
                "-z",
                "-M",
                "--numstat",

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "git/diff.h"
 #include "testing/checks.h"
 #include "testing/repository.h"
 
@@ -82,6 +83,25 @@ TEST(History, PagesThroughARenamedFileOnceEach) {
   const auto whole = read_git_log(work.repo(), std::nullopt, 0, 500);
   EXPECT_EQ(whole.size(), 14u);
   EXPECT_TRUE(read_git_log(TestRepository().repo(), std::nullopt, 0, 40).empty());
+}
+
+TEST(History, ReadsSignedCommitsWithoutTheSignatureProgramThatTheRepositoryNames) {
+  const TestRepository work({{"main.tex", "text\n"}});
+  work.commit({{"main.tex", "signed text\n"}}, "Signed");
+  work.git({"reset", "--quiet", work.signed_copy("HEAD")});
+  const TempFolder tools;
+  const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran"; echo "Good signature")");
+  work.git({"config", "log.showSignature", "true"});
+  work.git({"config", "gpg.program", mark.string()});
+
+  const auto commits = read_git_log(work.repo(), std::nullopt, 0, 10);
+  ASSERT_EQ(commits.size(), 2u);
+  EXPECT_EQ(commits[0].summary, "Signed");
+  EXPECT_EQ(commits[1].files.size(), 1u);
+  const FileDiff diff = diff_commit_file(work.repo(), commits[0].id, "main.tex", std::nullopt);
+  ASSERT_EQ(diff.hunks.size(), 1u);
+  EXPECT_EQ(diff.hunks[0].lines.back().text, "signed text");
+  EXPECT_FALSE(tools.has("ran"));
 }
 
 TEST(History, ShowsTextOnlyAndRefusesRevisionsThatAreOptions) {

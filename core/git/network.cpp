@@ -1,5 +1,7 @@
 #include "git/network.h"
 
+#include <algorithm>
+
 #include "git/classify.h"
 #include "git/guard.h"
 #include "git/remotes.h"
@@ -65,10 +67,18 @@ void exchange_with(const GitRepo& repo, const std::string& remote, const Args& a
 void fetch_with_limited_trust(const GitRepo& repo, const std::string& remote,
                               const Transfer& transfer) {
   GitRepo guarded = without_own_programs(repo);
+  const std::vector<std::string> own =
+      own_setting_keys(repo, "^(credential\\..*helper|core\\.alternaterefscommand)$");
   // An empty helper comes last and drops them all, the user's own too: a fetch without them may
   // fail to sign in, and then tells no more than that the server wasn't checked.
-  if (!own_setting_keys(repo, "^credential\\..*helper$").empty()) {
+  if (std::ranges::any_of(own,
+                          [](const std::string& key) { return key.starts_with("credential."); })) {
     guarded.settings.emplace_back("credential.helper", "");
+  }
+  // A repository that borrows another's objects may name a program that lists that one's refs.
+  // Listing none only makes the fetch ask the server for a little more.
+  if (std::ranges::find(own, "core.alternaterefscommand") != own.end()) {
+    guarded.settings.emplace_back("core.alternateRefsCommand", "true");
   }
   const Args args = {
       "fetch", "--progress", "--prune", "--no-recurse-submodules", "--upload-pack=git-upload-pack",

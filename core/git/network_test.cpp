@@ -179,6 +179,23 @@ INSTANTIATE_TEST_SUITE_P(
         OwnProgram{"RemoteProtocol", "ext::MARK", {{"protocol.allow", "always"}}, "unchecked"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Network, ACarefulFetchRunsNoCommandOfItsOwnForTheRefsOfBorrowedObjects) {
+  // A repository may borrow the objects of another, and name a program that lists that one's refs.
+  const TestRepository lender({{"lent.tex", "lent\n"}});
+  work.write(".git/objects/info/alternates", (lender.path() / ".git/objects").string() + "\n");
+  const TempFolder tools;
+  const Path mark = tools.write_script("mark", R"(touch "${0%/*}/ran")");
+  work.git({"config", "core.alternateRefsCommand", mark.string()});
+  push_from_elsewhere({{"theirs.tex", ""}});
+
+  EXPECT_EQ(failure_kind([&] { fetch(repo, transfer, Trust::Limited); }), "no failure");
+  EXPECT_FALSE(tools.has("ran"));
+  EXPECT_THAT(work.git({"log", "--format=%s", "origin/main"}), HasSubstr("Edit"));
+  push_from_elsewhere({{"later.tex", ""}});
+  EXPECT_EQ(failure_kind([&] { fetch(repo, transfer, Trust::Full); }), "no failure");
+  EXPECT_TRUE(tools.has("ran"));
+}
+
 TEST_F(Network, AServersRefusalsAreToldApart) {
   StandIn site("web-site");
   work.git({"remote", "set-url", "origin", site.text("http") + "/thesis.git"});

@@ -1,6 +1,7 @@
 #include "project/project.h"
 
 #include "base/text.h"
+#include "platform/desktop.h"
 #include "platform/environment.h"
 #include "platform/folders.h"
 #include "platform/replace_file.h"
@@ -39,6 +40,18 @@ Path project_save_target(const Path& project, std::string_view path) {
 
 void write_project_text(const Path& project, std::string_view path, std::string_view contents) {
   const Path target = project_save_target(project, path);
+  naming_file(path, [&] { replace_file(target, contents, ".saving"); });
+}
+
+void trash_and_write_project_text(const Path& project, std::string_view path,
+                                  std::string_view contents) {
+  const Path target = project_save_target(project, path);
+  try {
+    move_to_trash(target);
+  } catch (const Error& error) {
+    throw Error("Couldn't move {} to the Trash: {}", path, error.what());
+  }
+  // Written at the target, since the link now leads to nothing until the text is there.
   naming_file(path, [&] { replace_file(target, contents, ".saving"); });
 }
 

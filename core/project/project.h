@@ -40,6 +40,11 @@ Path project_save_target(const Path& project, std::string_view path);
 /// A failure leaves it as it was.
 void write_project_text(const Path& project, std::string_view path, std::string_view contents);
 
+/// Moves the file that a save of `path` replaces (a link's final target) to the Trash, and writes
+/// `contents` in its place, so that a link stays a link.
+void trash_and_write_project_text(const Path& project, std::string_view path,
+                                  std::string_view contents);
+
 /// How a save's target is named to the writer: from the home folder as "~/…" where it lies there.
 std::string shown_save_target(const Path& target);
 

@@ -140,6 +140,7 @@ RestoreOutcome FakeLibrary::restore_item(const std::string& key, uint64_t versio
   use_connection();
   calls.push_back("restore_item");
   ++writes;
+  if (before_next_restore) std::exchange(before_next_restore, {})();
   if (refuse_patches) return Failed{*refuse_patches};
   const auto found = items_.find(key);
   if (found == items_.end()) return Gone{};

@@ -59,6 +59,8 @@ class FakeLibrary final : public SyncRemote {
   std::vector<std::string> calls;
   /// Run before the next `post_items` handles its items, once.
   std::function<void()> before_next_post;
+  /// Run before the next `restore_item` looks at its item, once.
+  std::function<void()> before_next_restore;
   bool storage_full = false;
   /// How many more patches and uploads get through before the connection drops for good.
   std::optional<size_t> connection_lasts;

@@ -43,6 +43,17 @@ void TestRepository::start_merge(Files ours, Files theirs) const {
   run_git(repo(), {"merge", "--no-commit", "theirs"});
 }
 
+std::string TestRepository::signed_copy(const std::string& rev) const {
+  const std::string commit = git({"cat-file", "commit", rev});
+  const size_t headers_end = commit.find("\n\n");
+  const std::string copy =
+      commit.substr(0, headers_end) +
+      "\ngpgsig -----BEGIN PGP SIGNATURE-----\n \n -----END PGP SIGNATURE-----" +
+      commit.substr(headers_end) + "\n";
+  const Path file = write(".git/signed-commit", copy);
+  return git({"hash-object", "-t", "commit", "-w", file.string()});
+}
+
 void TestRepository::set_author() const {
   git({"config", "user.name", "Ada Lovelace"});
   git({"config", "user.email", "ada@example.org"});

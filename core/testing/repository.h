@@ -48,6 +48,8 @@ class TestRepository : public GitFolder {
   void publish(const BareRemote& remote) const;
   /// Commits `theirs` on a new branch "theirs" and `ours` here, then starts to merge that branch.
   void start_merge(Files ours, Files theirs) const;
+  /// Answers the id of a copy of the commit `rev` that carries a signature, which no key made.
+  std::string signed_copy(const std::string& rev) const;
 
  private:
   void set_author() const;

@@ -63,3 +63,29 @@ test("a linked bibliography gets the edits and stays a link", async ({ start, de
   fs.writeFileSync(shared, "@book{wallace,\n  title = {Malay},\n}\n");
   await orvu.waitForText("Malay", ".cm-content", 10_000);
 });
+
+test("keeping Orvu's text over a linked file that isn't UTF-8 text keeps the link", async ({
+  start,
+  desktop,
+}) => {
+  const { home } = desktop;
+  const shared = join(home.write({ "refs.bib": "@book{darwin,\n}\n" }, "shared"), "refs.bib");
+  const project = home.write(
+    { "main.tex": "\\documentclass{article}\n\\begin{document}\nA.\n\\end{document}\n" },
+    "paper",
+  );
+  fs.symlinkSync(shared, join(project, "refs.bib"));
+  const orvu = await start({ project });
+  await orvu.changeSettings({ editorMode: "source" });
+  await (await orvu.find('[role=treeitem][title^="refs.bib"]')).click();
+  await orvu.waitForText("darwin", ".cm-content");
+  const latin = Buffer.from("@book{caf\xe9,\n}\n", "latin1");
+  fs.writeFileSync(shared, latin);
+  await orvu.waitForText("refs.bib was changed by another program and is no longer UTF-8 text.");
+
+  await orvu.click("Keep Orvu's text");
+  await expect.poll(() => fs.readFileSync(shared, "utf8")).toBe("@book{darwin,\n}\n");
+  expect(fs.lstatSync(join(project, "refs.bib")).isSymbolicLink()).toBe(true);
+  const trash = join(home.environment.XDG_DATA_HOME ?? "", "Trash/files");
+  expect(fs.readFileSync(join(trash, "refs.bib"))).toEqual(latin);
+});

@@ -175,7 +175,9 @@ test("the settings dialog takes most of the window, and a narrow one cuts nothin
   desktop.home.write({ "apt-get": "#!/bin/sh\nexit 0\n" }, "tools");
   chmodSync(join(tools, "apt-get"), 0o755);
   const orvu = await start({ project: PAPER, env: { PATH: tools } });
+  await orvu.waitForText("Hello.", ".cm-content");
   await orvu.press("Ctrl+,");
+  await orvu.find("[role=dialog]");
   const size = await orvu.browser.execute(() => {
     const box = document.querySelector("[role=dialog]")?.getBoundingClientRect();
     return { width: box?.width ?? 0, height: box?.height ?? 0 };

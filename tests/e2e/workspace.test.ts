@@ -113,6 +113,15 @@ test("a file that another program saves in Latin-1 is named at once, and the wri
     10_000,
   );
   expect(await orvu.text("body")).not.toContain("Couldn't save");
+  // In a narrow window the choices move below the sentence together, not one by one.
+  const [width, height] = await orvu.browser.execute(() => [innerWidth, innerHeight]);
+  await orvu.resize(720, height);
+  const tops = await orvu.browser.execute(() =>
+    [...document.querySelectorAll(".banner button")].map((b) => b.getBoundingClientRect().top),
+  );
+  expect(tops).toHaveLength(2);
+  expect(tops[0]).toBe(tops[1]);
+  await orvu.resize(width, height);
   await orvu.press("Ctrl+End");
   await orvu.type("Third.");
   await orvu.press("Ctrl+S");

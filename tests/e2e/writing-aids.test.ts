@@ -249,6 +249,21 @@ test("the language server completes a fresh label of another file and jumps to i
   expect(await orvu.text(EDITOR)).toContain("{plot}");
 });
 
+test("the outline and the word count follow what is typed", async ({ start }) => {
+  const orvu = await start({
+    project: { "main.tex": paper("", "\\section{Near}\nOne two three.") },
+  });
+  await inSource(orvu);
+  const words = () => orvu.text("footer [aria-expanded] .value");
+  await expect.poll(words).toBe("4");
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
+  await orvu.type("\n\\section{Far away}\nFour five.");
+  await orvu.waitForText("Far away", "[aria-label=Outline]");
+  await expect.poll(words).toBe("8");
+  await orvu.press("Backspace", "Backspace", "Backspace", "Backspace", "Backspace");
+  await expect.poll(words).toBe("7");
+});
+
 test("the palette builds, opens a heading of an included file and runs actions", async ({
   start,
 }) => {

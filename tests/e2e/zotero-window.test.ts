@@ -223,3 +223,67 @@ test("in the research window, a sync's own new and archived cards show, and anot
     expect(orvu.pageErrors()).toEqual([]);
   });
 });
+
+test("an Undo after the automatic sync and a group's collection deleted in Zotero each keep one item per card", async ({
+  desktop,
+  start,
+}) => {
+  await withZotero(desktop, async (zotero) => {
+    const orvu = await openWith(start, zotero, {
+      "main.tex": MAIN,
+      "research/engine-link0001.md": CARD("link0001", "Analytical Engine"),
+      "research/loom-link0002.md": CARD("link0002", "Jacquard loom"),
+      "research/layout.json": JSON.stringify({
+        version: 1,
+        cards: { link0001: { x: 0, y: 0 }, link0002: { x: 300, y: 0 } },
+        groups: [{ id: "g1", name: "Machines", cards: ["link0001", "link0002"], named: true }],
+      }),
+    });
+    await connectInSettings(orvu, zotero);
+    await orvu.press("Escape");
+    await orvu.runFromPalette("Show research");
+    await orvu.waitForText("Jacquard loom", BOARD);
+    await (await orvu.find("button[aria-label^='Zotero sync']")).click();
+    await (await orvu.find("[role=switch][aria-label='Sync with Zotero']")).click();
+    await orvu.waitForText("Synced just now", HEADER);
+    await orvu.press("Escape");
+    // Each card is an item with its note as a child.
+    const engine = await waitFor("both cards and their notes in Zotero", () =>
+      items(zotero).length === 4
+        ? items(zotero).find((data) => data.title === "Analytical Engine")
+        : null,
+    );
+
+    // Removed, and the automatic sync trashes the item while the notice still offers Undo.
+    await orvu.clickOn("[data-card=link0001]");
+    await orvu.press("Escape");
+    await orvu.clickOn("[data-card=link0001]");
+    await orvu.press("Delete");
+    await orvu.waitForText("Undo", "body");
+    await waitFor("the item in the trash", () =>
+      items(zotero).some((data) => data.key === engine.key && data.deleted),
+    );
+    await orvu.click("Undo");
+    await orvu.waitForText("Analytical Engine", BOARD);
+    await syncNow(orvu);
+    await waitFor("the item out of the trash", () =>
+      items(zotero).some((data) => data.key === engine.key && !data.deleted),
+    );
+    await orvu.waitForText("Synced just now", HEADER);
+    expect(items(zotero)).toHaveLength(4);
+    expect(await orvu.text()).not.toContain("was removed from Zotero");
+
+    // A collaborator deletes the group's subcollection: its items stay, and none is added.
+    const machines = Object.entries(
+      zotero.dump(zotero.userLibrary).collections as Record<string, { data: Data }>,
+    ).find(([, { data }]) => data.name === "Machines")!;
+    zotero.deleteCollection(zotero.userLibrary, machines[0]);
+    await syncNow(orvu);
+    await orvu.waitForText("Synced just now", HEADER);
+    await syncNow(orvu);
+    await orvu.waitForText("Synced just now", HEADER);
+    expect(items(zotero)).toHaveLength(4);
+    expect(await orvu.text()).not.toContain("was removed from Zotero");
+    expect(orvu.pageErrors()).toEqual([]);
+  });
+});

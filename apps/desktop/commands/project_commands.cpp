@@ -29,6 +29,16 @@ void add_project_commands(Commands& commands, ProjectWatch& watch) {
         return shown_save_target(target);
       });
 
+  // Orvu's text in place of bytes that aren't text: they go to the Trash, and a link stays.
+  commands.async("keep_text_over", {"project", "path", "contents"},
+                 [&](Path project, std::string path, std::string contents) {
+                   const Path root = resolve_project_root(project);
+                   const Path target = project_save_target(root, path);
+                   watch.remember_written_contents(join_project_path(root, path), contents);
+                   watch.remember_written_contents(target, contents);
+                   trash_and_write_project_text(root, path, contents);
+                 });
+
   commands.async("read_figure", {"project", "path"}, [](Path project, std::string path) {
     return Bytes{read_figure(resolve_project_root(project), path)};
   });

@@ -62,6 +62,12 @@ export class MemoryCore {
     },
     files_rename: ({ from, to }) => (this.move(from, to), to),
     files_trash: ({ path }) => this.remove(path).forEach((file) => this.trashed.set(...file)),
+    keep_text_over: ({ path, contents }) => {
+      const bytes = this.files.get(path);
+      if (bytes === undefined) throw notFound(path);
+      this.trashed.set(path, bytes);
+      this.files.set(path, contents);
+    },
     history_snapshot: ({ path: file, contents, reason }) => {
       const version = { id: `${this.history.length}`, file, time: Date.now(), object: null };
       const size = contents.length;

@@ -407,6 +407,93 @@ TEST_F(SyncPassTest, AnUndoWhileThePassTrashesTheItemIsKeptForTheNextPass) {
   sync_until_quiet();
 }
 
+TEST_F(SyncPassTest, AnUndoBeforeTheSyncTrashedTheItemLeavesItWhereItIs) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept", .note = "A note"});
+  sync_until_quiet();
+  const Card synced = card("link0001");
+  undo_removal(remove_here("link0001"));
+
+  EXPECT_THAT(sync().notices, IsEmpty());
+  EXPECT_EQ(card("link0001").zotero, synced.zotero);
+  EXPECT_EQ(card("link0001").zotero_note, synced.zotero_note);
+  EXPECT_THAT(zotero.keys(), ElementsAre(*synced.zotero, *synced.zotero_note));
+  EXPECT_NE(zotero.data(*synced.zotero).value("deleted", 0), 1);
+  EXPECT_THAT(std::ranges::count(zotero.calls, "restore_item"), 0);
+  sync_until_quiet();
+  EXPECT_THAT(load_sync_state(space, *read_link(space)).restored, IsEmpty());
+}
+
+TEST_F(SyncPassTest, AnUndoneRemovalRemovedAgainBeforeASyncStaysInTheTrash) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Twice"});
+  add_card({.id = "link0002", .kind = CardKind::Link, .title = "Twice, unsynced between"});
+  sync_until_quiet();
+  const std::string first = *card("link0001").zotero;
+  const std::string second = *card("link0002").zotero;
+  const std::string token = remove_here("link0001");
+  sync();
+  undo_removal(token);
+  remove_here("link0001");
+  undo_removal(remove_here("link0002"));
+  remove_here("link0002");
+
+  EXPECT_THAT(sync().notices, IsEmpty());
+  sync_until_quiet();
+  EXPECT_THAT(cards(), IsEmpty());
+  EXPECT_THAT(zotero.keys(), testing::UnorderedElementsAre(first, second));
+  EXPECT_EQ(zotero.data(first)["deleted"], 1);
+  EXPECT_EQ(zotero.data(second)["deleted"], 1);
+  EXPECT_THAT(load_sync_state(space, *read_link(space)).restored, IsEmpty());
+}
+
+TEST_F(SyncPassTest, ARestoredCardWhoseItemWasEditedInTheTrashComesOutWithTheEdit) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept"});
+  add_card({.id = "link0002", .kind = CardKind::Link, .title = "Also kept"});
+  sync_until_quiet();
+  const std::string first = *card("link0001").zotero;
+  const std::string second = *card("link0002").zotero;
+  const std::vector<std::string> tokens = {remove_here("link0001"), remove_here("link0002")};
+  sync();
+  for (const std::string& token : tokens) undo_removal(token);
+  zotero.edit(second, {{"extra", "Read it again"}});
+
+  EXPECT_THAT(sync().notices, IsEmpty());
+  sync_until_quiet();
+  EXPECT_THAT(zotero.keys(), testing::UnorderedElementsAre(first, second));
+  EXPECT_EQ(card("link0001").zotero, first);
+  EXPECT_EQ(card("link0002").zotero, second);
+  EXPECT_EQ(zotero.data(first)["deleted"], 0);
+  EXPECT_EQ(zotero.data(second)["deleted"], 0);
+  EXPECT_EQ(zotero.data(second)["extra"], "Read it again");
+}
+
+TEST_F(SyncPassTest, OfCardsRestoredTogetherOneChangedInTheTrashMeanwhileIsAddedAnew) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept"});
+  add_card({.id = "link0002", .kind = CardKind::Link, .title = "Changed", .note = "A note"});
+  sync_until_quiet();
+  const std::string kept = *card("link0001").zotero;
+  const Card changed = card("link0002");
+  const std::vector<std::string> tokens = {remove_here("link0001"), remove_here("link0002")};
+  sync();
+  for (const std::string& token : tokens) undo_removal(token);
+  // A collaborator edits the second item between this pass's reading and its write.
+  zotero.before_next_restore = [&] { zotero.edit(*changed.zotero, {{"extra", "Theirs"}}); };
+
+  EXPECT_THAT(sync().notices,
+              ElementsAre("\u201cChanged\u201d changed in Zotero's trash after you removed it "
+                          "here. Orvu leaves it there and adds the card to Zotero again as a new "
+                          "item."));
+  sync_until_quiet();
+  EXPECT_EQ(card("link0001").zotero, kept);
+  EXPECT_EQ(zotero.data(kept)["deleted"], 0);
+  ASSERT_TRUE(card("link0002").zotero);
+  EXPECT_NE(card("link0002").zotero, changed.zotero);
+  EXPECT_NE(card("link0002").zotero_note, changed.zotero_note);
+  EXPECT_EQ(zotero.data(*changed.zotero)["deleted"], 1);
+  EXPECT_THAT(zotero.items_in(zotero.root), SizeIs(3));
+  EXPECT_THAT(zotero.children_of(*card("link0002").zotero), SizeIs(1));
+  EXPECT_THAT(load_sync_state(space, *read_link(space)).restored, IsEmpty());
+}
+
 TEST_F(SyncPassTest, AConflictedCardFileTrashesNothing) {
   add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept", .note = "Note"});
   sync_until_quiet();

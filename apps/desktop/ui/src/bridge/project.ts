@@ -33,6 +33,9 @@ export const projectService = {
   /** Answers where the text went when a link led it out of the project ("~/shared/refs.bib"). */
   writeText: (project: string, path: string, contents: string) =>
     call<string | null>("write_text", { project, path, contents }),
+  /** Moves the file, or a link's target, to the Trash and writes `contents` in its place. */
+  keepTextOver: (project: string, path: string, contents: string) =>
+    call<null>("keep_text_over", { project, path, contents }),
   readFigure: (project: string, path: string) => callForBytes("read_figure", { project, path }),
   /** `file` is relative to the project's build folder. */
   readOutput: (project: string, file: string) => callForBytes("read_output", { project, file }),

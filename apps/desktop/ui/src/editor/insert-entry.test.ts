@@ -170,4 +170,8 @@ test("a math-only symbol from the cheat sheet goes into math in text, as in the 
   const shownCell = bindFakeCell(cell, "a ¦b");
   insertSymbol(searchMathSymbols("alpha")[0])(cell);
   expect(shownCell()).toBe("a $\\alpha$¦b");
+  const empty = open(paper("", "¦"));
+  const shownEmpty = bindFakeCell(empty, "$¦$");
+  insertSymbol(searchMathSymbols("alpha")[0])(empty);
+  expect(shownEmpty()).toBe("$\\alpha¦$");
 });

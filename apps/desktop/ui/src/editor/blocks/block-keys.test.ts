@@ -17,9 +17,11 @@ async function open(lines = LIST) {
 }
 
 function press(view: EditorView, key: string, code = key, shiftKey = false): void {
+  const keyCode = { Tab: 9, Escape: 27 }[code] ?? 0;
   const event = new KeyboardEvent("keydown", {
     key,
     code,
+    keyCode,
     shiftKey,
     bubbles: true,
     cancelable: true,
@@ -61,5 +63,23 @@ describe("the keys of a drawn list", () => {
     view.dispatch({ selection: { anchor: at("After.") } });
     deleteCharBackward(view);
     expect(body(view)).toBe(LIST.join("\n"));
+  });
+});
+
+describe("Tab from the text", () => {
+  it("goes on past the editor, also right after Escape", async () => {
+    const { view } = await open(["Some words."]);
+    const after = document.body.appendChild(document.createElement("button"));
+    // The test's document lays nothing out; Tab takes only what is shown.
+    after.getClientRects = () => [new DOMRect(0, 0, 1, 1)] as unknown as DOMRectList;
+    try {
+      for (const keys of [["Tab"], ["Escape", "Tab"]]) {
+        view.focus();
+        for (const key of keys) press(view, key);
+        expect(document.activeElement).toBe(after);
+      }
+    } finally {
+      after.remove();
+    }
   });
 });

@@ -4,7 +4,7 @@
  * out of the markup that a block hides.
  */
 import { EditorState, Prec, type Extension, type Transaction } from "@codemirror/state";
-import { EditorView, keymap } from "@codemirror/view";
+import { EditorView, keymap, ViewPlugin } from "@codemirror/view";
 import {
   backspaceInItem,
   enterInItem,
@@ -131,6 +131,20 @@ const tabKeys = EditorView.domEventHandlers({
   },
 });
 
+/**
+ * For two seconds after Escape the editor hands Tab to the browser, which would go into the page
+ * header drawn in the text: Tab from the text then goes on past the editor as well.
+ */
+const tabAfterEscape = ViewPlugin.define((view) => {
+  const onKey = (event: KeyboardEvent) => {
+    if (event.defaultPrevented || event.code !== "Tab" || event.target !== view.contentDOM) return;
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    if (tabOutOfEditor(view, event.shiftKey)) event.preventDefault();
+  };
+  view.dom.addEventListener("keydown", onKey);
+  return { destroy: () => view.dom.removeEventListener("keydown", onKey) };
+});
+
 export function blockKeys(): Extension {
   return [
     Prec.high(
@@ -147,6 +161,7 @@ export function blockKeys(): Extension {
       ]),
     ),
     Prec.high(tabKeys),
+    tabAfterEscape,
     typingOverBlock,
     deletionGuard,
   ];

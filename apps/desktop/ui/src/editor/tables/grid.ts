@@ -4,9 +4,7 @@
  */
 import { announce } from "@/kit/announce";
 import { classNames, element, withAttributes } from "@/kit/element";
-import { escapeText, normaliseCellText } from "@/latex/tables/cell-text";
-import { parseClipboard } from "@/latex/tables/clipboard";
-import type { Alignment } from "@/latex/tables/columns";
+import { normaliseCellText } from "@/latex/tables/cell-text";
 import {
   canMerge,
   caption,
@@ -19,8 +17,6 @@ import {
   insertRow,
   isParagraphColumn,
   mergeCells,
-  moveColumn,
-  moveRow,
   pasteCells,
   setCaption,
   setCellContent,
@@ -41,7 +37,10 @@ import {
 import { cellOwner, headerRule, ruleStyle, type RuleStyle, type Table } from "@/latex/tables/table";
 import type { PendingEdits } from "../pending-edits";
 import type { CellHandle } from "./cell-binding";
+import { pastedCells, rememberCopy } from "./clipboard";
+import { dragGrip } from "./dragging";
 import { ACTION_LABELS, tableAction, type TableAction } from "./keymap";
+import { moveTrack, placeMenu, trackMenu, type Track } from "./menus";
 import {
   ADD_TRACK,
   barsOf,
@@ -92,23 +91,12 @@ interface Position {
 
 type Mode = "none" | "edit" | "range";
 
-/** The text the grids of this page put on the clipboard last. */
-let ownCopy: string | null = null;
-
 const WRITE_THROUGH_DELAY = 450;
 /** The height of a row not drawn yet, until drawn rows tell better: one line of text and padding. */
 const FIRST_ROW_HEIGHT = 29;
 /** The room a growing cell field takes beyond its text, in the hidden mirror: six digits. */
 const FIELD_SPARE = "000000";
 
-const ALIGNMENT_ENTRIES: [Alignment, string][] = [
-  ["left", "Align left"],
-  ["center", "Center"],
-  ["right", "Align right"],
-  ["paragraph", "Paragraph with a fixed width"],
-  ["fill", "Fill the remaining width"],
-  ["number", "Align numbers on the decimal point"],
-];
 const RULE_STYLES: [RuleStyle, string, string, string][] = [
   [
     "booktabs",
@@ -119,14 +107,6 @@ const RULE_STYLES: [RuleStyle, string, string, string][] = [
   ["lines", "Lines", "Plain \\hline rules", "Switched to lines"],
   ["none", "None", "No rules, as for a form or a layout table", "Removed the rules"],
 ];
-const LOOKS_LIKE_LATEX = /\\[a-zA-Z]|\$[^$]+\$/;
-
-type Track = "row" | "column";
-
-/** `table` with row or column `from` moved to `to`, or null where merged cells are in the way. */
-function moveTrack(table: Table, kind: Track, from: number, to: number): Table | null {
-  return kind === "row" ? moveRow(table, from, to) : moveColumn(table, from, to);
-}
 
 const MOVE_REFUSED: Record<Track, string> = {
   row: "Rows with merged cells can't move",
@@ -1522,7 +1502,7 @@ class Grid {
     event.preventDefault();
     const text = cellsText(this.#table, range);
     event.clipboardData.setData("text/plain", text);
-    ownCopy = text;
+    rememberCopy(text);
     if (cut && !this.#locked) {
       this.#change(clearCells(this.#table, range), this.#focus, "Cut the cells");
       if (this.#focus) this.#select(this.#focus, this.#corner);
@@ -1532,34 +1512,22 @@ class Grid {
   #paste(event: ClipboardEvent): void {
     const data = event.clipboardData;
     if (!data || this.#locked || !this.#focus) return;
-    const plain = data.getData("text/plain");
-    const html = data.getData("text/html");
-    const parsed = parseClipboard(plain, html, ownCopy);
-    const isOwn =
-      ownCopy !== null &&
-      plain.replace(/\r\n?/g, "\n").replace(/\n+$/, "") === ownCopy.replace(/\n+$/, "");
-    const asLatex = (text: string, latex: boolean) =>
-      latex || isOwn || LOOKS_LIKE_LATEX.test(text) ? text : escapeText(text);
-    if (!parsed) {
+    const pasted = pastedCells(data.getData("text/plain"), data.getData("text/html"));
+    if ("value" in pasted) {
       // In a cell being edited a single value is ordinary typing.
       if (this.#mode === "edit") return;
       event.preventDefault();
-      const result = setCellContent(
-        this.#table,
-        this.#focus.row,
-        this.#focus.column,
-        asLatex(plain, false),
-      );
-      this.#change(result, this.#focus, "Pasted");
+      const { row, column } = this.#focus;
+      this.#change(setCellContent(this.#table, row, column, pasted.value), this.#focus, "Pasted");
       this.#select(this.#focus);
       return;
     }
     event.preventDefault();
     this.#writeThrough(false);
-    const range = this.#range()!;
-    const top = this.#mode === "range" ? range.top : this.#focus.row;
-    const left = this.#mode === "range" ? range.left : this.#focus.column;
-    const cells = parsed.cells.map((row) => row.map((text) => asLatex(text, parsed.latex)));
+    const range = this.#range();
+    const top = this.#mode === "range" && range ? range.top : this.#focus.row;
+    const left = this.#mode === "range" && range ? range.left : this.#focus.column;
+    const { cells } = pasted;
     const width = Math.max(...cells.map((row) => row.length));
     const result = pasteCells(this.#table, top, left, cells);
     if (!result) return;
@@ -1582,68 +1550,26 @@ class Grid {
     if (event.button !== 0) return;
     event.preventDefault();
     event.stopPropagation();
-    const startX = event.clientX;
-    const startY = event.clientY;
-    let dragging = false;
-    let target = index;
-    const line = element("div", `cm-table-drop cm-table-drop-${kind}`);
-    const grips = () => [...this.#grid.querySelectorAll<HTMLElement>(`.cm-table-${kind}-grip`)];
-    const move = (moved: MouseEvent) => {
-      const distance = Math.hypot(moved.clientX - startX, moved.clientY - startY);
-      if (!dragging && distance <= 4) return;
-      if (!dragging && !this.#locked) {
-        dragging = true;
-        this.root.append(line);
-      }
-      if (!dragging) return;
-      // A long table draws only some rows: grips go by the index they carry.
-      const drawn = grips().map((it) => ({
-        index: Number(it.dataset.index),
-        box: it.getBoundingClientRect(),
-      }));
-      const along = kind === "row" ? moved.clientY : moved.clientX;
-      const next = drawn.find(({ box }) =>
-        kind === "row" ? along < box.top + box.height / 2 : along < box.left + box.width / 2,
-      );
-      const boundary = next ? next.index : (drawn.at(-1)?.index ?? index) + 1;
-      target = boundary > index ? boundary - 1 : boundary;
-      const allowed = target === index || !!moveTrack(this.#table, kind, index, target);
-      line.classList.toggle("cm-table-drop-blocked", !allowed);
-      const rootBox = this.root.getBoundingClientRect();
-      const last = drawn.at(-1)?.box;
-      const edge = next
-        ? kind === "row"
-          ? next.box.top
-          : next.box.left
-        : kind === "row"
-          ? (last?.bottom ?? 0)
-          : (last?.right ?? 0);
-      if (kind === "row") line.style.top = `${edge - rootBox.top}px`;
-      else line.style.left = `${edge - rootBox.left}px`;
-    };
-    const up = () => {
-      window.removeEventListener("mousemove", move);
-      window.removeEventListener("mouseup", up);
-      line.remove();
-      if (!dragging) {
+    dragGrip(event, {
+      kind,
+      index,
+      root: this.root,
+      grips: () => [...this.#grid.querySelectorAll<HTMLElement>(`.cm-table-${kind}-grip`)],
+      locked: this.#locked,
+      allows: (target) => !!moveTrack(this.#table, kind, index, target),
+      click: () => {
         if (this.#menu?.kind === kind && this.#menu.index === index) this.#closeMenu(true);
         else this.#openMenu(kind, index, grip);
-        return;
-      }
-      this.#closeMenu(false);
-      if (target === index) return;
-      this.#writeThrough();
-      const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
-      this.#moveTrack(
-        kind,
-        index,
-        target,
-        focus,
-        `Moved ${kind} ${index + 1} to position ${target + 1}`,
-      );
-    };
-    window.addEventListener("mousemove", move);
-    window.addEventListener("mouseup", up);
+      },
+      drop: (target) => {
+        this.#closeMenu(false);
+        if (target === index) return;
+        this.#writeThrough();
+        const focus = kind === "row" ? { row: target, column: 0 } : { row: 0, column: target };
+        const done = `Moved ${kind} ${index + 1} to position ${target + 1}`;
+        this.#moveTrack(kind, index, target, focus, done);
+      },
+    });
   }
 
   #openMenu(kind: Track, index: number, at: HTMLElement | null): void {
@@ -1652,108 +1578,33 @@ class Grid {
     const table = this.#table;
     const rows = table.rows.length;
     const columns = table.spec.columns.length;
-    if (kind === "row")
-      this.#select({ row: index, column: columns - 1 }, { row: index, column: 0 });
-    else this.#select({ row: rows - 1, column: index }, { row: 0, column: index });
-    const menu = withAttributes(element("div", "cm-table-menu"), {
-      role: "menu",
-      "aria-label": kind === "row" ? `Row ${index + 1}` : `Column ${index + 1}`,
-    });
-    const entry = (
-      label: string,
-      run: () => void,
-      options: {
-        disabled?: boolean;
-        danger?: boolean;
-        keys?: TableAction;
-        checked?: boolean;
-        role?: string;
-      } = {},
-    ) => {
-      const made = withAttributes(
-        element(
-          "button",
-          classNames("cm-table-menu-entry", { "cm-table-menu-danger": !!options.danger }),
-          element("span", "", label),
-        ),
-        { type: "button", role: options.role ?? "menuitem" },
-      );
-      if (options.checked !== undefined) made.setAttribute("aria-checked", String(options.checked));
-      if (options.keys)
-        made.append(element("span", "cm-table-menu-keys", ACTION_LABELS[options.keys]));
-      made.disabled = options.disabled ?? false;
-      made.tabIndex = -1;
-      made.addEventListener("click", run);
-      return made;
-    };
-    const separator = () => element("div", "cm-table-menu-separator");
-    const firstCell = kind === "row" ? { row: index, column: 0 } : { row: 0, column: index };
-    const act = (action: TableAction) => () => {
-      this.#closeMenu(false);
-      this.#focus = this.#nearest(firstCell);
-      this.#corner =
-        kind === "row" ? { row: index, column: columns - 1 } : { row: rows - 1, column: index };
-      this.#run(action);
-    };
-    /** An entry that runs a table action and shows its keys. */
-    const command = (
-      label: string,
-      action: TableAction,
-      options: { disabled?: boolean; danger?: boolean } = {},
-    ) => entry(label, act(action), { keys: action, ...options });
-    const count = kind === "row" ? rows : columns;
-    const move = (label: string, action: TableAction, to: number) =>
-      command(label, action, {
-        disabled: to < 0 || to >= count || !moveTrack(table, kind, index, to),
-      });
-    const afterRule = (change: () => void) => () => {
-      this.#closeMenu(false);
-      change();
-      this.#select(firstCell);
-    };
-    if (kind === "row") {
-      const style = ruleStyle(table);
-      menu.append(
-        command("Insert row above", "insert-row-above"),
-        command("Insert row below", "insert-row-below"),
-        separator(),
-        move("Move row up", "move-row-up", index - 1),
-        move("Move row down", "move-row-down", index + 1),
-        separator(),
-        entry(
-          "Rule under the first row",
-          afterRule(() => this.#toggleHeaderRule()),
-          { role: "menuitemcheckbox", checked: headerRule(table), disabled: rows < 2 },
-        ),
-        entry(
-          "Booktabs rules",
-          afterRule(() => this.#setRuleStyle("booktabs")),
-          { role: "menuitemradio", checked: style === "booktabs" },
-        ),
-        entry(
-          "Plain lines",
-          afterRule(() => this.#setRuleStyle("lines")),
-          { role: "menuitemradio", checked: style === "lines" },
-        ),
-        separator(),
-        command("Delete row", "delete-row", { disabled: rows === 1, danger: true }),
-      );
-    } else {
-      const column = table.spec.columns[index];
-      const group = withAttributes(element("div", "cm-table-menu-group"), {
-        role: "group",
-        "aria-label": "Column alignment",
-      });
-      const hasFill =
-        table.env === "tabularx" || table.spec.columns.some((it) => it.align === "fill");
-      const hasNumber = table.spec.columns.some((it) => it.align === "number");
-      const width = withAttributes(element("input", "cm-table-width"), {
-        "aria-label": "Column width",
-        placeholder: "3cm",
-      });
-      width.value = column.width ?? "";
-      const align = (alignment: Alignment) => {
-        const size = alignment === "paragraph" ? width.value.trim() || "3cm" : undefined;
+    const wholeTrack = (): [Position, Position] =>
+      kind === "row"
+        ? [
+            { row: index, column: 0 },
+            { row: index, column: columns - 1 },
+          ]
+        : [
+            { row: 0, column: index },
+            { row: rows - 1, column: index },
+          ];
+    const [firstCell, lastCell] = wholeTrack();
+    this.#select(lastCell, firstCell);
+    const menu = trackMenu(table, kind, index, {
+      act: (action) => {
+        this.#closeMenu(false);
+        this.#focus = this.#nearest(firstCell);
+        this.#corner = lastCell;
+        this.#run(action);
+      },
+      setRules: (change) => {
+        this.#closeMenu(false);
+        if (change === "header") this.#toggleHeaderRule();
+        else this.#setRuleStyle(change);
+        this.#select(firstCell);
+      },
+      align: (alignment, width) => {
+        const size = alignment === "paragraph" ? width.trim() || "3cm" : undefined;
         const result = setColumnAlignment(this.#table, index, alignment, size);
         if (result && result !== this.#table && this.#apply(result))
           announce("Changed the column alignment");
@@ -1763,50 +1614,12 @@ class Grid {
         }
         this.#closeMenu(false);
         this.#select({ row: 0, column: index });
-      };
-      for (const [alignment, label] of ALIGNMENT_ENTRIES) {
-        if (alignment === "fill" && !hasFill) continue;
-        if (alignment === "number" && !hasNumber) continue;
-        group.append(
-          entry(label, () => align(alignment), {
-            role: "menuitemradio",
-            checked: column.align === alignment,
-          }),
-        );
-      }
-      menu.append(group);
-      if (column.align === "paragraph") {
-        width.addEventListener("keydown", (event) => {
-          if (event.key === "Enter") {
-            event.preventDefault();
-            event.stopPropagation();
-            align("paragraph");
-          }
-        });
-        menu.append(element("label", "cm-table-width-row", element("span", "", "Width"), width));
-      }
-      menu.append(
-        separator(),
-        command("Insert column left", "insert-column-left"),
-        command("Insert column right", "insert-column-right"),
-        separator(),
-        move("Move column left", "move-column-left", index - 1),
-        move("Move column right", "move-column-right", index + 1),
-        separator(),
-        command("Delete column", "delete-column", { disabled: columns === 1, danger: true }),
-      );
-    }
-    menu.addEventListener("keydown", (event) => this.#menuKey(event, menu));
+      },
+      close: () => this.#closeMenu(true),
+    });
     document.body.append(menu);
     this.#menu = { kind, index, element: menu };
-    const box = (at ?? this.root).getBoundingClientRect();
-    const { offsetWidth: width, offsetHeight: height } = menu;
-    const left = Math.max(8, Math.min(box.left, window.innerWidth - width - 8));
-    const top = Math.max(56, Math.min(box.bottom + 4, window.innerHeight - height - 8));
-    menu.style.left = `${left}px`;
-    menu.style.top = `${top}px`;
-    const entries = this.#menuEntries(menu);
-    (entries.find((it) => it.getAttribute("aria-checked") === "true") ?? entries[0])?.focus();
+    placeMenu(menu, at ?? this.root);
     setTimeout(() => {
       if (this.#menu?.element !== menu) return;
       document.addEventListener("mousedown", this.#closeMenuOnOutside, true);
@@ -1822,55 +1635,6 @@ class Grid {
     if (this.#menu) {
       this.#gripElement(this.#menu.kind, this.#menu.index)?.classList.add("cm-table-grip-open");
     }
-  }
-
-  #menuEntries(menu: HTMLElement): HTMLElement[] {
-    return [...menu.querySelectorAll<HTMLButtonElement>("button")].filter((it) => !it.disabled);
-  }
-
-  #menuKey(event: KeyboardEvent, menu: HTMLElement): void {
-    const entries = this.#menuEntries(menu);
-    const alignments = entries.filter((it) => it.closest(".cm-table-menu-group"));
-    const active = document.activeElement as HTMLElement;
-    const go = (list: HTMLElement[], step: number | "first" | "last") => {
-      if (list.length === 0) return;
-      const index = list.indexOf(active);
-      const next =
-        step === "first"
-          ? 0
-          : step === "last"
-            ? list.length - 1
-            : (index + step + list.length) % list.length;
-      list[next].focus();
-    };
-    if (active?.tagName === "INPUT" && event.key !== "Escape" && event.key !== "Tab") return;
-    switch (event.key) {
-      case "ArrowDown":
-        go(entries, 1);
-        break;
-      case "ArrowUp":
-        go(entries, -1);
-        break;
-      case "ArrowRight":
-        go(alignments, 1);
-        break;
-      case "ArrowLeft":
-        go(alignments, -1);
-        break;
-      case "Home":
-        go(entries, "first");
-        break;
-      case "End":
-        go(entries, "last");
-        break;
-      case "Escape":
-      case "Tab":
-        this.#closeMenu(true);
-        break;
-      default:
-        return;
-    }
-    event.preventDefault();
   }
 
   #closeMenu(returnFocus: boolean): void {

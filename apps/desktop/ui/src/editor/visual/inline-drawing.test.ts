@@ -656,7 +656,7 @@ describe("a real document's macros and definitions", () => {
         }%
         \kern-.15em%
         \TeX\kern.15em2}}`;
-  const text = `\\documentclass{article}\n\\makeatletter\n${LOGO}\n\\makeatother\n\\begin{document}\n\\renewcommand{\\thefootnote}{\\fnsymbol{footnote}}\n\\section{\\logo-Guide}\n\\logo-Guide in short.\n\\end{document}\n`;
+  const text = `\\documentclass{article}\n\\makeatletter\n${LOGO}\n\\makeatother\n\\begin{document}\n\\renewcommand{\\thefootnote}{\\fnsymbol{footnote}}\n\\section{\\logo-Guide}\n\\logo-Guide in short.\n\n\\LaTeXe{} and \\XeLaTeX{} too.\n\n{\\fontfamily{lmss}\\fontseries{sbc}\\selectfont Sans words}\n\\end{document}\n`;
 
   it.each(["blocks", "visual"] as const)(
     "show in %s mode what the macro prints, and a definition line as its source",
@@ -667,6 +667,11 @@ describe("a real document's macros and definitions", () => {
         expect(lineOf(view, at("\\logo-Guide in"))).toBe("LATeX2-Guide in short."),
       );
       expect(lineOf(view, at("\\section"))).toMatch(/LATeX2-Guide$/);
+      expect(lineOf(view, at("\\LaTeXe"))).toBe("LaTeX2ε and XeLaTeX too.");
+      // The font commands of the body print nothing either; Blocks mode marks them as it marks
+      // other markup, a dot with what it says.
+      const sans = mode === "blocks" ? "∙lmss∙sbc∙Sans words" : "Sans words";
+      expect(lineOf(view, at("Sans words"))).toBe(sans);
       if (mode === "blocks")
         expect(lineOf(view, at("\\renewcommand"))).toBe(
           "\\renewcommand{\\thefootnote}{\\fnsymbol{footnote}}",

@@ -147,6 +147,10 @@ function paragraphAround(text: string, { from, to }: Range): Range {
 
 /** Whether `position` lies between the delimiters of an in-line formula. */
 export function inInlineFormula(text: string, position: number): boolean {
+  // An empty formula, as "$$" typed into a table cell, holds the caret between its two signs.
+  if (text[position - 1] === "$" && text[position] === "$" && text[position - 2] !== "\\") {
+    return true;
+  }
   const paragraph = paragraphAround(text, { from: position, to: position });
   return formulasIn(text.slice(paragraph.from, paragraph.to), paragraph.from).some(
     (formula) => formula.open <= position && position <= formula.close,

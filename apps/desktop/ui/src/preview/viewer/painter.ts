@@ -1,3 +1,4 @@
+import { WorkerShifts, type WorkerTurn } from "@/kit/pdf/worker-shifts";
 import type { PageAnswers, PageReply, PageRequest } from "./page-protocol";
 
 type Asking = Extract<PageRequest, { id: number }>;
@@ -10,11 +11,19 @@ interface Waiting {
 }
 
 /**
- * The page's side of the painting worker: one worker for all documents, started when the first
- * one opens. Every call answers in a later task, as a message; a cancelled painting rejects.
+ * A painting worker keeps some of every document it has opened, as pdf.js's own does, so that
+ * hundreds of rebuilds would let it grow; a fresh one takes over after this many documents.
+ */
+const DOCUMENTS_PER_WORKER = 10;
+
+/**
+ * The page's side of the painting workers, the first of which starts when the first document
+ * opens. Every call answers in a later task, as a message; a cancelled painting rejects.
  */
 class Painter {
-  #worker: Worker | null = null;
+  #shifts: WorkerShifts<Worker> | null = null;
+  /** The worker of each open document, by the id of the message that opened it. */
+  readonly #turns = new Map<number, WorkerTurn<Worker>>();
   #ids = 0;
   readonly #waiting = new Map<number, Waiting>();
 
@@ -24,27 +33,44 @@ class Painter {
     { signal, moved = [] }: { signal?: AbortSignal; moved?: Transferable[] } = {},
   ): Promise<PageAnswers[Kind]> & { id: number } {
     const id = ++this.#ids;
+    const { document } = fields as { document?: number };
+    const turn = document === undefined ? this.#open(id) : this.#turns.get(document);
     const answer = new Promise<PageAnswers[Kind]>((resolve, reject) => {
       signal?.throwIfAborted();
+      if (!turn) throw new Error("The PDF was closed.");
       this.#waiting.set(id, { resolve: resolve as (value: unknown) => void, reject });
-      this.#post({ kind, id, ...fields } as unknown as PageRequest, moved);
+      const message = { kind, id, ...fields } as unknown as PageRequest;
+      turn.worker.postMessage(message, moved);
       signal?.addEventListener("abort", () => {
         if (!this.#waiting.has(id)) return;
         this.#waiting.delete(id);
-        this.#post({ kind: "cancel", id });
+        turn.worker.postMessage({ kind: "cancel", id } satisfies PageRequest);
         reject(signal.reason as Error);
       });
     });
+    // A document that didn't open holds no worker.
+    if (kind === "open") answer.catch(() => this.#close(id));
     return Object.assign(answer, { id });
   }
 
   tell(message: Extract<PageRequest, { kind: "cleanup" | "close" }>): void {
-    this.#post(message);
+    this.#turns.get(message.document)?.worker.postMessage(message);
+    if (message.kind === "close") this.#close(message.document);
   }
 
-  #post(message: PageRequest, moved: Transferable[] = []): void {
-    this.#worker ??= this.#start();
-    this.#worker.postMessage(message, moved);
+  #open(id: number): WorkerTurn<Worker> {
+    this.#shifts ??= new WorkerShifts(DOCUMENTS_PER_WORKER, {
+      start: () => this.#start(),
+      stop: (worker) => worker.terminate(),
+    });
+    const turn = this.#shifts.open();
+    this.#turns.set(id, turn);
+    return turn;
+  }
+
+  #close(document: number): void {
+    this.#turns.get(document)?.close();
+    this.#turns.delete(document);
   }
 
   #start(): Worker {
@@ -61,10 +87,8 @@ class Painter {
       if ("failure" in data) waiting.reject(new Error(data.failure));
       else waiting.resolve(data.value);
     };
-    // A worker that died takes its documents along; the next document starts another.
+    // A worker that died takes its documents along; whatever waited for it fails.
     worker.onerror = () => {
-      if (this.#worker === worker) this.#worker = null;
-      worker.terminate();
       for (const { reject } of this.#waiting.values())
         reject(new Error("The PDF painter stopped."));
       this.#waiting.clear();

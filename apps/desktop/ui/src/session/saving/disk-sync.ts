@@ -1,5 +1,5 @@
 import { isNotFound } from "@/bridge/failure";
-import { filesService } from "@/bridge/files";
+import { projectService } from "@/bridge/project";
 import type { Buffer } from "../buffer.svelte";
 import type { Buffers } from "../buffers.svelte";
 import type { DecodedText } from "../line-endings";
@@ -73,7 +73,7 @@ export class DiskSync {
     const buffer = buffers.get(path);
     if (!buffer?.notText) return;
     await queue.run(async () => {
-      await filesService.trash(project, path);
+      await projectService.keepTextOver(project, path, buffer.encode(buffer.current));
       buffer.notText = false;
       buffer.conflict = null;
       buffer.presence = "kept";

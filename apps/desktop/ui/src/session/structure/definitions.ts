@@ -1,16 +1,9 @@
 import { documentSwitches } from "@/latex/document/model";
-import {
-  mathMacros,
-  mergeDefinitions,
-  readDefinitions,
-  type Definitions,
-} from "@/latex/readers/definitions";
-import { acronymDefinitions, type AcronymDefinition } from "@/latex/visual/acronyms";
-import { cachedPerFile } from "../per-file-cache";
-import { includesOf, readingOrder } from "./include-graph";
-
-/** Longer files are generated data, not places where someone defines macros. */
-const LONGEST_SOURCE = 524_288;
+import { mergeDefinitions, type Definitions } from "@/latex/readers/definitions";
+import type { AcronymDefinition } from "@/latex/visual/acronyms";
+import { readSource, type Source } from "./definition-source";
+import { readingOrder } from "./include-graph";
+import { inWorker, ReadAside } from "./read-aside.svelte";
 
 /** What the project's `.tex`, `.sty` and `.cls` files define, a later one winning. */
 export interface ProjectDefinitions {
@@ -26,18 +19,11 @@ export const NO_DEFINITIONS: ProjectDefinitions = {
   acronyms: new Map(),
 };
 
-function readSource(fullText: string, path: string, root: string | null) {
-  const text = fullText.length > LONGEST_SOURCE ? "" : fullText;
-  const source = {
-    definitions: readDefinitions({ path, text }),
-    macros: mathMacros(text),
-    acronyms: [...acronymDefinitions(text, path)],
-    includes: includesOf(text, root),
-  };
-  return { ...source, signature: JSON.stringify(source) };
+/** Reads each file's definitions aside, as they are read from the main file `root`. */
+function sourceReader(root: string | null) {
+  return new ReadAside((text, path) => readSource(text, path, root), inWorker("definitions", root))
+    .get;
 }
-
-type Source = ReturnType<typeof readSource>;
 
 function merge(sources: Source[]): ProjectDefinitions {
   return {
@@ -50,7 +36,7 @@ function merge(sources: Source[]): ProjectDefinitions {
 /** Merges the definitions of a project's files, reading only those that changed. */
 export class DefinitionsAggregator {
   #root: string | null = null;
-  #read = cachedPerFile((text, path) => readSource(text, path, null));
+  #read = sourceReader(null);
   #signature = "";
   #merged = NO_DEFINITIONS;
 
@@ -58,7 +44,7 @@ export class DefinitionsAggregator {
   update(texts: ReadonlyMap<string, string>, root: string | null): ProjectDefinitions {
     if (root !== this.#root) {
       this.#root = root;
-      this.#read = cachedPerFile((text, path) => readSource(text, path, root));
+      this.#read = sourceReader(root);
     }
     const sourceOf = (path: string) => this.#read(texts.get(path) ?? "", path);
     const order = readingOrder(texts.keys(), root, (path) => sourceOf(path).includes);

@@ -1,13 +1,13 @@
+import { sameValue } from "@/kit/same-value";
 import { computeDocument } from "@/latex/document/model";
 import type { DocumentModel, MatterCommand } from "@/latex/document/types";
-import { scanFile } from "@/latex/outline/file-scan";
 import { buildOutline, type Outline, type OutlineEntry } from "@/latex/outline/outline";
 import { readTitle } from "@/latex/readers/outline";
-import { countWords } from "@/latex/readers/word-count";
-import { cachedPerFile } from "../per-file-cache";
 import type { Project } from "../project.svelte";
 import { isLatex, type SettledTexts, type SourceTexts } from "../source-texts.svelte";
 import { DefinitionsAggregator, type ProjectDefinitions } from "./definitions";
+import { inWorker, ReadAside } from "./read-aside.svelte";
+import { TEXT_READERS } from "./text-readers";
 import { countDocument, type DocumentWords } from "./word-count";
 
 const OUTLINE_DELAY_MS = 150;
@@ -30,7 +30,7 @@ export class Structure {
   readonly title: string;
 
   readonly #project: Project;
-  readonly #scan = cachedPerFile(scanFile);
+  readonly #scan = new ReadAside(TEXT_READERS.scan, inWorker("scan")).get;
   readonly #outlineTexts: SettledTexts;
 
   constructor(project: Project, sources: SourceTexts, active: () => string | null) {
@@ -40,7 +40,7 @@ export class Structure {
     const modelTexts = sources.settled(MODEL_DELAY_MS, isLatex);
     const wordTexts = sources.settled(WORDS_DELAY_MS, isLatex);
     const aggregator = new DefinitionsAggregator();
-    const count = cachedPerFile(countWords);
+    const count = new ReadAside(TEXT_READERS.words, inWorker("words")).get;
 
     this.definitions = $derived(aggregator.update(definitionTexts(), project.root));
     this.model = $derived.by(() => {
@@ -51,12 +51,20 @@ export class Structure {
         ? null
         : computeDocument({ root, definitions, read: (path) => texts.get(path) });
     });
-    this.words = $derived.by(() =>
-      project.root === null ? null : countDocument(project.root, over(wordTexts(), count)),
-    );
+    // A pause that changed no heading or count, the usual one, leaves what shows them as it was.
+    let words: DocumentWords | null = null;
+    this.words = $derived.by(() => {
+      const next =
+        project.root === null ? null : countDocument(project.root, over(wordTexts(), count));
+      return (words = sameValue(words, next) ? words : next);
+    });
     this.title = $derived(readTitle(wordTexts().get(project.root ?? "") ?? "") ?? project.name);
 
-    const documentOutline = $derived(this.outlineFrom(project.root));
+    let outline = NO_OUTLINE;
+    const documentOutline = $derived.by(() => {
+      const next = this.outlineFrom(project.root);
+      return (outline = sameValue(outline, next) ? outline : next);
+    });
     this.outline = $derived.by(() => {
       const path = active();
       const apart = path && project.kindOf(path) === "tex" && !documentOutline.starts.has(path);

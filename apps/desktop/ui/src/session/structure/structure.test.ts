@@ -93,4 +93,25 @@ describe("the document as a whole", () => {
     expect(answers(session)).toEqual(fresh);
     expect(fresh.outline).toEqual(["Contents", "On Faces", "More Hello"]);
   });
+
+  it("keeps the outline and the count as they were after an edit that changes neither", async () => {
+    const { session } = await openSession(SWITCHED, ["english.tex"]);
+    const { structure } = session;
+    const [outline, words] = [structure.outline, structure.words];
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    onTestFinished(() => void vi.useRealTimers());
+    const edit = async (text: string) => {
+      session.buffers.edit("english.tex", text);
+      await vi.advanceTimersByTimeAsync(1000);
+    };
+
+    await edit(SWITCHED["english.tex"].replace("three", "four"));
+    expect(structure.outline).toBe(outline);
+    expect(structure.words).toBe(words);
+    await edit(SWITCHED["english.tex"].replace("three", "three four"));
+    expect(structure.outline).toBe(outline);
+    expect(structure.words?.total).toBe(words!.total + 1);
+    await edit(SWITCHED["english.tex"].replace("On", "Of"));
+    expect(structure.outline.entries.map(({ label }) => label)).toEqual(["Contents", "Of Fonts"]);
+  });
 });
