@@ -494,6 +494,23 @@ TEST_F(SyncPassTest, OfCardsRestoredTogetherOneChangedInTheTrashMeanwhileIsAdded
   EXPECT_THAT(load_sync_state(space, *read_link(space)).restored, IsEmpty());
 }
 
+TEST_F(SyncPassTest, AnUndoOfARemovalThatZoterosEditAlreadyUndidLeavesOneCard) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept"});
+  sync_until_quiet();
+  const std::string key = *card("link0001").zotero;
+  const std::string token = remove_here("link0001");
+  zotero.edit(key, {{"title", "Renamed in Zotero"}});
+  EXPECT_THAT(sync().notices,
+              ElementsAre("\u201cRenamed in Zotero\u201d changed in Zotero after you removed it "
+                          "here, so Orvu brought it back."));
+  ASSERT_THAT(cards(), SizeIs(1));
+
+  undo_removal(token);
+  sync_until_quiet();
+  EXPECT_THAT(cards(), SizeIs(1));
+  EXPECT_THAT(zotero.keys(), ElementsAre(key));
+}
+
 TEST_F(SyncPassTest, AConflictedCardFileTrashesNothing) {
   add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept", .note = "Note"});
   sync_until_quiet();
