@@ -305,3 +305,30 @@ test("an undo of a layout change takes back the file and the panel together", as
   expect(orvu.read("main.tex")).not.toContain("Hand abstract.");
   expect(await orvu.text(".cm-content")).toContain("Panel abstract.");
 });
+
+test("Ctrl+Z in a text field of the panel takes back that field's typing, and the file follows", async ({
+  start,
+}) => {
+  const plain = "\\documentclass{article}\n\\begin{document}\nTides rise.\n\\end{document}\n";
+  const { text } = applyPreset(plain, {
+    preset: findPreset("article")!,
+    meta: { ...emptyMeta(), title: "Tides" },
+    bibFiles: [],
+  });
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "source" });
+  await orvu.find(".cm-editor");
+  await orvu.press("Ctrl+Shift+D");
+  const abstract = async () => (await orvu.control("Abstract")).getValue();
+  await orvu.fill("Abstract", "Panel abstract.");
+  await orvu.waitForText("Panel abstract.", ".cm-content");
+  await orvu.type(" More");
+  await orvu.waitForText("Panel abstract. More", ".cm-content");
+
+  await orvu.press("Ctrl+Z");
+  expect(await abstract()).toBe("Panel abstract.");
+  await expect.poll(() => orvu.text(".cm-content")).not.toContain("More");
+  await orvu.press("Ctrl+Shift+Z");
+  expect(await abstract()).toBe("Panel abstract. More");
+  await orvu.waitForText("Panel abstract. More", ".cm-content");
+});
