@@ -82,7 +82,7 @@ for (const mode of MODES) {
     await orvu.press("Ctrl+Home", "Ctrl+Shift+End");
     await orvu.type("Q");
     await expectSaved(orvu, "main.tex", PAPER.replace(BODY, "Q"), 20_000);
-    await orvu.press("Ctrl+End", "Shift+Home", "Ctrl+B", "Ctrl+S");
+    await orvu.press("Ctrl+Home", "Ctrl+Shift+End", "Ctrl+B", "Ctrl+S");
     await expectSaved(orvu, "main.tex", PAPER.replace(BODY, "\\textbf{Q}"));
     await waitForPdf(orvu, "Tides", "Q");
   });

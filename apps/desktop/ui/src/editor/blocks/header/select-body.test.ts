@@ -63,6 +63,12 @@ describe("select all behind the page header", () => {
       typeOverSelection(view, "Q");
       expect(view.state.doc.toString()).toMatch(/^(?:[^]*\n)?Q\n\\end\{document\}\n% after\n$/);
 
+      // A cursor sent past the end stops on `\end{document}`, as the arrows stop there.
+      const cursor = editor();
+      if (opened) cursor.dispatch({ effects: showPreamble.of("chosen") });
+      cursor.dispatch({ selection: { anchor: DOC.length }, userEvent: "select" });
+      expect(cursor.state.selection.main.head).toBe(DOC.indexOf("\\end{document}"));
+
       const bold = editor();
       if (opened) bold.dispatch({ effects: showPreamble.of("chosen") });
       const last = DOC.indexOf("paragraph.");

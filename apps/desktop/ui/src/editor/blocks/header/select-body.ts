@@ -51,9 +51,9 @@ export const selectDocumentBody: Command = (view) => {
 };
 
 /**
- * A selection end of the writer's that lands behind the header goes to the body's start, and
- * one past `\end{document}` (Ctrl+End, Shift+Ctrl+End) to the end of the body's text: `\end{document}` and what
- * follows it stay hidden whether or not the preamble is open.
+ * A selection end of the writer's that lands behind the header goes to the body's start. Past
+ * `\end{document}`, a cursor (Ctrl+End) stops on it and a selection (Shift+Ctrl+End) ends with
+ * the body's text: what follows stays hidden whether or not the preamble is open.
  */
 const keepOutOfHidden = EditorState.transactionFilter.of((transaction) => {
   const { selection, state } = transaction;
@@ -71,10 +71,11 @@ const keepOutOfHidden = EditorState.transactionFilter.of((transaction) => {
     return transaction;
   const start = visibleStart(state);
   const textEnd = Math.max(start, visibleEnd(state));
-  const clamp = (position: number) =>
-    position < hiddenTo ? start : position > hiddenFrom ? textEnd : position;
+  // A cursor stops on `\end{document}`, as the arrows do; a selection ends with the text.
+  const clamp = (position: number, empty: boolean) =>
+    position < hiddenTo ? start : position <= hiddenFrom ? position : empty ? hiddenFrom : textEnd;
   const ranges = selection.ranges.map((range) =>
-    EditorSelection.range(clamp(range.anchor), clamp(range.head)),
+    EditorSelection.range(clamp(range.anchor, range.empty), clamp(range.head, range.empty)),
   );
   return [
     transaction,
