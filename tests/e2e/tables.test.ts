@@ -477,6 +477,7 @@ test("a table whose cells end in a control space opens as a grid in the blocks a
 
 test("a table the grid can't edit shows the rows it read as cells and the rest as its text", async ({
   start,
+  desktop,
 }) => {
   const grid = [
     "\\begin{tabular}{ll}",
@@ -494,6 +495,20 @@ test("a table the grid can't edit shows the rows it read as cells and the rest a
   await (await orvu.find(cell(0, 0))).click();
   await orvu.find("[aria-label='Selected cells']:focus");
   await orvu.screenshot("tables-locked");
+
+  // The rows' text is selected with the mouse and copied, as any text.
+  const unread = await orvu.browser.getElementRect((await orvu.find(".cm-table-unread")).elementId);
+  const [x, y] = [Math.round(unread.x + 4), Math.round(unread.y + unread.height - 4)];
+  await orvu.browser
+    .action("pointer")
+    .move({ x: Math.round(unread.x + 4), y: Math.round(unread.y + 6) })
+    .down()
+    .move({ x, y, duration: 200 })
+    .move({ x: Math.round(unread.x + unread.width - 4), y, duration: 200 })
+    .up()
+    .perform();
+  await orvu.press("Ctrl+C");
+  await expect.poll(() => desktop.clipboard()).toMatch(/Tab & \\verb\|&\| \\\\\n {2}End & x/);
   expect(orvu.pageErrors()).toEqual([]);
 });
 

@@ -301,6 +301,9 @@ class Grid {
     this.#field.spellcheck = true;
     this.#rangeField.setAttribute("aria-label", "Selected cells");
     this.#rangeField.tabIndex = -1;
+    // Pressed, the rows' source takes the focus itself: in the editor's text, the editor would
+    // put its own caret in place of the selection being made there.
+    this.#unread.tabIndex = -1;
     this.#grid.setAttribute("role", "grid");
     this.#wire();
     host.append(this.root);
