@@ -139,13 +139,25 @@ bool is_punctuation(char c) {
          !is_whitespace(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80;
 }
 
+bool is_lowercase_hex_digit(char c) {
+  return is_ascii_digit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'f');
+}
+
 /// `text` without the control sequences that only TeX expands, such as "\RCSdate, \@journal",
-/// and without the punctuation that stood beside them. Braces go too; "\&" is its character.
+/// and without the punctuation that stood beside them. Braces go too; "\&" is its character, and
+/// TeX's "^^J" (or "^^0a") a line break, which reads as a blank.
 std::string without_macros(std::string_view text) {
   constexpr char dropped = '\x01';
   std::string kept;
   for (size_t at = 0; at < text.size();) {
     const char c = text[at];
+    if (text.substr(at).starts_with("^^") && at + 2 < text.size()) {
+      const bool hex = at + 3 < text.size() && is_lowercase_hex_digit(text[at + 2]) &&
+                       is_lowercase_hex_digit(text[at + 3]);
+      kept += ' ';
+      at += hex ? 4 : 3;
+      continue;
+    }
     if (c != '\\') {
       if (c != '{' && c != '}') kept += c;
       ++at;

@@ -158,6 +158,10 @@ TEST(ClassFiles, DescribeThemselvesAndTheirOptions) {
       {"\\ProvidesClass{jx}[2024/05/01 v2 \\jname{} class, \\@version]", "class"},
       {"\\ProvidesClass{jx}[\\filedate\\space Journal of Examples (\\fileversion)]",
        "Journal of Examples"},
+      // TeX's ^^J is a line break, as in llncs.
+      {"\\ProvidesClass{llncs}[2022/09/05 v2.22 ^^J LaTeX class for Lecture Notes^^Jin CS]",
+       "LaTeX class for Lecture Notes in CS"},
+      {"\\ProvidesClass{jx}[2024/05/01 v1 ^^0aExample^^M]", "Example"},
   };
   for (const auto& [text, description] : descriptions) {
     EXPECT_EQ(read_class_description(text), description) << text;

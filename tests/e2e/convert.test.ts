@@ -1,5 +1,5 @@
 import { execFileSync } from "node:child_process";
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
+import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { delimiter, join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { expect } from "vitest";
@@ -11,7 +11,6 @@ import { test } from "./harness/test";
 import { waitFor } from "./harness/wait";
 
 const DIALOG = "[role=dialog]";
-const SHOTS = "/tmp/orvu/shots";
 
 /** Pandoc 3 for the program: the machine's, or the one that `scripts/setup` unpacked. */
 const WITH_PANDOC = {
@@ -76,15 +75,11 @@ async function openFromPalette(orvu: Orvu, action: string): Promise<void> {
 }
 
 async function shoot(orvu: Orvu, name: string): Promise<void> {
-  mkdirSync(SHOTS, { recursive: true });
   for (const theme of ["light", "dark"] as const) {
     await orvu.setTheme(theme);
     for (const width of [1440, 720]) {
       await orvu.resize(width, 900);
-      copyFileSync(
-        await orvu.screenshot(`${name}-${theme}-${width}`),
-        join(SHOTS, `${name}-${theme}-${width}.png`),
-      );
+      await orvu.screenshot(`${name}-${theme}-${width}`);
     }
   }
   await orvu.setTheme("light");

@@ -802,3 +802,68 @@ test("putting the board back brings the main window forward", async ({ start, de
   await orvu.waitForText("Kept for later", '[aria-label="Research board"]');
   await expect.poll(async () => Number(await desktop.xdotool("getactivewindow"))).toBe(+main);
 });
+
+test("on the board a card drags, Ctrl and the wheel zoom, and a card's menu opens and closes from the keyboard", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": MAIN,
+      "research/aaaa0001-note.md": card("aaaa0001", "note", "title: 'First'\n", "First."),
+      "research/layout.json": JSON.stringify({
+        version: 1,
+        cards: { aaaa0001: { x: 40, y: 120 } },
+        groups: [],
+        view: { mode: "canvas", x: 0, y: 0, zoom: 1 },
+      }),
+    },
+  });
+  await showResearch(orvu);
+  await orvu.waitForText("1 thing kept");
+  const tile = () =>
+    orvu.browser.execute(() => {
+      const rect = document.querySelector("[data-card=aaaa0001]")!.getBoundingClientRect();
+      return { x: Math.round(rect.x), y: Math.round(rect.y) };
+    });
+  const at = await tile();
+  await orvu.browser.performActions([
+    {
+      type: "pointer",
+      id: "mouse",
+      parameters: { pointerType: "mouse" },
+      actions: [
+        { type: "pointerMove", x: at.x + 30, y: at.y + 20, duration: 0 },
+        { type: "pointerDown", button: 0 },
+        { type: "pointerMove", x: at.x + 130, y: at.y + 80, duration: 100 },
+        { type: "pointerUp", button: 0 },
+      ],
+    },
+  ]);
+  await expect.poll(() => boardFile(orvu).cards.aaaa0001).toEqual({ x: 140, y: 180 });
+
+  const zoom = () => orvu.text("[role=group][aria-label=Zoom]");
+  expect(await zoom()).toContain("100%");
+  // The driver's wheel carries no modifier keys, so the page gets the pinch's own event.
+  await orvu.browser.execute(() => {
+    const board = document.querySelector('[aria-label="Research board"]')!;
+    const init = { deltaY: -200, ctrlKey: true, clientX: 600, clientY: 500, bubbles: true };
+    board.dispatchEvent(new WheelEvent("wheel", { ...init, cancelable: true }));
+  });
+  await expect.poll(zoom).not.toContain("100%");
+
+  await orvu.browser.execute(() =>
+    document.querySelector<HTMLElement>("[data-card=aaaa0001]")!.focus(),
+  );
+  await orvu.press("Shift+F10");
+  await orvu.waitForText("Remove", "[role=menu]");
+  await orvu.press("Escape");
+  await expect.poll(() => orvu.count("[role=menu]")).toBe(0);
+  await expect
+    .poll(() =>
+      orvu.browser.execute(
+        () => document.activeElement?.closest<HTMLElement>("[data-card]")?.dataset.card ?? null,
+      ),
+    )
+    .toBe("aaaa0001");
+  expect(orvu.pageErrors()).toEqual([]);
+});

@@ -71,6 +71,23 @@ for (const mode of MODES) {
   });
 }
 
+for (const mode of MODES) {
+  test(`a selection to the file's end in ${mode} mode stops before \\end{document}`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": PAPER } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.press("Ctrl+Home", "Ctrl+Shift+End");
+    await orvu.type("Q");
+    await expectSaved(orvu, "main.tex", PAPER.replace(BODY, "Q"), 20_000);
+    await orvu.press("Ctrl+Home", "Ctrl+Shift+End", "Ctrl+B", "Ctrl+S");
+    await expectSaved(orvu, "main.tex", PAPER.replace(BODY, "\\textbf{Q}"));
+    await waitForPdf(orvu, "Tides", "Q");
+  });
+}
+
 const EMPTY = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
 
 for (const mode of MODES) {

@@ -131,7 +131,8 @@ test("a file that another program saves in Latin-1 is named at once, and the wri
   await onDisk(orvu, ONE).toContain("Second.\r\nThird.");
   const trash = join(desktop.home.environment.XDG_DATA_HOME ?? "", "Trash/files");
   expect(readFileSync(join(trash, "one.tex"))).toEqual(latin);
-  expect(await orvu.text("body")).not.toContain("no longer UTF-8");
+  // The banner goes once the save has answered, which may come after the bytes are on disk.
+  await expect.poll(() => orvu.text("body")).not.toContain("no longer UTF-8");
 
   // One that was never UTF-8 text doesn't open, and says why in the same words.
   writeFileSync(join(orvu.project, "text/two.tex"), latin);

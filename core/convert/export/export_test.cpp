@@ -305,14 +305,17 @@ TEST_F(ExportProject, RulesBetweenRowsLeaveNoColumnNumbersInTheText) {
 
 TEST_F(ExportProject, ThePreamblesSetupIsNoLossButWhatItsTitlePageSaysIs) {
   // Pandoc skips most packages' settings; they shape the PDF's pages and hold no words.
+  project.write("house.sty",
+                "\\ProvidesPackage{house}\n\\RequirePackage{geometry}\n"
+                "\\geometry{margin=1in}\n\\newcommand{\\hello}{Hello}\n");
   project.write("main.tex",
-                "\\documentclass{article}\\usepackage{geometry,polyglossia,tikz}\n"
+                "\\documentclass{article}\\usepackage{house,polyglossia,tikz}\n"
                 "\\geometry{margin=1in}\\usetikzlibrary{arrows}\n"
                 "\\makeatletter\\def\\x{\\relax}\\makeatother\n"
                 "\\setotherlanguages{german,french}\n"
                 "\\title{The \\frob{x} Paper}\n"
                 "\t\\urlstyle{same}\\author{\xC3\x9Cmit \\blah}\n"
-                "\\begin{document}\\textlangle{}\n\\maketitle\nHi \\gone{x}.\n"
+                "\\begin{document}\\textlangle{}\n\\maketitle\n\\hello{} \\gone{x}.\n"
                 "\\end{document}\n");
   const TempFolder scratch;
   std::vector<std::string> lost;

@@ -149,11 +149,16 @@ std::optional<size_t> offset_of(std::string_view text, size_t line, size_t colum
 }
 
 /// Whether a piece that ends at `position` ("main.tex line 3 column 24") stands in the preamble of
-/// `main`, outside every argument: a package's settings, which shape the PDF's pages and hold no
-/// words. What a title page command such as \title holds is in braces, and is the writer's.
+/// `main` outside every argument, or in a package of the project: a package's settings, which shape
+/// the PDF's pages and hold no words. What a title page command such as \title holds is in braces,
+/// and is the writer's.
 bool is_preamble_setting(std::string_view position, const MainSource& main) {
   const auto parts = split_once(position, " line ");
-  if (!parts || trim(parts->first) != main.name) return false;
+  if (!parts) return false;
+  // The project's own packages and classes hold nothing but settings and definitions.
+  const std::string_view file = trim(parts->first);
+  if (file.ends_with(".sty") || file.ends_with(".cls")) return true;
+  if (file != main.name) return false;
   const auto words = split_words(parts->second);
   const auto line = words.empty() ? std::nullopt : parse_number<size_t>(words.front());
   const auto column = words.size() >= 3 && words[1] == "column" ? parse_number<size_t>(words[2])

@@ -1,5 +1,7 @@
 #include "research/zotero/sync/restored_cards.h"
 
+#include "research/zotero/mapping/unit_id.h"
+
 namespace orvu::zotero {
 namespace {
 
@@ -34,14 +36,25 @@ void add_anew(SyncContext& context, size_t index, std::string notice) {
   save_card_if_changed(context, index, std::move(card));
 }
 
-void take_note_out(SyncContext& context, std::vector<Item>& items, size_t index) {
+/// Tells whether the note is dealt with, or is tried again on the next pass.
+bool take_note_out(SyncContext& context, std::vector<Item>& items, size_t index) {
   const Card& card = context.board.cards[index].card;
   const std::optional<Item> note = item_of(context, items, *card.zotero_note);
-  if (note && !is_in_trash(*note)) return;
+  if (note && !is_in_trash(*note)) return true;
   const RestoreOutcome outcome =
       note ? context.remote.restore_item(note->key, note->version) : Gone{};
-  if (const auto* saved = std::get_if<Saved>(&outcome))
-    return take_out(context, items, *note, *saved);
+  if (const auto* saved = std::get_if<Saved>(&outcome)) {
+    take_out(context, items, *note, *saved);
+    return true;
+  }
+  if (const auto* failed = std::get_if<Failed>(&outcome)) {
+    // Left out of this pass, so that the note in the trash empties nothing here.
+    std::erase_if(items, [&](const Item& item) { return item.key == card.zotero_note; });
+    add_notice(context, fmt::format("Zotero didn't take the note of {} back out of its trash: {}. "
+                                    "Orvu tries again on the next sync.",
+                                    card_label(card), failed->reason));
+    return false;
+  }
 
   Card copy = card;
   add_notice(context, fmt::format("Orvu took {} back out of Zotero's trash, but not its note, so "
@@ -49,16 +62,25 @@ void take_note_out(SyncContext& context, std::vector<Item>& items, size_t index)
                                   card_label(copy)));
   copy.zotero_note.reset();
   save_card_if_changed(context, index, std::move(copy));
+  return true;
+}
+
+/// The note of a card whose item is out of the trash: whether it is dealt with.
+bool note_taken_out(SyncContext& context, std::vector<Item>& items, size_t index) {
+  const Card& card = context.board.cards[index].card;
+  if (!card.zotero_note || context.state.units.contains(note_unit_id(card.id))) return true;
+  return take_note_out(context, items, index);
 }
 
 /// Tells whether the mark has been dealt with, or is kept for the next pass.
 bool take_card_out(SyncContext& context, std::vector<Item>& items,
                    const std::unordered_set<std::string>& deleted, const std::string& card_id) {
   const auto index = context.board.cards.index_of(card_id);
-  // A card that still has its unit was back before its item went to the trash.
-  if (!index || context.state.units.contains(card_id)) return true;
+  if (!index || !context.board.cards[*index].card.zotero) return true;
+  // A card that still has its unit was back before its item went to the trash; its note may
+  // still wait in the trash from an earlier pass that couldn't take it out.
+  if (context.state.units.contains(card_id)) return note_taken_out(context, items, *index);
   const Card& card = context.board.cards[*index].card;
-  if (!card.zotero) return true;
   const std::string gone = fmt::format(
       "{} was deleted from Zotero for good, so Orvu adds it to Zotero again as a new item.",
       card_label(card));
@@ -95,8 +117,7 @@ bool take_card_out(SyncContext& context, std::vector<Item>& items,
     }
     take_out(context, items, *held, std::get<Saved>(outcome));
   }
-  if (context.board.cards[*index].card.zotero_note) take_note_out(context, items, *index);
-  return true;
+  return note_taken_out(context, items, *index);
 }
 
 }  // namespace

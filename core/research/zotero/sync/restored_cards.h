@@ -11,7 +11,8 @@ namespace orvu::zotero {
 /// notes, where the removal's sync put them, and keeps their keys: `items`, this pass's items,
 /// then hold them as Zotero does now, and the cards bind to them as before. A card whose item was
 /// deleted for good or has changed in the trash since loses its keys, so that the push adds it
-/// anew, and a notice says so. `deleted` are the keys that Zotero deleted for good.
+/// anew, and a notice says so. An item or note that Zotero refuses for now keeps its key and its
+/// card's mark, and the next pass asks again. `deleted` are the keys that Zotero deleted for good.
 void take_restored_out_of_trash(SyncContext& context, std::vector<Item>& items,
                                 const std::unordered_set<std::string>& deleted);
 

@@ -389,6 +389,34 @@ TEST_F(SyncPassTest, AnUndoneRemovalWhoseItemZoteroCantGiveBackAddsItAnewAndSays
   sync_until_quiet();
 }
 
+TEST_F(SyncPassTest, ANoteThatZoteroRefusesToTakeOutOfTheTrashKeepsItsKeyForTheNextPass) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept", .note = "A note"});
+  sync_until_quiet();
+  const Card kept = card("link0001");
+  const std::string token = remove_here("link0001");
+  sync();
+  undo_removal(token);
+  // The item comes out; the note's request then meets a passing refusal.
+  zotero.before_next_restore = [&] {
+    zotero.before_next_restore = [&] { zotero.refuse_patches = "status 503"; };
+  };
+
+  EXPECT_THAT(sync().notices,
+              ElementsAre("Zotero didn't take the note of \u201cKept\u201d back out of its trash: "
+                          "status 503. Orvu tries again on the next sync."));
+  EXPECT_EQ(card("link0001").zotero_note, kept.zotero_note);
+  EXPECT_EQ(card("link0001").note, "A note");
+  zotero.refuse_patches.reset();
+
+  EXPECT_THAT(sync().notices, IsEmpty());
+  sync_until_quiet();
+  EXPECT_EQ(card("link0001").zotero, kept.zotero);
+  EXPECT_EQ(card("link0001").zotero_note, kept.zotero_note);
+  EXPECT_EQ(zotero.data(*kept.zotero_note)["deleted"], 0);
+  EXPECT_THAT(zotero.keys(), ElementsAre(*kept.zotero, *kept.zotero_note));
+  EXPECT_THAT(load_sync_state(space, *read_link(space)).restored, IsEmpty());
+}
+
 TEST_F(SyncPassTest, AnUndoWhileThePassTrashesTheItemIsKeptForTheNextPass) {
   add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept"});
   sync_until_quiet();
@@ -492,6 +520,23 @@ TEST_F(SyncPassTest, OfCardsRestoredTogetherOneChangedInTheTrashMeanwhileIsAdded
   EXPECT_THAT(zotero.items_in(zotero.root), SizeIs(3));
   EXPECT_THAT(zotero.children_of(*card("link0002").zotero), SizeIs(1));
   EXPECT_THAT(load_sync_state(space, *read_link(space)).restored, IsEmpty());
+}
+
+TEST_F(SyncPassTest, AnUndoOfARemovalThatZoterosEditAlreadyUndidLeavesOneCard) {
+  add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept"});
+  sync_until_quiet();
+  const std::string key = *card("link0001").zotero;
+  const std::string token = remove_here("link0001");
+  zotero.edit(key, {{"title", "Renamed in Zotero"}});
+  EXPECT_THAT(sync().notices,
+              ElementsAre("\u201cRenamed in Zotero\u201d changed in Zotero after you removed it "
+                          "here, so Orvu brought it back."));
+  ASSERT_THAT(cards(), SizeIs(1));
+
+  undo_removal(token);
+  sync_until_quiet();
+  EXPECT_THAT(cards(), SizeIs(1));
+  EXPECT_THAT(zotero.keys(), ElementsAre(key));
 }
 
 TEST_F(SyncPassTest, AConflictedCardFileTrashesNothing) {

@@ -53,6 +53,31 @@ describe("select all behind the page header", () => {
     expect(selected(view)).toBe("First words.\n\n");
   });
 
+  it("keeps a selection to the file's end before the hidden `\\end{document}`, the preamble hidden or opened", () => {
+    for (const opened of [false, true]) {
+      const view = editor();
+      if (opened) view.dispatch({ effects: showPreamble.of("chosen") });
+      const start = opened ? 0 : DOC.indexOf("First");
+      view.dispatch({ selection: { anchor: start, head: DOC.length }, userEvent: "select" });
+      expect(selected(view)).toBe(DOC.slice(start, DOC.indexOf(BODY) + BODY.length));
+      typeOverSelection(view, "Q");
+      expect(view.state.doc.toString()).toMatch(/^(?:[^]*\n)?Q\n\\end\{document\}\n% after\n$/);
+
+      // A cursor sent past the end stops on `\end{document}`, as the arrows stop there.
+      const cursor = editor();
+      if (opened) cursor.dispatch({ effects: showPreamble.of("chosen") });
+      cursor.dispatch({ selection: { anchor: DOC.length }, userEvent: "select" });
+      expect(cursor.state.selection.main.head).toBe(DOC.indexOf("\\end{document}"));
+
+      const bold = editor();
+      if (opened) bold.dispatch({ effects: showPreamble.of("chosen") });
+      const last = DOC.indexOf("paragraph.");
+      bold.dispatch({ selection: { anchor: DOC.length, head: last }, userEvent: "select" });
+      toggleFormatCommand("textbf")(bold);
+      expect(bold.state.doc.toString()).toBe(DOC.replace("paragraph.", "\\textbf{paragraph.}"));
+    }
+  });
+
   it("takes the preamble in too once it is opened, and the whole of a file without one", () => {
     const view = editor();
     view.dispatch({ effects: showPreamble.of("chosen") });

@@ -3,7 +3,13 @@
  * the preamble. Select all then takes what is seen, and no selection of the writer's reaches
  * into what the header hides, so that typing or a format key never rewrites the preamble.
  */
-import { EditorSelection, EditorState, Prec, type Extension } from "@codemirror/state";
+import {
+  EditorSelection,
+  EditorState,
+  Prec,
+  type Extension,
+  type SelectionRange,
+} from "@codemirror/state";
 import { EditorView, keymap, type Command } from "@codemirror/view";
 import { findEnvironment } from "@/latex/scan/document";
 import { documentText } from "../../source/syntax";
@@ -12,17 +18,21 @@ import { hasPreamble, preambleState, showsHeader } from "./visibility";
 
 const BEGIN = "\\begin{document}";
 
+/** Where `\end{document}` starts, else the file's end. */
+function closingStart(state: EditorState): number {
+  const text = documentText(state);
+  const { end } = state.field(preambleState);
+  return findEnvironment(text, "document", end)?.end?.from ?? text.length;
+}
+
 /** Where the writer's text ends: the line break before `\end{document}`, else the file's end. */
 function visibleEnd(state: EditorState): number {
   const text = documentText(state);
-  const { end } = state.field(preambleState);
-  const closing = findEnvironment(text, "document", end)?.end;
-  if (!closing) return text.length;
-  const lineFrom = text.lastIndexOf("\n", closing.from - 1) + 1;
+  const closing = closingStart(state);
+  if (closing === text.length) return closing;
+  const lineFrom = text.lastIndexOf("\n", closing - 1) + 1;
   // `\end{document}` behind text on its own line ends that text.
-  return /^[ \t]*$/.test(text.slice(lineFrom, closing.from))
-    ? Math.max(lineFrom - 1, 0)
-    : closing.from;
+  return /^[ \t]*$/.test(text.slice(lineFrom, closing)) ? Math.max(lineFrom - 1, 0) : closing;
 }
 
 /** The first position the writer sees: the body's, while the header hides the preamble. */
@@ -40,18 +50,32 @@ export const selectDocumentBody: Command = (view) => {
   return true;
 };
 
-/** A selection end of the writer's that lands behind the header goes to the body's start. */
-const keepOutOfPreamble = EditorState.transactionFilter.of((transaction) => {
+/**
+ * A selection end of the writer's that lands behind the header goes to the body's start. Past
+ * `\end{document}`, a cursor (Ctrl+End) stops on it and a selection (Shift+Ctrl+End) ends with
+ * the body's text: what follows stays hidden whether or not the preamble is open.
+ */
+const keepOutOfHidden = EditorState.transactionFilter.of((transaction) => {
   const { selection, state } = transaction;
   if (!selection || !transaction.isUserEvent("select") || transaction.isUserEvent("select.search"))
     return transaction;
-  if (!showsHeader(state)) return transaction;
-  const hiddenTo = state.field(preambleState).end + BEGIN.length;
-  if (selection.ranges.every((range) => range.from >= hiddenTo)) return transaction;
-  const start = bodyStart(state);
-  const clamp = (position: number) => (position < hiddenTo ? start : position);
+  if (!hasPreamble(state)) return transaction;
+  const hiddenTo = showsHeader(state) ? state.field(preambleState).end + BEGIN.length : 0;
+  // The cursor may stop on `\end{document}`, whose line then shows as source, but not past it.
+  // Read from the end, the last one is found at once; only a selection beyond it needs the scan.
+  const last = documentText(state).lastIndexOf("\\end{document}");
+  const beyond = (range: SelectionRange) => Math.max(range.anchor, range.head) > last;
+  const hiddenFrom = last >= 0 && selection.ranges.some(beyond) ? closingStart(state) : Infinity;
+  const inside = (position: number) => position >= hiddenTo && position <= hiddenFrom;
+  if (selection.ranges.every((range) => inside(range.anchor) && inside(range.head)))
+    return transaction;
+  const start = visibleStart(state);
+  const textEnd = Math.max(start, visibleEnd(state));
+  // A cursor stops on `\end{document}`, as the arrows do; a selection ends with the text.
+  const clamp = (position: number, empty: boolean) =>
+    position < hiddenTo ? start : position <= hiddenFrom ? position : empty ? hiddenFrom : textEnd;
   const ranges = selection.ranges.map((range) =>
-    EditorSelection.range(clamp(range.anchor), clamp(range.head)),
+    EditorSelection.range(clamp(range.anchor, range.empty), clamp(range.head, range.empty)),
   );
   return [
     transaction,
@@ -83,7 +107,7 @@ const typeOverSelection = EditorView.domEventHandlers({
 export function bodySelection(): Extension {
   return [
     Prec.high(keymap.of([{ key: "Mod-a", run: selectDocumentBody }])),
-    keepOutOfPreamble,
+    keepOutOfHidden,
     typeOverSelection,
   ];
 }
