@@ -255,6 +255,7 @@ test("an Undo after the automatic sync and a group's collection deleted in Zoter
     );
 
     // Removed, and the automatic sync trashes the item while the notice still offers Undo.
+    zotero.setClock(new Date(Date.now() + 3_600_000).toISOString());
     await orvu.clickOn("[data-card=link0001]");
     await orvu.press("Escape");
     await orvu.clickOn("[data-card=link0001]");
@@ -265,6 +266,10 @@ test("an Undo after the automatic sync and a group's collection deleted in Zoter
     );
     await orvu.click("Undo");
     await orvu.waitForText("Analytical Engine", BOARD);
+    // Written after the Undo, and older than the trash by Zotero's clock, as a note written
+    // before the removal would be: no edit in Zotero, so the note stays.
+    await orvu.fill("Your note", "Read after the Undo.");
+    await orvu.waitForText("Saved", '[aria-label^="Card:"]');
     await syncNow(orvu);
     await waitFor("the item out of the trash", () =>
       items(zotero).some((data) => data.key === engine.key && !data.deleted),
@@ -272,6 +277,12 @@ test("an Undo after the automatic sync and a group's collection deleted in Zoter
     await orvu.waitForText("Synced just now", HEADER);
     expect(items(zotero)).toHaveLength(4);
     expect(await orvu.text()).not.toContain("was removed from Zotero");
+    await waitFor("the note written here in Zotero", () =>
+      items(zotero).some(
+        (data) => data.parentItem === engine.key && String(data.note).includes("after the Undo"),
+      ),
+    );
+    expect(cardFiles(orvu).join("")).toContain("Read after the Undo.");
 
     // A collaborator deletes the group's subcollection: its items stay, and none is added.
     const machines = Object.entries(

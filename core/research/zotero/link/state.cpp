@@ -36,7 +36,7 @@ void sort_values(ItemData& data) {
 
 State read_state_file(const ResearchSpace& space) {
   return read_record_file<State>(space.meta_path(sync_file_name),
-                                 {"units", "quota", "local", "remote"});
+                                 {"units", "quota", "local", "remote", "trashed"});
 }
 
 }  // namespace
@@ -46,10 +46,12 @@ State load_sync_state(const ResearchSpace& space, const Link& link) {
   attempt([&] { state = read_state_file(space); });
   if (state.collection != link.collection) return {.collection = link.collection};
 
-  std::erase_if(state.units, [](const auto& entry) { return !is_item_key(entry.second.key); });
-  for (auto& [id, unit] : state.units) {
-    sort_values(unit.local);
-    sort_values(unit.remote);
+  for (auto* units : {&state.units, &state.trashed}) {
+    std::erase_if(*units, [](const auto& entry) { return !is_item_key(entry.second.key); });
+    for (auto& [id, unit] : *units) {
+      sort_values(unit.local);
+      sort_values(unit.remote);
+    }
   }
   return state;
 }
@@ -59,6 +61,22 @@ void write_sync_state(const ResearchSpace& space, const State& state, const Writ
     write_file_with_saving_temp(space.meta_path(sync_file_name), dump_json(encode_json(state)),
                                 notice);
   });
+}
+
+void keep_trashed_unit(State& state, const std::string& unit_id, uint64_t version) {
+  auto unit = state.units.extract(unit_id);
+  if (!unit) return;
+  unit.mapped().version = version;
+  state.trashed.insert_or_assign(unit_id, std::move(unit.mapped()));
+  while (state.trashed.size() > kept_trashed_units) {
+    state.trashed.erase(std::ranges::min_element(
+        state.trashed, {}, [](const auto& entry) { return entry.second.version; }));
+  }
+}
+
+void bring_trashed_unit_back(State& state, const std::string& unit_id, const std::string& key) {
+  auto kept = state.trashed.extract(unit_id);
+  if (kept && kept.mapped().key == key) state.units.try_emplace(unit_id, std::move(kept.mapped()));
 }
 
 std::set<std::string> restored_marks(const ResearchSpace& space) {

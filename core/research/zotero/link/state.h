@@ -60,6 +60,10 @@ struct State {
   /// The cards brought back here with an Undo of their removal. The removal's sync may have put
   /// their items in Zotero's trash already, and the next pass takes them out again.
   std::set<std::string> restored = {};
+  /// The units whose items a pass moved to Zotero's trash, by unit id, each at the library version
+  /// of that move, so that an Undo of the card's removal binds the card to its item as the last
+  /// sync left them. The newest `kept_trashed_units` stay.
+  std::map<std::string, Unit> trashed = {};
 
   bool operator==(const State&) const = default;
 
@@ -70,9 +74,21 @@ struct State {
                   Field{"units", &State::units}.defaulted(),
                   Field{"told", &State::told}.defaulted(),
                   Field{"quota", &State::quota}.defaulted(),
-                  Field{"restored", &State::restored}.omitted_when_empty()};
+                  Field{"restored", &State::restored}.omitted_when_empty(),
+                  Field{"trashed", &State::trashed}.omitted_when_empty()};
   }
 };
+
+/// As many as the removed-cards archive keeps removals, a card and its note each.
+inline constexpr size_t kept_trashed_units = 60;
+
+/// Moves the unit of `unit_id` into `trashed` at the library version `version`, dropping the oldest
+/// beyond `kept_trashed_units`.
+void keep_trashed_unit(State& state, const std::string& unit_id, uint64_t version);
+
+/// Puts the kept unit of `unit_id` back among the units when its item has `key` and the id has no
+/// unit, and drops it from `trashed` either way.
+void bring_trashed_unit_back(State& state, const std::string& unit_id, const std::string& key);
 
 /// A fresh state when the file is missing, damaged or made for another collection. Units whose key
 /// is no `is_item_key` are left out.

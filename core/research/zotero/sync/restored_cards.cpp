@@ -30,6 +30,8 @@ std::optional<Item> item_of(SyncContext& context, const std::vector<Item>& items
 void add_anew(SyncContext& context, size_t index, std::string notice) {
   Card card = context.board.cards[index].card;
   context.board.unbind_item_key(card.id);
+  context.state.trashed.erase(card.id);
+  context.state.trashed.erase(note_unit_id(card.id));
   add_notice(context, std::move(notice));
   card.zotero.reset();
   card.zotero_note.reset();
@@ -60,16 +62,23 @@ bool take_note_out(SyncContext& context, std::vector<Item>& items, size_t index)
   add_notice(context, fmt::format("Orvu took {} back out of Zotero's trash, but not its note, so "
                                   "it adds the note to Zotero again.",
                                   card_label(copy)));
+  context.state.trashed.erase(note_unit_id(copy.id));
   copy.zotero_note.reset();
   save_card_if_changed(context, index, std::move(copy));
   return true;
 }
 
-/// The note of a card whose item is out of the trash: whether it is dealt with.
+/// The note of a card whose item is out of the trash: whether it is dealt with. Once it is, the
+/// note binds to its card as the last sync left them, as the item did.
 bool note_taken_out(SyncContext& context, std::vector<Item>& items, size_t index) {
   const Card& card = context.board.cards[index].card;
   if (!card.zotero_note || context.state.units.contains(note_unit_id(card.id))) return true;
-  return take_note_out(context, items, index);
+  if (!take_note_out(context, items, index)) return false;
+  const Card& now = context.board.cards[index].card;
+  if (now.zotero_note) {
+    bring_trashed_unit_back(context.state, note_unit_id(now.id), *now.zotero_note);
+  }
+  return true;
 }
 
 /// Tells whether the mark has been dealt with, or is kept for the next pass.
@@ -117,6 +126,9 @@ bool take_card_out(SyncContext& context, std::vector<Item>& items,
     }
     take_out(context, items, *held, std::get<Saved>(outcome));
   }
+  // With the unit of the removal's sync, what changed on either side since counts as a change,
+  // and Zotero's date, which the way out of the trash made new, decides nothing by itself.
+  bring_trashed_unit_back(context.state, card_id, *card.zotero);
   return note_taken_out(context, items, *index);
 }
 

@@ -494,6 +494,42 @@ TEST_F(SyncPassTest, ARestoredCardWhoseItemWasEditedInTheTrashComesOutWithTheEdi
   EXPECT_EQ(zotero.data(second)["extra"], "Read it again");
 }
 
+TEST_F(SyncPassTest, ARestoredCardEditedHereKeepsItsEditsAgainstAnItemZoteroDidntChange) {
+  // Zotero's date of the item, newer than any card file, must not decide what changed where.
+  for (const bool out_in_zotero : {false, true}) {
+    SCOPED_TRACE(out_in_zotero ? "taken out of the trash in Zotero" : "taken out by the sync");
+    const std::string id = out_in_zotero ? "link0002" : "link0001";
+    add_card({.id = id, .kind = CardKind::Link, .title = "Kept", .note = "A note"});
+    sync_until_quiet();
+    const Card synced = card(id);
+    const std::string token = remove_here(id);
+    sync();
+    ASSERT_EQ(zotero.data(*synced.zotero)["deleted"], 1);
+
+    undo_removal(token);
+    edit_card(id, [](Card& card) {
+      card.title = "Renamed here";
+      card.note = "A note, read again";
+    });
+    zotero.edit(*synced.zotero, {{"extra", "Theirs"}});
+    if (out_in_zotero) zotero.edit(*synced.zotero, {{"deleted", 0}});
+
+    EXPECT_THAT(sync().notices, IsEmpty());
+    sync_until_quiet();
+    EXPECT_EQ(card(id).title, "Renamed here");
+    EXPECT_EQ(card(id).note, "A note, read again");
+    EXPECT_EQ(card(id).zotero, synced.zotero);
+    EXPECT_EQ(card(id).zotero_note, synced.zotero_note);
+    EXPECT_EQ(zotero.data(*synced.zotero)["title"], "Renamed here");
+    EXPECT_EQ(zotero.data(*synced.zotero)["extra"], "Theirs");
+    EXPECT_EQ(zotero.data(*synced.zotero)["deleted"], 0);
+    EXPECT_THAT(zotero.data(*synced.zotero_note)["note"].get<std::string>(),
+                HasSubstr("read again"));
+  }
+  EXPECT_THAT(zotero.keys(), SizeIs(4));
+  EXPECT_THAT(load_sync_state(space, *read_link(space)).trashed, IsEmpty());
+}
+
 TEST_F(SyncPassTest, OfCardsRestoredTogetherOneChangedInTheTrashMeanwhileIsAddedAnew) {
   add_card({.id = "link0001", .kind = CardKind::Link, .title = "Kept"});
   add_card({.id = "link0002", .kind = CardKind::Link, .title = "Changed", .note = "A note"});

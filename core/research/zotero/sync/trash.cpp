@@ -43,8 +43,9 @@ void trash_unit(SyncContext& context, const std::string& unit_id, const Unit& un
   const auto held = context.remote_items.find(unit.key);
   const uint64_t version = held == context.remote_items.end() ? unit.version : held->second.version;
   const WriteOutcome outcome = context.remote.patch_item(unit.key, version);
-  if (std::holds_alternative<Saved>(outcome)) {
+  if (const auto* saved = std::get_if<Saved>(&outcome)) {
     ++context.report.pushed;
+    keep_trashed_unit(context.state, unit_id, saved->item.version);
     forget_unit(context, unit_id);
   } else if (std::holds_alternative<Conflict>(outcome)) {
     const auto items = fetch_items_by_keys(context, {unit.key});
