@@ -45,15 +45,24 @@ std::vector<std::string> own_filter_keys(const GitRepo& repo) {
 
 }  // namespace
 
-std::vector<std::string> own_setting_keys(const GitRepo& repo, std::string_view pattern) {
-  const GitOutput run = run_git(repo, {"config", "--show-scope", "--includes", "--name-only", "-z",
-                                       "--get-regexp", std::string(pattern)});
-  // Nothing set is an exit code of 1, and no output.
-  std::vector<std::string> keys;
+std::vector<std::pair<std::string, std::string>> own_settings(const GitRepo& repo,
+                                                              std::string_view pattern) {
+  const GitOutput run = run_git(
+      repo, {"config", "--show-scope", "--includes", "-z", "--get-regexp", std::string(pattern)});
+  // Nothing set is an exit code of 1, and no output. A key set without "=" has no value line.
+  std::vector<std::pair<std::string, std::string>> settings;
   const std::vector<std::string_view> fields = split(run.output, nul);
   for (size_t at = 0; at + 1 < fields.size(); at += 2) {
-    if (is_repository_scope(fields[at])) keys.emplace_back(fields[at + 1]);
+    if (!is_repository_scope(fields[at])) continue;
+    const auto entry = split_once(fields[at + 1], "\n");
+    settings.emplace_back(entry ? entry->first : fields[at + 1], entry ? entry->second : "");
   }
+  return settings;
+}
+
+std::vector<std::string> own_setting_keys(const GitRepo& repo, std::string_view pattern) {
+  std::vector<std::string> keys;
+  for (auto& setting : own_settings(repo, pattern)) keys.push_back(std::move(setting.first));
   return keys;
 }
 

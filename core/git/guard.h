@@ -13,8 +13,12 @@
 
 namespace orvu::git {
 
-/// The keys set in the repository's own configuration (and what it includes) that match
-/// `pattern`, a regular expression as Git reads it; the user's own and the system's don't count.
+/// The settings, key and value in Git's order, of the repository's own configuration (and what it
+/// includes) whose keys match `pattern`, a regular expression as Git reads it; the user's own and
+/// the system's don't count. Keys come as Git writes them, in lower case but for their middle part.
+std::vector<std::pair<std::string, std::string>> own_settings(const GitRepo& repo,
+                                                              std::string_view pattern);
+/// The keys of `own_settings`.
 std::vector<std::string> own_setting_keys(const GitRepo& repo, std::string_view pattern);
 
 /// `repo` set up so that Git runs no file system monitor, no hook and no filter driver that the

@@ -15,8 +15,9 @@ class TrustedRepositories {
   /// Kept in `file`, or by default in Orvu's data folder.
   explicit TrustedRepositories(std::optional<Path> file = std::nullopt);
 
-  /// Whether the user has pulled or pushed in the repository of `repo`. A list that can't be read
-  /// trusts none.
+  /// Whether the user has pulled or pushed in the repository of `repo`: the one that stands in its
+  /// folder now, not another one put there later, and while it says the same about reaching its
+  /// server as it did then. A list that can't be read trusts none.
   bool contains(const GitRepo& repo);
   /// Remembers the repository of `repo`. A list that can't be written stays as it was.
   void add(const GitRepo& repo);

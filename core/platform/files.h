@@ -32,6 +32,9 @@ FileInfo read_file_info(const Path& path);
 std::optional<FileInfo> file_info(const Path& path);
 /// The entry `path` itself, which may be a link; nothing when it can't be examined.
 std::optional<FileInfo> entry_info(const Path& path);
+/// When what `path` leads to was made. Unlike the time it was changed, no later write moves it.
+/// Nothing when it can't be examined or its file system doesn't keep that time.
+std::optional<SystemTime> creation_time(const Path& path);
 
 bool is_file(const Path& path);
 bool is_folder(const Path& path);

@@ -81,5 +81,43 @@ TEST_F(GitCommands, OrvusOwnFetchFollowsTheRepositorysSettingsOnlyOnceTheUserPul
   EXPECT_TRUE(data.has("trusted.json"));
 }
 
+TEST_F(GitCommands,
+       OrvusOwnFetchTrustsNeitherAnotherRepositoryInTheSameFolderNorNewServerSettings) {
+  const git::BareRemote server;
+  git::TestRepository({{"main.tex", "one"}}).publish(server);
+  const TempFolder tools;
+  const char* script = R"(touch "${0%/*}/ran"; exec git-upload-pack "$@")";
+  const Path mark = tools.write_script("upload-pack", script);
+  const Path other = tools.write_script("other-upload-pack", script);
+  struct Case {
+    const char* name;
+    std::function<void(const git::TestRepository&)> change;
+  };
+  const Case cases[] = {
+      {"a new repository in the folder, with the same settings",
+       [&](const git::TestRepository& work) {
+         remove_dir_all_retrying(work.path() / ".git");
+         work.git({"init", "--initial-branch=main"});
+         work.git({"remote", "add", "origin", server.path().string()});
+         work.git({"config", "remote.origin.uploadpack", mark.string()});
+       }},
+      {"the same repository, naming another program",
+       [&](const git::TestRepository& work) {
+         work.git({"config", "remote.origin.uploadpack", other.string()});
+       }},
+  };
+  for (const Case& test : cases) {
+    const git::TestRepository work(server);
+    work.git({"config", "remote.origin.uploadpack", mark.string()});
+    const Json arguments = {{"project", work.path().string()}};
+    EXPECT_EQ(call("git_pull", arguments)["kind"], "upToDate") << test.name;
+    EXPECT_TRUE(remove_file(tools / "ran")) << test.name;
+
+    test.change(work);
+    EXPECT_EQ(call("git_fetch", arguments), true) << test.name;
+    EXPECT_FALSE(tools.has("ran")) << test.name;
+  }
+}
+
 }  // namespace
 }  // namespace orvu

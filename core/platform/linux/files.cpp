@@ -74,6 +74,16 @@ std::optional<FileInfo> entry_info(const Path& path) {
   return examine(path, AT_SYMLINK_NOFOLLOW);
 }
 
+std::optional<SystemTime> creation_time(const Path& path) {
+  struct statx status;
+  if (holds_nul(path) || statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &status) != 0 ||
+      !(status.stx_mask & STATX_BTIME)) {
+    return std::nullopt;
+  }
+  return SystemTime(std::chrono::seconds(status.stx_btime.tv_sec) +
+                    std::chrono::nanoseconds(status.stx_btime.tv_nsec));
+}
+
 bool is_file(const Path& path) {
   return has_kind(file_info(path), FileKind::File);
 }
