@@ -333,7 +333,7 @@ TEST_F(ExportProject, SettingsThatThePreambleInputsAreNoLossAndStillApply) {
                 "\\usepackage{geometry}\\geometry{margin=1in}\\usepackage{xcolor}\n"
                 "\\definecolor{brand}{RGB}{10,20,30}\n\\newcommand{\\hello}{Hello}\n"
                 "\\usepackage[ngerman]{babel}\\graphicspath{{figures/}}\n"
-                "\\input{setup/more}\n\\title{The \\frob{x} Paper}\n");
+                "\\input{\"./setup/more\"}\n\\title{The \\frob{x} Paper}\n");
   project.write("setup/more.tex", "\\urlstyle{same}\\usetikzlibrary{arrows}\n");
   project.write("main.tex",
                 "\\documentclass{article}\n\\input{settings}\n\\begin{document}\n\\maketitle\n"
