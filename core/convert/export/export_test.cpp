@@ -326,6 +326,35 @@ TEST_F(ExportProject, ThePreamblesSetupIsNoLossButWhatItsTitlePageSaysIs) {
                                 "\\textlangle main.tex, line 7", "\\gone main.tex, line 9"));
 }
 
+TEST_F(ExportProject, SettingsThatThePreambleInputsAreNoLossAndStillApply) {
+  // A preamble kept in files of its own: what they set shapes the PDF and holds no words, but
+  // their language and figure folders are the document's.
+  project.write("settings.tex",
+                "\\usepackage{geometry}\\geometry{margin=1in}\\usepackage{xcolor}\n"
+                "\\definecolor{brand}{RGB}{10,20,30}\n\\newcommand{\\hello}{Hello}\n"
+                "\\usepackage[ngerman]{babel}\\graphicspath{{figures/}}\n"
+                "\\input{\"./setup/more\"}\n\\title{The \\frob{x} Paper}\n");
+  project.write("setup/more.tex", "\\urlstyle{same}\\usetikzlibrary{arrows}\n");
+  project.write("main.tex",
+                "\\documentclass{article}\n\\input{settings}\n\\begin{document}\n\\maketitle\n"
+                "\\hello{} \\gone{x}.\n\\includegraphics{plot}\n\\input{chapters/more}\n"
+                "\\end{document}\n");
+  // A file that the body reads holds the writer's text.
+  project.write("chapters/more.tex", "Words \\urlstyle{rm} here.\n");
+  const TempFolder scratch;
+  const PreparedExport prepared = prepare(scratch.path());
+  EXPECT_EQ(prepared.language, "de");
+  const ExportInspection inspection = inspect_export(prepared);
+  std::vector<std::string> lost;
+  for (const LostConstruct& item : inspection.lost) {
+    lost.push_back(fmt::format("{} {}", item.label, item.location.value_or("-")));
+  }
+  EXPECT_THAT(lost, ElementsAre("\\frob settings.tex, line 6", "\\gone main.tex, line 5",
+                                "\\urlstyle chapters/more.tex, line 1"));
+  EXPECT_EQ(inspection.figures, 1u);
+  EXPECT_THAT(inspection.missing_figures, IsEmpty());
+}
+
 TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {
   project.write("-Lx.tex", "\\documentclass{article}\\begin{document}Plain\\end{document}");
   const TempFolder scratch;

@@ -148,26 +148,35 @@ std::optional<size_t> offset_of(std::string_view text, size_t line, size_t colum
   return at;
 }
 
+/// The text of `file` when it is the main file or one that its preamble reads.
+std::optional<std::string_view> preamble_source(std::string_view file, const MainSource& main) {
+  if (file == main.name) return main.text;
+  const auto read = std::ranges::find(main.preamble_files, file, &PreambleInput::name);
+  if (read == main.preamble_files.end()) return std::nullopt;
+  return read->text;
+}
+
 /// Whether a piece that ends at `position` ("main.tex line 3 column 24") stands in the preamble of
-/// `main` outside every argument, or in a package of the project: a package's settings, which shape
-/// the PDF's pages and hold no words. What a title page command such as \title holds is in braces,
-/// and is the writer's.
+/// `main` or of a file that it reads, outside every argument, or in a package of the project: a
+/// package's settings, which shape the PDF's pages and hold no words. What a title page command
+/// such as \title holds is in braces, and is the writer's.
 bool is_preamble_setting(std::string_view position, const MainSource& main) {
   const auto parts = split_once(position, " line ");
   if (!parts) return false;
   // The project's own packages and classes hold nothing but settings and definitions.
   const std::string_view file = trim(parts->first);
   if (file.ends_with(".sty") || file.ends_with(".cls")) return true;
-  if (file != main.name) return false;
+  const auto source = preamble_source(file, main);
+  if (!source) return false;
   const auto words = split_words(parts->second);
   const auto line = words.empty() ? std::nullopt : parse_number<size_t>(words.front());
   const auto column = words.size() >= 3 && words[1] == "column" ? parse_number<size_t>(words[2])
                                                                 : std::optional<size_t>(1);
   if (!line || !column) return false;
 
-  const std::string code = strip_tex_comments(main.text);
+  const std::string code = strip_tex_comments(*source);
   const auto end = offset_of(code, *line, *column);
-  if (!end || *end > code.find("\\begin{document}")) return false;
+  if (!end || *end > preamble_part(code).size()) return false;
   int depth = 0;
   for (size_t i = 0; i < *end; ++i) {
     if (code[i] == '\\') {
@@ -268,9 +277,12 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
       contains(read.log, "\\begin{thebibliography}") || contains(read.log, "\\bibitem")) {
     prepared.bib_items = find_bib_items(main_file, text, prepared.main_folder);
   }
-  prepared.graphics_paths = read_graphics_paths(text);
-  prepared.language = document_language(text);
-  prepared.lost = collect_lost_constructs(read.log, {as_argument(prepared.main_name), text});
+  // A preamble may keep its settings in files of its own.
+  const PreambleInputs preamble = read_preamble_inputs(prepared.main_folder, text);
+  prepared.graphics_paths = read_graphics_paths(preamble.main_text);
+  prepared.language = document_language(preamble.main_text);
+  prepared.lost =
+      collect_lost_constructs(read.log, {as_argument(prepared.main_name), text, preamble.files});
   return prepared;
 }
 

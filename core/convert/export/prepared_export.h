@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "base/json.h"
 #include "convert/export/bibliography_items.h"
 #include "convert/export/export_options.h"
+#include "convert/export/preamble_inputs.h"
 #include "pandoc/run.h"
 
 namespace orvu {
@@ -38,14 +40,15 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
 /// The folders of the first `\graphicspath` of `text`, outside comments.
 std::vector<std::string> read_graphics_paths(std::string_view text);
 
-/// The main file as Pandoc names it in its log, and its text.
+/// The main file as Pandoc names it in its log, its text, and the files its preamble reads.
 struct MainSource {
   std::string name;
   std::string_view text;
+  std::span<const PreambleInput> preamble_files = {};
 };
 
 /// The constructs that Pandoc's log says it skipped or couldn't find, each kind once with its
-/// count; the settings in the preamble of `main` are none.
+/// count; the settings in the preamble of `main`, and in the files it reads, are none.
 std::vector<LostConstruct> collect_lost_constructs(std::string_view log,
                                                    const MainSource& main = {});
 
