@@ -109,6 +109,7 @@ export const REFUSALS = {
 };
 
 const RULES = new Set<string>(["toprule", "midrule", "bottomrule", "cmidrule", "hline", "cline"]);
+/** Row-level commands other than the rules, with their arguments (o `[…]`, m `{…}`, p `(…)`). */
 const ROW_COMMANDS: Record<string, string> = {
   addlinespace: "o",
   specialrule: "mmm",
@@ -132,6 +133,16 @@ const ROW_COMMANDS: Record<string, string> = {
   showrowcolors: "",
   cmidrulewidth: "",
   belowrulesep: "",
+};
+/** Every command that stands between rows and prints no text, with its arguments. */
+export const BETWEEN_ROWS: Readonly<Record<string, string>> = {
+  toprule: "o",
+  midrule: "o",
+  bottomrule: "o",
+  cmidrule: "opm",
+  hline: "",
+  cline: "m",
+  ...ROW_COMMANDS,
 };
 const ROW_PREFIXES: Record<string, string> = {
   rowcolor: "om",
