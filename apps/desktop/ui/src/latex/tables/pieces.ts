@@ -274,9 +274,7 @@ class Reader {
     const ending = `\\end{${environment[0][0].trim()}}`;
     const close = this.text.indexOf(ending, spec[1]);
     if (close < 0 || close + ending.length > to) return null;
-    const inner = this.text
-      .slice(spec[1], close)
-      .replace(/(^|[^\\])&/g, "$1 ");
+    const inner = this.text.slice(spec[1], close).replace(/(^|[^\\])&/g, "$1 ");
     const reader = new Reader(inner, this.macros, this.units);
     reader.expansions = this.expansions;
     reader.read(0, inner.length, style);
