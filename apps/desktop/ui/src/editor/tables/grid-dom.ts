@@ -139,6 +139,13 @@ export class GridView {
   #window: RowWindow = { first: 0, last: WINDOWED_FROM };
   #rowHeight = FIRST_ROW_HEIGHT;
   #viewCheck = 0;
+  /** The width at which each wrapping cell was last seen, to lay the rows out when it changes. */
+  #wrapWidths = new WeakMap<Element, number>();
+  #refit = 0;
+  readonly #wrapResizes =
+    typeof ResizeObserver === "undefined"
+      ? null
+      : new ResizeObserver((entries) => this.#refitRows(entries));
   /** A scroll or resize anywhere may bring other rows of a long table into view. */
   readonly onView = () => {
     if (this.#viewCheck || this.grid.destroyed) return;
@@ -170,6 +177,8 @@ export class GridView {
 
   destroy(): void {
     cancelAnimationFrame(this.#viewCheck);
+    cancelAnimationFrame(this.#refit);
+    this.#wrapResizes?.disconnect();
     this.root.remove();
   }
 
@@ -420,6 +429,7 @@ export class GridView {
           return node;
         });
         if (editing) this.#placeField(node, rowIndex, columnIndex, wraps);
+        if (wraps) this.#wrapResizes?.observe(node);
         updateAttributes(node, {
           "aria-rowindex": String(rowIndex + 1),
           "aria-colindex": String(columnIndex + 1),
@@ -439,6 +449,29 @@ export class GridView {
     grid.caption.paint();
     grid.toolbar.paint();
     if (this.#windowed) this.onView();
+  }
+
+  /**
+   * When a wrapping cell's width changes, with the window's or its neighbours' text, WebKit keeps
+   * the heights its rows had, and the text wrapped anew runs over the rows below: laying out the
+   * rows again gives them their heights.
+   */
+  #refitRows(entries: ResizeObserverEntry[]): void {
+    let changed = false;
+    for (const { target, contentRect } of entries) {
+      if (!target.isConnected) this.#wrapResizes?.unobserve(target);
+      else if (this.#wrapWidths.get(target) !== contentRect.width) changed = true;
+      this.#wrapWidths.set(target, contentRect.width);
+    }
+    if (!changed || this.#refit) return;
+    // After the observer's turn: rows that change there would be a loop of its own.
+    this.#refit = requestAnimationFrame(() => {
+      this.#refit = 0;
+      const rows = this.cells.style.gridTemplateRows;
+      this.cells.style.gridTemplateRows = `${rows} 0px`;
+      void this.cells.offsetHeight;
+      this.cells.style.gridTemplateRows = rows;
+    });
   }
 
   /** Whether a row is drawn: every row of a short table, else those in the window and the focus's. */
