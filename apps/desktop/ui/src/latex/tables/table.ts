@@ -3,7 +3,7 @@
  * aligned columns. A table that is not changed is written back as it was read, byte for byte.
  */
 import { trimText } from "../scan/characters";
-import { findClose } from "../scan/groups";
+import { findClose, macroArgument } from "../scan/groups";
 import { parseColumns, writeColumns, type ColumnSpec } from "./columns";
 
 export const TABLE_ENVIRONMENTS = ["tabular", "tabular*", "tabularx", "tabulary", "longtable"];
@@ -217,13 +217,16 @@ function readCell(raw: string): Cell | string {
   cell.raw = raw;
   let content = collapseBreaks(raw);
   if (commandAt(content, 0) === "multicolumn") {
-    const read = groups(content, "\\multicolumn".length, 3);
-    if (!read || read[1] !== content.length || !POSITIVE.test(read[0][0].trim())) {
+    // TeX takes an argument of one character without braces, as in `\multicolumn2c{…}`.
+    const count = macroArgument(content, "\\multicolumn".length);
+    const spec = count && macroArgument(content, count[1]);
+    const body = spec && macroArgument(content, spec[1]);
+    if (!body || body[1] !== content.length || !POSITIVE.test(count[0].trim())) {
       return REFUSALS.multicolumn;
     }
-    cell.colspan = Number(read[0][0].trim());
-    cell.columnSpec = read[0][1];
-    content = trimText(read[0][2]);
+    cell.colspan = Number(count[0].trim());
+    cell.columnSpec = spec[0];
+    content = trimText(body[0]);
   }
   if (commandAt(content, 0) === "multirow") {
     let position = "\\multirow".length;
