@@ -306,6 +306,41 @@ test("an undo of a layout change takes back the file and the panel together", as
   expect(await orvu.text(".cm-content")).toContain("Panel abstract.");
 });
 
+test("a layout chosen, an abstract typed in both places, and an undo in the editor keep the editor's text", async ({
+  start,
+}) => {
+  const plain = "\\documentclass{article}\n\\begin{document}\nTides rise.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": plain } });
+  await orvu.changeSettings({ editorMode: "source" });
+  await orvu.find(".cm-editor");
+  await orvu.press("Ctrl+Shift+D");
+  await orvu.click("Choose a preset");
+  await orvu.click("Article");
+  await orvu.click("Use Article");
+  await orvu.fill("Abstract", "Panel abstract.");
+  await orvu.waitForText("Panel abstract.", ".cm-content");
+  await selectLine(orvu, "Panel abstract.");
+  await orvu.type("Hand abstract.");
+  const abstract = async () => (await orvu.control("Abstract")).getValue();
+  await expect.poll(abstract).toBe("Hand abstract.");
+  const shown = () => orvu.text(".cm-content");
+  await orvu.click("Narrow");
+  await expect.poll(shown).toMatch(/"margins":"narrow"/);
+
+  // The undo takes back the margins alone; the typing stays, and the next change keeps it.
+  await (await orvu.find(".cm-content")).click();
+  await orvu.press("Ctrl+Z");
+  await expect.poll(shown).toMatch(/"margins":"normal"/);
+  expect(await shown()).toMatch(/\\begin\{abstract\}\s*Hand abstract\./);
+  await orvu.click("Narrow");
+  await expect.poll(shown).toMatch(/"margins":"narrow"/);
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toMatch(/"margins":"narrow"/);
+  const saved = orvu.read("main.tex");
+  expect(saved).toMatch(/\\begin\{abstract\}\s*Hand abstract\./);
+  expect(saved).not.toContain("Panel abstract.");
+});
+
 test("Ctrl+Z in a text field of the panel takes back that field's typing, and the file follows", async ({
   start,
 }) => {
