@@ -605,13 +605,13 @@ test("a fill column's wrapped text keeps to its row as the window and its neighb
   await orvu.setTheme("dark");
   for (const width of [1000, 720]) {
     await orvu.resize(width, 900);
-    await expect.poll(() => cellsOverlaid(orvu), `at ${width} pixels`).toEqual([]);
+    await expect.poll(() => cellsOverlaid(orvu), { message: `at ${width} pixels` }).toEqual([]);
   }
   // A neighbour that grows narrows the fill column, and its text wraps to more lines.
   await (await orvu.find(cell(1, 0))).click();
   await orvu.find("[aria-label='Cell 2, 1']:focus");
   await orvu.type(" and its far shore");
   await orvu.press("Escape");
-  await expect.poll(() => cellsOverlaid(orvu), "after the neighbour grew").toEqual([]);
+  await expect.poll(() => cellsOverlaid(orvu), { message: "after the neighbour grew" }).toEqual([]);
   expect(orvu.pageErrors()).toEqual([]);
 });
