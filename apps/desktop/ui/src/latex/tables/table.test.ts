@@ -291,6 +291,17 @@ describe("column specifications", () => {
     expect(writeTable(setCellContent(table, 0, 2, "y")!)).toContain("\\multicolumn{2}{l}{y}");
   });
 
+  it("reads a \\multirow whose count and width stand without braces", () => {
+    const source =
+      "\\begin{tabular}{ll}\n  \\multirow2*{North} & a \\\\\n  & b \\\\\n\\end{tabular}";
+    const table = read(source);
+    expect(table.readOnly).toBeNull();
+    const [north] = table.rows[0].cells;
+    expect([north?.content, north?.rowspan, north?.multirow?.options]).toEqual(["North", 2, "*"]);
+    expect(writeTable(table)).toBe(source);
+    expect(writeTable(setCellContent(table, 0, 0, "South")!)).toContain("\\multirow{2}*{South}");
+  });
+
   it("changes a column and drops the alignment switches of its prefix", () => {
     const [column] = parseColumns(">{\\centering\\arraybackslash}p{2cm}")!.columns;
     expect(changeColumn(column, "left").raw).toBe("l");

@@ -229,19 +229,21 @@ function readCell(raw: string): Cell | string {
     content = trimText(body[0]);
   }
   if (commandAt(content, 0) === "multirow") {
-    let position = "\\multirow".length;
-    const vposEnd = skipArguments(content, position, "o");
-    const vpos = content.slice(position, vposEnd).trim();
-    const count = groups(content, vposEnd, 1);
-    if (!count || !POSITIVE.test(count[0][0].trim())) return REFUSALS.multirow;
-    position = count[1];
-    const optionsFrom = position;
-    position = skipArguments(content, position, "omo");
-    const body = position < 0 ? null : groups(content, position, 1);
-    if (!body || body[1] !== content.length) return REFUSALS.multirow;
-    cell.rowspan = Number(count[0][0].trim());
-    cell.multirow = { vpos, options: content.slice(optionsFrom, position) };
-    content = trimText(body[0][0]);
+    const vposFrom = "\\multirow".length;
+    const vposEnd = skipArguments(content, vposFrom, "o");
+    const vpos = content.slice(vposFrom, vposEnd).trim();
+    // As for `\multicolumn`, one character needs no braces: `\multirow2*{…}`.
+    const count = macroArgument(content, vposEnd);
+    const widthFrom = count && skipArguments(content, count[1], "o");
+    const width = widthFrom !== null && widthFrom >= 0 ? macroArgument(content, widthFrom) : null;
+    const optionsEnd = width && skipArguments(content, width[1], "o");
+    const body = optionsEnd !== null && optionsEnd >= 0 ? macroArgument(content, optionsEnd) : null;
+    if (!count || !POSITIVE.test(count[0].trim()) || !body || body[1] !== content.length) {
+      return REFUSALS.multirow;
+    }
+    cell.rowspan = Number(count[0].trim());
+    cell.multirow = { vpos, options: content.slice(count[1], optionsEnd!) };
+    content = trimText(body[0]);
   }
   cell.content = content;
   return cell;
