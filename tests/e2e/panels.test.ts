@@ -157,10 +157,7 @@ test("the Document panel changes the layout and keeps an abstract edited by hand
   const at = text.lastIndexOf("Old abstract.");
   const edited = `${text.slice(0, at)}Abstract by hand.${text.slice(at + "Old abstract.".length)}`;
   const orvu = await start({ project: { "main.tex": edited, "refs.bib": REFS } });
-  await orvu.changeSettings({ editorMode: "source" });
-  // The chord does nothing until the project is shown.
-  await orvu.find(".cm-editor");
-  await orvu.press("Ctrl+Shift+D");
+  await showDocumentPanel(orvu);
   // The first build already shows the abstract: the one after the change must be newer.
   await expect
     .poll(() => typesetWords(orvu.project), { timeout: 30_000 })
@@ -215,10 +212,7 @@ Body \tides.
 \end{document}
 `;
   const orvu = await start({ project: { "main.tex": main } });
-  await orvu.changeSettings({ editorMode: "source" });
-  // The chord does nothing until the project is shown.
-  await orvu.find(".cm-editor");
-  await orvu.press("Ctrl+Shift+D");
+  await showDocumentPanel(orvu);
   await orvu.waitForText("No layout preset yet");
   await orvu.click("Add package");
   await orvu.type("xcolor");
@@ -258,6 +252,28 @@ Body \tides.
   }
 });
 
+/** Shows the Document panel beside the source of the project that `orvu` opened. */
+async function showDocumentPanel(orvu: Orvu): Promise<void> {
+  await orvu.changeSettings({ editorMode: "source" });
+  // The chord does nothing until the project is shown.
+  await orvu.find(".cm-editor");
+  await orvu.press("Ctrl+Shift+D");
+}
+
+/**
+ * Types "Panel abstract." in the panel's field, then "Hand abstract." over it in the source, and
+ * answers how to read the field.
+ */
+async function typeAbstractTwice(orvu: Orvu): Promise<() => Promise<string>> {
+  await orvu.fill("Abstract", "Panel abstract.");
+  await orvu.waitForText("Panel abstract.", ".cm-content");
+  await selectLine(orvu, "Panel abstract.");
+  await orvu.type("Hand abstract.");
+  const abstract = async () => (await orvu.control("Abstract")).getValue();
+  await expect.poll(abstract).toBe("Hand abstract.");
+  return abstract;
+}
+
 /** Selects the last of the editor's lines that hold `text`, from its end back to its start. */
 async function selectLine(orvu: Orvu, text: string): Promise<void> {
   const line = await orvu.browser.$(
@@ -275,15 +291,8 @@ test("an undo of a layout change takes back the file and the panel together", as
     bibFiles: [],
   });
   const orvu = await start({ project: { "main.tex": text } });
-  await orvu.changeSettings({ editorMode: "source" });
-  await orvu.find(".cm-editor");
-  await orvu.press("Ctrl+Shift+D");
-  await orvu.fill("Abstract", "Panel abstract.");
-  await orvu.waitForText("Panel abstract.", ".cm-content");
-  await selectLine(orvu, "Panel abstract.");
-  await orvu.type("Hand abstract.");
-  const abstract = async () => (await orvu.control("Abstract")).getValue();
-  await expect.poll(abstract).toBe("Hand abstract.");
+  await showDocumentPanel(orvu);
+  const abstract = await typeAbstractTwice(orvu);
   const margins = async () => (await orvu.control("Normal")).getAttribute("aria-checked");
   await orvu.click("Narrow");
   await expect.poll(() => orvu.read("main.tex")).toMatch(/"margins":"narrow"/);
@@ -306,6 +315,34 @@ test("an undo of a layout change takes back the file and the panel together", as
   expect(await orvu.text(".cm-content")).toContain("Panel abstract.");
 });
 
+test("a layout chosen, an abstract typed in both places, and an undo in the editor keep the editor's text", async ({
+  start,
+}) => {
+  const plain = "\\documentclass{article}\n\\begin{document}\nTides rise.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": plain } });
+  await showDocumentPanel(orvu);
+  await orvu.click("Choose a preset");
+  await orvu.click("Article");
+  await orvu.click("Use Article");
+  await typeAbstractTwice(orvu);
+  const shown = () => orvu.text(".cm-content");
+  await orvu.click("Narrow");
+  await expect.poll(shown).toMatch(/"margins":"narrow"/);
+
+  // The undo takes back the margins alone; the typing stays, and the next change keeps it.
+  await (await orvu.find(".cm-content")).click();
+  await orvu.press("Ctrl+Z");
+  await expect.poll(shown).toMatch(/"margins":"normal"/);
+  expect(await shown()).toMatch(/\\begin\{abstract\}\s*Hand abstract\./);
+  await orvu.click("Narrow");
+  await expect.poll(shown).toMatch(/"margins":"narrow"/);
+  await orvu.press("Ctrl+S");
+  await expect.poll(() => orvu.read("main.tex")).toMatch(/"margins":"narrow"/);
+  const saved = orvu.read("main.tex");
+  expect(saved).toMatch(/\\begin\{abstract\}\s*Hand abstract\./);
+  expect(saved).not.toContain("Panel abstract.");
+});
+
 test("Ctrl+Z in a text field of the panel takes back that field's typing, and the file follows", async ({
   start,
 }) => {
@@ -316,9 +353,7 @@ test("Ctrl+Z in a text field of the panel takes back that field's typing, and th
     bibFiles: [],
   });
   const orvu = await start({ project: { "main.tex": text } });
-  await orvu.changeSettings({ editorMode: "source" });
-  await orvu.find(".cm-editor");
-  await orvu.press("Ctrl+Shift+D");
+  await showDocumentPanel(orvu);
   const abstract = async () => (await orvu.control("Abstract")).getValue();
   await orvu.fill("Abstract", "Panel abstract.");
   await orvu.waitForText("Panel abstract.", ".cm-content");

@@ -568,3 +568,50 @@ test("a wide grid shows every column head and its last rule at 720 and 1440 pixe
     }
   }
 });
+
+/** The cells whose text runs out of their box, and the pairs of cells that lie over each other. */
+function cellsOverlaid(orvu: Orvu) {
+  return orvu.browser.execute(() => {
+    const found: string[] = [];
+    const cells = [...document.querySelectorAll<HTMLElement>(".cm-table-grid [role=gridcell]")];
+    const name = (it: HTMLElement) => `${it.dataset.row},${it.dataset.column}`;
+    cells.forEach((one, index) => {
+      if (one.scrollHeight > one.clientHeight + 1) found.push(`${name(one)} runs out`);
+      const a = one.getBoundingClientRect();
+      for (const other of cells.slice(index + 1)) {
+        const b = other.getBoundingClientRect();
+        const across = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+        const down = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+        if (across > 1 && down > 1) found.push(`${name(one)} over ${name(other)}`);
+      }
+    });
+    return found;
+  });
+}
+
+test("a fill column's wrapped text keeps to its row as the window and its neighbours change", async ({
+  start,
+}) => {
+  const long = "Calm water and a long remark that wraps over the line, with more of it and more";
+  const grid = [
+    "\\begin{tabularx}{\\linewidth}{lXr}",
+    "  Site  & Notes & Total \\\\",
+    `  North & ${long} & 12 \\\\`,
+    "  East  & Dry & 2 \\\\",
+    "\\end{tabularx}",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(grid, "\\usepackage{tabularx}\n") } });
+  await openInBlocks(orvu);
+  await orvu.setTheme("dark");
+  for (const width of [1000, 720]) {
+    await orvu.resize(width, 900);
+    await expect.poll(() => cellsOverlaid(orvu), { message: `at ${width} pixels` }).toEqual([]);
+  }
+  // A neighbour that grows narrows the fill column, and its text wraps to more lines.
+  await (await orvu.find(cell(1, 0))).click();
+  await orvu.find("[aria-label='Cell 2, 1']:focus");
+  await orvu.type(" and its far shore");
+  await orvu.press("Escape");
+  await expect.poll(() => cellsOverlaid(orvu), { message: "after the neighbour grew" }).toEqual([]);
+  expect(orvu.pageErrors()).toEqual([]);
+});

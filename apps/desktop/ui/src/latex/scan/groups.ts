@@ -10,6 +10,22 @@ export interface CloseOptions {
   limit?: number;
 }
 
+/**
+ * The argument that TeX takes at `position`, past blanks: a braced group's content, or one
+ * character that opens or closes nothing; with the position after it. Null where there is none.
+ */
+export function macroArgument(text: string, position: number): [string, number] | null {
+  while (text[position] === " ") position++;
+  const character = text.charAt(position);
+  if (character === "{") {
+    const close = findClose(text, position, "}", { acrossParagraphs: true });
+    return close < 0 ? null : [text.slice(position + 1, close), close + 1];
+  }
+  // A control sequence or a comment would be more than one character.
+  if (character === "" || "}\\%".includes(character) || /\s/.test(character)) return null;
+  return [character, position + 1];
+}
+
 /** Whether the line break at `position` is followed by a blank line. */
 export function isParagraphBreak(text: string, position: number): boolean {
   if (text[position] !== "\n") return false;

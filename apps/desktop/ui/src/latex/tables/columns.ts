@@ -1,5 +1,5 @@
 /** The column specification of a table: `@{}l*{2}{c}p{3cm}` as columns and what stands between. */
-import { findClose } from "../scan/groups";
+import { findClose, macroArgument } from "../scan/groups";
 
 export type Alignment = "left" | "center" | "right" | "paragraph" | "fill" | "number";
 export type TextAlignment = "left" | "center" | "right";
@@ -133,8 +133,9 @@ function read(spec: string, depth: number): Reading | null {
       last.raw += spec.slice(position, group[1]);
       position = group[1];
     } else if (character === "*") {
-      const count = braced(spec, position + 1);
-      const body = count && braced(spec, count[1]);
+      // TeX takes a count or a body of one character without braces: `*6{lc}`, `*{25}c`.
+      const count = macroArgument(spec, position + 1);
+      const body = count && macroArgument(spec, count[1]);
       if (!count || !body || prefix || !/^\s*\d+\s*$/.test(count[0])) return null;
       const times = Number(count[0]);
       const inner = depth < 8 ? read(body[0], depth + 1) : null;

@@ -349,6 +349,11 @@ describe("cell display", () => {
       [{ text: "n1 " }, { kind: "break" }, { text: "n2 & m", muted: false }],
     ],
     ["\\begin{tabular}{c} open", [{ text: "\\begin{tabular}{c}", muted: true }, { text: " open" }]],
+    ["\\cmidrule(lr){2-3}x\\cline{1-2}", [{ kind: "text", text: "x" }]],
+    [
+      "\\begin{tabular}{c} a\\\\\\cline{1-1}\\cmidrule [1pt] (lr{.5em}) {1-1}\\addlinespace[2pt]b\\end{tabular}",
+      [{ text: "a" }, { kind: "break" }, { text: "b" }],
+    ],
   ])("reads %j", (content, pieces) => {
     const macros = (name: string) => ({ empty: "", lang: "1" })[name];
     expect(cellPieces(content, macros)).toMatchObject(pieces);

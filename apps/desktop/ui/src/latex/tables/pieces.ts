@@ -9,6 +9,7 @@ import {
 import type { Range } from "../scan/ranges";
 import { Scanner } from "../scan/scanner";
 import { formatUnits, type UnitOptions } from "../visual/units";
+import { BETWEEN_ROWS } from "./table";
 
 export interface Style {
   bold: boolean;
@@ -157,8 +158,6 @@ const NESTED_TABLES: Record<string, string> = {
   tabularx: "mom",
   tabulary: "mom",
 };
-const NESTED_RULES =
-  /\\(?:hline|toprule|midrule|bottomrule)(?![a-zA-Z@])|\\c(?:mid)?rule(?:\[[^\]]*\])?(?:\([^)]*\))?\{[^}]*\}/g;
 const BREAKS = new Set(["\\", "newline", "linebreak", "tabularnewline"]);
 const TO_EM: Record<string, number> = { cm: 2.845, mm: 0.2845, pt: 0.1, em: 1, in: 7.227 };
 
@@ -190,20 +189,20 @@ class Reader {
   }
 
   /**
-   * The arguments of `pattern` at `at`: their contents, the end, and where the last one's content
-   * starts; null when a braced one is missing.
+   * The arguments of `pattern` at `at` (o `[…]`, m `{…}`, p `(…)`): their contents, the end, and
+   * where the last one's content starts; null when a braced one is missing.
    */
   args(at: number, pattern: string, to: number): [string[], number, number] | null {
     const found: string[] = [];
     let last = at;
     for (const kind of pattern) {
       while (at < to && /\s/.test(this.text[at])) at++;
-      const open = kind === "m" ? "{" : "[";
+      const open = kind === "m" ? "{" : kind === "o" ? "[" : "(";
       if (this.text[at] !== open) {
         if (kind === "m") return null;
         continue;
       }
-      const end = this.close(at, kind === "m" ? "}" : "]");
+      const end = this.close(at, kind === "m" ? "}" : kind === "o" ? "]" : ")");
       if (end < 0 || end > to) return null;
       found.push(this.text.slice(at + 1, end - 1));
       last = at + 1;
@@ -275,10 +274,7 @@ class Reader {
     const ending = `\\end{${environment[0][0].trim()}}`;
     const close = this.text.indexOf(ending, spec[1]);
     if (close < 0 || close + ending.length > to) return null;
-    const inner = this.text
-      .slice(spec[1], close)
-      .replace(NESTED_RULES, "")
-      .replace(/(^|[^\\])&/g, "$1 ");
+    const inner = this.text.slice(spec[1], close).replace(/(^|[^\\])&/g, "$1 ");
     const reader = new Reader(inner, this.macros, this.units);
     reader.expansions = this.expansions;
     reader.read(0, inner.length, style);
@@ -392,6 +388,8 @@ class Reader {
       return read[1];
     }
     if (name in SKIPPED) return this.args(end, SKIPPED[name], to)?.[1] ?? end;
+    // A rule in a cell, or between the rows of a table nested in one, draws no text.
+    if (name in BETWEEN_ROWS) return this.args(end, BETWEEN_ROWS[name], to)?.[1] ?? end;
     if (name in UNITS) {
       const read = this.args(end, "o" + "m".repeat(UNITS[name]), to);
       if (!read) return muted(end);

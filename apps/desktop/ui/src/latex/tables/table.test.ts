@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { normaliseCellText } from "./cell-text";
 import { changeColumn, parseColumns, writeColumns } from "./columns";
+import { setCellContent } from "./operations";
 import { cellPieces } from "./pieces";
 import {
   drawnRules,
@@ -256,6 +257,49 @@ describe("column specifications", () => {
     expect(writeColumns(spec)).toBe(
       ">{\\centering\\arraybackslash}p{2cm}|S[table-format=2.1]X<{x}",
     );
+  });
+
+  it.each([
+    ["*{25}c", 25, "center"],
+    ["*6{lc}", 12, "left"],
+    ["l *{3} r", 4, "left"],
+  ])("reads %j, whose count or body TeX takes without braces", (text, count, first) => {
+    const spec = parseColumns(text)!;
+    expect(spec.columns).toHaveLength(count);
+    expect(spec.columns[0].text).toBe(first);
+    expect(writeColumns(spec).replace(/\s/g, "")).toBe(
+      spec.columns.map((column) => column.raw).join(""),
+    );
+  });
+
+  it("reads a \\multicolumn whose count and format stand without braces", () => {
+    const source = String.raw`\begin{tabular}{*2{lc}}
+  Example & \multicolumn1c{Syntax} & \multicolumn 2l x \\
+  a       & b                     & c & d \\
+\end{tabular}`;
+    const table = read(source);
+    expect(table.readOnly).toBeNull();
+    const [example, syntax, spanned] = table.rows[0].cells;
+    expect([example?.content, syntax?.content, spanned?.content]).toEqual([
+      "Example",
+      "Syntax",
+      "x",
+    ]);
+    expect([syntax?.colspan, syntax?.columnSpec, spanned?.colspan]).toEqual([1, "c", 2]);
+    expect(writeTable(table)).toBe(source);
+    // Changed, the cell is written out in full.
+    expect(writeTable(setCellContent(table, 0, 2, "y")!)).toContain("\\multicolumn{2}{l}{y}");
+  });
+
+  it("reads a \\multirow whose count and width stand without braces", () => {
+    const source =
+      "\\begin{tabular}{ll}\n  \\multirow2*{North} & a \\\\\n  & b \\\\\n\\end{tabular}";
+    const table = read(source);
+    expect(table.readOnly).toBeNull();
+    const [north] = table.rows[0].cells;
+    expect([north?.content, north?.rowspan, north?.multirow?.options]).toEqual(["North", 2, "*"]);
+    expect(writeTable(table)).toBe(source);
+    expect(writeTable(setCellContent(table, 0, 0, "South")!)).toContain("\\multirow{2}*{South}");
   });
 
   it("changes a column and drops the alignment switches of its prefix", () => {

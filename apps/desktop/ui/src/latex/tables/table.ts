@@ -3,7 +3,7 @@
  * aligned columns. A table that is not changed is written back as it was read, byte for byte.
  */
 import { trimText } from "../scan/characters";
-import { findClose } from "../scan/groups";
+import { findClose, macroArgument } from "../scan/groups";
 import { parseColumns, writeColumns, type ColumnSpec } from "./columns";
 
 export const TABLE_ENVIRONMENTS = ["tabular", "tabular*", "tabularx", "tabulary", "longtable"];
@@ -109,6 +109,7 @@ export const REFUSALS = {
 };
 
 const RULES = new Set<string>(["toprule", "midrule", "bottomrule", "cmidrule", "hline", "cline"]);
+/** Row-level commands other than the rules, with their arguments (o `[…]`, m `{…}`, p `(…)`). */
 const ROW_COMMANDS: Record<string, string> = {
   addlinespace: "o",
   specialrule: "mmm",
@@ -132,6 +133,16 @@ const ROW_COMMANDS: Record<string, string> = {
   showrowcolors: "",
   cmidrulewidth: "",
   belowrulesep: "",
+};
+/** Every command that stands between rows and prints no text, with its arguments. */
+export const BETWEEN_ROWS: Readonly<Record<string, string>> = {
+  toprule: "o",
+  midrule: "o",
+  bottomrule: "o",
+  cmidrule: "opm",
+  hline: "",
+  cline: "m",
+  ...ROW_COMMANDS,
 };
 const ROW_PREFIXES: Record<string, string> = {
   rowcolor: "om",
@@ -206,28 +217,33 @@ function readCell(raw: string): Cell | string {
   cell.raw = raw;
   let content = collapseBreaks(raw);
   if (commandAt(content, 0) === "multicolumn") {
-    const read = groups(content, "\\multicolumn".length, 3);
-    if (!read || read[1] !== content.length || !POSITIVE.test(read[0][0].trim())) {
+    // TeX takes an argument of one character without braces, as in `\multicolumn2c{…}`.
+    const count = macroArgument(content, "\\multicolumn".length);
+    const spec = count && macroArgument(content, count[1]);
+    const body = spec && macroArgument(content, spec[1]);
+    if (!body || body[1] !== content.length || !POSITIVE.test(count[0].trim())) {
       return REFUSALS.multicolumn;
     }
-    cell.colspan = Number(read[0][0].trim());
-    cell.columnSpec = read[0][1];
-    content = trimText(read[0][2]);
+    cell.colspan = Number(count[0].trim());
+    cell.columnSpec = spec[0];
+    content = trimText(body[0]);
   }
   if (commandAt(content, 0) === "multirow") {
-    let position = "\\multirow".length;
-    const vposEnd = skipArguments(content, position, "o");
-    const vpos = content.slice(position, vposEnd).trim();
-    const count = groups(content, vposEnd, 1);
-    if (!count || !POSITIVE.test(count[0][0].trim())) return REFUSALS.multirow;
-    position = count[1];
-    const optionsFrom = position;
-    position = skipArguments(content, position, "omo");
-    const body = position < 0 ? null : groups(content, position, 1);
-    if (!body || body[1] !== content.length) return REFUSALS.multirow;
-    cell.rowspan = Number(count[0][0].trim());
-    cell.multirow = { vpos, options: content.slice(optionsFrom, position) };
-    content = trimText(body[0][0]);
+    const vposFrom = "\\multirow".length;
+    const vposEnd = skipArguments(content, vposFrom, "o");
+    const vpos = content.slice(vposFrom, vposEnd).trim();
+    // As for `\multicolumn`, one character needs no braces: `\multirow2*{…}`.
+    const count = macroArgument(content, vposEnd);
+    const widthFrom = count && skipArguments(content, count[1], "o");
+    const width = widthFrom !== null && widthFrom >= 0 ? macroArgument(content, widthFrom) : null;
+    const optionsEnd = width && skipArguments(content, width[1], "o");
+    const body = optionsEnd !== null && optionsEnd >= 0 ? macroArgument(content, optionsEnd) : null;
+    if (!count || !POSITIVE.test(count[0].trim()) || !body || body[1] !== content.length) {
+      return REFUSALS.multirow;
+    }
+    cell.rowspan = Number(count[0].trim());
+    cell.multirow = { vpos, options: content.slice(count[1], optionsEnd!) };
+    content = trimText(body[0]);
   }
   cell.content = content;
   return cell;

@@ -113,8 +113,10 @@ function showUnreadable(root: HTMLElement, text: string, block: TableBlock, fail
   console.error("A table grid couldn't be drawn and shows its source:", failure);
   root.replaceChildren();
   root.classList.add("cm-table-unreadable");
+  // Shown as a locked table's unread rows are, so that it is selected and copied as they are.
   const source = document.createElement("pre");
-  source.className = "cm-table-unreadable-source";
+  source.className = "cm-table-unread cm-table-unreadable-source";
+  source.tabIndex = -1;
   source.textContent = text;
   const button = document.createElement("button");
   button.type = "button";
@@ -229,7 +231,8 @@ class TableGridWidget extends WidgetType {
     setLanguage(root, view);
     root.addEventListener("mousedown", (event) => {
       const target = event.target as Element;
-      // The source of rows a locked table can't show as cells is selected as text.
+      // The source of rows a locked table can't show as cells, or of a table the grid couldn't
+      // draw, is selected as text.
       if (!target.closest("input, textarea, button, .cm-table-unread")) event.preventDefault();
     });
     const block = this.#block(view, root);
