@@ -12,14 +12,13 @@
 namespace orvu {
 namespace {
 
-constexpr std::string_view table_environments[] = {"tabular", "tabular*", "tabularx",
+constexpr std::string_view table_environments[] = {"tabular",  "tabular*",  "tabularx",
                                                    "tabulary", "longtable", "xltabular"};
 /// The ones whose first argument is the table's width, before the column format.
-constexpr std::string_view width_environments[] = {"tabular*", "tabularx", "tabulary",
-                                                   "xltabular"};
-constexpr std::string_view rule_commands[] = {"hline",    "toprule",     "midrule",  "bottomrule",
-                                              "cline",    "cmidrule",    "specialrule",
-                                              "hdashline", "cdashline",  "hhline"};
+constexpr std::string_view width_environments[] = {"tabular*", "tabularx", "tabulary", "xltabular"};
+constexpr std::string_view rule_commands[] = {"hline",     "toprule",  "midrule",     "bottomrule",
+                                              "cline",     "cmidrule", "specialrule", "hdashline",
+                                              "cdashline", "hhline"};
 /// Longtable's marks of its head and foot, which are no row of their own.
 constexpr std::string_view row_marks[] = {"endhead", "endfirsthead", "endfoot", "endlastfoot"};
 /// Files that read each other in a circle end at the first one read again; this ends a chain.
@@ -29,7 +28,9 @@ bool is_in(std::string_view name, std::span<const std::string_view> names) {
   return std::ranges::find(names, name) != names.end();
 }
 
-bool is_space(char c) { return is_whitespace(static_cast<unsigned char>(c)); }
+bool is_space(char c) {
+  return is_whitespace(static_cast<unsigned char>(c));
+}
 
 size_t skip_spaces(std::string_view text, size_t at) {
   while (at < text.size() && is_space(text[at])) ++at;
@@ -115,8 +116,8 @@ void read_column_format(std::string_view format, ColumnFormat& read, int nesting
       const size_t body_start = skip_spaces(format, count_end);
       const size_t body_end = after_group(format, body_start, '{', '}');
       if (count_end == count_start || body_end == body_start) return;
-      const auto times = parse_number<size_t>(
-          trim(format.substr(count_start + 1, count_end - count_start - 2)));
+      const auto times =
+          parse_number<size_t>(trim(format.substr(count_start + 1, count_end - count_start - 2)));
       const std::string_view body = format.substr(body_start + 1, body_end - body_start - 2);
       for (size_t n = 0; times && n < std::min<size_t>(*times, 100) && nesting < 4; ++n)
         read_column_format(body, read, nesting + 1);
@@ -201,7 +202,8 @@ std::vector<size_t> offsets_of_tables_with_inner_rules(std::string_view code) {
     const auto [environment, after_name] = environment_at(code, i);
     if (!is_in(environment, table_environments)) continue;
     size_t at = skip_spaces(code, after_name);
-    if (is_in(environment, width_environments)) at = skip_spaces(code, after_group(code, at, '{', '}'));
+    if (is_in(environment, width_environments))
+      at = skip_spaces(code, after_group(code, at, '{', '}'));
     for (size_t next = at; (next = after_group(code, at, '[', ']')) != at;)
       at = skip_spaces(code, next);
     const size_t format_end = after_group(code, at, '{', '}');

@@ -144,7 +144,9 @@ describe("what an export keeps and loses", () => {
       "Rules between rows or columns in 2 tables (ch.tex, line 4). Word leaves them out.",
     );
     const one = inspection({ tables: 1, ruledTables: 1 });
-    expect(cantKeep(one, "html")).toContain("Rules between rows or columns in 1 table. HTML leaves them out.");
+    expect(cantKeep(one, "html")).toContain(
+      "Rules between rows or columns in 1 table. HTML leaves them out.",
+    );
     expect(cantKeep(inspection({ tables: 3 }), "epub").join("\n")).not.toMatch(/Rules/);
   });
 
