@@ -85,6 +85,15 @@ TEST(InnerTableRules, OnlyRulesBetweenBodyRowsOrBetweenColumnsAreNamed) {
       {"\\begin{tabular}{*{2}{c|}} a & b \\end{tabular}", true},
       {"\\begin{tabularx}{\\linewidth}{|X|p{2cm}|} a & b \\end{tabularx}", true},
       {"\\begin{tabular}{>{\\bfseries}l!{x}r} a & b \\end{tabular}", false},
+      // A row that begins with a group is a row all the same.
+      {"\\begin{tabular}{l} a \\\\ b \\\\ \\hline {c} \\end{tabular}", true},
+      {"\\begin{tabular}{l} a \\\\ \\hline b \\\\[1pt] {c} \\\\ \\hline \\end{tabular}", false},
+      // A merged cell draws its own vertical rules, inner or outer.
+      {"\\begin{tabular}{ll} \\multicolumn{1}{c|}{a} & b \\end{tabular}", true},
+      {"\\begin{tabular}{ll} a & \\multicolumn{1}{|c}{b} \\end{tabular}", true},
+      {"\\begin{tabular}{ll} \\multicolumn{2}{|c|}{a} \\\\ b & \\multicolumn{1}{c|}{c} "
+       "\\end{tabular}",
+       false},
       // A row break or rule inside a cell's braces is the cell's own.
       {"\\begin{tabular}{l} a \\\\ \\shortstack{b\\\\ \\hline c} \\\\ d \\end{tabular}", false},
   };

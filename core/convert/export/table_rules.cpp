@@ -54,16 +54,37 @@ size_t after_group(std::string_view text, size_t at, char open, char close) {
   return at;
 }
 
-/// Past every "[…]", "(…)" and "{…}" that follows `at`, as the arguments of a rule.
-size_t after_arguments(std::string_view text, size_t at) {
+/// Past every "[…]" and "(…)" that follows `at`, then past `braced` groups "{…}".
+size_t after_arguments(std::string_view text, size_t at, size_t braced = 0) {
   for (;;) {
     const size_t start = skip_spaces(text, at);
     size_t end = after_group(text, start, '[', ']');
     if (end == start) end = after_group(text, start, '(', ')');
-    if (end == start) end = after_group(text, start, '{', '}');
-    if (end == start) return at;
+    if (end == start) break;
     at = end;
   }
+  for (size_t group = 0; group < braced; ++group) {
+    const size_t start = skip_spaces(text, at);
+    const size_t end = after_group(text, start, '{', '}');
+    if (end == start) break;
+    at = end;
+  }
+  return at;
+}
+
+/// The braced arguments of a rule: the columns of a partial one, or the widths of booktabs'
+/// `\specialrule`.
+size_t rule_arguments(std::string_view rule) {
+  if (rule == "specialrule") return 3;
+  return is_one_of(rule, {"cline", "cmidrule", "cdashline", "hhline"}) ? 1 : 0;
+}
+
+/// The content of the braced group at `at`, white space before it aside, and where it ends.
+std::optional<std::pair<std::string_view, size_t>> group_at(std::string_view text, size_t at) {
+  const size_t start = skip_spaces(text, at);
+  const size_t end = after_group(text, start, '{', '}');
+  if (end == start) return std::nullopt;
+  return std::pair{text.substr(start + 1, end - start - 2), end};
 }
 
 /// The letters of the command whose backslash stands at `at`.
@@ -105,7 +126,7 @@ struct ColumnFormat {
   std::vector<size_t> rules;
 };
 
-void read_column_format(std::string_view format, ColumnFormat& read, int nesting = 0) {
+void add_column_format(std::string_view format, ColumnFormat& read, int nesting = 0) {
   for (size_t i = 0; i < format.size(); ++i) {
     const char c = format[i];
     if (c == '|') {
@@ -120,7 +141,7 @@ void read_column_format(std::string_view format, ColumnFormat& read, int nesting
           parse_number<size_t>(trim(format.substr(count_start + 1, count_end - count_start - 2)));
       const std::string_view body = format.substr(body_start + 1, body_end - body_start - 2);
       for (size_t n = 0; times && n < std::min<size_t>(*times, 100) && nesting < 4; ++n)
-        read_column_format(body, read, nesting + 1);
+        add_column_format(body, read, nesting + 1);
       i = body_end - 1;
     } else if (c == '\\') {
       i += std::max<size_t>(command_name(format, i).size(), 1);
@@ -135,17 +156,23 @@ void read_column_format(std::string_view format, ColumnFormat& read, int nesting
   }
 }
 
-bool has_inner_vertical_rule(std::string_view format) {
+ColumnFormat read_column_format(std::string_view format) {
   ColumnFormat read;
-  read_column_format(format, read);
-  return std::ranges::any_of(read.rules,
-                             [&](size_t before) { return before > 0 && before < read.columns; });
+  add_column_format(format, read);
+  return read;
 }
 
-/// Whether a horizontal rule stands between two body rows of the table whose rows start at `at`.
-/// Pandoc makes the first row the header when a rule follows it, and draws that line.
-bool has_inner_horizontal_rule(std::string_view text, size_t at, size_t end) {
+bool has_inner_vertical_rule(const ColumnFormat& format) {
+  return std::ranges::any_of(format.rules,
+                             [&](size_t before) { return before > 0 && before < format.columns; });
+}
+
+/// Whether a rule stands between two body rows of the table whose rows start at `at`, or a
+/// `\multicolumn` draws one between two of its `columns`. Pandoc makes the first row the header
+/// when a rule follows it, and draws that line.
+bool has_inner_row_rule(std::string_view text, size_t at, size_t end, size_t columns) {
   size_t rows = 0;
+  size_t column = 0;
   bool in_row = false;
   std::vector<size_t> rules;
   int depth = 0;
@@ -155,11 +182,15 @@ bool has_inner_horizontal_rule(std::string_view text, size_t at, size_t end) {
       ++depth;
     } else if (c == '}') {
       --depth;
+    } else if (c == '&' && depth == 0) {
+      ++column;
+      in_row = true;
     } else if (c == '\\') {
       const std::string_view name = command_name(text, i);
       if (name.empty()) {
         if (depth == 0 && text.substr(i, 2) == "\\\\") {
           ++rows;
+          column = 0;
           in_row = false;
           i = after_arguments(text, i + 2 + (text.substr(i + 2, 1) == "*")) - 1;
         } else {
@@ -171,9 +202,26 @@ bool has_inner_horizontal_rule(std::string_view text, size_t at, size_t end) {
       const size_t after_name = i + 1 + name.size();
       if (depth == 0 && is_in(name, rule_commands)) {
         rules.push_back(rows);
-        i = after_arguments(text, after_name) - 1;
+        i = after_arguments(text, after_name, rule_arguments(name)) - 1;
+      } else if (depth == 0 && name == "multicolumn") {
+        const auto span = group_at(text, after_name);
+        const auto format = span ? group_at(text, span->second) : std::nullopt;
+        if (!format) {
+          in_row = true;
+          i = after_name - 1;
+          continue;
+        }
+        const size_t width = parse_number<size_t>(trim(span->first)).value_or(1);
+        // A rule before the cell's letter stands on its left, one after it on its right.
+        for (const size_t before : read_column_format(format->first).rules) {
+          const size_t edge = before == 0 ? column : column + width;
+          if (edge > 0 && edge < columns) return true;
+        }
+        in_row = true;
+        i = format->second - 1;
       } else if (depth == 0 && name == "tabularnewline") {
         ++rows;
+        column = 0;
         in_row = false;
         i = after_name - 1;
       } else if (depth == 0 && (is_in(name, row_marks) || name == "caption")) {
@@ -208,10 +256,10 @@ std::vector<size_t> offsets_of_tables_with_inner_rules(std::string_view code) {
       at = skip_spaces(code, next);
     const size_t format_end = after_group(code, at, '{', '}');
     if (format_end == at) continue;
-    const std::string_view format = code.substr(at + 1, format_end - at - 2);
+    const ColumnFormat format = read_column_format(code.substr(at + 1, format_end - at - 2));
     const size_t end = after_environment(code, format_end, environment);
     if (has_inner_vertical_rule(format) ||
-        has_inner_horizontal_rule(code, format_end, code.rfind("\\end", end))) {
+        has_inner_row_rule(code, format_end, code.rfind("\\end", end), format.columns)) {
       offsets.push_back(i);
     }
   }
