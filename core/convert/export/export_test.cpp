@@ -80,6 +80,15 @@ TEST(InnerTableRules, OnlyRulesBetweenBodyRowsOrBetweenColumnsAreNamed) {
       {"\\begin{longtable}[c]{ll} a & b \\\\ \\hline \\endhead c & d \\\\ \\midrule e & f"
        "\\end{longtable}",
        true},
+      // A long table's caption is no row, and its repeated head and its foot are drawn on the
+      // pages after the first.
+      {"\\begin{longtable}{ll}\\caption{T}\\label{t} \\\\ \\toprule A & B \\\\ \\midrule"
+       "\\endfirsthead \\toprule A & B \\\\ \\midrule \\endhead \\bottomrule \\endfoot"
+       " a & b \\\\ c & d \\\\ \\end{longtable}",
+       false},
+      {"\\begin{longtable}{ll}\\caption{T} \\\\ A & B \\\\ \\endhead a & b \\\\ \\hline c & d"
+       "\\end{longtable}",
+       true},
       // Between columns, also where a repetition or a width puts it.
       {"\\begin{tabular}{l|r} a & b \\end{tabular}", true},
       {"\\begin{tabular}{*{2}{c|}} a & b \\end{tabular}", true},

@@ -175,6 +175,15 @@ bool has_inner_row_rule(std::string_view text, size_t at, size_t end, size_t col
   size_t column = 0;
   bool in_row = false;
   std::vector<size_t> rules;
+  // A long table's head and foot, up to its first mark, and then only its body count: the PDF
+  // shows the repeated head and the foot with their lines on the pages after.
+  std::optional<std::pair<size_t, size_t>> first_head;
+  const auto end_row = [&] {
+    // A caption's line, or a rule's, is no row.
+    if (in_row) ++rows;
+    column = 0;
+    in_row = false;
+  };
   int depth = 0;
   for (size_t i = at; i < end; ++i) {
     const char c = text[i];
@@ -189,9 +198,7 @@ bool has_inner_row_rule(std::string_view text, size_t at, size_t end, size_t col
       const std::string_view name = command_name(text, i);
       if (name.empty()) {
         if (depth == 0 && text.substr(i, 2) == "\\\\") {
-          ++rows;
-          column = 0;
-          in_row = false;
+          end_row();
           i = after_arguments(text, i + 2 + (text.substr(i + 2, 1) == "*")) - 1;
         } else {
           in_row = true;
@@ -220,12 +227,19 @@ bool has_inner_row_rule(std::string_view text, size_t at, size_t end, size_t col
         in_row = true;
         i = format->second - 1;
       } else if (depth == 0 && name == "tabularnewline") {
-        ++rows;
-        column = 0;
-        in_row = false;
+        end_row();
         i = after_name - 1;
-      } else if (depth == 0 && (is_in(name, row_marks) || name == "caption")) {
-        i = after_arguments(text, after_name) - 1;
+      } else if (depth == 0 && is_in(name, row_marks)) {
+        end_row();
+        if (!first_head) {
+          first_head.emplace(rows, rules.size());
+        } else {
+          rows = first_head->first;
+          rules.resize(first_head->second);
+        }
+        i = after_name - 1;
+      } else if (depth == 0 && (name == "caption" || name == "label")) {
+        i = after_arguments(text, after_name, 1) - 1;
       } else if (name == "begin" && is_in(environment_at(text, i).first, table_environments)) {
         const auto [environment, after] = environment_at(text, i);
         in_row = true;
@@ -323,7 +337,7 @@ InnerTableRules find_inner_table_rules(const Path& main_folder, std::string_view
   for (size_t i = 0; i < preamble; ++i) {
     if (code[i] != '\n') code[i] = ' ';
   }
-  Reading reading{main_folder, {}, {}};
+  Reading reading{main_folder, {std::string(main_name)}, {}};
   add_tables(reading, main_name, code);
   return reading.found;
 }
