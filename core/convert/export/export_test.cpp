@@ -117,6 +117,23 @@ TEST(InnerTableRules, OnlyRulesBetweenBodyRowsOrBetweenColumnsAreNamed) {
               ElementsAre(2));
 }
 
+TEST(InnerTableRules, TheBodyAndWhatItReadsAreReadOnceInTheirOrder) {
+  const std::string_view ruled = "\\begin{tabular}{l|l} a & b \\end{tabular}\n";
+  const std::string main = fmt::format(
+      "\\newcommand{{\\grid}}{{{}}}\\begin{{document}}\n\\include{{a}}\n{}"
+      "\\end{{document}}\n",
+      ruled, ruled);
+  const TempFolder project{{"main.tex", main},
+                           {"a.tex", fmt::format("\\input{{b}}\n\\input{{a}}\n{}", ruled)},
+                           {"b.tex", fmt::format("x\n{}\\input{{main}}", ruled)}};
+  const InnerTableRules found = find_inner_table_rules(project.path(), "main.tex", main);
+  EXPECT_EQ(found.tables, 3u);
+  EXPECT_EQ(found.location, "b.tex, line 2");
+
+  // A file without a document of its own is body throughout.
+  EXPECT_EQ(find_inner_table_rules(project.path(), "main.tex", ruled).tables, 1u);
+}
+
 TEST(GraphicsPaths, ReadsTheFirstListOutsideComments) {
   EXPECT_THAT(read_graphics_paths("% \\graphicspath{{old/}}\n\\graphicspath{{figures/}{ img/ }}"
                                   "\\graphicspath{{later/}}"),

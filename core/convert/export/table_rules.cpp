@@ -333,7 +333,8 @@ InnerTableRules find_inner_table_rules(const Path& main_folder, std::string_view
                                        std::string_view main_text) {
   std::string code = strip_tex_comments(main_text);
   // The preamble's definitions are no tables; its line feeds keep the lines' numbers.
-  const size_t preamble = preamble_part(code).size();
+  // Without a `\begin{document}`, Pandoc reads the whole file as the body.
+  const size_t preamble = contains(code, "\\begin{document}") ? preamble_part(code).size() : 0;
   for (size_t i = 0; i < preamble; ++i) {
     if (code[i] != '\n') code[i] = ' ';
   }
