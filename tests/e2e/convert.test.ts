@@ -275,6 +275,7 @@ test("what an export can't keep is named, and nothing else", async ({ start }) =
 \input{chapters/missing}
 \begin{tikzpicture}\draw (0,0) -- (1,1);\end{tikzpicture}
 \includegraphics{gone}
+\begin{tabular}{l|l} a & b \end{tabular}
 \end{document}
 `,
     },
@@ -288,6 +289,7 @@ test("what an export can't keep is named, and nothing else", async ({ start }) =
     "Included files Orvu couldn't find (main.tex, line 5)",
     "TikZ pictures (main.tex, line 6)",
     "The figure gone, which Orvu can't find",
+    "Rules between rows or columns in 1 table (main.tex, line 8). Word leaves them out.",
     "The layout's page design. Word uses the styles below.",
   ]);
   await shoot(orvu, "convert-export-lost");

@@ -108,6 +108,10 @@ struct ExportInspection {
   uint64_t tables = 0;
   /// Tables with a cell that spans rows or columns, which Markdown can't hold.
   uint64_t merged_tables = 0;
+  /// Tables with a rule between body rows or between columns, which no export draws.
+  uint64_t ruled_tables = 0;
+  /// Where the first of them begins, as "chapter.tex, line 12".
+  std::optional<std::string> ruled_table_location;
   uint64_t figures = 0;
   std::vector<std::string> missing_figures;
   std::vector<std::string> pdf_figures;
@@ -128,6 +132,8 @@ struct ExportInspection {
                   Field{"numberedEquations", &R::numbered_equations},
                   Field{"tables", &R::tables},
                   Field{"mergedTables", &R::merged_tables},
+                  Field{"ruledTables", &R::ruled_tables},
+                  Field{"ruledTableLocation", &R::ruled_table_location},
                   Field{"figures", &R::figures},
                   Field{"missingFigures", &R::missing_figures},
                   Field{"pdfFigures", &R::pdf_figures},

@@ -8,6 +8,7 @@
 #include "convert/export/export_document.h"
 #include "convert/export/inspection.h"
 #include "convert/export/reference_doc.h"
+#include "convert/export/table_rules.h"
 #include "convert/export/tree_rewrites.h"
 #include "pandoc/testing/real_pandoc.h"
 #include "platform/process.h"
@@ -55,6 +56,82 @@ TEST(LostConstructs, CountsEachKindOnceAPlaceAndNamesWhereItFirstStands) {
   EXPECT_THAT(read, ElementsAre("included files Orvu couldn't find 1 main.tex, line 3",
                                 "\\foo 2 main.tex, line 4", "TikZ pictures 2 main.tex, line 5",
                                 "multicols environments 1 -", "\\% 1 main.tex, line 2"));
+}
+
+TEST(InnerTableRules, OnlyRulesBetweenBodyRowsOrBetweenColumnsAreNamed) {
+  struct Case {
+    std::string_view table;
+    bool named;
+  };
+  const Case cases[] = {
+      // Outer rules and the header's line are drawn.
+      {"\\begin{tabular}{|l|}\\hline a \\\\ \\hline b \\\\ c \\\\ \\hline\\end{tabular}", false},
+      {"\\begin{tabular}{ll}\\toprule a & b \\\\ \\midrule c & d \\\\ e & f \\\\ \\bottomrule"
+       "\\end{tabular}",
+       false},
+      {"\\begin{tabular}{||c@{}c||} a & b \\end{tabular}", false},
+      // Between body rows, however the rule is written.
+      {"\\begin{tabular}{l} a \\\\ \\hline b \\\\ \\hline c \\end{tabular}", true},
+      {"\\begin{tabular}{ll} a & b \\\\ c & d \\\\[2pt] \\cline{1-2} e & f \\\\ \\end{tabular}",
+       true},
+      {"\\begin{tabular}{ll}\\toprule a & b \\\\ \\midrule c & d \\\\ \\cmidrule(lr){1-2} e & f"
+       "\\\\ \\bottomrule\\end{tabular}",
+       true},
+      {"\\begin{longtable}[c]{ll} a & b \\\\ \\hline \\endhead c & d \\\\ \\midrule e & f"
+       "\\end{longtable}",
+       true},
+      // A long table's caption is no row, and its repeated head and its foot are drawn on the
+      // pages after the first.
+      {"\\begin{longtable}{ll}\\caption{T}\\label{t} \\\\ \\toprule A & B \\\\ \\midrule"
+       "\\endfirsthead \\toprule A & B \\\\ \\midrule \\endhead \\bottomrule \\endfoot"
+       " a & b \\\\ c & d \\\\ \\end{longtable}",
+       false},
+      {"\\begin{longtable}{ll}\\caption{T} \\\\ A & B \\\\ \\endhead a & b \\\\ \\hline c & d"
+       "\\end{longtable}",
+       true},
+      // Between columns, also where a repetition or a width puts it.
+      {"\\begin{tabular}{l|r} a & b \\end{tabular}", true},
+      {"\\begin{tabular}{*{2}{c|}} a & b \\end{tabular}", true},
+      {"\\begin{tabularx}{\\linewidth}{|X|p{2cm}|} a & b \\end{tabularx}", true},
+      {"\\begin{tabular}{>{\\bfseries}l!{x}r} a & b \\end{tabular}", false},
+      // A row that begins with a group is a row all the same.
+      {"\\begin{tabular}{l} a \\\\ b \\\\ \\hline {c} \\end{tabular}", true},
+      {"\\begin{tabular}{l} a \\\\ \\hline b \\\\[1pt] {c} \\\\ \\hline \\end{tabular}", false},
+      // A merged cell draws its own vertical rules, inner or outer.
+      {"\\begin{tabular}{ll} \\multicolumn{1}{c|}{a} & b \\end{tabular}", true},
+      {"\\begin{tabular}{ll} a & \\multicolumn{1}{|c}{b} \\end{tabular}", true},
+      {"\\begin{tabular}{ll} \\multicolumn{2}{|c|}{a} \\\\ b & \\multicolumn{1}{c|}{c} "
+       "\\end{tabular}",
+       false},
+      // A row break or rule inside a cell's braces is the cell's own.
+      {"\\begin{tabular}{l} a \\\\ \\shortstack{b\\\\ \\hline c} \\\\ d \\end{tabular}", false},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(lines_of_tables_with_inner_rules(test.table).size(), test.named ? 1u : 0u)
+        << test.table;
+  }
+  // A table in a cell is one of its own, on its own line.
+  EXPECT_THAT(lines_of_tables_with_inner_rules("\\begin{tabular}{l}\n"
+                                               "a \\\\ \\begin{tabular}{l|l} x & y \\end{tabular}\n"
+                                               "\\\\ b \\end{tabular}\n"),
+              ElementsAre(2));
+}
+
+TEST(InnerTableRules, TheBodyAndWhatItReadsAreReadOnceInTheirOrder) {
+  const std::string_view ruled = "\\begin{tabular}{l|l} a & b \\end{tabular}\n";
+  const std::string main = fmt::format(
+      "\\newcommand{{\\grid}}{{{}}}\\begin{{document}}\n\\include{{a}}\n{}"
+      "\\end{{document}}\n",
+      ruled, ruled);
+  const TempFolder project{{"main.tex", main},
+                           {"a.tex", fmt::format("\\input{{b}}\n\\input{{a}}\n{}", ruled)},
+                           {"b.tex", fmt::format("x\n{}\\input{{main}}", ruled)}};
+  const InnerTableRules found = find_inner_table_rules(project.path(), "main.tex", main);
+  EXPECT_EQ(found.tables, 3u);
+  EXPECT_EQ(found.location, "b.tex, line 2");
+
+  // A file without a document of its own is body throughout.
+  EXPECT_EQ(find_inner_table_rules(project.path(), "main.tex", ruled).tables, 1u);
 }
 
 TEST(GraphicsPaths, ReadsTheFirstListOutsideComments) {
@@ -353,6 +430,23 @@ TEST_F(ExportProject, SettingsThatThePreambleInputsAreNoLossAndStillApply) {
                                 "\\urlstyle chapters/more.tex, line 1"));
   EXPECT_EQ(inspection.figures, 1u);
   EXPECT_THAT(inspection.missing_figures, IsEmpty());
+}
+
+TEST_F(ExportProject, TablesWithRulesInsideAreNamedWithTheFirstOnesPlace) {
+  project.write("chapters/results.tex",
+                "Results.\n\n"
+                "\\begin{tabular}{l|r}\n a & 1 \\\\\n b & 2\n\\end{tabular}\n");
+  write_main(
+      "\\begin{tabular}{ll}\\toprule a & b \\\\ \\midrule c & d \\\\ e & f \\\\ \\bottomrule"
+      "\\end{tabular}\n\n"
+      "% \\begin{tabular}{l|l} a & b \\end{tabular}\n"
+      "\\input{chapters/results}\n\n"
+      "\\begin{tabular}{ll}\n a & b \\\\\n c & d \\\\ \\hline\n e & f\n\\end{tabular}\n");
+  const TempFolder scratch;
+  const ExportInspection inspection = inspect_export(prepare(scratch.path()));
+  EXPECT_EQ(inspection.tables, 3u);
+  EXPECT_EQ(inspection.ruled_tables, 2u);
+  EXPECT_EQ(inspection.ruled_table_location, "chapters/results.tex, line 3");
 }
 
 TEST_F(ExportProject, AMainFileThatLooksLikeAnOptionIsReadAsAFile) {

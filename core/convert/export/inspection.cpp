@@ -201,6 +201,8 @@ ExportInspection inspect_export(const PreparedExport& prepared) {
   inspection.equations = counts.equations;
   inspection.numbered_equations = counts.numbered_equations;
   inspection.merged_tables = counts.merged_tables;
+  inspection.ruled_tables = prepared.inner_table_rules.tables;
+  inspection.ruled_table_location = prepared.inner_table_rules.location;
   inspection.tables = counts.tables;
 
   for (const std::string& target : collect_image_targets(prepared.document)) {

@@ -13,13 +13,6 @@ namespace {
 /// Files that read each other in a circle end at the first one read again; this ends a chain.
 constexpr size_t most_inputs = 64;
 
-/// Pandoc adds ".tex" to every name that doesn't end in ".tex" or ".sty".
-std::string as_pandoc_names_it(std::string_view name) {
-  std::string file(trim(trim_characters(trim(name), "\"")));
-  if (!file.ends_with(".tex") && !file.ends_with(".sty")) file += ".tex";
-  return file;
-}
-
 /// Adds `code`, a preamble without comments, and what it reads.
 void add_preamble(const Path& main_folder, std::string_view code, PreambleInputs& inputs) {
   CommandScanner scanner(code);
@@ -48,6 +41,12 @@ void add_preamble(const Path& main_folder, std::string_view code, PreambleInputs
 }
 
 }  // namespace
+
+std::string as_pandoc_names_it(std::string_view name) {
+  std::string file(trim(trim_characters(trim(name), "\"")));
+  if (!file.ends_with(".tex") && !file.ends_with(".sty")) file += ".tex";
+  return file;
+}
 
 std::string_view preamble_part(std::string_view text) {
   return text.substr(0, text.find("\\begin{document}"));

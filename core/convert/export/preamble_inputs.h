@@ -27,6 +27,10 @@ struct PreambleInputs {
 /// `main_folder`. A file's preamble ends at its `\begin{document}`, if it has one.
 PreambleInputs read_preamble_inputs(const Path& main_folder, std::string_view main_text);
 
+/// The file that Pandoc reads for the name in an `\input`: it adds ".tex" to every name that
+/// doesn't end in ".tex" or ".sty".
+std::string as_pandoc_names_it(std::string_view name);
+
 /// The part of `text` that comes before its `\begin{document}`.
 std::string_view preamble_part(std::string_view text);
 

@@ -283,6 +283,8 @@ PreparedExport prepare_export(const PandocRun& run, const Path& project, std::st
   prepared.language = document_language(preamble.main_text);
   prepared.lost =
       collect_lost_constructs(read.log, {as_argument(prepared.main_name), text, preamble.files});
+  prepared.inner_table_rules =
+      find_inner_table_rules(prepared.main_folder, prepared.main_name, text);
   return prepared;
 }
 

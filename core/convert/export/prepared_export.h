@@ -9,6 +9,7 @@
 #include "convert/export/bibliography_items.h"
 #include "convert/export/export_options.h"
 #include "convert/export/preamble_inputs.h"
+#include "convert/export/table_rules.h"
 #include "pandoc/run.h"
 
 namespace orvu {
@@ -26,6 +27,8 @@ struct PreparedExport {
   std::vector<BibItem> bib_items;
   /// What Pandoc skipped, in the order of the log.
   std::vector<LostConstruct> lost;
+  /// The tables whose rules between rows or columns the tree doesn't carry.
+  InnerTableRules inner_table_rules;
   /// The BCP 47 tag of the document's language, which Pandoc doesn't take from babel.
   std::string language = "en";
   Json document;

@@ -52,6 +52,10 @@ export interface ExportInspection {
   tables: number;
   /** Tables with a cell that spans rows or columns. */
   mergedTables: number;
+  /** Tables with a rule between body rows or between columns. */
+  ruledTables: number;
+  /** Where the first of them begins, as "chapter.tex, line 12". */
+  ruledTableLocation: string | null;
   figures: number;
   missingFigures: string[];
   pdfFigures: string[];

@@ -39,6 +39,8 @@ function inspection(changes: Partial<ExportInspection> = {}): ExportInspection {
     numberedEquations: 0,
     tables: 0,
     mergedTables: 0,
+    ruledTables: 0,
+    ruledTableLocation: null,
     figures: 0,
     missingFigures: [],
     pdfFigures: [],
@@ -131,6 +133,21 @@ describe("what an export keeps and loses", () => {
       expect(cantKeep(merged, format).join("\n")).not.toMatch(/Merged cells/);
     }
     expect(cantKeep(inspection({ tables: 3 }), "markdown").join("\n")).not.toMatch(/Merged/);
+  });
+
+  it("names the rules inside tables, with the first table's place, for every format", () => {
+    const ruled = inspection({ tables: 3, ruledTables: 2, ruledTableLocation: "ch.tex, line 4" });
+    expect(cantKeep(ruled, "markdown")).toContain(
+      "Rules between rows or columns in 2 tables (ch.tex, line 4). Markdown leaves them out.",
+    );
+    expect(cantKeep(ruled, "docx")).toContain(
+      "Rules between rows or columns in 2 tables (ch.tex, line 4). Word leaves them out.",
+    );
+    const one = inspection({ tables: 1, ruledTables: 1 });
+    expect(cantKeep(one, "html")).toContain(
+      "Rules between rows or columns in 1 table. HTML leaves them out.",
+    );
+    expect(cantKeep(inspection({ tables: 3 }), "epub").join("\n")).not.toMatch(/Rules/);
   });
 
   it("counts what travels, in the format's words", () => {

@@ -196,6 +196,15 @@ export function cantKeep(inspection: ExportInspection, format: ExportFormat): st
       `Merged cells in ${count(inspection.mergedTables, "table")}. Markdown splits them into single cells.`,
     );
   }
+  // Pandoc's tables carry no rules: Word, HTML and EPUB draw only the outer lines and the one
+  // under the header, Markdown none.
+  if (inspection.ruledTables > 0) {
+    const where =
+      inspection.ruledTableLocation === null ? "" : ` (${inspection.ruledTableLocation})`;
+    lines.push(
+      `Rules between rows or columns in ${count(inspection.ruledTables, "table")}${where}. ${label} leaves them out.`,
+    );
+  }
   if (inspection.numberedEquations > 0 && format !== "markdown") {
     lines.push("Equation numbering. Numbers are written after each equation instead.");
   }
