@@ -349,8 +349,20 @@ describe("cell display", () => {
       [{ text: "n1 " }, { kind: "break" }, { text: "n2 & m", muted: false }],
     ],
     ["\\begin{tabular}{c} open", [{ text: "\\begin{tabular}{c}", muted: true }, { text: " open" }]],
+    // A macro of the document with arguments shows what it prints, as do links.
+    [
+      "\\mail{ada@sea.org}!",
+      [
+        { text: "ada@sea.org", mono: true },
+        { text: "!", mono: false },
+      ],
+    ],
+    ["\\url{http://sea.org/~ada}", [{ text: "http://sea.org/~ada", mono: true, muted: false }]],
+    ["\\href{http://sea.org}{Sea}", [{ text: "Sea", mono: false, muted: false }]],
+    ["\\mail x", [{ text: "\\mail ", muted: true }, { text: "x" }]],
   ])("reads %j", (content, pieces) => {
-    const macros = (name: string) => ({ empty: "", lang: "1" })[name];
+    const mail = "\\href{mailto:#1}{\\texttt{#1}}";
+    const macros = (name: string) => ({ empty: "", lang: "1", mail })[name];
     expect(cellPieces(content, macros)).toMatchObject(pieces);
   });
 
