@@ -38,3 +38,20 @@ export function printedBody(body: string): string {
 
 /** `\string\name` prints the name with its backslash; `\@gobble` before it takes the backslash. */
 const STRING = /(\\@gobble\s*)?\\string\s*\\([a-zA-Z@]+|[^a-zA-Z@\s])/g;
+
+const NOT_IN_MATH = new RegExp(
+  [
+    String.raw`(?<!\\)%[^\n]*(?:\n[ \t]*)?`,
+    String.raw`\\(?:raise|lower)\s*${LENGTH}`,
+    String.raw`\\(?:leavevmode|ignorespaces|xspace|m@th)(?![a-zA-Z@])[ \t\n]*`,
+  ].join("|"),
+  "g",
+);
+
+/**
+ * The body for the math typesetter, which knows no paragraphs nor raised boxes: without its
+ * comments and the commands it would stop at. What it draws stays.
+ */
+export function mathBody(body: string): string {
+  return body.replace(NOT_IN_MATH, "");
+}
