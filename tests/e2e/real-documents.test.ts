@@ -87,7 +87,7 @@ function pdfText(pdf: string): string {
 
 interface Scrolled {
   screens: number;
-  /** The control words drawn on the screens as text, not as markup or source on purpose. */
+  /** The control words drawn on the screens, in lines and widgets, not as markup or source on purpose. */
   commands: string[];
 }
 
@@ -105,7 +105,7 @@ function scrollToEnd(orvu: Orvu): Promise<Scrolled> {
       /^\s*\\(?:(?:re)?newcommand|providecommand|DeclareRobustCommand|[gex]?def|let)\b/;
     const drawn = () => {
       const view = scroller!.getBoundingClientRect();
-      return [...document.querySelectorAll<HTMLElement>(".cm-editor .cm-content > .cm-line")]
+      return [...document.querySelectorAll<HTMLElement>(".cm-editor .cm-content > *")]
         .filter((line) => {
           const box = line.getBoundingClientRect();
           return box.bottom > view.top && box.top < view.bottom;
