@@ -56,10 +56,14 @@ const FIELD = /(?<!\\)[$#]\{[^{}]*\}/;
 const FIELD_AT_END = new RegExp(`${FIELD.source}$`);
 
 /**
- * A template whose fields end before its end, with one more empty field there: CodeMirror ends a
- * snippet on its last field, and a single field is no snippet at all, so Tab from there would
- * leave the editor.
+ * A template whose fields end before its end, or that has a single one, with one more empty field
+ * at its end: CodeMirror ends a snippet on its last field, and a single field is no snippet at
+ * all, so Tab from there would leave the editor.
  */
 export function withEndStop(template: string): string {
-  return FIELD.test(template) && !FIELD_AT_END.test(template) ? `${template}\${}` : template;
+  // Fields of one name are one field; each empty one is a field of its own.
+  const found = template.match(new RegExp(FIELD.source, "g")) ?? [];
+  const fields = new Set(found.map((field, index) => (field.endsWith("{}") ? index : field)));
+  const ended = fields.size > 1 && FIELD_AT_END.test(template);
+  return fields.size === 0 || ended ? template : `${template}\${}`;
 }

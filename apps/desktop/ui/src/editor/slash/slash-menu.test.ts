@@ -184,6 +184,23 @@ describe("the slash menu", () => {
     },
   );
 
+  it.each(["pagebreak", "contents"])(
+    "takes Tab once after %s, whose one field ends it, before Tab leaves the editor",
+    async (id) => {
+      const { editor } = await openEditor({ "main.tex": MAIN });
+      const { view } = editor;
+      view.dispatch({ selection: { anchor: MAIN.indexOf("\n\\end{document}") } });
+      typeSlash(view);
+      const entry = view.state.field(slashState)!.items.find((item) => item.id === id)!;
+      const { from } = view.state.field(slashState)!;
+      insertSlashEntry(view, entry, from, view.state.selection.main.head);
+      const end = view.state.doc.toString().lastIndexOf("\n\\end{document}");
+      expect(press(view, "Tab")).toBe(true);
+      expect(view.state.selection.main.head).toBe(end);
+      expect(press(view, "Tab")).toBe(false);
+    },
+  );
+
   it("puts a user snippet in as written, escaped braces and all", async () => {
     const { editor } = await openEditor({ "main.tex": MAIN });
     const { view } = editor;
