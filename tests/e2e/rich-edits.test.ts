@@ -242,21 +242,22 @@ for (const [query, block] of [
   ["Table of contents", "\\tableofcontents"],
   ["Theorem", "\\begin{theorem}\n  \n\\end{theorem}"],
 ]) {
-  test(`Tab after the field of ${query} from the slash menu goes on below it in Blocks mode`, async ({
-    start,
-  }) => {
-    const orvu = await start({ project: { "main.tex": EMPTY } });
-    await orvu.changeSettings({ editorMode: "blocks" });
-    await orvu.find(".cm-editor.cm-focused");
-    await slashInsert(orvu, query);
-    await orvu.press("Tab");
-    await orvu.type("Next.");
-    await orvu.press("Ctrl+S");
-    const wanted = `${block}\nNext.\n\\end{document}\n`;
-    await waitFor("the text typed after Tab", () => orvu.read("main.tex").endsWith(wanted)).catch(
-      () => expect(orvu.read("main.tex")).toContain(wanted),
-    );
-  });
+  test.for(MODES)(
+    `Tab after the field of ${query} from the slash menu goes on below it in %s mode`,
+    async (mode, { start }) => {
+      const orvu = await start({ project: { "main.tex": EMPTY } });
+      await orvu.changeSettings({ editorMode: mode });
+      await orvu.find(".cm-editor.cm-focused");
+      await slashInsert(orvu, query);
+      await orvu.press("Tab");
+      await orvu.type("Next.");
+      await orvu.press("Ctrl+S");
+      const wanted = `${block}\nNext.\n\\end{document}\n`;
+      await waitFor("the text typed after Tab", () => orvu.read("main.tex").endsWith(wanted)).catch(
+        () => expect(orvu.read("main.tex")).toContain(wanted),
+      );
+    },
+  );
 }
 
 test("the caption of an algorithm from the slash menu is typed into its caption", async ({
