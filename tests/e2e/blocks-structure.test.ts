@@ -467,13 +467,10 @@ test("a chapter that appears above the screen keeps the text on screen in its pl
       for (let frames = 0; frames < 3; frames++) await frame();
       const putIn = () => scroller.querySelector(".cm-include .cm-content");
       if (putIn()) return seen;
-      // Near enough to be put in: a slow machine must not see it scrolled onto the screen first.
+      // Near enough to be put in: the scrolling stops here, so that a slow machine can't see it
+      // scrolled onto the screen first, and the test waits for it to be put in.
       const bottom = scroller.querySelector(".cm-include")?.getBoundingClientRect().bottom;
-      if (bottom !== undefined && bottom < limit - 50 && bottom > limit - 700) {
-        const deadline = performance.now() + 20_000;
-        while (!putIn() && performance.now() < deadline) await frame();
-        return seen;
-      }
+      if (bottom !== undefined && bottom < limit - 50 && bottom > limit - 700) return seen;
     }
     return null;
   });

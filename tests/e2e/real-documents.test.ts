@@ -85,11 +85,49 @@ function pdfText(pdf: string): string {
   return fs.existsSync(pdf) ? execFileSync("pdftotext", [pdf, "-"], { encoding: "utf8" }) : "";
 }
 
-/** Scrolls the editor from its top a screen at a time to the end of its text; answers the screens. */
-function scrollToEnd(orvu: Orvu): Promise<number> {
-  return orvu.browser.executeAsync((done: (screens: number) => void) => {
+interface Scrolled {
+  screens: number;
+  /** The control words drawn on the screens, in lines and widgets, not as markup or source on purpose. */
+  commands: string[];
+}
+
+/**
+ * Scrolls the editor from its top a screen at a time to the end of its text. On each screen, once
+ * what is drawn stands still, takes the control words it shows: a line under the cursor, and a
+ * definition, show their source on purpose.
+ */
+function scrollToEnd(orvu: Orvu): Promise<Scrolled> {
+  return orvu.browser.executeAsync((done: (scrolled: Scrolled) => void) => {
     const scroller = document.querySelector<HTMLElement>(".cm-editor .cm-scroller");
     const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+    const commands = new Set<string>();
+    const definition =
+      /^\s*\\(?:(?:re)?newcommand|providecommand|DeclareRobustCommand|[gex]?def|let)\b/;
+    const drawn = () => {
+      const view = scroller!.getBoundingClientRect();
+      return [...document.querySelectorAll<HTMLElement>(".cm-editor .cm-content > *")]
+        .filter((line) => {
+          const box = line.getBoundingClientRect();
+          return box.bottom > view.top && box.top < view.bottom;
+        })
+        .filter((line) => !line.classList.contains("cm-activeLine"))
+        .map((line) => {
+          const text = line.cloneNode(true) as HTMLElement;
+          for (const markup of text.querySelectorAll(".cm-blocks-markup")) markup.remove();
+          return text.textContent ?? "";
+        })
+        .filter((text) => !definition.test(text));
+    };
+    const settledLines = async () => {
+      let last = "";
+      for (let same = 0, frames = 0; same < 3 && frames < 120; frames++) {
+        await frame();
+        const now = drawn().join("\n");
+        same = now === last ? same + 1 : 0;
+        last = now;
+      }
+      return last;
+    };
     void (async () => {
       let screens = 0;
       let still = 0;
@@ -100,6 +138,7 @@ function scrollToEnd(orvu: Orvu): Promise<number> {
       }
       // The end moves while widgets below take their height: stop once it has stood for a while.
       while (scroller && still < 10 && screens < 5000) {
+        for (const word of (await settledLines()).match(/\\[a-zA-Z@]+/g) ?? []) commands.add(word);
         const before = scroller.scrollTop;
         scroller.scrollTop = before + scroller.clientHeight;
         await frame();
@@ -108,7 +147,7 @@ function scrollToEnd(orvu: Orvu): Promise<number> {
         const atEnd = scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1;
         still = atEnd && scroller.scrollTop === before ? still + 1 : 0;
       }
-      done(screens);
+      done({ screens, commands: [...commands] });
     })();
   });
 }
@@ -128,6 +167,16 @@ function lastLineShown(orvu: Orvu): Promise<boolean> {
 
 function archiveEntries(archive: string): string[] {
   return execFileSync("unzip", ["-Z1", archive], { encoding: "utf8" }).split("\n").filter(Boolean);
+}
+
+const DEFINITION =
+  /\\(?:(?:re)?newcommand|providecommand|DeclareRobustCommand|[gex]?def)\*?\s*\{?\s*(\\[a-zA-Z@]+)/g;
+
+/** The macros that the document's own files define, with their backslash. */
+function definedMacros(folder: string): Set<string> {
+  const sources = listFiles(folder).filter((path) => /\.(?:tex|sty|cls)$/.test(path));
+  const texts = sources.map((path) => fs.readFileSync(join(folder, path), "latin1"));
+  return new Set(texts.flatMap((text) => [...text.matchAll(DEFINITION)].map((found) => found[1])));
 }
 
 /** Where two texts part, line by line; null when they are the same. */
@@ -164,6 +213,7 @@ describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here 
         const wanted = words(latexmk(reference, main));
         expect(wanted.length, "text in the PDF that latexmk built").toBeGreaterThan(0);
 
+        const ownMacros = definedMacros(project);
         step("built by latexmk");
         const orvu = await start({ project, env: CLOCK });
         const opened = await orvu.waitForText(main, "h1").then(
@@ -194,9 +244,14 @@ describe.skipIf(DOCUMENTS.length === 0).concurrent("a document that nobody here 
           });
           await orvu.waitForText(main, "h1");
           await orvu.find(".cm-editor .cm-content");
-          const steps = await scrollToEnd(orvu);
+          const { screens: steps, commands } = await scrollToEnd(orvu);
           step(`${mode} mode: ${steps} screens`);
           await waitFor(`the end of the text in ${mode} mode`, () => lastLineShown(orvu));
+          // One of the document's own macros that the PDF doesn't print is its source showing.
+          const debris = commands.filter(
+            (command) => ownMacros.has(command) && !wanted.includes(command),
+          );
+          if (mode !== "source") expect(debris, `control words shown in ${mode} mode`).toEqual([]);
           expect(orvu.pageErrors(), `page errors in ${mode} mode after ${steps} screens`).toEqual(
             [],
           );

@@ -198,6 +198,68 @@ test("slash fields in Blocks mode take what is typed where they stand", async ({
   await waitFor("the typed row", () => orvu.read("main.tex").includes("\n  x &= "));
 });
 
+const COUNTED = EMPTY.replace("article}", "article}\n\\usepackage{amsmath}").replace(
+  "\n\n",
+  "\n\\begin{align}\n  a &= b \\\\\n  c &= d\n\\end{align}\n\n",
+);
+
+test("an equation from the slash menu shows the number TeX prints, and Tab after its field stays in the editor", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": COUNTED } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  // Ctrl+End stops on \end{document}: the empty line is the one above.
+  await orvu.press("Ctrl+End", "ArrowUp");
+  await slashInsert(orvu, "Equation");
+  await orvu.type("x");
+  await orvu.press("Tab");
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.type("Next.");
+  await orvu.press("Ctrl+S");
+  await waitFor("the text typed after Tab", () =>
+    /x\n\\end\{equation\}\nNext\.\n\\end\{document\}/.test(orvu.read("main.tex")),
+  ).catch(() =>
+    expect(orvu.read("main.tex")).toMatch(/x\n\\end\{equation\}\nNext\.\n\\end\{document\}/),
+  );
+  await orvu.press("Ctrl+Home");
+  const numbers = () =>
+    orvu.browser.execute(() =>
+      [...document.querySelectorAll(".cm-block-preview")].map((preview) =>
+        [...(preview.textContent ?? "").matchAll(/\(([^()]+)\)/g)].map((found) => found[1]),
+      ),
+    );
+  await waitFor(
+    "the numbers of the PDF",
+    async () => JSON.stringify(await numbers()) === '[["1","2"],["3"]]',
+  ).catch(async () => expect(await numbers()).toEqual([["1", "2"], ["3"]]));
+  await orvu.screenshots("equation-number");
+  expect(await waitForPdf(orvu, "Next")).toMatch(/\(3\)/);
+});
+
+for (const [query, block] of [
+  ["Page break", "\\newpage"],
+  ["Table of contents", "\\tableofcontents"],
+  ["Theorem", "\\begin{theorem}\n  \n\\end{theorem}"],
+]) {
+  test.for(MODES)(
+    `Tab after the field of ${query} from the slash menu goes on below it in %s mode`,
+    async (mode, { start }) => {
+      const orvu = await start({ project: { "main.tex": EMPTY } });
+      await orvu.changeSettings({ editorMode: mode });
+      await orvu.find(".cm-editor.cm-focused");
+      await slashInsert(orvu, query);
+      await orvu.press("Tab");
+      await orvu.type("Next.");
+      await orvu.press("Ctrl+S");
+      const wanted = `${block}\nNext.\n\\end{document}\n`;
+      await waitFor("the text typed after Tab", () => orvu.read("main.tex").endsWith(wanted)).catch(
+        () => expect(orvu.read("main.tex")).toContain(wanted),
+      );
+    },
+  );
+}
+
 test("the caption of an algorithm from the slash menu is typed into its caption", async ({
   start,
 }) => {

@@ -532,14 +532,7 @@ test("a figure's caption is edited in place in Blocks mode and builds", async ({
 
 /** Screenshots in both themes, at a wide and a narrow width; the window is wide again after. */
 async function themesAndWidths(orvu: Orvu, name: string): Promise<void> {
-  for (const theme of ["light", "dark"] as const) {
-    await orvu.setTheme(theme);
-    for (const width of [1440, 720]) {
-      await orvu.resize(width, 900);
-      await orvu.screenshot(`${name}-${theme}-${width}`);
-    }
-  }
-  await orvu.resize(1440, 900);
+  await orvu.screenshots(name);
 }
 
 test("author-year chips under natbib read as the PDF prints each command", async ({ start }) => {

@@ -223,6 +223,18 @@ export class Orvu {
     return this.desktop.screenshot(name, await this.windowId());
   }
 
+  /** Pictures of the window in the light and dark themes, 1440 and 720 pixels wide. */
+  async screenshots(name: string): Promise<void> {
+    for (const theme of ["light", "dark"] as const) {
+      await this.setTheme(theme);
+      for (const width of [1440, 720]) {
+        await this.resize(width, 900);
+        await this.screenshot(`${name}-${theme}-${width}`);
+      }
+    }
+    await this.resize(1440, 900);
+  }
+
   /** Waits for the window with this label and directs the other methods at it. */
   async switchTo(label: "main" | "research"): Promise<void> {
     await waitFor(`the ${label} window`, async () => {

@@ -41,8 +41,29 @@ export function matchingSnippets<Offered extends Snippet>(
   );
 }
 
-/** The body as an editor template, in which `\{` would otherwise stand for a bare brace. */
+/**
+ * The body as an editor template, in which `\{` would otherwise stand for a bare brace. Tab
+ * after the body's last field goes on to the end of the inserted text, so the keyboard stays in
+ * the editor.
+ */
 export function snippetTemplate(body: string): string {
   // CodeMirror reads `\{` as an escaped brace and `#{` as a field: both stay as written.
-  return body.replace(/\\[{}]/g, "\\$&").replace(/#\{/g, "#\\{");
+  const template = body.replace(/\\[{}]/g, "\\$&").replace(/#\{/g, "#\\{");
+  return withEndStop(template);
+}
+
+const FIELD = /(?<!\\)[$#]\{[^{}]*\}/;
+const FIELD_AT_END = new RegExp(`${FIELD.source}$`);
+
+/**
+ * A template whose fields end before its end, or that has a single one, with one more empty field
+ * at its end: CodeMirror ends a snippet on its last field, and a single field is no snippet at
+ * all, so Tab from there would leave the editor.
+ */
+export function withEndStop(template: string): string {
+  // Fields of one name are one field; each empty one is a field of its own.
+  const found = template.match(new RegExp(FIELD.source, "g")) ?? [];
+  const fields = new Set(found.map((field, index) => (field.endsWith("{}") ? index : field)));
+  const ended = fields.size > 1 && FIELD_AT_END.test(template);
+  return fields.size === 0 || ended ? template : `${template}\${}`;
 }

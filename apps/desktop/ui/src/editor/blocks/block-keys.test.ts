@@ -1,8 +1,10 @@
 // @vitest-environment jsdom
+import { snippet } from "@codemirror/autocomplete";
 import { deleteCharBackward } from "@codemirror/commands";
 import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { describe, expect, it } from "vitest";
+import { snippetTemplate } from "@/latex/completion-triggers";
 
 const LIST = ["\\begin{itemize}", "  \\item one", "  \\item two", "\\end{itemize}", "After."];
 const wrap = (lines: string[]) =>
@@ -67,6 +69,35 @@ describe("the keys of a drawn list", () => {
 });
 
 describe("Tab from the text", () => {
+  it("goes through a snippet's fields, and from the last on below the block that went in", async () => {
+    const { view, at } = await open(["Some words.", "", "After."]);
+    const after = document.body.appendChild(document.createElement("button"));
+    after.getClientRects = () => [new DOMRect(0, 0, 1, 1)] as unknown as DOMRectList;
+    const tab = () =>
+      view.contentDOM.dispatchEvent(
+        new KeyboardEvent("keydown", {
+          key: "Tab",
+          code: "Tab",
+          keyCode: 9,
+          bubbles: true,
+          cancelable: true,
+        }),
+      );
+    try {
+      const from = at("\nAfter.");
+      snippet(snippetTemplate("\\begin{equation}\n\t${}\n\\end{equation}"))(view, null, from, from);
+      view.dispatch(view.state.replaceSelection("x"));
+      tab();
+      expect(document.activeElement).toBe(view.contentDOM);
+      expect(body(view)).toBe("Some words.\n\\begin{equation}\n  x\n\\end{equation}\n\nAfter.");
+      expect(view.state.selection.main.head).toBe(at("\nAfter."));
+      tab();
+      expect(document.activeElement).toBe(after);
+    } finally {
+      after.remove();
+    }
+  });
+
   it("goes on past the editor, also right after Escape", async () => {
     const { view } = await open(["Some words."]);
     const after = document.body.appendChild(document.createElement("button"));

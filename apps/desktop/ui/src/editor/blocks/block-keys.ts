@@ -3,6 +3,11 @@
  * after "$$", the keys beside and on a block, and a guard that keeps single-character deletions
  * out of the markup that a block hides.
  */
+import {
+  hasNextSnippetField,
+  hasPrevSnippetField,
+  nextSnippetField,
+} from "@codemirror/autocomplete";
 import { EditorState, Prec, type Extension, type Transaction } from "@codemirror/state";
 import { EditorView, keymap, ViewPlugin } from "@codemirror/view";
 import {
@@ -25,6 +30,7 @@ import {
   typingOverBlock,
 } from "./edge-keys";
 import { renderingOf } from "./field";
+import { findDrawn } from "./runtime";
 
 type ListKey = typeof enterInItem;
 
@@ -118,10 +124,46 @@ function tabOutOfEditor(view: EditorView, backwards: boolean): boolean {
   return next !== undefined;
 }
 
+/**
+ * Tab to a snippet's next field. From the last, it goes to the end of what went in; where a drawn
+ * block hides that end, the writing goes on below the block instead, on the empty line after it
+ * or on a new one: a cursor in the hidden line would send what is typed elsewhere.
+ */
+function nextField(view: EditorView): boolean {
+  let moved: Transaction | null = null;
+  nextSnippetField({ state: view.state, dispatch: (transaction) => (moved = transaction) });
+  if (!moved) return false;
+  const { state, effects } = moved as Transaction;
+  const { head } = state.selection.main;
+  const done = !hasNextSnippetField(state) && !hasPrevSnippetField(state);
+  const hidden = done && findDrawn(view.state, (block) => block.to === head) !== null;
+  const line = state.doc.lineAt(head);
+  if (!hidden || head !== line.to) {
+    view.dispatch(moved);
+    return true;
+  }
+  const next = line.number < state.doc.lines ? state.doc.line(line.number + 1) : null;
+  const onNext = next !== null && next.text.trim() === "";
+  view.dispatch({
+    effects,
+    changes: onNext ? [] : { from: head, insert: "\n" },
+    selection: { anchor: onNext ? next.from : head + 1 },
+    scrollIntoView: true,
+    userEvent: "input",
+  });
+  return true;
+}
+
 /** WebKitGTK names Shift+Tab's key "Unidentified", so Tab is told by its code. */
 const tabKeys = EditorView.domEventHandlers({
   keydown(event, view) {
     if (event.code !== "Tab" || event.ctrlKey || event.altKey || event.metaKey) return false;
+    // The fields of an inserted snippet come first: its own keys would run after these handlers.
+    if (event.shiftKey && hasPrevSnippetField(view.state)) return false;
+    if (!event.shiftKey && hasNextSnippetField(view.state)) {
+      event.preventDefault();
+      return nextField(view);
+    }
     const fromText = event.target === view.contentDOM;
     const handled = event.shiftKey
       ? outdent(view) || tabIntoWidget(view, true) || (fromText && tabOutOfEditor(view, true))

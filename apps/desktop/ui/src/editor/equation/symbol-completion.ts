@@ -9,6 +9,7 @@ import {
 } from "@codemirror/autocomplete";
 import type { EditorState, Extension } from "@codemirror/state";
 import { ViewPlugin, type EditorView } from "@codemirror/view";
+import { withEndStop } from "@/latex/completion-triggers";
 import { mathSymbols } from "@/latex/symbols/symbols";
 
 const MAX_OPTIONS = 60;
@@ -18,7 +19,7 @@ function commandCompletions(): Completion[] {
   for (const { command, name, insert } of mathSymbols) {
     const label = /^\\[a-zA-Z]+/.exec(command)?.[0];
     if (!label || byName.has(label)) continue;
-    const template = insert.replaceAll("{}", () => "{${}}");
+    const template = withEndStop(insert.replaceAll("{}", () => "{${}}"));
     byName.set(label, snippetCompletion(template, { label, detail: name }));
   }
   return [...byName.values()];

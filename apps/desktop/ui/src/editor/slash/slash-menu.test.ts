@@ -160,6 +160,47 @@ describe("the slash menu", () => {
     await expect.poll(() => session.sources.text("main.tex")).toContain("\\usepackage{amsmath}");
   });
 
+  it.each(["equation", "align", "algorithm", "snippet:description", "snippet:fraction"])(
+    "keeps Tab in the editor after the last field of %s, at the end of what went in",
+    async (id) => {
+      const { editor } = await openEditor({ "main.tex": MAIN });
+      const { view } = editor;
+      view.dispatch({ selection: { anchor: MAIN.indexOf("\n\\end{document}") } });
+      typeSlash(view);
+      const entry = view.state.field(slashState)!.items.find((item) => item.id === id)!;
+      insertSlashEntry(
+        view,
+        entry,
+        view.state.field(slashState)!.from,
+        view.state.selection.main.head,
+      );
+      const end = () => view.state.doc.toString().lastIndexOf("\n\\end{document}");
+      for (let field = 0; field < 8 && view.state.selection.main.head !== end(); field++) {
+        typeIn(view, "x");
+        expect(press(view, "Tab"), `Tab after field ${field + 1}`).toBe(true);
+      }
+      expect(view.state.selection.main.head).toBe(end());
+      expect(press(view, "Tab"), "Tab once the fields are done").toBe(false);
+    },
+  );
+
+  it.each(["pagebreak", "contents"])(
+    "takes Tab once after %s, whose one field ends it, before Tab leaves the editor",
+    async (id) => {
+      const { editor } = await openEditor({ "main.tex": MAIN });
+      const { view } = editor;
+      view.dispatch({ selection: { anchor: MAIN.indexOf("\n\\end{document}") } });
+      typeSlash(view);
+      const entry = view.state.field(slashState)!.items.find((item) => item.id === id)!;
+      const { from } = view.state.field(slashState)!;
+      insertSlashEntry(view, entry, from, view.state.selection.main.head);
+      const end = view.state.doc.toString().lastIndexOf("\n\\end{document}");
+      expect(press(view, "Tab")).toBe(true);
+      expect(view.state.selection.main.head).toBe(end);
+      expect(press(view, "Tab")).toBe(false);
+    },
+  );
+
   it("puts a user snippet in as written, escaped braces and all", async () => {
     const { editor } = await openEditor({ "main.tex": MAIN });
     const { view } = editor;

@@ -680,3 +680,32 @@ describe("a real document's macros and definitions", () => {
     },
   );
 });
+
+describe("macros that call macros", () => {
+  const text = String.raw`\documentclass{article}
+\newcommand*{\cs}[1]{\texttt{\textbackslash#1}}
+\makeatletter
+\newcommand*{\cmd}[1]{\cs{\expandafter\@gobble\string#1}}
+\makeatother
+\newcommand*{\meta}[1]{\textlangle\textsl{#1}\textrangle}
+\newcommand*{\marg}[1]{\texttt{\{}\meta{#1}\texttt{\}}}
+\newcommand\exb{\end{minipage}\kern 1cm\begin{minipage}[t]{8cm}\sloppy }
+\begin{document}
+Use \cmd{\cite}\marg{key} here.
+\exb
+\end{document}
+`;
+
+  it.each(["blocks", "visual"] as const)(
+    "show in %s mode what TeX prints, also through a macro inside another",
+    async (mode) => {
+      const { view, at, put } = await open(mode, text);
+      put(at("\\end{document}"));
+      await vi.waitFor(() =>
+        expect(lineOf(view, at("Use"))).toMatch(/^Use \\cite\{⟨key⟩\} here\./),
+      );
+      expect(lineOf(view, at("\\exb"))).not.toMatch(/\\|minipage|cm/);
+      expect(view.state.doc.toString()).toBe(text);
+    },
+  );
+});

@@ -19,12 +19,26 @@ describe("rows numbered as TeX numbers them", () => {
   it.each([
     ["align", "a &= b \\label{eq:a} \\\\\n c &= d \\label{eq:x} \\\\ e &= f", ["3", "4", "5"]],
     ["gather", "a \\label{eq:b} \\\\ b \\nonumber \\\\ c", ["2.4", "2.5"]],
-    ["gather", "a \\\\ b \\nonumber \\\\ c \\label{eq:b} \\\\", ["2.3", "2.4"]],
+    // The empty row after a closing `\\\\` gets a number in the PDF too.
+    ["gather", "a \\\\ b \\nonumber \\\\ c \\label{eq:b} \\\\", ["2.3", "2.4", "2.5"]],
+    // A row with a tag of its own leaves the counter where it was.
+    ["align", "a \\label{eq:a} \\\\ b \\tag{x} \\\\ c", ["3", "x", "4"]],
     ["align", "a &= b \\notag \\\\ c &= d", ["?"]],
     ["alignat", "{2} a &= b & c &= d \\label{eq:a}", ["3"]],
     ["align", "a &= b % \\label{eq:a}\n", ["?"]],
   ])("%s with %j prints %j", (name, body, wanted) => {
     expect(printed(rowNumberedSource(name, body, (label) => numbers.get(label)))).toEqual(wanted);
+  });
+
+  it("counts on from the document's number for the first row when no label is known", () => {
+    const none = () => undefined;
+    expect(
+      printed(rowNumberedSource("align", "a &= b \\\\ c \\notag \\\\ d", none, "2.1")),
+    ).toEqual(["2.1", "2.2"]);
+    expect(printed(rowNumberedSource("gather", "a \\label{eq:a} \\\\ b", none, "7"))).toEqual([
+      "7",
+      "8",
+    ]);
   });
 
   it("leaves an equation, a long equation and an empty body to a number of their own", () => {

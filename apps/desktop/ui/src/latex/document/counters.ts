@@ -8,6 +8,8 @@ export class Counters {
   private readonly formats = new Map<string, string>([["part", "\\Roman{part}"]]);
   /** The counters that are reset with each counter. */
   private readonly resets = new Map<string, Set<string>>();
+  /** The counters printed alone while the chapter counter is 0. */
+  private readonly beforeChapter = new Set<string>();
 
   constructor() {
     for (const counter of ["part", ...SECTIONS, "figure", "table", "lstlisting", "equation"])
@@ -24,8 +26,11 @@ export class Counters {
     this.book = true;
     this.set("tocdepth", 2);
     this.set("secnumdepth", 2);
-    for (const counter of ["section", "figure", "table", "lstlisting"])
+    for (const counter of ["section", "figure", "table", "lstlisting", "equation"])
       this.within(counter, "chapter", true);
+    // These carry the chapter's number only once a chapter has begun: "1" before it, then "2.1".
+    for (const counter of ["figure", "table", "lstlisting", "equation"])
+      this.beforeChapter.add(counter);
   }
 
   /** The depth of a sectioning command; null for any other name. */
@@ -73,10 +78,12 @@ export class Counters {
 
   setFormat(counter: string, format: string): void {
     this.formats.set(counter, format);
+    this.beforeChapter.delete(counter);
   }
 
   /** The body of the counter's `\the…` command; null for an unknown counter. */
   format(counter: string): string | null {
+    if (this.beforeChapter.has(counter) && this.get("chapter") === 0) return `\\arabic{${counter}}`;
     return this.formats.get(counter) ?? (this.values.has(counter) ? `\\arabic{${counter}}` : null);
   }
 }

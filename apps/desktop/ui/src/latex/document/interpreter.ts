@@ -10,7 +10,7 @@ import { INCLUDE_COMMANDS } from "../syntax/vocabulary";
 import { decideTest, openCondition } from "./condition-tests";
 import { DEEPEST_EXPANSION, useMacro } from "./expander";
 import { LIST_HANDLERS } from "./list-commands";
-import { NUMBERED_HANDLERS } from "./numbered-commands";
+import { NUMBERED_HANDLERS, numberDisplay } from "./numbered-commands";
 import { prepare } from "./prepare";
 import { Reading } from "./reading";
 import { SETUP_HANDLERS } from "./setup-commands";
@@ -109,6 +109,7 @@ class Interpreter {
     const complete = scanner.command(command, handler.shape);
     reading.place = { file: input.file, line: input.lineAt(command.from) };
     if (complete) handler.run(reading, complete);
+    if (complete && name === "begin") numberDisplay(reading, scanner.code, complete);
     return complete?.to;
   }
 

@@ -149,3 +149,31 @@ it("reads macros that call themselves once per use, where TeX would never end", 
   const text = tex`\def\y{\section{Y}{\y\y}\y}\def\x{\section{X}\z}\def\z{\section{Z}\x}\y\x`;
   expect(lines(computeFile("a.tex", text).contents)).toEqual(["1 Y", "2 X", "3 Z"]);
 });
+
+it("numbers displayed formulas as TeX does, labelled or not", async () => {
+  // Each formula's first counted row carries a label, so that TeX says what it printed there.
+  const files = {
+    "main.tex": tex`\documentclass{report}\usepackage{amsmath}
+\begin{document}
+\begin{equation}\label{e1} a \end{equation}
+\chapter{One}
+\begin{equation} b \nonumber \end{equation}
+\begin{align} c &= d \label{e2} \\ e &= f \tag{T} \\ g &= h \notag \\ i &= j \\ \end{align}
+\begin{gather*} k \end{gather*}
+\input{more}
+\begin{multline} l \\ m \label{e3} \end{multline}
+\end{document}`,
+    "more.tex": tex`\begin{gather} n \label{e4} \\ o \end{gather}
+\begin{equation} p \tag{Q} \end{equation}`,
+  };
+  const { outputs, errors } = await compileTex(files, { resolve: true });
+  expect(errors).toEqual([]);
+  const aux = outputs["main.aux"].matchAll(/\\newlabel\{(e\d)\}\{\{([^{}]*)\}/g);
+  const printed = new Map([...aux].map(([, label, number]) => [label, number]));
+  const { marks } = modelOf(files);
+  const numbers = [...(marks.get("main.tex") ?? []), ...(marks.get("more.tex") ?? [])]
+    .filter(({ kind }) => kind === "equation")
+    .map(({ number }) => number);
+  expect(numbers).toEqual(["e1", "e2", "e3", "e4"].map((label) => printed.get(label)));
+  expect(marks.get("more.tex")?.map(({ line, kind }) => `${line} ${kind}`)).toEqual(["1 equation"]);
+});

@@ -1,4 +1,5 @@
-// The commands that number something: headings, captions and listings.
+// The commands that number something: headings, captions, listings and displayed formulas.
+import { countedRows } from "../blocks/row-numbers";
 import { nameSet } from "../scan/characters";
 import { readKeyValues, valueOf } from "../scan/lists";
 import { Scanner, type Command } from "../scan/scanner";
@@ -65,6 +66,20 @@ function listing(reading: Reading, { name, options }: Command): void {
   if (!text || unlisted) return;
   const command = name === LISTING_COMMAND ? "lstlisting" : name;
   addNumbered(reading, "listing", command, new Scanner(text).option(0)?.text ?? text);
+}
+
+/**
+ * Steps the equation counter for each numbered row of the displayed formula that `begin` opens
+ * in `code`, and marks its line with the number of the first.
+ */
+export function numberDisplay(reading: Reading, code: string, begin: Command): void {
+  const name = begin.args[0].code.trim();
+  const end = code.indexOf(`\\end{${name}}`, begin.to);
+  const rows = reading.inDocument && end >= 0 ? countedRows(name, code.slice(begin.to, end)) : 0;
+  if (rows === 0) return;
+  const number = reading.stepNumber("equation");
+  for (let row = 1; row < rows; row++) reading.counters.step("equation");
+  reading.mark({ kind: "equation", number, title: "", command: name });
 }
 
 function startAppendix({ counters, expander }: Reading): void {

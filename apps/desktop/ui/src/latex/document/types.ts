@@ -24,7 +24,7 @@ export interface SymbolEntry {
 /** What a line of a file contributes to the document. */
 export interface LineMark {
   line: number;
-  kind: "heading" | "toc" | "figure" | "table" | "listing";
+  kind: "heading" | "toc" | "figure" | "table" | "listing" | "equation";
   number: string;
   title: string;
   command: string;

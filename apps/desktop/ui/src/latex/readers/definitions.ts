@@ -3,6 +3,7 @@ import { definesMacro, findDefinitions } from "../scan/definitions";
 import type { Macro } from "../scan/expansion";
 import { lineNumbers } from "../scan/lines";
 import { codeScanner } from "../scan/scanner";
+import { mathBody } from "../visual/macro-body";
 
 /** A macro and the place where it is defined. */
 export interface Definition extends Macro {
@@ -59,14 +60,21 @@ export function replaceDefinitionBody(text: string, name: string, body: string):
   return applyChanges(text, [{ from, to: from + definition.body.length, insert: body }]);
 }
 
+const MATH_DEFINITIONS = new Set([
+  "newcommand",
+  "renewcommand",
+  "providecommand",
+  "DeclareRobustCommand",
+]);
+
 /** The macros for the math typesetter: replacement texts by name, with its backslash. */
 export function mathMacros(text: string): Record<string, string> {
   const macros: Record<string, string> = {};
   for (const { command, kind, name, star, bodies } of findDefinitions(text)) {
-    if (kind === "operator")
-      macros[`\\${name}`] = `\\operatorname${star ? "*" : ""}{${bodies[0].code}}`;
-    else if (command === "newcommand" || command === "renewcommand")
-      macros[`\\${name}`] = bodies[0].code;
+    const key = `\\${name}`;
+    if (kind === "operator") macros[key] = `\\operatorname${star ? "*" : ""}{${bodies[0].code}}`;
+    else if (MATH_DEFINITIONS.has(command) && !(command === "providecommand" && key in macros))
+      macros[key] = mathBody(bodies[0].code);
   }
   return macros;
 }

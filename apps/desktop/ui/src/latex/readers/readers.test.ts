@@ -1,3 +1,4 @@
+import katex from "katex";
 import { expect, it } from "vitest";
 import {
   mathMacros,
@@ -66,6 +67,17 @@ it("knows which definition is in effect, and changes that one", () => {
   expect(replaceDefinitionBody(text, "x", "new")).toBe(text.replace("3", "new"));
   expect(replaceDefinitionBody(text, "y", "new")).toBeNull();
   expect(mathMacros(text)).toEqual({ "\\x": "3", "\\argmax": tex`\operatorname*{arg\,max}` });
+});
+
+it("gives the math typesetter a document's macro of raised boxes as it can draw it", () => {
+  const text = tex`\newcommand{\nfrac}[2]{\leavevmode\kern.1em%
+  \raise.5ex\hbox{\scriptsize #1}%
+  \kern-.1em/\kern-.15em%
+  \lower.25ex\hbox{\scriptsize #2}}
+\DeclareRobustCommand{\half}{\nfrac{1}{2}}`;
+  const macros = mathMacros(text);
+  const draw = () => katex.renderToString("\\nfrac{1}{4} \\half", { macros, throwOnError: true });
+  expect(draw).not.toThrow();
 });
 
 it("reads no definition in verbatim text, and lets no address cut one short", () => {

@@ -12,15 +12,22 @@ export type Macros = ReadonlyMap<string, Macro>;
 /** How many characters an expansion may add, so that macros that multiply cannot freeze the page. */
 export const EXPANSION_LIMIT = 100_000;
 
-/** Replaces each `#n` by the n-th argument; one without an argument stays. */
+/**
+ * Replaces each `#n` by the n-th argument; one without an argument stays. An argument that starts
+ * with a letter keeps apart from a control word before it, as TeX's tokens do.
+ */
 export function substitute(body: string, args: readonly string[]): string {
   let added = 0;
-  return body.replace(/\\[^]|#([1-9])/g, (parameter, digit?: string) => {
-    const argument = digit === undefined ? undefined : args.at(Number(digit) - 1);
-    if (argument === undefined || added > EXPANSION_LIMIT) return parameter;
-    added += argument.length;
-    return argument;
-  });
+  return body.replace(
+    /(\\[a-zA-Z@]+)?#([1-9])|\\[^]/g,
+    (parameter, word: string | undefined, digit?: string) => {
+      const argument = digit === undefined ? undefined : args.at(Number(digit) - 1);
+      if (argument === undefined || added > EXPANSION_LIMIT) return parameter;
+      added += argument.length;
+      if (word === undefined) return argument;
+      return /^[a-zA-Z@]/.test(argument) ? `${word} ${argument}` : word + argument;
+    },
+  );
 }
 
 /** The macro's body with its arguments filled in; `optional` takes the place of its default. */

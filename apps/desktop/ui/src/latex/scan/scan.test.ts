@@ -171,6 +171,11 @@ describe("macros", () => {
     );
   });
 
+  it("keeps an argument from running into the command before its parameter", () => {
+    const macro = { body: tex`\texttt{\textbackslash#1}\S#2`, arity: 2 };
+    expect(applyArguments(macro, ["cite", "2"])).toBe(tex`\texttt{\textbackslash cite}\S2`);
+  });
+
   it("keeps a value from running into a command", () => {
     expect(expandMacros(tex`\bf\a \\a \b{}c`, macros({ a: "x", b: tex`\ss` }))).toBe(
       tex`\bf x \\a \ss{}c`,

@@ -354,8 +354,20 @@ describe("cell display", () => {
       "\\begin{tabular}{c} a\\\\\\cline{1-1}\\cmidrule [1pt] (lr{.5em}) {1-1}\\addlinespace[2pt]b\\end{tabular}",
       [{ text: "a" }, { kind: "break" }, { text: "b" }],
     ],
+    // A macro of the document with arguments shows what it prints, as do links.
+    [
+      "\\mail{ada@sea.org}!",
+      [
+        { text: "ada@sea.org", mono: true },
+        { text: "!", mono: false },
+      ],
+    ],
+    ["\\url{http://sea.org/~ada}", [{ text: "http://sea.org/~ada", mono: true, muted: false }]],
+    ["\\href{http://sea.org}{Sea}", [{ text: "Sea", mono: false, muted: false }]],
+    ["\\mail x", [{ text: "\\mail ", muted: true }, { text: "x" }]],
   ])("reads %j", (content, pieces) => {
-    const macros = (name: string) => ({ empty: "", lang: "1" })[name];
+    const mail = "\\href{mailto:#1}{\\texttt{#1}}";
+    const macros = (name: string) => ({ empty: "", lang: "1", mail })[name];
     expect(cellPieces(content, macros)).toMatchObject(pieces);
   });
 

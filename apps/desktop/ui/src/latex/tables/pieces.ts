@@ -6,6 +6,7 @@ import {
   readInteger,
   type Condition,
 } from "../scan/conditionals";
+import { substitute } from "../scan/expansion";
 import type { Range } from "../scan/ranges";
 import { Scanner } from "../scan/scanner";
 import { formatUnits, type UnitOptions } from "../visual/units";
@@ -26,7 +27,7 @@ export type CellPiece =
   | { kind: "placeholder"; name: string }
   | { kind: "rule"; width: number };
 
-/** The body of a project macro without arguments, or undefined when the project has none. */
+/** The body of a project macro, `#1` … standing for its arguments; undefined when there is none. */
 export type MacroLookup = (name: string) => string | undefined;
 
 const PLAIN: Style = {
@@ -374,6 +375,18 @@ class Reader {
       this.read(read[2], read[1] - 1, { ...style, ...STYLED[name] });
       return read[1];
     }
+    if (name === "url" || name === "nolinkurl") {
+      const read = this.args(end, "m", to);
+      if (!read) return muted(end);
+      this.text_(read[0][0], { ...style, mono: true });
+      return read[1];
+    }
+    if (name === "href") {
+      const read = this.args(end, "mm", to);
+      if (!read) return muted(end);
+      this.read(read[2], read[1] - 1, style);
+      return read[1];
+    }
     if (name === "textcolor") {
       const read = this.args(end, "omm", to);
       if (!read) return muted(end);
@@ -417,7 +430,12 @@ class Reader {
       if (after !== null) return after;
     }
     if (IGNORED.has(name)) return end;
-    const body = isWord ? this.macros(name) : undefined;
+    const macro = isWord ? this.macros(name) : undefined;
+    const arity = macro === undefined ? 0 : macroArity(macro);
+    const given = arity > 0 ? this.args(end, "m".repeat(arity), to) : null;
+    if (arity > 0 && !given) return muted(end);
+    const body = given && macro !== undefined ? substitute(macro, given[0]) : macro;
+    if (given) end = given[1];
     if (body !== undefined && this.expansions < 64) {
       this.expansions++;
       if (body.trim() === "") this.pieces.push({ kind: "placeholder", name });
@@ -442,6 +460,13 @@ class Reader {
     }
     return muted(stop);
   }
+}
+
+/** How many arguments a macro's body takes: its highest parameter. */
+function macroArity(body: string): number {
+  let arity = 0;
+  for (const [, digit] of body.matchAll(/(?<!#)#([1-9])/g)) arity = Math.max(arity, Number(digit));
+  return arity;
 }
 
 function sameStyle(a: CellPiece, b: CellPiece): boolean {

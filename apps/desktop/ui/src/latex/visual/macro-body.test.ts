@@ -8,6 +8,12 @@ it.each([
   ["\\sbox\\z@ T\\vbox to\\ht\\z@{\\hbox{X}\\vss}", "{{X}}"],
   ["\\fontsize\\sf@size\\z@ \\hspace*{1em}y\\hskip 2pt z", "yz"],
   ["50\\% off \\emph{now}", "50\\% off \\emph{now}"],
+  // Environments that a macro opens or closes, and what only breaks lines, print nothing.
+  ["\\end{minipage}\\kern 1cm\\begin{minipage}[t]{8cm}\\sloppy ", ""],
+  ["\\nopagebreak \\begin{flushleft}\\smallskip A\\end{flushleft}", "A"],
+  // `\string` prints a command's name, and `\@gobble` takes its backslash.
+  ["\\cs{\\expandafter\\@gobble\\string\\cite}", "\\cs{cite}"],
+  ["\\texttt{\\string\\x}", "\\texttt{\\textbackslash{}x}"],
 ])("%j prints as %j", (body, printed) => {
   expect(printedBody(body)).toBe(printed);
 });

@@ -17,7 +17,9 @@ const SILENT = new RegExp(
     String.raw`\\[hv]box\s*to\s*${LENGTH}`,
     String.raw`\\(?:ht|wd|dp)\s*${REGISTER}`,
     String.raw`\\[hv]space\*?\s*${GROUP}`,
-    String.raw`\\(?:[hv]ss|[hv]fil+|[hv]box|selectfont|boldmath|unboldmath|check@mathfonts|math@fontsfalse|leavevmode|nobreak|ignorespaces|xspace|m@th|relax|z@)(?![a-zA-Z@])`,
+    // An environment that the macro opens or closes lays out what stands around the macro's use.
+    String.raw`\\(?:begin|end)\s*\{[^{}]*\}(?:\s*\[[^\]]*\])*(?:\s*\{[^{}\s]*\})?`,
+    String.raw`\\(?:[hv]ss|[hv]fil+|[hv]box|selectfont|boldmath|unboldmath|check@mathfonts|math@fontsfalse|leavevmode|nobreak|ignorespaces|xspace|m@th|relax|z@|expandafter|nopagebreak|pagebreak|sloppy|fussy|noindent|par|smallskip|medskip|bigskip|centering|raggedright|raggedleft)(?![a-zA-Z@])`,
   ].join("|"),
   "g",
 );
@@ -27,5 +29,29 @@ const SILENT = new RegExp(
  * and without comments; a control word removed takes the blanks after it, as in TeX.
  */
 export function printedBody(body: string): string {
-  return body.replace(new RegExp(`(?:${SILENT.source})[ \\t\\n]*`, "g"), "");
+  return body
+    .replace(new RegExp(`(?:${SILENT.source})[ \\t\\n]*`, "g"), "")
+    .replace(STRING, (_, gobbled: string | undefined, name: string) =>
+      gobbled ? name : `\\textbackslash{}${name}`,
+    );
+}
+
+/** `\string\name` prints the name with its backslash; `\@gobble` before it takes the backslash. */
+const STRING = /(\\@gobble\s*)?\\string\s*\\([a-zA-Z@]+|[^a-zA-Z@\s])/g;
+
+const NOT_IN_MATH = new RegExp(
+  [
+    String.raw`(?<!\\)%[^\n]*(?:\n[ \t]*)?`,
+    String.raw`\\(?:raise|lower)\s*${LENGTH}`,
+    String.raw`\\(?:leavevmode|ignorespaces|xspace|m@th)(?![a-zA-Z@])[ \t\n]*`,
+  ].join("|"),
+  "g",
+);
+
+/**
+ * The body for the math typesetter, which knows no paragraphs nor raised boxes: without its
+ * comments and the commands it would stop at. What it draws stays.
+ */
+export function mathBody(body: string): string {
+  return body.replace(NOT_IN_MATH, "");
 }

@@ -141,7 +141,8 @@ function valueMacro(
 }
 
 export const userMacro: Rule = (walker, start, scope) => {
-  const definition = walker.depth === 0 ? walker.definitions?.get(start.name) : undefined;
+  // A macro inside another's body shows what it prints too; fragments stop a few levels down.
+  const definition = walker.definitions?.get(start.name);
   const read =
     definition && walker.far.arguments(start.to, shapeOf(definition).replaceAll("t", "m"));
   if (!definition || !read) return null;

@@ -2,12 +2,13 @@ import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
 import { drawMath } from "@/kit/math/draw-math";
 import { isNumbered, type Block } from "@/latex/blocks/block";
-import { rowNumberedSource } from "@/latex/blocks/row-numbers";
+import { countedRows, rowNumberedSource } from "@/latex/blocks/row-numbers";
 import { countLines } from "@/latex/blocks/source-lines";
 import type { Formula } from "@/latex/syntax/formulas";
 import { openEquationEditor, type FormulaDrawing } from "../../equation/edit-equation";
 import { mathAt } from "../../source/structure";
 import { bodyOf, type Painter } from "../drawing";
+import { marksIn } from "../line-marks";
 import { previewMath } from "../field";
 import { enterBlock, findDrawn, selectBlock, widgetAt } from "../runtime";
 import { BlockWidget, placeholder } from "../widgets/widget";
@@ -69,18 +70,22 @@ export const paintMath: Painter = (drawing, block) => {
   const pressEdits = drawing.visualMode && block.base === "equation";
   const selected = drawing.covers(block);
   const editing = !pressEdits && drawing.touches(body) && !selected;
-  const number = block.label && project.labels.get(block.label.text);
+  // A label's number comes from the last build; the document as it stands numbers the rest.
+  const counted = marksIn(drawing.state, block).find(({ mark }) => mark.kind === "equation");
+  const first = counted?.mark.number || null;
+  const number = (block.label && project.labels.get(block.label.text)) ?? first;
+  const source = drawing.text.slice(block.bodyFrom, block.bodyTo);
+  // `\nonumber` or a `\tag` of its own leaves the counter's number out.
+  const numbersAlone = isNumbered(block.name) && countedRows(block.name, source) > 0;
   const previewed = preview?.from === block.from ? preview.latex : null;
   // Environments such as align number each row: the rows carry their numbers themselves.
   const rows =
     previewed === null && isNumbered(block.name)
-      ? rowNumberedSource(block.name, drawing.text.slice(block.bodyFrom, block.bodyTo), (label) =>
-          project.labels.get(label),
-        )
+      ? rowNumberedSource(block.name, source, (label) => project.labels.get(label), first)
       : null;
   const widget = new EquationPreview({
     latex: (rows ?? previewed ?? block.math ?? "").trim(),
-    number: isNumbered(block.name) && rows === null ? `(${number ?? "?"})` : null,
+    number: rows === null && numbersAlone ? `(${number ?? "?"})` : null,
     editing,
     selected,
     pressEdits,

@@ -82,14 +82,11 @@ export function floatGrids(text: string, block: Block): GridPlacement[] {
 
 const lookups = new WeakMap<Readonly<Record<string, string>>, MacroLookup>();
 
-/** The macros without arguments that cells show by their bodies; one lookup per set of macros. */
+/** The macros that cells show by their bodies; one lookup per set of macros. */
 function macroLookup(macros: Readonly<Record<string, string>>): MacroLookup {
   let lookup = lookups.get(macros);
   if (!lookup) {
-    lookup = (name) => {
-      const body = macros[`\\${name}`];
-      return body !== undefined && !body.includes("#") ? body : undefined;
-    };
+    lookup = (name) => macros[`\\${name}`];
     lookups.set(macros, lookup);
   }
   return lookup;
