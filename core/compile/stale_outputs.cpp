@@ -24,13 +24,19 @@ bool is_intermediate(const Path& file) {
                     "ind", "nls", "gls", "brf", "idx", "nlo", "glo"});
 }
 
-/// What a halted run must not leave for the next: the intermediate files, and the note of the .bib
-/// text from which the bibliography among them was made.
+/// The copies that our latexmk rules leave of the input from which they last made the index and
+/// the nomenclature. A build that finds its input equal to the copy makes neither again.
+bool is_tool_note(const Path& file) {
+  return lower_extension(file) == "built";
+}
+
+/// What a halted run must not leave for the next: the intermediate files, and the notes of what
+/// those among them that other tools make were made from.
 std::vector<Path> kept_files(const BuildPaths& paths) {
   std::vector<Path> files;
   const Path note = paths.job + std::string(bibliography_note);
   for (const Path& file : collect_job_files(paths).files) {
-    if (is_intermediate(file) || file == note) files.push_back(file);
+    if (is_intermediate(file) || is_tool_note(file) || file == note) files.push_back(file);
   }
   return files;
 }

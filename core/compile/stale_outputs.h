@@ -20,11 +20,13 @@ void note_first_bibliography(const BuildPaths& paths);
 // trusts. TeX that stops at an error, or is killed, leaves the .aux and its kin cut short there,
 // and the next run would read citations and references as undefined that are not.
 
-/// After a build whose runs all completed: keeps a copy of the intermediate files as they are.
+/// After a build whose runs all completed: keeps a copy of the intermediate files and the notes
+/// beside them as they are.
 void trust_intermediates(const BuildPaths& paths);
 
 /// After a build whose run halted: puts back the copies that the last completed build kept, and
-/// removes the intermediate files that it didn't have.
+/// removes the intermediate files, and the notes of what the index and nomenclature were made
+/// from, that it didn't have.
 void restore_trusted_intermediates(const BuildPaths& paths);
 
 /// Whether TeX stopped at an error inside an intermediate file, which an earlier build left and

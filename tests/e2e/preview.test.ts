@@ -157,7 +157,7 @@ test("a benchmark of a damaged PDF reports so in one line, and ends", async ({ d
   expect(program.output).toMatch(/^\{"error":".+"\}$/m);
 });
 
-test("the preamble marks nothing, and the last good build's badge covers no page", async ({
+test("the preamble and the end of the document mark nothing, and the last good build's badge covers no page", async ({
   start,
 }) => {
   const title = "\\documentclass{article}\n\\title{Tides}\\author{A. Writer}\n\\begin{document}\n";
@@ -171,6 +171,15 @@ test("the preamble marks nothing, and the last good build's badge covers no page
   await orvu.find(".pdf-sync");
   await orvu.press("Ctrl+Home");
   await expect.poll(() => orvu.count(".pdf-sync")).toBe(0);
+  // Nor does what follows the document's end, nor its line.
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp");
+  await orvu.find(".pdf-sync");
+  await orvu.press("ArrowDown");
+  await expect.poll(() => orvu.count(".pdf-sync")).toBe(0);
+  await orvu.press("End", "Enter");
+  await orvu.type("% a note of mine");
+  await expect.poll(() => orvu.count(".pdf-sync")).toBe(0);
+  await orvu.press("Shift+Home", "Backspace", "Backspace");
 
   await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
   await orvu.type(" \\sectoin");
