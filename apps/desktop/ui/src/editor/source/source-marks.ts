@@ -94,9 +94,17 @@ export function sourceMarks(state: EditorState, from: number, to: number): Range
   return found;
 }
 
+/**
+ * The marks from the first visible line to the last, in one walk of the tree: the blocks of the
+ * rich modes split the view into many stretches, and each walk passes all the text before it.
+ * What it marks in between is hidden by those blocks.
+ */
 function marksInView(view: EditorView): DecorationSet {
-  const ranges = view.visibleRanges.flatMap(({ from, to }) => sourceMarks(view.state, from, to));
-  return Decoration.set(ranges, true);
+  const { visibleRanges } = view;
+  if (visibleRanges.length === 0) return Decoration.none;
+  const from = visibleRanges[0].from;
+  const to = visibleRanges[visibleRanges.length - 1].to;
+  return Decoration.set(sourceMarks(view.state, from, to), true);
 }
 
 /** The source marks, in every mode. */

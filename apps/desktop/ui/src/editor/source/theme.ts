@@ -1,8 +1,10 @@
-import { HighlightStyle, syntaxHighlighting } from "@codemirror/language";
+import { HighlightStyle } from "@codemirror/language";
 import type { Extension } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
+import type { NodeType } from "@lezer/common";
 import { tags } from "@lezer/highlight";
 import { latexLanguage } from "./language";
+import { viewportHighlighting } from "./viewport-highlighting";
 
 const text = EditorView.theme({
   "&": { height: "100%", color: "var(--ink)", fontSize: "var(--text-body)" },
@@ -103,11 +105,13 @@ const listingColours = HighlightStyle.define([
 export function editorTheme(): Extension {
   const { language } = latexLanguage();
   const latex = HighlightStyle.define(latexColours, { scope: language });
+  const listings = { style: listingColours.style, scope: (top: NodeType) => !latex.scope?.(top) };
   return [
     text,
     problems,
-    syntaxHighlighting(latex),
-    syntaxHighlighting({ style: listingColours.style, scope: (top) => !latex.scope?.(top) }),
-    listingColours.module ? EditorView.styleModule.of(listingColours.module) : [],
+    viewportHighlighting([latex, listings]),
+    [latex.module, listingColours.module].flatMap((module) =>
+      module ? [EditorView.styleModule.of(module)] : [],
+    ),
   ];
 }

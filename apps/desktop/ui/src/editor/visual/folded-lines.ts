@@ -6,6 +6,7 @@
 import {
   EditorSelection,
   Prec,
+  RangeSetBuilder,
   StateEffect,
   StateField,
   type EditorState,
@@ -57,7 +58,10 @@ interface Folded {
   gapMarks: DecorationSet;
   /** The joins of the layout that stay real line breaks for the cursor on the line after them. */
   kept: readonly number[];
+  /** The hidden lines, which the heights of the whole text depend on. */
   decorations: DecorationSet;
+  /** The looks of lines and their remarks, which only the lines in view need. */
+  looks: DecorationSet;
   /** The starts of the comments at the ends of lines that the notes there take in. */
   taken: readonly number[];
   /** The layout that `decorations` and `taken` were made for. */
@@ -135,14 +139,15 @@ function remark(note: Note, takesTail: boolean): Decoration {
   });
 }
 
-function decorate(layout: LineLayout, taken: readonly number[]): DecorationSet {
-  const placed: Placed<Decoration>[] = [];
-  layout.runs.forEach((run, index) => {
+function decorate(
+  layout: LineLayout,
+  taken: readonly number[],
+): { decorations: DecorationSet; looks: DecorationSet } {
+  const hidden = layout.runs.map((run, index) => {
     const fold = layout.folds[index];
-    placed.push(
-      HIDDEN_LINES.range(run.from === 0 ? 0 : fold.from, run.from === 0 ? fold.to : run.to),
-    );
+    return HIDDEN_LINES.range(run.from === 0 ? 0 : fold.from, run.from === 0 ? fold.to : run.to);
   });
+  const placed: Placed<Decoration>[] = [];
   for (const gap of layout.gaps) {
     const style = `height:${gap.height}em;line-height:${gap.height}em`;
     const className = `cm-visual-gap-line${gap.page ? " cm-visual-gap-page" : ""}`;
@@ -153,7 +158,24 @@ function decorate(layout: LineLayout, taken: readonly number[]): DecorationSet {
   const takes = new Set(taken);
   for (const note of layout.notes)
     placed.push(remark(note, note.tail !== null && takes.has(note.tail.from)).range(note.at));
-  return Decoration.set(placed, true);
+  return { decorations: Decoration.set(hidden, true), looks: Decoration.set(placed, true) };
+}
+
+const viewed = new WeakMap<DecorationSet, Range & { part: DecorationSet }>();
+
+/**
+ * The part of `set` in the view. Every decoration of the editor is compared with the one before
+ * it at every update, at a cost that grows with the widgets and line looks of the whole text.
+ */
+function inView(set: DecorationSet, { viewport: { from, to } }: EditorView): DecorationSet {
+  const known = viewed.get(set);
+  if (known?.from === from && known.to === to) return known.part;
+  const builder = new RangeSetBuilder<Decoration>();
+  for (const cursor = set.iter(from); cursor.value && cursor.from <= to; cursor.next())
+    builder.add(cursor.from, cursor.to, cursor.value);
+  const part = builder.finish();
+  viewed.set(set, { from, to, part });
+  return part;
 }
 
 function drawJoins(joins: readonly number[], kept: readonly number[]): DecorationSet {
@@ -295,7 +317,7 @@ function hidesAny(layout: LineLayout, starts: readonly number[]): boolean {
   );
 }
 
-type Drawn = "decorations" | "taken" | "decoratedFor" | "atomic";
+type Drawn = "decorations" | "looks" | "taken" | "decoratedFor" | "atomic";
 type Laid = Omit<
   Folded,
   Drawn | "fresh" | "typed" | "kept" | "joined" | "joinedFor" | "openGaps" | "gapMarks"
@@ -313,6 +335,7 @@ function withLayout(value: Laid, known?: Folded): Folded {
     ...value,
     joinedFor: null,
     decorations: Decoration.none,
+    looks: Decoration.none,
     taken: [],
     decoratedFor: null,
     atomic: Decoration.set(layout.folds.map((fold) => FOLD.range(fold.from, fold.to))),
@@ -393,6 +416,7 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     joinedFor: value.joinedFor === value.layout ? layout : null,
     base: value.base === value.layout ? layout : moveLayout(value.base),
     decorations: value.decorations.map(changes),
+    looks: value.looks.map(changes),
     taken: value.taken.map((at) => changes.mapPos(at, -1)),
     decoratedFor: value.decoratedFor === value.layout ? layout : null,
     atomic: value.atomic.map(changes),
@@ -410,6 +434,7 @@ const foldedLines = StateField.define<Folded>({
   },
   provide: (field) => [
     EditorView.decorations.from(field, (value) => value.decorations),
+    EditorView.decorations.of((view) => inView(view.state.field(field).looks, view)),
     EditorView.decorations.from(field, (value) => value.joined),
     EditorView.decorations.from(field, (value) => value.gapMarks),
     EditorView.atomicRanges.of((view) => view.state.field(field).atomic),
@@ -434,8 +459,7 @@ function withNotes(value: Folded, state: EditorState): Folded {
   };
   const taken = value.layout.notes.flatMap(({ tail }) => (tail && !shown(tail) ? [tail.from] : []));
   if (value.decoratedFor === value.layout && sameNumbers(taken, value.taken)) return value;
-  const decorations = decorate(value.layout, taken);
-  return { ...value, decorations, taken, decoratedFor: value.layout };
+  return { ...value, ...decorate(value.layout, taken), taken, decoratedFor: value.layout };
 }
 
 /** Whether a note at the end of its line has taken in the comment that starts at `from`. */

@@ -103,6 +103,23 @@ export class ItemList {
     return this.#moved([...reaching, ...near]).filter((item) => item.to >= from && item.from <= to);
   }
 
+  /**
+   * The index of the first item of `base` that ends at or after `position`: one that starts
+   * there or later, one shortly before that reaches it, or a long one.
+   */
+  #firstReaching(position: number): number {
+    const { base } = this;
+    let found = firstWhere(base.length, (index) => base[index].from >= position);
+    const near = firstWhere(found, (index) => base[index].from >= position - LONG_ITEM);
+    for (let index = near; index < found; index++)
+      if (base[index].to >= position) {
+        found = index;
+        break;
+      }
+    const long = this.long.find((index) => index < found && base[index].to >= position);
+    return long ?? found;
+  }
+
   /** The items of `base` at these indices, as they stand now; none that an edit removed. */
   #moved(indices: Iterable<number>): VisualItem[] {
     const moved: VisualItem[] = [];
@@ -128,10 +145,10 @@ export class ItemList {
       if (opensCommand(oldDoc, fromA)) return null;
       if (this.within(fromA, toA).some((item) => !keeps(item, fromA, toA))) return null;
     }
-    // The items before the first edit stand where they stood in the walked text too.
+    // The items before the first edit stand where they stood in the walked text too, so those
+    // before `kept` are found there as they are now.
     const first = inserted.reduce((least, { fromA }) => Math.min(least, fromA), Infinity);
-    const behind = this.base.findIndex((item, index) => index >= this.kept || item.to >= first);
-    const kept = behind < 0 ? this.kept : behind;
+    const kept = Math.min(this.kept, this.#firstReaching(first));
     const all = this.changes ? this.changes.composeDesc(changes) : changes;
     return new ItemList(this.base, this.long, kept, all);
   }
