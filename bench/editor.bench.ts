@@ -3,25 +3,32 @@ import { medianTime, type Figure } from "./runner/figure";
 import { timeKeys } from "./runner/keystrokes";
 import { FILES, inOrvu, intoMiddle, keystrokeFigures, TYPED } from "./runner/typing";
 
-/** The same keys in the long file with spelling on and then off, with builds off. */
+/**
+ * The same keys in the long file with spelling on and off, with builds off, each twice and in turns
+ * after keys that are not counted: the first keys typed in a run cost more whatever is on, and
+ * counted as spelling's they made it look far dearer than it is.
+ */
 async function spelling(): Promise<Figure> {
-  const [on, off] = await inOrvu(FILES[0].text, async (orvu) => {
+  const times = await inOrvu(FILES[0].text, async (orvu) => {
     await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
     await orvu.find(".pdf-page canvas");
-    const times = [];
-    for (const spellcheck of [true, false]) {
+    await intoMiddle(orvu, FILES[0].sections);
+    await timeKeys(orvu, TYPED);
+    const p95s = { on: [] as number[], off: [] as number[] };
+    for (const spellcheck of [true, false, false, true]) {
       await orvu.changeSettings({ spellcheck });
       await intoMiddle(orvu, FILES[0].sections);
-      times.push(await timeKeys(orvu, TYPED));
+      p95s[spellcheck ? "on" : "off"].push((await timeKeys(orvu, TYPED)).p95);
     }
-    return times;
+    return p95s;
   });
+  const [on, off] = [times.on, times.off].map((p95s) => p95s.reduce((a, b) => a + b) / p95s.length);
   return {
     name: "What spelling adds to a keystroke, Source, 5,000 lines (p95)",
-    value: on.p95 - off.p95,
+    value: on - off,
     unit: "ms",
     target: 1,
-    yardstick: `p95 ${on.p95.toFixed(0)} ms with it, ${off.p95.toFixed(0)} ms without`,
+    yardstick: `p95 ${on.toFixed(0)} ms with it, ${off.toFixed(0)} ms without, each the mean of two`,
   };
 }
 
