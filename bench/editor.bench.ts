@@ -32,6 +32,51 @@ async function spelling(): Promise<Figure> {
   };
 }
 
+/** A quarter of a frame at 60 Hz. */
+const FADING_FRAME_MS = 4;
+/** Longer than the window takes to fade once a key is typed. */
+const FADE_MS = 1600;
+
+/**
+ * Runs in the page: the mean time from the start of each frame to a zero timeout queued there,
+ * that is the work of drawing it, over `ms` milliseconds.
+ */
+function meanFrame(ms: number, done: (mean: number) => void): void {
+  const costs: number[] = [];
+  const end = performance.now() + ms;
+  const step = () => {
+    const start = performance.now();
+    setTimeout(() => {
+      costs.push(performance.now() - start);
+      if (performance.now() < end) requestAnimationFrame(step);
+      else done(costs.reduce((sum, cost) => sum + cost, 0) / costs.length);
+    });
+  };
+  requestAnimationFrame(step);
+}
+
+/**
+ * What a frame costs while the window's chrome fades after a key, beyond a frame of the still
+ * window: each key typed while it fades waits for that too.
+ */
+async function fadingFrame(): Promise<Figure> {
+  const [still, fading] = await inOrvu(FILES[0].text, async (orvu) => {
+    await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
+    await orvu.find(".pdf-page canvas");
+    await intoMiddle(orvu, FILES[0].sections);
+    const still = await orvu.browser.executeAsync(meanFrame, FADE_MS);
+    await orvu.type(" ");
+    return [still, await orvu.browser.executeAsync(meanFrame, FADE_MS)];
+  });
+  return {
+    name: "A frame while the window fades after a key, Source, 5,000 lines (mean)",
+    value: fading - still,
+    unit: "ms",
+    target: FADING_FRAME_MS,
+    yardstick: `${fading.toFixed(1)} ms against ${still.toFixed(1)} ms still`,
+  };
+}
+
 export default async function* (): AsyncIterable<Figure> {
   const before = Array.from({ length: 20_000 }, (_, index) => `Line ${index}`);
   const after = before.map((line, index) => (index % 100 === 50 ? `${line}, edited` : line));
@@ -40,4 +85,5 @@ export default async function* (): AsyncIterable<Figure> {
   yield { name: "Difference of 20,000 lines with 200 edits", value, unit: "ms", target: 200 };
   yield* keystrokeFigures(["source"]);
   yield await spelling();
+  yield await fadingFrame();
 }
