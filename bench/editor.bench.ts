@@ -3,25 +3,77 @@ import { medianTime, type Figure } from "./runner/figure";
 import { timeKeys } from "./runner/keystrokes";
 import { FILES, inOrvu, intoMiddle, keystrokeFigures, TYPED } from "./runner/typing";
 
-/** The same keys in the long file with spelling on and then off, with builds off. */
+/**
+ * The same keys in the long file with spelling on and off, with builds off, each twice and in turns
+ * after keys that are not counted: the first keys typed in a run cost more whatever is on, and
+ * counted as spelling's they made it look far dearer than it is.
+ */
 async function spelling(): Promise<Figure> {
-  const [on, off] = await inOrvu(FILES[0].text, async (orvu) => {
+  const times = await inOrvu(FILES[0].text, async (orvu) => {
     await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
     await orvu.find(".pdf-page canvas");
-    const times = [];
-    for (const spellcheck of [true, false]) {
+    await intoMiddle(orvu, FILES[0].sections);
+    await timeKeys(orvu, TYPED);
+    const p95s = { on: [] as number[], off: [] as number[] };
+    for (const spellcheck of [true, false, false, true]) {
       await orvu.changeSettings({ spellcheck });
       await intoMiddle(orvu, FILES[0].sections);
-      times.push(await timeKeys(orvu, TYPED));
+      p95s[spellcheck ? "on" : "off"].push((await timeKeys(orvu, TYPED)).p95);
     }
-    return times;
+    return p95s;
   });
+  const [on, off] = [times.on, times.off].map((p95s) => p95s.reduce((a, b) => a + b) / p95s.length);
   return {
     name: "What spelling adds to a keystroke, Source, 5,000 lines (p95)",
-    value: on.p95 - off.p95,
+    value: on - off,
     unit: "ms",
     target: 1,
-    yardstick: `p95 ${on.p95.toFixed(0)} ms with it, ${off.p95.toFixed(0)} ms without`,
+    yardstick: `p95 ${on.toFixed(0)} ms with it, ${off.toFixed(0)} ms without, each the mean of two`,
+  };
+}
+
+/** A quarter of a frame at 60 Hz. */
+const FADING_FRAME_MS = 4;
+/** Longer than the window takes to fade once a key is typed. */
+const FADE_MS = 1600;
+
+/**
+ * Runs in the page: the mean time from the start of each frame to a zero timeout queued there,
+ * that is the work of drawing it, over `ms` milliseconds.
+ */
+function meanFrame(ms: number, done: (mean: number) => void): void {
+  const costs: number[] = [];
+  const end = performance.now() + ms;
+  const step = () => {
+    const start = performance.now();
+    setTimeout(() => {
+      costs.push(performance.now() - start);
+      if (performance.now() < end) requestAnimationFrame(step);
+      else done(costs.reduce((sum, cost) => sum + cost, 0) / costs.length);
+    });
+  };
+  requestAnimationFrame(step);
+}
+
+/**
+ * What a frame costs while the window's chrome fades after a key, beyond a frame of the still
+ * window: each key typed while it fades waits for that too.
+ */
+async function fadingFrame(): Promise<Figure> {
+  const [still, fading] = await inOrvu(FILES[0].text, async (orvu) => {
+    await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
+    await orvu.find(".pdf-page canvas");
+    await intoMiddle(orvu, FILES[0].sections);
+    const still = await orvu.browser.executeAsync(meanFrame, FADE_MS);
+    await orvu.type(" ");
+    return [still, await orvu.browser.executeAsync(meanFrame, FADE_MS)];
+  });
+  return {
+    name: "A frame while the window fades after a key, Source, 5,000 lines (mean)",
+    value: fading - still,
+    unit: "ms",
+    target: FADING_FRAME_MS,
+    yardstick: `${fading.toFixed(1)} ms against ${still.toFixed(1)} ms still`,
   };
 }
 
@@ -33,4 +85,5 @@ export default async function* (): AsyncIterable<Figure> {
   yield { name: "Difference of 20,000 lines with 200 edits", value, unit: "ms", target: 200 };
   yield* keystrokeFigures(["source"]);
   yield await spelling();
+  yield await fadingFrame();
 }

@@ -30,6 +30,8 @@ export interface TexOptions {
   engine?: "pdflatex" | "xelatex" | "lualatex";
   /** Run latexmk, so that references and citations resolve. Otherwise the engine runs once. */
   resolve?: boolean;
+  /** Errors as "file:line: message", as the core has TeX write them. */
+  fileLineErrors?: boolean;
 }
 
 async function succeeds(program: string, args: string[], cwd: string): Promise<boolean> {
@@ -65,7 +67,7 @@ async function collect(folder: string, ok: boolean): Promise<TexBuild> {
 /** Compiles a document, or the `main.tex` of a set of files, with real TeX in a temporary folder. */
 export async function compileTex(
   source: string | Record<string, string | Uint8Array>,
-  { engine = "pdflatex", resolve = false }: TexOptions = {},
+  { engine = "pdflatex", resolve = false, fileLineErrors = false }: TexOptions = {},
 ): Promise<TexBuild> {
   const files = typeof source === "string" ? { "main.tex": source } : source;
   const folder = await mkdtemp(join(tmpdir(), "orvu-tex-"));
@@ -75,6 +77,7 @@ export async function compileTex(
       await writeFile(join(folder, path), content);
     }
     const args = ["-interaction=batchmode", "-halt-on-error", "main.tex"];
+    if (fileLineErrors) args.unshift("-file-line-error");
     const ok = resolve
       ? await succeeds(
           "latexmk",

@@ -85,6 +85,9 @@ export class PdfViewer {
   async open(bytes: Uint8Array): Promise<void> {
     const number = ++this.#opens;
     const opened = await ViewedDocument.open(bytes);
+    // The worker's answer comes whenever it is ready; laying the new pages out reads the window's
+    // geometry and builds a column of elements, which a key typed just before would wait for.
+    await whenInputIsShown();
     if (number !== this.#opens) return opened.release();
     this.#replaceDocument(opened);
     await this.layOut();

@@ -5,10 +5,9 @@ import type { Toolchain } from "@/bridge/toolchain";
 import { whenInputIsShown } from "@/kit/input-first";
 import { beforePaint } from "@/kit/time-slice";
 import { folderOf } from "@/latex/scan/paths";
-import { definedNames } from "./did-you-mean";
+import { needsOwnNames, readArrival } from "./arrival";
 import { chooseEngine } from "./engine";
 import { MissingPackagesPrompt } from "./missing-packages.svelte";
-import { problemsOf } from "./outcome-problems";
 import type { BuildPlaces } from "./printed-paths";
 import type { BuildProblem } from "./problem";
 import { BuildScheduler } from "./scheduler";
@@ -265,13 +264,15 @@ export class BuildLoop {
     await whenInputIsShown();
     this.failure = null;
     const shown = this.#showOutputs(build);
-    const problems = problemsOf(outcome, {
-      places,
+    const problems = await readArrival("problems", {
+      outcome,
       engine,
+      places,
       projectFiles: this.#source.files(),
-      ownNames: () => this.#source.bufferTexts().flatMap(definedNames),
+      texts: needsOwnNames(outcome.log) ? this.#source.bufferTexts() : [],
     });
     await shown;
+    await whenInputIsShown();
 
     // While the PDF was being read, a later build may have started or even finished, or the
     // project may have closed.

@@ -277,3 +277,20 @@ test("an autosave of the texts that the last build took builds nothing again", a
   await settled();
   expect(compile).toHaveBeenCalledOnce();
 });
+
+test("a misspelled command of the author's own is hinted from the open buffers", async () => {
+  const main = String.raw`\documentclass{article}
+\newcommand{\tidalrange}{R}
+\begin{document}
+The range \tidlarange{} grows.
+\end{document}`;
+  const { log } = await compileTex(main, { fileLineErrors: true });
+  const { loop, build } = openLoop("main.tex", { bufferTexts: () => [main] });
+  await build({ ...FAILED, log });
+  const [problem] = loop.problems;
+  expect([problem.line, problem.command, problem.hint?.text]).toEqual([
+    4,
+    "\\tidlarange",
+    "\\tidlarange isn't defined. You probably meant \\tidalrange.",
+  ]);
+});

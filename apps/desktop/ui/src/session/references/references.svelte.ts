@@ -13,7 +13,8 @@ import type { BuildLoop } from "../build/build-loop.svelte";
 import { cachedPerFile } from "../per-file-cache";
 import type { Project } from "../project.svelte";
 import { isLatex, type SourceTexts } from "../source-texts.svelte";
-import { readBuildMarks, type BuildMarks } from "./build-marks";
+import { readArrival } from "../build/arrival";
+import type { BuildMarks } from "./build-marks";
 
 const BIBLIOGRAPHY_DELAY_MS = 400;
 const CITING_DELAY_MS = 250;
@@ -87,7 +88,7 @@ export class References {
   async loadMarks(): Promise<void> {
     const { dir, root } = this.#project;
     const reading = ++this.#readings;
-    const marks = root === null ? null : await readBuildMarks(dir, root);
+    const marks = root === null ? null : await readArrival("marks", { project: dir, root });
     await whenInputIsShown();
     if (!marks || reading !== this.#readings) return;
     this.labels = unlessEqual(this.labels, marks.labels);
