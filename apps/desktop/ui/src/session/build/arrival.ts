@@ -1,4 +1,5 @@
 import type { CompileOutcome, Engine } from "@/bridge/build";
+import { WorkerRequests } from "@/kit/worker-requests";
 import { readBuildMarks, type BuildMarks } from "../references/build-marks";
 import { definedNames } from "./did-you-mean";
 import { problemsOf } from "./outcome-problems";
@@ -48,28 +49,10 @@ export function needsOwnNames(log: string): boolean {
   return log.includes("Undefined control sequence");
 }
 
-let worker: Worker | null | undefined;
-let lastId = 0;
-const waiting = new Map<number, (reply: ArrivalReply | null) => void>();
-
-/** One worker for the page, started with the first build; none where workers can't run. */
-function arrivalWorker(): Worker | null {
-  if (worker !== undefined) return worker;
-  if (typeof Worker !== "function") return (worker = null);
-  worker = new Worker(new URL("./arrival.worker.ts", import.meta.url), { type: "module" });
-  worker.onmessage = ({ data }: MessageEvent<ArrivalReply>) => {
-    waiting.get(data.id)?.(data);
-    waiting.delete(data.id);
-  };
-  worker.onerror = () => {
-    // The page reads for itself from now on.
-    worker?.terminate();
-    worker = null;
-    for (const answer of waiting.values()) answer(null);
-    waiting.clear();
-  };
-  return worker;
-}
+/** One worker for the page, started with the first build. */
+const arrivalWorker = new WorkerRequests<Omit<ArrivalMessage, "id">, ArrivalReply>(
+  () => new Worker(new URL("./arrival.worker.ts", import.meta.url), { type: "module" }),
+);
 
 /**
  * Reads with `reader` in the page's arrival worker, and here where no worker runs or the worker
@@ -81,13 +64,7 @@ export async function readArrival<Reader extends ArrivalReader>(
   request: Request<Reader>,
 ): Promise<Answer<Reader>> {
   const here = () => ARRIVAL_READERS[reader](request as never) as Answer<Reader>;
-  const port = arrivalWorker();
-  if (!port) return here();
-  const id = ++lastId;
-  const reply = await new Promise<ArrivalReply | null>((resolve) => {
-    waiting.set(id, resolve);
-    port.postMessage({ id, reader, request } satisfies ArrivalMessage);
-  });
+  const reply = await arrivalWorker.ask({ reader, request });
   if (!reply || "failure" in reply) return here();
   return reply.result as Answer<Reader>;
 }

@@ -1,4 +1,5 @@
 import { whenInputIsShown } from "@/kit/input-first";
+import { WorkerRequests } from "@/kit/worker-requests";
 import { TEXT_READERS, type TextAnswer, type TextReader, type TextRequest } from "./text-readers";
 
 /** Reads a text elsewhere; null when that can't be done, and the page reads it itself. */
@@ -53,28 +54,10 @@ export class ReadAside<Result> {
   }
 }
 
-let worker: Worker | null | undefined;
-const waiting = new Map<number, (answer: TextAnswer | null) => void>();
-let lastId = 0;
-
-/** One worker for the whole page, started when first needed; none where workers can't run. */
-function readerWorker(): Worker | null {
-  if (worker !== undefined) return worker;
-  if (typeof Worker !== "function") return (worker = null);
-  worker = new Worker(new URL("./text-readers.worker.ts", import.meta.url), { type: "module" });
-  worker.onmessage = ({ data }: MessageEvent<TextAnswer>) => {
-    waiting.get(data.id)?.(data);
-    waiting.delete(data.id);
-  };
-  worker.onerror = () => {
-    // The page reads for itself from now on.
-    worker?.terminate();
-    worker = null;
-    for (const answer of waiting.values()) answer(null);
-    waiting.clear();
-  };
-  return worker;
-}
+/** One worker for the whole page, started when first needed. */
+const readerWorker = new WorkerRequests<Omit<TextRequest, "id">, TextAnswer>(
+  () => new Worker(new URL("./text-readers.worker.ts", import.meta.url), { type: "module" }),
+);
 
 /**
  * Reads with `reader` in Orvu's worker, the paths that a text names taken from the main file `root`;
@@ -84,17 +67,10 @@ export function inWorker<Reader extends TextReader>(
   reader: Reader,
   root: string | null = null,
 ): Aside<ReturnType<(typeof TEXT_READERS)[Reader]>> | null {
-  if (!readerWorker()) return null;
-  return (text, path) => {
-    const port = readerWorker();
-    if (!port) return Promise.resolve(null);
-    const id = ++lastId;
-    return new Promise((resolve, reject) => {
-      waiting.set(id, (answer) => {
-        if (answer && "failure" in answer) reject(new Error(answer.failure));
-        else resolve((answer?.result ?? null) as ReturnType<(typeof TEXT_READERS)[Reader]> | null);
-      });
-      port.postMessage({ id, reader, text, path, root } satisfies TextRequest);
-    });
+  if (!readerWorker.port()) return null;
+  return async (text, path) => {
+    const answer = await readerWorker.ask({ reader, text, path, root });
+    if (answer && "failure" in answer) throw new Error(answer.failure);
+    return (answer?.result ?? null) as ReturnType<(typeof TEXT_READERS)[Reader]> | null;
   };
 }
