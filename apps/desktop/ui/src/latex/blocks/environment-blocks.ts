@@ -144,13 +144,37 @@ function addContent(scanner: Scanner, node: Construct, block: Block): void {
   if (block.family === "figure") addGraphic(scanner, node, block);
 }
 
-/** The block of an environment whose `\begin` and `\end` have their lines to themselves. */
+/**
+ * The block of an abstract whose text shares a line with `\begin` or `\end`, as in
+ * `\begin{abstract}Text.\end{abstract}`: such a line is body, and `beginTo` or `endFrom` falls
+ * within it. Null unless the abstract has its lines to itself.
+ */
+function readAbstractInLines(scanner: Scanner, node: Construct): Block | null {
+  const { text } = scanner;
+  const lines = ownLines(text, node);
+  const opening = ownLine(text, { from: node.from, to: node.contentFrom });
+  const closing = ownLine(text, { from: node.contentTo, to: node.to });
+  if (!lines || (opening && closing)) return null;
+  const block = newBlock("abstract", node.name, lines);
+  setBody(block, {
+    from: opening ? opening.to + 1 : lines.from,
+    to: closing ? closing.from - 1 : lines.to,
+  });
+  block.beginTo = opening?.to ?? node.contentFrom;
+  block.endFrom = closing?.from ?? node.contentTo;
+  return block;
+}
+
+/**
+ * The block of an environment whose `\begin` and `\end` have their lines to themselves, or of an
+ * abstract written on fewer lines.
+ */
 export function readEnvironmentBlock(scanner: Scanner, node: Construct): Block | null {
   const family = blockFamily(node.name);
   const opening = family && readOpening(scanner, node, family);
   const closing = opening && ownLine(scanner.text, { from: node.contentTo, to: node.to });
   const block = closing && framedBlock(family, node.name, opening.lines, closing);
-  if (!block) return null;
+  if (!block) return family === "abstract" ? readAbstractInLines(scanner, node) : null;
   block.option = spanOf(opening.option);
   block.label = spanOf(opening.label);
   if (family !== "list") trimBody(scanner, block);

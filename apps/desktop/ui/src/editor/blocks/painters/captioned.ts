@@ -1,5 +1,6 @@
 import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
+import { lengthAt, skipBlanks } from "@/latex/scan/characters";
 import { blockTitle, type Block, type BlockFamily } from "@/latex/blocks/block";
 import { bodyOf, type Drawing, type Painter } from "../drawing";
 import { captionLine, captionOf, type Caption } from "../widgets/caption";
@@ -50,12 +51,26 @@ export function drawFrame(drawing: Drawing, block: Block): void {
   drawing.foot(block, below ? head : null);
 }
 
+const END = /\\end[ \t]*\{[^}]*\}/y;
+
+/** Hides `\begin{abstract}` and `\end{abstract}` where they share a line with the text. */
+function hideMarkersInText(drawing: Drawing, block: Block): void {
+  const { text } = drawing;
+  if (block.bodyFrom === block.from)
+    drawing.gap({ from: skipBlanks(text, block.from), to: skipBlanks(text, block.beginTo) });
+  if (block.bodyTo === block.to)
+    drawing.gap({ from: block.endFrom, to: block.endFrom + lengthAt(END, text, block.endFrom) });
+}
+
 /** An abstract, or a float whose content shows as LaTeX. */
 export const paintCaptioned: Painter = (drawing, block) => {
   const body = bodyOf(block);
   const bare = block.family === "table" && block.simple;
   if (!bare) drawFrame(drawing, block);
-  if (block.family === "abstract") drawing.styleLines(body, "cm-block-abstract");
+  if (block.family === "abstract") {
+    drawing.styleLines(body, "cm-block-abstract");
+    hideMarkersInText(drawing, block);
+  }
   else {
     drawing.styleLines(body, "cm-block-code");
     drawing.keepBlanks(body);
