@@ -53,8 +53,8 @@ export function drawFrame(drawing: Drawing, block: Block): void {
 
 const END = /\\end[ \t]*\{[^}]*\}/y;
 
-/** Hides `\begin{abstract}` and `\end{abstract}` where they share a line with the text. */
-function hideMarkersInText(drawing: Drawing, block: Block): void {
+/** Hides `\begin{…}` and `\end{…}` where they share a line with the block's text. */
+export function hideMarkersInText(drawing: Drawing, block: Block): void {
   const { text } = drawing;
   if (block.bodyFrom === block.from)
     drawing.gap({ from: skipBlanks(text, block.from), to: skipBlanks(text, block.beginTo) });

@@ -28,4 +28,16 @@ describe.each(["blocks", "visual"] as const)("an abstract in %s mode", (mode) =>
     expect(document.querySelector(".cm-content")?.textContent).not.toMatch(/abstract\}|∙/);
     expect(editor.view.state.doc.toString()).toBe(text);
   });
+
+  it.each([
+    ["quote", "\\begin{quote}Quoted on one line.\\end{quote}", "Quoted on one line."],
+    ["center", "\\begin{center} Centred on one line. \\end{center}", "Centred on one line. "],
+  ])("keeps a %s on one line set apart like one on its own lines", async (name, line, shown) => {
+    const text = `\\documentclass{article}\n\\begin{document}\nBefore.\n\n${line}\n\n\\end{document}\n`;
+    const { editor } = await openEditor({ "main.tex": text }, mode);
+    editor.view.dispatch({ selection: { anchor: text.length } });
+    await expect.poll(() => lines(`.cm-line.cm-block-${name}`)).toEqual([shown]);
+    expect(document.querySelector(".cm-content")?.textContent).not.toMatch(/\{quote\}|\{center\}|∙/);
+    expect(editor.view.state.doc.toString()).toBe(text);
+  });
 });
