@@ -796,9 +796,13 @@ test("both rich modes show escaped characters and a one-line abstract as the PDF
     "",
     String.raw`\begin{abstract}In brief.\end{abstract}`,
   ];
-  const text = ["\\documentclass{article}", "\\begin{document}", ...body, "\\end{document}", ""].join(
-    "\n",
-  );
+  const text = [
+    "\\documentclass{article}",
+    "\\begin{document}",
+    ...body,
+    "\\end{document}",
+    "",
+  ].join("\n");
   const orvu = await start({ project: { "main.tex": text } });
   const printed = await waitFor(
     "the abstract in the PDF",
@@ -808,7 +812,11 @@ test("both rich modes show escaped characters and a one-line abstract as the PDF
     },
     90_000,
   );
-  const wanted = [String.raw`Type \{x} now`, String.raw`\emph{x} and`, "Costs 5% & more \u02dc here"];
+  const wanted = [
+    String.raw`Type \{x} now`,
+    String.raw`\emph{x} and`,
+    "Costs 5% & more \u02dc here",
+  ];
   expect(printed).toEqual(expect.arrayContaining([...wanted, "Abstract", "In brief."]));
   for (const mode of ["blocks", "visual"] as const) {
     await orvu.changeSettings({ editorMode: mode });

@@ -70,8 +70,7 @@ export const paintCaptioned: Painter = (drawing, block) => {
   if (block.family === "abstract") {
     drawing.styleLines(body, "cm-block-abstract");
     hideMarkersInText(drawing, block);
-  }
-  else {
+  } else {
     drawing.styleLines(body, "cm-block-code");
     drawing.keepBlanks(body);
   }

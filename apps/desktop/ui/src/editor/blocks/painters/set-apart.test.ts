@@ -37,7 +37,9 @@ describe.each(["blocks", "visual"] as const)("an abstract in %s mode", (mode) =>
     const { editor } = await openEditor({ "main.tex": text }, mode);
     editor.view.dispatch({ selection: { anchor: text.length } });
     await expect.poll(() => lines(`.cm-line.cm-block-${name}`)).toEqual([shown]);
-    expect(document.querySelector(".cm-content")?.textContent).not.toMatch(/\{quote\}|\{center\}|∙/);
+    expect(document.querySelector(".cm-content")?.textContent).not.toMatch(
+      /\{quote\}|\{center\}|∙/,
+    );
     expect(editor.view.state.doc.toString()).toBe(text);
   });
 });
