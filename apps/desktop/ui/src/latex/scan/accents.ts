@@ -54,12 +54,17 @@ function letterAt(latex: string, position: number): Printed | null {
   return match && text ? { text, to: position + match[0].length } : null;
 }
 
+/** The accented or special letter that the command at `position` prints, as `\"o` or `\ss`. */
+export function printedLetterAt(latex: string, position: number): Printed | null {
+  return accentAt(latex, position) ?? letterAt(latex, position);
+}
+
 /** Replaces accent commands and special letters such as `\ss` by the characters they print. */
 export function composeAccents(latex: string): string {
   let result = "";
   let copied = 0;
   for (let position = latex.indexOf("\\"); position >= 0;) {
-    const printed = accentAt(latex, position) ?? letterAt(latex, position);
+    const printed = printedLetterAt(latex, position);
     if (printed) {
       result += latex.slice(copied, position) + printed.text;
       copied = printed.to;
