@@ -350,7 +350,10 @@ describe("cell display", () => {
     ],
     ["\\begin{tabular}{c} open", [{ text: "\\begin{tabular}{c}", muted: true }, { text: " open" }]],
     // Accents and letters as TeX prints them; the blank after `\}` is printed, after `\ss` not.
-    [String.raw`M\"uller \c{c}a \ss e \~{} 5\} x`, [{ text: "Müller ça ße \u02dc 5} x", muted: false }]],
+    [
+      String.raw`M\"uller \c{c}a \ss e \~{} 5\} x`,
+      [{ text: "Müller ça ße \u02dc 5} x", muted: false }],
+    ],
   ])("reads %j", (content, pieces) => {
     const macros = (name: string) => ({ empty: "", lang: "1" })[name];
     expect(cellPieces(content, macros)).toMatchObject(pieces);
