@@ -149,8 +149,8 @@ const SET_APART: readonly BlockFamily[] = ["abstract", "quote", "center"];
 
 /**
  * The block of an abstract, quote or centred text that shares a line with `\begin` or `\end`, as
- * `\begin{abstract}Text.\end{abstract}`: such a line is body, and `beginTo` or `endFrom` falls
- * within it. Null unless the environment has its lines to itself.
+ * `\begin{abstract}Text.\end{abstract}`: such a line is body, with the marker in it. Null unless
+ * the environment has its lines to itself.
  */
 function readSetApartInLines(scanner: Scanner, node: Construct, family: BlockFamily): Block | null {
   const { text } = scanner;
@@ -159,12 +159,16 @@ function readSetApartInLines(scanner: Scanner, node: Construct, family: BlockFam
   const closing = ownLine(text, { from: node.contentTo, to: node.to });
   if (!lines || (opening && closing)) return null;
   const block = newBlock(family, node.name, lines);
-  setBody(block, {
-    from: opening ? opening.to + 1 : lines.from,
-    to: closing ? closing.from - 1 : lines.to,
-  });
-  block.beginTo = opening?.to ?? node.contentFrom;
-  block.endFrom = closing?.from ?? node.contentTo;
+  if (opening) {
+    block.beginTo = opening.to;
+    block.headTo = opening.to;
+    block.bodyFrom = opening.to + 1;
+  }
+  if (closing) {
+    block.bodyTo = closing.from - 1;
+    block.footFrom = closing.from;
+    block.endFrom = closing.from;
+  }
   return block;
 }
 
