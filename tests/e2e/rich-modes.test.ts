@@ -777,6 +777,54 @@ test("Blocks mode sizes declared text by half, shows symbols as typed, frames a 
   await waitFor("the typed letter in the saved file", () => orvu.read("main.tex") === typed);
 });
 
+test("both rich modes show escaped characters and a one-line abstract as the PDF prints them", async ({
+  start,
+}) => {
+  const body = [
+    String.raw`Type \textbackslash\{x\} now`,
+    "",
+    String.raw`\textbackslash{}emph\{x\} and`,
+    "",
+    String.raw`Costs 5\% \& more \~{} here`,
+    "",
+    String.raw`\begin{abstract}In brief.\end{abstract}`,
+  ];
+  const text = [
+    "\\documentclass{article}",
+    "\\begin{document}",
+    ...body,
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  const printed = await waitFor(
+    "the abstract in the PDF",
+    () => {
+      const pdf = pdfText(orvu);
+      return pdf.includes("In brief.") && pdf.split("\n").map((line) => line.trim());
+    },
+    90_000,
+  );
+  const wanted = [
+    String.raw`Type \{x} now`,
+    String.raw`\emph{x} and`,
+    "Costs 5% & more \u02dc here",
+  ];
+  expect(printed).toEqual(expect.arrayContaining([...wanted, "Abstract", "In brief."]));
+  for (const mode of ["blocks", "visual"] as const) {
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.press("Ctrl+End");
+    await orvu.find(".cm-block-abstract-head");
+    const shown = await orvu.browser.execute(() =>
+      [...document.querySelectorAll(".cm-content > .cm-line")].map((line) => line.textContent),
+    );
+    expect(shown).toEqual(expect.arrayContaining([...wanted, "In brief."]));
+    await orvu.screenshot(`escaped-${mode}`);
+  }
+  expect(orvu.read("main.tex")).toBe(text);
+});
+
 test("markup in Blocks mode is a dot, and Visual mode marks a comment and its keys take markup and chips as seen", async ({
   start,
 }) => {

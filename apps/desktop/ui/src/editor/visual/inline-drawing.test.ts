@@ -255,6 +255,27 @@ describe("text of the document", () => {
   });
 });
 
+describe.each(["blocks", "visual"] as const)("escaped characters in %s mode", (mode) => {
+  // What pdflatex prints of each line: a control symbol such as `\}` keeps the blank after it,
+  // a control word such as `\textbackslash` or `\ss` takes it, and an accent over nothing
+  // prints the accent alone.
+  const LINES: [string, string][] = [
+    [String.raw`Type \textbackslash\{x\} now`, String.raw`Type \{x} now`],
+    [String.raw`\textbackslash{}emph\{x\} and`, String.raw`\emph{x} and`],
+    [String.raw`a \% b \& c \#d \_ e \$ f \{ g \} h`, "a % b & c #d _ e $ f { g } h"],
+    [String.raw`i \~{} j \^{} k \'{}l \ss m`, "i \u02dc j \u02c6 k \u00b4l ßm"],
+    [String.raw`5\,\% n`, "5\u2009% n"],
+  ];
+
+  it("show what TeX prints of them, the blanks after them included", async () => {
+    const text = paperOf(LINES.flatMap(([line]) => [line, ""]));
+    const { view, at, put } = await open(mode, text);
+    put(text.length);
+    for (const [line, printed] of LINES) expect(lineOf(view, at(line))).toBe(printed);
+    expect(view.state.doc.toString()).toBe(text);
+  });
+});
+
 describe("quiet lines in blocks mode", () => {
   const body = [
     "Text.",

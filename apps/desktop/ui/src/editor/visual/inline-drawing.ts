@@ -699,12 +699,15 @@ class Drawing {
       this.replace(item, ["glyph", item.text], () => element("span", "cm-blocks-glyph", item.text));
   }
 
-  /** A text symbol spelled by a command, with a following `{}` or one blank. */
+  /**
+   * A text symbol spelled by a command, with a following `{}`; a word such as `\ss` also with one
+   * blank, which TeX takes as the word's end. The blank after a sign such as `\}` is printed.
+   */
   private symbol(item: ItemOf<"glyph"> | ItemOf<"command">): void {
     const { state } = this.view;
     const name = commandNameAt(state.sliceDoc(item.from, item.to), 0) ?? "";
     const text = BLOCKS_SYMBOLS.get(name) ?? (item.kind === "glyph" ? item.text : name);
-    const bare = item.to === item.from + name.length + 1;
+    const bare = item.to === item.from + name.length + 1 && /^[a-zA-Z]/.test(name);
     const to = bare && state.sliceDoc(item.to, item.to + 1) === " " ? item.to + 1 : item.to;
     if (touches(this.selection, item.from, to)) return;
     this.replace({ ...item, to }, ["glyph", text], () => element("span", "cm-blocks-glyph", text));

@@ -154,6 +154,10 @@ describe("what makes a block", () => {
     [tex`\begin{itemize*} | \item a | \end{itemize*}`, ""],
     [tex`a \begin{quote} | b | \end{quote}`, ""],
     [tex`\begin{quote} | \end{quote}`, ""],
+    // Text set apart on the lines of its markers, which no other text shares.
+    [tex`\begin{abstract}a\end{abstract} | \begin{quote} | b\end{quote} % c`, "abstract quote"],
+    [tex`  \begin{center} c | \end{center} | x \begin{center}d\end{center}`, "center"],
+    [tex`\begin{abstract}a\end{abstract} x | \begin{lemma}b\end{lemma}`, ""],
     [tex`\begin{quote} | \textbf{half | \begin{center} | \end{quote} % done`, "quote"],
     [tex`\newenvironment{a}{ | \begin{quote} | }{ | \end{quote} | }`, ""],
     [tex`\begin{equation}[x] | a | \end{equation}`, ""],
@@ -189,6 +193,18 @@ describe("what makes a block", () => {
         .map((block) => block.name)
         .join(" "),
     ).toBe(names);
+  });
+
+  it.each([
+    tex`\begin{abstract}a\end{abstract}`,
+    tex`\begin{quote} | b \end{quote} % c`,
+    tex`\begin{center}c | \end{center}`,
+  ])("keeps the parts of %j in order, its text for a body", (text) => {
+    const [block] = blocksOf(text);
+    const { from, beginTo, headTo, bodyFrom, bodyTo, footFrom, endFrom, to } = block;
+    const parts = [from, beginTo, headTo, bodyFrom, bodyTo, footFrom, endFrom, to];
+    expect(parts).toEqual([...parts].sort((a, b) => a - b));
+    expect(lines(text).slice(bodyFrom, bodyTo)).toMatch(/^\\begin.*[abc]|^[abc]/s);
   });
 
   it.each([

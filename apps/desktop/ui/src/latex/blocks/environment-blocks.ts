@@ -144,13 +144,45 @@ function addContent(scanner: Scanner, node: Construct, block: Block): void {
   if (block.family === "figure") addGraphic(scanner, node, block);
 }
 
-/** The block of an environment whose `\begin` and `\end` have their lines to themselves. */
+/** The kinds of text that TeX sets apart as well when it shares a line with `\begin` or `\end`. */
+const SET_APART: readonly BlockFamily[] = ["abstract", "quote", "center"];
+
+/**
+ * The block of an abstract, quote or centred text that shares a line with `\begin` or `\end`, as
+ * `\begin{abstract}Text.\end{abstract}`: such a line is body, with the marker in it. Null unless
+ * the environment has its lines to itself.
+ */
+function readSetApartInLines(scanner: Scanner, node: Construct, family: BlockFamily): Block | null {
+  const { text } = scanner;
+  const lines = ownLines(text, node);
+  const opening = ownLine(text, { from: node.from, to: node.contentFrom });
+  const closing = ownLine(text, { from: node.contentTo, to: node.to });
+  if (!lines || (opening && closing)) return null;
+  const block = newBlock(family, node.name, lines);
+  if (opening) {
+    block.beginTo = opening.to;
+    block.headTo = opening.to;
+    block.bodyFrom = opening.to + 1;
+  }
+  if (closing) {
+    block.bodyTo = closing.from - 1;
+    block.footFrom = closing.from;
+    block.endFrom = closing.from;
+  }
+  return block;
+}
+
+/**
+ * The block of an environment whose `\begin` and `\end` have their lines to themselves, or of
+ * text set apart written on fewer lines.
+ */
 export function readEnvironmentBlock(scanner: Scanner, node: Construct): Block | null {
   const family = blockFamily(node.name);
   const opening = family && readOpening(scanner, node, family);
   const closing = opening && ownLine(scanner.text, { from: node.contentTo, to: node.to });
   const block = closing && framedBlock(family, node.name, opening.lines, closing);
-  if (!block) return null;
+  if (!block)
+    return family && SET_APART.includes(family) ? readSetApartInLines(scanner, node, family) : null;
   block.option = spanOf(opening.option);
   block.label = spanOf(opening.label);
   if (family !== "list") trimBody(scanner, block);

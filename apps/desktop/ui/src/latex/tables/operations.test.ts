@@ -365,6 +365,11 @@ describe("cell display", () => {
     ["\\url{http://sea.org/~ada}", [{ text: "http://sea.org/~ada", mono: true, muted: false }]],
     ["\\href{http://sea.org}{Sea}", [{ text: "Sea", mono: false, muted: false }]],
     ["\\mail x", [{ text: "\\mail ", muted: true }, { text: "x" }]],
+    // Accents and letters as TeX prints them; the blank after `\}` is printed, after `\ss` not.
+    [
+      String.raw`M\"uller \c{c}a \ss e \~{} 5\} x`,
+      [{ text: "Müller ça ße \u02dc 5} x", muted: false }],
+    ],
   ])("reads %j", (content, pieces) => {
     const mail = "\\href{mailto:#1}{\\texttt{#1}}";
     const macros = (name: string) => ({ empty: "", lang: "1", mail })[name];

@@ -7,6 +7,7 @@ import {
   type Condition,
 } from "../scan/conditionals";
 import { substitute } from "../scan/expansion";
+import { printedLetterAt } from "../scan/accents";
 import type { Range } from "../scan/ranges";
 import { Scanner } from "../scan/scanner";
 import { formatUnits, type UnitOptions } from "../visual/units";
@@ -351,6 +352,11 @@ class Reader {
     };
     // A backslash that ends the text escapes nothing: it shows as it stands.
     if (!match) return muted(to);
+    const letter = printedLetterAt(this.text, at);
+    if (letter && letter.to <= to) {
+      this.text_(letter.text, style);
+      return letter.to;
+    }
     const name = match[1].replace(/\*$/, "");
     let end = at + match[0].length;
     const isWord = /^[a-zA-Z@]/.test(name);

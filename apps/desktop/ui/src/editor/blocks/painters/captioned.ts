@@ -1,5 +1,8 @@
 import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
+import { skipBlanks } from "@/latex/scan/characters";
+import { commentStart } from "@/latex/scan/comments";
+import { lineStart } from "@/latex/scan/lines";
 import { blockTitle, type Block, type BlockFamily } from "@/latex/blocks/block";
 import { bodyOf, type Drawing, type Painter } from "../drawing";
 import { captionLine, captionOf, type Caption } from "../widgets/caption";
@@ -50,13 +53,38 @@ export function drawFrame(drawing: Drawing, block: Block): void {
   drawing.foot(block, below ? head : null);
 }
 
+/**
+ * Hides `\begin{…}` and `\end{…}` where they share a line with the block's text: at the start of
+ * its first line, and at the end of its last one before a comment.
+ */
+export function hideMarkersInText(drawing: Drawing, block: Block): void {
+  const { text } = drawing;
+  if (block.bodyFrom === block.from) {
+    const from = skipBlanks(text, block.from);
+    const begin = `\\begin{${block.name}}`;
+    if (text.startsWith(begin, from))
+      drawing.gap({ from, to: skipBlanks(text, from + begin.length) });
+  }
+  if (block.bodyTo === block.to) {
+    const line = text.slice(lineStart(text, block.to), block.to);
+    const comment = commentStart(line);
+    const code = comment < 0 ? line : line.slice(0, comment);
+    const end = `\\end{${block.name}}`;
+    const at = code.trimEnd().length - end.length;
+    const from = block.to - line.length + at;
+    if (at >= 0 && text.startsWith(end, from)) drawing.gap({ from, to: from + end.length });
+  }
+}
+
 /** An abstract, or a float whose content shows as LaTeX. */
 export const paintCaptioned: Painter = (drawing, block) => {
   const body = bodyOf(block);
   const bare = block.family === "table" && block.simple;
   if (!bare) drawFrame(drawing, block);
-  if (block.family === "abstract") drawing.styleLines(body, "cm-block-abstract");
-  else {
+  if (block.family === "abstract") {
+    drawing.styleLines(body, "cm-block-abstract");
+    hideMarkersInText(drawing, block);
+  } else {
     drawing.styleLines(body, "cm-block-code");
     drawing.keepBlanks(body);
   }

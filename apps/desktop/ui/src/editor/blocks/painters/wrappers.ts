@@ -2,13 +2,14 @@
 import type { Block } from "@/latex/blocks/block";
 import { quoteWrappers } from "@/latex/blocks/quote-wrappers";
 import { bodyOf, type Drawing, type Painter } from "../drawing";
-import { drawFrame } from "./captioned";
+import { drawFrame, hideMarkersInText } from "./captioned";
 import { Divider } from "./divider";
 
 function drawBare(drawing: Drawing, block: Block, classes: string): true {
   drawing.head(block);
   drawing.styleLines(bodyOf(block), classes);
   drawing.foot(block);
+  hideMarkersInText(drawing, block);
   return true;
 }
 
