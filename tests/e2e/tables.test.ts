@@ -569,6 +569,81 @@ test("a wide grid shows every column head and its last rule at 720 and 1440 pixe
   }
 });
 
+test("a grid wider than the editor keeps its last row above its sideways scroll bar", async ({
+  start,
+}) => {
+  const letters = "abgdezhjiklmnxoprcstufqyw".split("");
+  const grid = [
+    "\\begin{table}[bt]\\tabcolsep4pt",
+    "\\thrule",
+    "\\centering",
+    "\\begin{tabular}{*{25}c}",
+    `${letters.map((letter) => `\\g ${letter}`).join(" &")} \\\\`,
+    `   ${letters.join(" &    ")}`,
+    "\\end{tabular}",
+    "\\caption{Keys and letters}\\label{t:keys}",
+    "\\bhrule",
+    "\\end{table}",
+  ].join("\n");
+  const remark = (length: number) =>
+    "Some remarks on keys and letters, printed in the fonts of the package. "
+      .repeat(Math.ceil(length / 71))
+      .slice(0, length);
+  const body = [
+    "\\maketitle",
+    "{\\columnseprule=0.4pt",
+    "\\begin{multicols}{2}",
+    "\\tableofcontents",
+    "\\end{multicols}}",
+    "",
+    "\\section{Introduction}",
+    remark(428),
+    "",
+    "{\\tolerance=9999",
+    `${remark(195)}\\par}`,
+    "",
+    "These remarks are about the fonts that are available on the",
+    remark(684),
+    ...[387, 807, 839, 196].flatMap((length) => ["", remark(length)]),
+    "",
+    "\\section{Usage}",
+    "The package is loaded in the usual way, but there are some simple rules to follow:",
+    "\\begin{quote}",
+    "\\texttt{\\string\\usepackage}\\opt{options}\\Marg{keys}",
+    "\\end{quote}",
+    grid,
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": paper(body) } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-content");
+  // The undefined macros of the table stop the build; the grid is reached after it.
+  await orvu.waitForText("1 error");
+  // Scrolled down to as a reader would, so that the grid is drawn on the way.
+  await expect
+    .poll(() =>
+      orvu.browser.execute(() => {
+        const found = document.querySelector(".cm-table-grid [role=gridcell]");
+        if (found) found.scrollIntoView();
+        else document.querySelector<HTMLElement>(".cm-scroller")!.scrollTop += 700;
+        return found !== null;
+      }),
+    )
+    .toBe(true);
+  await expect
+    .poll(() =>
+      orvu.browser.execute(() => {
+        const scroller = document.querySelector<HTMLElement>(".cm-table-scroller")!;
+        const bottom = scroller.getBoundingClientRect().top + scroller.clientHeight;
+        const last = [...scroller.querySelectorAll('[role=gridcell][data-row="1"]')];
+        return {
+          wide: scroller.scrollWidth > scroller.clientWidth,
+          lastRowCut: last.some((cell) => cell.getBoundingClientRect().bottom > bottom + 1),
+        };
+      }),
+    )
+    .toEqual({ wide: true, lastRowCut: false });
+});
+
 /** The cells whose text runs out of their box, and the pairs of cells that lie over each other. */
 function cellsOverlaid(orvu: Orvu) {
   return orvu.browser.execute(() => {

@@ -146,6 +146,9 @@ export class GridView {
     typeof ResizeObserver === "undefined"
       ? null
       : new ResizeObserver((entries) => this.#refitRows(entries));
+  #widthCheck = 0;
+  readonly #scrollerResizes =
+    typeof ResizeObserver === "undefined" ? null : new ResizeObserver(() => this.#checkWidth());
   /** A scroll or resize anywhere may bring other rows of a long table into view. */
   readonly onView = () => {
     if (this.#viewCheck || this.grid.destroyed) return;
@@ -173,12 +176,15 @@ export class GridView {
     // put its own caret in place of the selection being made there.
     this.unread.tabIndex = -1;
     this.cells.setAttribute("role", "grid");
+    this.#scrollerResizes?.observe(this.scroller);
   }
 
   destroy(): void {
     cancelAnimationFrame(this.#viewCheck);
     cancelAnimationFrame(this.#refit);
+    cancelAnimationFrame(this.#widthCheck);
     this.#wrapResizes?.disconnect();
+    this.#scrollerResizes?.disconnect();
     this.root.remove();
   }
 
@@ -449,6 +455,23 @@ export class GridView {
     grid.caption.paint();
     grid.toolbar.paint();
     if (this.#windowed) this.onView();
+    this.#checkWidth();
+  }
+
+  /**
+   * A grid wider than its box keeps room for the sideways scroll bar below its last row. Left to
+   * appear by itself, WebKit at times lays the bar over that row without giving it height.
+   */
+  #checkWidth(): void {
+    if (this.#widthCheck || this.grid.destroyed) return;
+    this.#widthCheck = requestAnimationFrame(() => {
+      this.#widthCheck = 0;
+      const { scroller } = this;
+      scroller.classList.toggle(
+        "cm-table-scroller-wide",
+        scroller.scrollWidth > scroller.clientWidth,
+      );
+    });
   }
 
   /**
