@@ -21,6 +21,9 @@ const THESIS = {
   "parts/middle.tex": "The middle of the book.\n\nIts second paragraph.\n",
 };
 
+/** One line on a page, so that most of it is blank. */
+const TIDES = "\\documentclass{article}\n\\begin{document}\nTides.\n\\end{document}\n";
+
 const scrollTop = (orvu: Orvu) =>
   orvu.browser.execute(() => document.querySelector(".pdf-scroller")?.scrollTop ?? 0);
 
@@ -48,6 +51,29 @@ function watchForBlankPage() {
   check();
   for (const canvas of document.querySelectorAll("canvas")) canvas.className = "earlier";
   for (const page of document.querySelectorAll<HTMLElement>(".pdf-page")) page.dataset.earlier = "";
+}
+
+/**
+ * The colour that the window shows, in hex, a little inside the first page's top left corner:
+ * the margin, which the document leaves blank. Read from a picture of the screen, so that it is
+ * what the writer sees after the page's colour, its painting and the blending are all composed.
+ */
+async function blankOfPage(orvu: Orvu, name: string): Promise<string> {
+  await orvu.find(".pdf-page canvas");
+  const point = await orvu.browser.execute(() => {
+    const page = document.querySelector(".pdf-page")!.getBoundingClientRect();
+    const { innerWidth, innerHeight } = window;
+    return { x: page.left + 24, y: page.top + 24, innerWidth, innerHeight };
+  });
+  const shot = await orvu.screenshot(name);
+  const [width, height] = (await orvu.desktop.run("identify", "-format", "%w %h", shot))
+    .split(" ")
+    .map(Number);
+  // The web view fills the window, below whatever the window manager adds on top.
+  const x = Math.round(point.x + width - point.innerWidth);
+  const y = Math.round(point.y + height - point.innerHeight);
+  const pixel = await orvu.desktop.run("convert", shot, "-format", `%[hex:p{${x},${y}}]`, "info:");
+  return `#${pixel.trim().slice(0, 6).toLowerCase()}`;
 }
 
 async function doubleClick(orvu: Orvu, selector: string): Promise<void> {
@@ -148,6 +174,45 @@ test("each project's zoom outlasts a restart", async ({ start }) => {
 
   const second = await start({ project: first.project });
   await second.waitForText("175%", PANE);
+});
+
+test("pages are white in the light theme and paper-coloured in the dark one, live and after a restart", async ({
+  start,
+}) => {
+  const first = await start({
+    project: { "main.tex": TIDES },
+  });
+  await first.setTheme("light");
+  expect(await blankOfPage(first, "pages-light")).toBe("#ffffff");
+  await first.setTheme("dark");
+  await first.find("[data-theme=dark]");
+  await expect.poll(() => blankOfPage(first, "pages-dark")).toBe("#efede7");
+  await first.quit();
+
+  // The stored theme is applied while the pages are opened and painted anew.
+  const second = await start({ project: first.project });
+  await second.find("[data-theme=dark]");
+  expect(await blankOfPage(second, "pages-dark-restarted")).toBe("#efede7");
+  await second.setTheme("light");
+  await expect.poll(() => blankOfPage(second, "pages-light-again")).toBe("#ffffff");
+  await second.quit();
+
+  const third = await start({ project: first.project });
+  expect(await blankOfPage(third, "pages-light-restarted")).toBe("#ffffff");
+});
+
+test("the system's dark theme gives the pages the paper's colour from the start", async ({
+  start,
+}) => {
+  const env = { GTK_THEME: "Adwaita:dark" };
+  const first = await start({ project: { "main.tex": TIDES }, env });
+  await first.changeSettings({ theme: "system" });
+  expect(await first.browser.execute(() => matchMedia("(prefers-color-scheme: dark)").matches)).toBe(true);
+  await expect.poll(() => blankOfPage(first, "pages-system-dark")).toBe("#efede7");
+  await first.quit();
+
+  const second = await start({ project: first.project, env });
+  expect(await blankOfPage(second, "pages-system-dark-restarted")).toBe("#efede7");
 });
 
 test("a benchmark of a damaged PDF reports so in one line, and ends", async ({ desktop }) => {
