@@ -172,34 +172,37 @@ test("each project's zoom outlasts a restart", async ({ start }) => {
   );
   await first.quit();
 
-  const second = await start({ project: first.project });
+  const second = await start({ project: first.project, env });
   await second.waitForText("175%", PANE);
 });
 
-test("pages are white in the light theme and paper-coloured in the dark one, live and after a restart", async ({
-  start,
-}) => {
-  const first = await start({
-    project: { "main.tex": TIDES },
+// A desktop with a graphics card composites the window, and WebKit then blends nothing there.
+for (const [drawing, env] of [
+  ["drawn in one layer", {}],
+  ["composited", { WEBKIT_DISABLE_COMPOSITING_MODE: "0" }],
+] as const) {
+  test(`pages are white in the light theme and paper-coloured in the dark one, live and after a restart, ${drawing}`, async ({
+    start,
+  }) => {
+    const first = await start({ project: { "main.tex": TIDES }, env });
+    await first.setTheme("light");
+    expect(await blankOfPage(first, "pages-light")).toBe("#ffffff");
+    await first.setTheme("dark");
+    await expect.poll(() => blankOfPage(first, "pages-dark")).toBe("#efede7");
+    await first.quit();
+
+    // The stored theme is applied while the pages are opened and painted anew.
+    const second = await start({ project: first.project, env });
+    await second.find("[data-theme=dark]");
+    expect(await blankOfPage(second, "pages-dark-restarted")).toBe("#efede7");
+    await second.setTheme("light");
+    await expect.poll(() => blankOfPage(second, "pages-light-again")).toBe("#ffffff");
+    await second.quit();
+
+    const third = await start({ project: first.project, env });
+    expect(await blankOfPage(third, "pages-light-restarted")).toBe("#ffffff");
   });
-  await first.setTheme("light");
-  expect(await blankOfPage(first, "pages-light")).toBe("#ffffff");
-  await first.setTheme("dark");
-  await first.find("[data-theme=dark]");
-  await expect.poll(() => blankOfPage(first, "pages-dark")).toBe("#efede7");
-  await first.quit();
-
-  // The stored theme is applied while the pages are opened and painted anew.
-  const second = await start({ project: first.project });
-  await second.find("[data-theme=dark]");
-  expect(await blankOfPage(second, "pages-dark-restarted")).toBe("#efede7");
-  await second.setTheme("light");
-  await expect.poll(() => blankOfPage(second, "pages-light-again")).toBe("#ffffff");
-  await second.quit();
-
-  const third = await start({ project: first.project });
-  expect(await blankOfPage(third, "pages-light-restarted")).toBe("#ffffff");
-});
+}
 
 test("the system's dark theme gives the pages the paper's colour from the start", async ({
   start,
@@ -207,7 +210,9 @@ test("the system's dark theme gives the pages the paper's colour from the start"
   const env = { GTK_THEME: "Adwaita:dark" };
   const first = await start({ project: { "main.tex": TIDES }, env });
   await first.changeSettings({ theme: "system" });
-  expect(await first.browser.execute(() => matchMedia("(prefers-color-scheme: dark)").matches)).toBe(true);
+  expect(
+    await first.browser.execute(() => matchMedia("(prefers-color-scheme: dark)").matches),
+  ).toBe(true);
   await expect.poll(() => blankOfPage(first, "pages-system-dark")).toBe("#efede7");
   await first.quit();
 
