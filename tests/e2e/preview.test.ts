@@ -54,25 +54,31 @@ function watchForBlankPage() {
 }
 
 /**
- * The colour that the window shows, in hex, a little inside the first page's top left corner:
- * the margin, which the document leaves blank. Read from a picture of the screen, so that it is
- * what the writer sees after the page's colour, its painting and the blending are all composed.
+ * A picture of the window and the place of a box of the page in it: what the writer sees, after
+ * the page's colour, its painting and any blending have all been composed.
  */
-async function blankOfPage(orvu: Orvu, name: string): Promise<string> {
-  await orvu.find(".pdf-page canvas");
-  const point = await orvu.browser.execute(() => {
-    const page = document.querySelector(".pdf-page")!.getBoundingClientRect();
-    const { innerWidth, innerHeight } = window;
-    return { x: page.left + 24, y: page.top + 24, innerWidth, innerHeight };
-  });
+async function pictureOf(orvu: Orvu, name: string, selector: string) {
+  const box = await orvu.browser.execute((chosen) => {
+    const { left, top, width, height } = document.querySelector(chosen)!.getBoundingClientRect();
+    return { left, top, width, height, innerWidth, innerHeight };
+  }, selector);
   const shot = await orvu.screenshot(name);
   const [width, height] = (await orvu.desktop.run("identify", "-format", "%w %h", shot))
     .split(" ")
     .map(Number);
   // The web view fills the window, below whatever the window manager adds on top.
-  const x = Math.round(point.x + width - point.innerWidth);
-  const y = Math.round(point.y + height - point.innerHeight);
-  const pixel = await orvu.desktop.run("convert", shot, "-format", `%[hex:p{${x},${y}}]`, "info:");
+  const x = Math.round(box.left + width - box.innerWidth);
+  const y = Math.round(box.top + height - box.innerHeight);
+  const area = `${Math.floor(box.width)}x${Math.floor(box.height)}+${x}+${y}`;
+  return { shot, x, y, area };
+}
+
+/** The colour, in hex, a little inside the first page's top left corner, which is blank. */
+async function blankOfPage(orvu: Orvu, name: string): Promise<string> {
+  await orvu.find(".pdf-page canvas");
+  const { shot, x, y } = await pictureOf(orvu, name, ".pdf-page");
+  const format = `%[hex:p{${x + 24},${y + 24}}]`;
+  const pixel = await orvu.desktop.run("convert", shot, "-format", format, "info:");
   return `#${pixel.trim().slice(0, 6).toLowerCase()}`;
 }
 
@@ -172,11 +178,11 @@ test("each project's zoom outlasts a restart", async ({ start }) => {
   );
   await first.quit();
 
-  const second = await start({ project: first.project, env });
+  const second = await start({ project: first.project });
   await second.waitForText("175%", PANE);
 });
 
-// A desktop with a graphics card composites the window, and WebKit then blends nothing there.
+// A desktop with a graphics card composites the window, and WebKit then blends no canvas there.
 for (const [drawing, env] of [
   ["drawn in one layer", {}],
   ["composited", { WEBKIT_DISABLE_COMPOSITING_MODE: "0" }],
@@ -218,6 +224,33 @@ test("the system's dark theme gives the pages the paper's colour from the start"
 
   const second = await start({ project: first.project, env });
   expect(await blankOfPage(second, "pages-system-dark-restarted")).toBe("#efede7");
+});
+
+test("the current match lets its word show through, composited too", async ({ start }) => {
+  const orvu = await start({
+    project: { "main.tex": TIDES },
+    env: { WEBKIT_DISABLE_COMPOSITING_MODE: "0" },
+  });
+  await orvu.find(".pdf-page canvas");
+  await orvu.click("Find in PDF");
+  await orvu.type("Tides");
+  await orvu.waitForText("1 of 1", PANE);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    const { shot, area } = await pictureOf(orvu, `current-match-${theme}`, ".pdf-match.current");
+    const darkest = [
+      "+repage",
+      "-crop",
+      area,
+      "-colorspace",
+      "gray",
+      "-format",
+      "%[fx:minima]",
+      "info:",
+    ];
+    // The type is near black; the fill alone is a light grey of some 0.8.
+    expect(Number(await orvu.desktop.run("convert", shot, ...darkest)), theme).toBeLessThan(0.5);
+  }
 });
 
 test("a benchmark of a damaged PDF reports so in one line, and ends", async ({ desktop }) => {
