@@ -21,6 +21,9 @@ const THESIS = {
   "parts/middle.tex": "The middle of the book.\n\nIts second paragraph.\n",
 };
 
+/** One line on a page, so that most of it is blank. */
+const TIDES = "\\documentclass{article}\n\\begin{document}\nTides.\n\\end{document}\n";
+
 const scrollTop = (orvu: Orvu) =>
   orvu.browser.execute(() => document.querySelector(".pdf-scroller")?.scrollTop ?? 0);
 
@@ -48,6 +51,35 @@ function watchForBlankPage() {
   check();
   for (const canvas of document.querySelectorAll("canvas")) canvas.className = "earlier";
   for (const page of document.querySelectorAll<HTMLElement>(".pdf-page")) page.dataset.earlier = "";
+}
+
+/**
+ * A picture of the window and the place of a box of the page in it: what the writer sees, after
+ * the page's colour, its painting and any blending have all been composed.
+ */
+async function pictureOf(orvu: Orvu, name: string, selector: string) {
+  const box = await orvu.browser.execute((chosen) => {
+    const { left, top, width, height } = document.querySelector(chosen)!.getBoundingClientRect();
+    return { left, top, width, height, innerWidth, innerHeight };
+  }, selector);
+  const shot = await orvu.screenshot(name);
+  const [width, height] = (await orvu.desktop.run("identify", "-format", "%w %h", shot))
+    .split(" ")
+    .map(Number);
+  // The web view fills the window, below whatever the window manager adds on top.
+  const x = Math.round(box.left + width - box.innerWidth);
+  const y = Math.round(box.top + height - box.innerHeight);
+  const area = `${Math.floor(box.width)}x${Math.floor(box.height)}+${x}+${y}`;
+  return { shot, x, y, area };
+}
+
+/** The colour, in hex, a little inside the first page's top left corner, which is blank. */
+async function blankOfPage(orvu: Orvu, name: string): Promise<string> {
+  await orvu.find(".pdf-page canvas");
+  const { shot, x, y } = await pictureOf(orvu, name, ".pdf-page");
+  const format = `%[hex:p{${x + 24},${y + 24}}]`;
+  const pixel = await orvu.desktop.run("convert", shot, "-format", format, "info:");
+  return `#${pixel.trim().slice(0, 6).toLowerCase()}`;
 }
 
 async function doubleClick(orvu: Orvu, selector: string): Promise<void> {
@@ -148,6 +180,77 @@ test("each project's zoom outlasts a restart", async ({ start }) => {
 
   const second = await start({ project: first.project });
   await second.waitForText("175%", PANE);
+});
+
+// A desktop with a graphics card composites the window, and WebKit then blends no canvas there.
+for (const [drawing, env] of [
+  ["drawn in one layer", {}],
+  ["composited", { WEBKIT_DISABLE_COMPOSITING_MODE: "0" }],
+] as const) {
+  test(`pages are white in the light theme and paper-coloured in the dark one, live and after a restart, ${drawing}`, async ({
+    start,
+  }) => {
+    const first = await start({ project: { "main.tex": TIDES }, env });
+    await first.setTheme("light");
+    expect(await blankOfPage(first, "pages-light")).toBe("#ffffff");
+    await first.setTheme("dark");
+    await expect.poll(() => blankOfPage(first, "pages-dark")).toBe("#efede7");
+    await first.quit();
+
+    // The stored theme is applied while the pages are opened and painted anew.
+    const second = await start({ project: first.project, env });
+    await second.find("[data-theme=dark]");
+    expect(await blankOfPage(second, "pages-dark-restarted")).toBe("#efede7");
+    await second.setTheme("light");
+    await expect.poll(() => blankOfPage(second, "pages-light-again")).toBe("#ffffff");
+    await second.quit();
+
+    const third = await start({ project: first.project, env });
+    expect(await blankOfPage(third, "pages-light-restarted")).toBe("#ffffff");
+  });
+}
+
+test("the system's dark theme gives the pages the paper's colour from the start", async ({
+  start,
+}) => {
+  const env = { GTK_THEME: "Adwaita:dark" };
+  const first = await start({ project: { "main.tex": TIDES }, env });
+  await first.changeSettings({ theme: "system" });
+  expect(
+    await first.browser.execute(() => matchMedia("(prefers-color-scheme: dark)").matches),
+  ).toBe(true);
+  await expect.poll(() => blankOfPage(first, "pages-system-dark")).toBe("#efede7");
+  await first.quit();
+
+  const second = await start({ project: first.project, env });
+  expect(await blankOfPage(second, "pages-system-dark-restarted")).toBe("#efede7");
+});
+
+test("the current match lets its word show through, composited too", async ({ start }) => {
+  const orvu = await start({
+    project: { "main.tex": TIDES },
+    env: { WEBKIT_DISABLE_COMPOSITING_MODE: "0" },
+  });
+  await orvu.find(".pdf-page canvas");
+  await orvu.click("Find in PDF");
+  await orvu.type("Tides");
+  await orvu.waitForText("1 of 1", PANE);
+  for (const theme of ["light", "dark"] as const) {
+    await orvu.setTheme(theme);
+    const { shot, area } = await pictureOf(orvu, `current-match-${theme}`, ".pdf-match.current");
+    const darkest = [
+      "+repage",
+      "-crop",
+      area,
+      "-colorspace",
+      "gray",
+      "-format",
+      "%[fx:minima]",
+      "info:",
+    ];
+    // The type is near black; the fill alone is a light grey of some 0.8.
+    expect(Number(await orvu.desktop.run("convert", shot, ...darkest)), theme).toBeLessThan(0.5);
+  }
 });
 
 test("a benchmark of a damaged PDF reports so in one line, and ends", async ({ desktop }) => {

@@ -7,19 +7,21 @@ export interface PaintOptions {
   signal?: AbortSignal;
   /** How a fractional size becomes whole pixels. */
   round?: (size: number) => number;
+  /** Leaves the paper clear, for whatever lies beneath the picture to show through. */
+  clear?: boolean;
 }
 
 type Canvas = HTMLCanvasElement | OffscreenCanvas;
 
 /**
- * Paints a page on white at `scale` pixels per point, or at less when the canvas would grow too
+ * Paints a page on white, or on nothing when `clear`, at `scale` pixels per point, or at less when the canvas would grow too
  * large, onto a canvas that `make` gives for the size.
  */
 async function paintOn<Made extends Canvas>(
   page: PDFPageProxy,
   scale: number,
   make: (width: number, height: number) => Made,
-  { signal, round = Math.ceil }: PaintOptions,
+  { signal, round = Math.ceil, clear = false }: PaintOptions,
 ): Promise<Made> {
   signal?.throwIfAborted();
   const { width, height } = page.getViewport({ scale: 1 });
@@ -27,6 +29,7 @@ async function paintOn<Made extends Canvas>(
   const viewport = page.getViewport({ scale: Math.min(scale, greatest) });
   const canvas = make(round(viewport.width), round(viewport.height));
 
+  const background = clear ? "transparent" : undefined;
   // pdf.js takes an offscreen canvas through its context only.
   const task =
     canvas instanceof OffscreenCanvas
@@ -34,8 +37,9 @@ async function paintOn<Made extends Canvas>(
           canvas: null,
           canvasContext: canvas.getContext("2d") as unknown as CanvasRenderingContext2D,
           viewport,
+          background,
         })
-      : page.render({ canvas, viewport });
+      : page.render({ canvas, viewport, background });
   const cancel = () => task.cancel();
   signal?.addEventListener("abort", cancel);
   try {

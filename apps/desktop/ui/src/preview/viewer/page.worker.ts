@@ -43,8 +43,10 @@ async function paint(id: number, page: PDFPageProxy, scale: number): Promise<Ima
   const painting = new AbortController();
   paintings.set(id, painting);
   try {
-    // Whole pixels, or the picture would be resampled and the type blurred.
-    return await paintPicture(page, scale, { signal: painting.signal, round: Math.floor });
+    // Whole pixels, or the picture would be resampled and the type blurred. The page's element
+    // gives the paper its colour.
+    const options = { signal: painting.signal, round: Math.floor, clear: true };
+    return await paintPicture(page, scale, options);
   } finally {
     paintings.delete(id);
   }
