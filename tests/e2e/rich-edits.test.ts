@@ -348,3 +348,40 @@ for (const mode of MODES) {
     expect(selected.replace(/\\textbf\{|\}/g, "")).toBe("ld and pla");
   });
 }
+
+test("a footnote over several lines in Blocks mode shows its text as the text around it", async ({
+  start,
+}) => {
+  const main = [
+    "\\documentclass{article}",
+    "\\newcommand{\\tool}{\\texttt{urlbst}}",
+    "\\begin{document}",
+    "First line.",
+    "",
+    "The advice.%",
+    "\\footnote{A collection of",
+    "links, moved since \\tool{} came, with $x^2$.}",
+    "",
+    "Last line.",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": main } });
+  await orvu.changeSettings({ editorMode: "blocks", autosave: false });
+  await orvu.find(".cm-block-gutter");
+  const shown = () =>
+    orvu.browser.execute(() =>
+      [...document.querySelectorAll(".cm-editor .cm-content > .cm-line:not(.cm-activeLine)")]
+        .map((line) => {
+          const text = line.cloneNode(true) as HTMLElement;
+          for (const markup of text.querySelectorAll(".cm-blocks-markup")) markup.remove();
+          return text.textContent ?? "";
+        })
+        .join("\n"),
+    );
+  await waitFor("the note's macro and formula drawn", async () =>
+    /links, moved since urlbst came, with x/.test(await shown()),
+  ).catch(async () => expect(await shown()).toContain("links, moved since urlbst came"));
+  expect(await shown()).not.toMatch(/\\(?:tool|footnote)\b/);
+  expect(orvu.read("main.tex")).toBe(main);
+});

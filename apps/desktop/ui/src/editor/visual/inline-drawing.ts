@@ -674,6 +674,11 @@ class Drawing {
       this.atomic.push(HIDDEN.range(item.from, item.to));
       return;
     }
+    if (item.kind === "footnote") {
+      // Its text stands where it is written, drawn as the text around it is.
+      this.mark(item.from, item.contentFrom, "cm-blocks-markup");
+      return this.mark(item.contentTo, item.to, "cm-blocks-markup");
+    }
     if (isSetup(item) && !touches(this.selection, item.from, item.to)) {
       // One over several lines is drawn by its state field.
       if (spansLines(this.view.state, item)) return;

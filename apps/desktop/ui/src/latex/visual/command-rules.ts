@@ -101,10 +101,13 @@ const footnote: Rule = (walker, start) => {
   const {
     from,
     to,
-    args: [{ contentFrom, contentTo }],
+    args: [content],
   } = command;
+  const { contentFrom, contentTo } = content;
   const number = numbered ? ++walker.footnotes : Math.max(walker.footnotes, 1);
-  return walker.add({ kind: "footnote", from, to, contentFrom, contentTo, number });
+  walker.add({ kind: "footnote", from, to, contentFrom, contentTo, number });
+  // Blocks mode shows the note's text where it stands: its macros, formulas and citations too.
+  return walker.enter(content);
 };
 
 const footnoteMark: Rule = (walker, { name, from, to }) => {

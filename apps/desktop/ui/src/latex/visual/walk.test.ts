@@ -108,6 +108,27 @@ it("reads formulas, footnotes and citations, also through macros", () => {
   ]);
 });
 
+it("reads a footnote's own text as it reads the text around it, over several lines too", () => {
+  const text = tex`\newcommand{\ub}{\texttt{urlbst}}
+A note.%
+\footnote[7]{Links that
+since \ub, with $x$ and \cite{k}, moved.} After \ub.`;
+  const note = walk(text).find((item) => item.kind === "footnote");
+  expect(note).toMatchObject({ kind: "footnote", number: 1 });
+  const inside = walk(text).filter(
+    (item) =>
+      note &&
+      item.from > note.from &&
+      item.to < note.to &&
+      !["layout", "glyph"].includes(item.kind),
+  );
+  expect(inside.map((item) => [item.kind, text.slice(item.from, item.to)])).toEqual([
+    ["render", "\\ub"],
+    ["math", "$x$"],
+    ["cite", "\\cite{k}"],
+  ]);
+});
+
 it("runs a declaration to the end of its group or paragraph, around what others draw", () => {
   const text =
     "{a\\large b\\bfseries c\\begin{tabular}{l}--\\end{tabular}d}e \\it f\\added{--}g\n\nh";
