@@ -122,6 +122,43 @@ for (const mode of ["blocks", "visual"] as const) {
   });
 }
 
+/** Counts the times the text loses the focus from now on. */
+function countBlurs(): void {
+  const counted = window as unknown as { blurs: number };
+  counted.blurs = 0;
+  document.querySelector(".cm-content")?.addEventListener("blur", () => (counted.blurs += 1));
+}
+
+test("a click on the mode switch never takes the focus from the text", async ({ start }) => {
+  const body = "\\documentclass{article}\n\\begin{document}\nThe tide turns.\n\\end{document}\n";
+  const orvu = await start({ project: { "main.tex": body } });
+  await orvu.changeSettings({ editorMode: "source" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
+  let typed = "";
+  for (const [title, letter] of [
+    ["Visual", "a"],
+    ["Blocks", "b"],
+    ["Source", "c"],
+  ]) {
+    await orvu.browser.execute(countBlurs);
+    await (await orvu.find(`[aria-label="Editor mode"] button[title^="${title} mode"]`)).click();
+    await orvu.find(`[aria-label="Editor mode"] [aria-checked=true][title^="${title} mode"]`);
+    // Each blur would draw the rich modes again, inside the click's frame, and again on return.
+    expect(await orvu.browser.execute(() => (window as unknown as { blurs: number }).blurs)).toBe(
+      0,
+    );
+    await orvu.type(letter);
+    await orvu.press("Ctrl+S");
+    typed += letter;
+    const saved = body.replace("turns.", `turns.${typed}`);
+    await waitFor(
+      `"${typed}" typed after the switch to ${title}`,
+      () => orvu.read("main.tex") === saved,
+    );
+  }
+});
+
 test("marks typed as in plain text become LaTeX in Blocks mode", async ({ start }) => {
   const body = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
   const orvu = await start({ project: { "main.tex": body } });
