@@ -1,11 +1,19 @@
 import {
   autocompletion,
+  closeCompletion,
+  completionStatus,
   snippet,
   type Completion,
   type CompletionContext,
   type CompletionSource,
 } from "@codemirror/autocomplete";
-import type { Extension, Text } from "@codemirror/state";
+import {
+  EditorState,
+  type Extension,
+  type StateEffect,
+  type Text,
+  type Transaction,
+} from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import {
   asksServer,
@@ -134,8 +142,50 @@ function kindLabel({ type = "" }: Completion): Node | null {
   });
 }
 
+/**
+ * The effect that settles the completion back to idle. The library keeps it to itself, so it is
+ * taken from what its own close command dispatches, once, on a state where a query is pending.
+ */
+const settleEffect: StateEffect<unknown> | null = (() => {
+  let pending = EditorState.create({ extensions: autocompletion({ override: [() => null] }) });
+  pending = pending.update({ changes: { from: 0, insert: "x" }, userEvent: "input.type" }).state;
+  let effect: StateEffect<unknown> | null = null;
+  closeCompletion({
+    state: pending,
+    dispatch: (spec: { effects?: StateEffect<unknown> }) => (effect = spec.effects ?? null),
+  } as unknown as EditorView);
+  return effect;
+})();
+
+/** Whether a source would offer anything for the text before the cursor, typed without asking. */
+function couldOffer(before: string, snippets: readonly CatalogueSnippet[]): boolean {
+  if (asksServer(before)) return true;
+  const word = snippetWord(before, false);
+  return word !== null && matchingSnippets(snippets, word, false).length > 0;
+}
+
+/**
+ * Typing a letter that no source answers leaves the completion idle. Otherwise the library marks
+ * it pending and, a moment later, sends a second update of the whole editor only to say that
+ * nothing came.
+ */
+function idleWhereNothingOffers(snippets: readonly CatalogueSnippet[]): Extension {
+  if (!settleEffect) return [];
+  const settle = settleEffect;
+  return EditorState.transactionExtender.of((tr: Transaction) => {
+    if (!tr.isUserEvent("input.type") || completionStatus(tr.startState) !== null) return null;
+    const head = tr.newSelection.main.head;
+    const before = tr.newDoc.sliceString(tr.newDoc.lineAt(head).from, head);
+    return couldOffer(before, snippets) ? null : { effects: settle };
+  });
+}
+
 /** Offers the language server's items and the snippets while the user types. */
 export function completion(snippets: readonly CatalogueSnippet[]): Extension {
+  return [idleWhereNothingOffers(snippets), offering(snippets)];
+}
+
+function offering(snippets: readonly CatalogueSnippet[]): Extension {
   return autocompletion({
     override: [serverSource(), snippetSource(snippets)],
     icons: false,

@@ -1,9 +1,11 @@
 // @vitest-environment jsdom
 import { selectAll } from "@codemirror/commands";
+import { StateField } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
 import { describe, expect, it, onTestFinished } from "vitest";
 import { toggleFormatCommand } from "../../inline-format";
 import { fileSetup } from "../../context";
+import { completion } from "../../source/completion";
 import { pageHeader } from "./page-header";
 import { bodySelection, selectDocumentBody } from "./select-body";
 import { preambleState, showPreamble } from "./visibility";
@@ -94,4 +96,19 @@ describe("select all behind the page header", () => {
     selectDocumentBody(view);
     expect(selected(view)).toBe("Only words.");
   });
+});
+
+it("works out the state of a typed key once, though completion adds to its transaction", () => {
+  let workedOut = 0;
+  const counted = StateField.define({ create: () => null, update: () => void workedOut++ });
+  const setup = fileSetup.of({ path: "main.tex", root: "main.tex", mode: "blocks", nested: false });
+  const view = new EditorView({
+    doc: DOC,
+    selection: { anchor: DOC.indexOf("First") },
+    extensions: [setup, preambleState, pageHeader(), bodySelection(), completion([]), counted],
+  });
+  onTestFinished(() => view.destroy());
+  workedOut = 0;
+  view.dispatch({ ...view.state.replaceSelection("a"), userEvent: "input.type" });
+  expect(workedOut).toBe(1);
 });

@@ -56,9 +56,11 @@ export const selectDocumentBody: Command = (view) => {
  * the body's text: what follows stays hidden whether or not the preamble is open.
  */
 const keepOutOfHidden = EditorState.transactionFilter.of((transaction) => {
-  const { selection, state } = transaction;
+  const { selection } = transaction;
   if (!selection || !transaction.isUserEvent("select") || transaction.isUserEvent("select.search"))
     return transaction;
+  // Read only now: the new state of a typed key is worked out once, after every filter has run.
+  const { state } = transaction;
   if (!hasPreamble(state)) return transaction;
   const hiddenTo = showsHeader(state) ? state.field(preambleState).end + BEGIN.length : 0;
   // The cursor may stop on `\end{document}`, whose line then shows as source, but not past it.
