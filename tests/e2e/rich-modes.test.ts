@@ -129,34 +129,68 @@ function countBlurs(): void {
   document.querySelector(".cm-content")?.addEventListener("blur", () => (counted.blurs += 1));
 }
 
-test("a click on the mode switch never takes the focus from the text", async ({ start }) => {
+/**
+ * Clicks each control in turn, with the cursor in a paragraph of Source mode to begin with, and
+ * after each click waits for what it shows, sees that the text never lost the focus, and types a
+ * letter that must land after the ones before.
+ */
+async function typeBetweenClicks(
+  start: (options?: StartOptions) => Promise<Orvu>,
+  clicks: readonly { click: string; shows: string }[],
+): Promise<void> {
   const body = "\\documentclass{article}\n\\begin{document}\nThe tide turns.\n\\end{document}\n";
   const orvu = await start({ project: { "main.tex": body } });
   await orvu.changeSettings({ editorMode: "source" });
   await orvu.find(".cm-editor.cm-focused");
   await orvu.press("Ctrl+End", "ArrowUp", "ArrowUp", "End");
   let typed = "";
-  for (const [title, letter] of [
-    ["Visual", "a"],
-    ["Blocks", "b"],
-    ["Source", "c"],
-  ]) {
+  for (const [index, { click, shows }] of clicks.entries()) {
     await orvu.browser.execute(countBlurs);
-    await (await orvu.find(`[aria-label="Editor mode"] button[title^="${title} mode"]`)).click();
-    await orvu.find(`[aria-label="Editor mode"] [aria-checked=true][title^="${title} mode"]`);
+    await (await orvu.find(click)).click();
+    await orvu.find(shows);
     // Each blur would draw the rich modes again, inside the click's frame, and again on return.
-    expect(await orvu.browser.execute(() => (window as unknown as { blurs: number }).blurs)).toBe(
-      0,
-    );
-    await orvu.type(letter);
+    expect(
+      await orvu.browser.execute(() => (window as unknown as { blurs: number }).blurs),
+      click,
+    ).toBe(0);
+    typed += "abcdefghij"[index];
+    await orvu.type(typed.at(-1) ?? "");
     await orvu.press("Ctrl+S");
-    typed += letter;
     const saved = body.replace("turns.", `turns.${typed}`);
     await waitFor(
-      `"${typed}" typed after the switch to ${title}`,
+      `"${typed}" typed after a click on ${click}`,
       () => orvu.read("main.tex") === saved,
     );
   }
+}
+
+/** A click on the editor-mode switch's choice `title`, and the switch showing it chosen. */
+function modeClick(title: string): { click: string; shows: string } {
+  return {
+    click: `[aria-label="Editor mode"] button[title^="${title} mode"]`,
+    shows: `[aria-label="Editor mode"] [aria-checked=true][title^="${title} mode"]`,
+  };
+}
+
+test("a click on the mode switch never takes the focus from the text", async ({ start }) => {
+  await typeBetweenClicks(start, [modeClick("Visual"), modeClick("Blocks"), modeClick("Source")]);
+});
+
+test("a click on the toolbar's toggles never takes the focus from the text", async ({ start }) => {
+  const toggle = (label: string, pressed: boolean) => ({
+    click: `header [aria-label="${label}"]`,
+    shows: `header [aria-label="${label}"][aria-pressed=${pressed}]`,
+  });
+  // In Visual mode, which draws itself again when the text loses the focus; each toggle both ways.
+  await typeBetweenClicks(start, [
+    modeClick("Visual"),
+    toggle("Focus", false),
+    toggle("Focus", true),
+    toggle("Preview", false),
+    toggle("Preview", true),
+    { click: 'header [aria-label="Hide sidebar"]', shows: 'header [aria-label="Show sidebar"]' },
+    { click: 'header [aria-label="Show sidebar"]', shows: 'header [aria-label="Hide sidebar"]' },
+  ]);
 });
 
 test("marks typed as in plain text become LaTeX in Blocks mode", async ({ start }) => {
