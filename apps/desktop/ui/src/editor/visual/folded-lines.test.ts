@@ -166,6 +166,25 @@ describe("the hidden lines of visual mode", () => {
     expect(shown(view)).not.toContain("% a remarks");
   });
 
+  it("lays the lines out as before when the first key on a line was typed", async () => {
+    const { view, put, at } = await open(
+      ["First words.", "% a remark", "\\noindent", "Second words.", "", "Third words.", ""].join(
+        "\n",
+      ),
+    );
+    const cases = [
+      { line: "\\noindent", shows: "x\\noindent" },
+      { line: "Third", shows: "xThird words." },
+    ];
+    for (const { line, shows } of cases) {
+      const start = at(line);
+      put(start);
+      view.dispatch(view.state.replaceSelection("x"), { userEvent: "input.type" });
+      expect(lineOf(view, start)?.textContent).toContain(shows);
+    }
+    expect(lineOf(view, at("x\\noindent"))?.textContent).toContain("Second words.");
+  });
+
   it("shows a hidden line, and a formula's source, where a search finds a match", async () => {
     const { view, put, at } = await open(BODY.replace("First words.", "First $x^2$ words."));
     put(at("Second"));

@@ -317,6 +317,24 @@ function hidesAny(layout: LineLayout, starts: readonly number[]): boolean {
   );
 }
 
+/**
+ * Whether each change was on a line with text that `layout` shows, and left text on it: such
+ * typing hides or shows no line and joins none, so the layout moved through it still holds.
+ */
+function typedOnShownText(
+  layout: LineLayout,
+  { changes, startState, state }: Transaction,
+): boolean {
+  let shown = true;
+  changes.iterChanges((fromA, _toA, fromB) => {
+    const before = startState.doc.lineAt(fromA);
+    const after = state.doc.lineAt(fromB);
+    if (before.text.trim() === "" || after.text.trim() === "" || hidesAny(layout, [before.from]))
+      shown = false;
+  });
+  return shown;
+}
+
 type Drawn = "decorations" | "looks" | "taken" | "decoratedFor" | "atomic";
 type Laid = Omit<
   Folded,
@@ -505,9 +523,13 @@ function laidAgain(value: Folded, transaction: Transaction, worked: readonly num
     cursorLines(state) === value.cursorLines
   )
     return value;
-  if (transaction.docChanged && sameOpened && sameWorked && sameFound) {
+  if (transaction.docChanged && sameOpened && sameFound) {
+    // Typing into shown text moves the layout without cursors along too, so the first key on a
+    // line lays out from the moved one instead of walking the whole text.
     const moved = mapped(value, transaction, items);
-    if (moved) return { ...moved, worked };
+    if (moved && sameWorked) return { ...moved, worked };
+    if (moved && typedOnShownText(value.base, transaction))
+      return lay(state, opened, worked, moved);
   }
   return lay(state, opened, worked, sameOpened ? value : undefined);
 }
