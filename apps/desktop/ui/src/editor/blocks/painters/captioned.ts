@@ -51,10 +51,13 @@ export function drawFrame(drawing: Drawing, block: Block): void {
   drawing.foot(block, below ? head : null);
 }
 
-/** Hides `\begin{…}` and `\end{…}` where they share a line with the block's text. */
+/**
+ * Hides `\begin{…}` and `\end{…}` where they share a line with the block's text. The cursor keeps
+ * behind `\begin{…}`, so that what is typed at the start of the text goes into the block.
+ */
 export function hideMarkersInText(drawing: Drawing, block: Block): Markers {
   const markers = markersInText(drawing.text, block);
-  if (markers.begin) drawing.gap(markers.begin);
+  if (markers.begin) drawing.marker(markers.begin);
   if (markers.end) drawing.gap(markers.end);
   return markers;
 }

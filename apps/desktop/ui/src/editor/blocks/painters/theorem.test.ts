@@ -40,4 +40,15 @@ describe.each(["blocks", "visual"] as const)("a theorem in %s mode", (mode) => {
     );
     expect(editor.view.state.doc.toString()).toBe(text);
   });
+
+  it("keeps a cursor at the start of a one-line theorem behind its markup", async () => {
+    const line = "\\begin{theorem}[Bound] A claim.\\end{theorem}";
+    const text = `\\documentclass{article}\n\\begin{document}\nBefore.\n\n${line}\n\\end{document}\n`;
+    const { editor } = await openEditor({ "main.tex": text }, mode);
+    const start = text.indexOf(line);
+    editor.view.dispatch({ selection: { anchor: start - 1 } });
+    await expect.poll(() => texts(".cm-theorem-title")).toEqual(["Theorem"]);
+    editor.view.dispatch({ selection: { anchor: start }, userEvent: "select" });
+    expect(editor.view.state.selection.main.head).toBe(text.indexOf("A claim"));
+  });
 });
