@@ -896,6 +896,36 @@ test("both rich modes show escaped characters and a one-line abstract as the PDF
   expect(orvu.read("main.tex")).toBe(text);
 });
 
+test("a theorem and a proof written on one line show as theorems in Blocks mode, their bytes unchanged", async ({
+  start,
+}) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{amsthm}",
+    "\\newtheorem{theorem}{Theorem}",
+    "\\begin{document}",
+    String.raw`\begin{theorem}[Bound] A claim.\end{theorem}`,
+    "",
+    String.raw`\begin{proof}Short.\end{proof}`,
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "blocks" });
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.find(".cm-block-qed");
+  const shown = await orvu.browser.execute(() => ({
+    heads: [...document.querySelectorAll(".cm-theorem-title")].map((head) => head.textContent),
+    text: document.querySelector(".cm-content")?.textContent ?? "",
+  }));
+  expect(shown.heads).toEqual(["Theorem", "Proof"]);
+  expect(shown.text).not.toMatch(/\{theorem\}|\{proof\}|\[Bound\]|∙/);
+  await orvu.screenshot("one-line-theorem-blocks");
+  await orvu.press("Ctrl+End");
+  await orvu.press("Ctrl+Home");
+  expect(orvu.read("main.tex")).toBe(text);
+});
+
 test("markup in Blocks mode is a dot, and Visual mode marks a comment and its keys take markup and chips as seen", async ({
   start,
 }) => {

@@ -1,6 +1,7 @@
 // The name of an environment, and the option behind it.
 
 import { type Block, isDisplayDelimiter } from "../blocks/block";
+import { markersInText } from "../blocks/source-lines";
 import type { Change } from "../scan/changes";
 import { isEscaped, skipBlanks, skipBlanksBack } from "../scan/characters";
 import { asArgument } from "./captions";
@@ -12,7 +13,9 @@ function afterBegin(text: string, block: Block): number {
 
 export function renameEnvironment(text: string, block: Block, name: string): Change[] {
   if (block.name === name) return [];
-  return [block.from, block.endFrom].map((line, index) => {
+  // A marker that shares a line with the text stands within the line, not at its start.
+  const { begin, end } = markersInText(text, block);
+  return [begin?.from ?? block.from, end?.from ?? block.endFrom].map((line, index) => {
     const from = skipBlanks(text, line);
     const to = isDisplayDelimiter(block.name) ? from + 2 : text.indexOf("}", from) + 1;
     return { from, to, insert: `\\${index === 0 ? "begin" : "end"}{${name}}` };

@@ -259,6 +259,82 @@ describe("the menu", () => {
     );
   });
 
+  // A theorem written on one line, or with its text on the line of `\begin` or `\end`.
+  test.each([
+    [
+      "\\begin{theorem}A claim.\\end{theorem}",
+      { kind: "theorem", to: "lemma" },
+      "\\begin{lemma}A claim.\\end{lemma}",
+    ],
+    [
+      "\\begin{theorem}[Bound] A claim. \\end{theorem} % kept",
+      { kind: "theorem", to: "remark" },
+      "\\begin{remark}[Bound] A claim. \\end{remark} % kept",
+    ],
+    [
+      "\\begin{lemma}\nA claim.\\end{lemma}",
+      { kind: "theorem", to: "corollary" },
+      "\\begin{corollary}\nA claim.\\end{corollary}",
+    ],
+    [
+      "\\begin{lemma}[N]A claim.\n\\end{lemma}",
+      { kind: "theorem", to: "theorem" },
+      "\\begin{theorem}[N]A claim.\n\\end{theorem}",
+    ],
+    [
+      "\\begin{theorem}A claim.\\end{theorem}",
+      { kind: "name", value: "Bound" },
+      "\\begin{theorem}[Bound]A claim.\\end{theorem}",
+    ],
+    [
+      "\\begin{theorem}[Bound]A claim.\\end{theorem}",
+      { kind: "name", value: "Limit" },
+      "\\begin{theorem}[Limit]A claim.\\end{theorem}",
+    ],
+    [
+      "\\begin{theorem}[Bound] A claim.\\end{theorem}",
+      { kind: "name", value: "" },
+      "\\begin{theorem} A claim.\\end{theorem}",
+    ],
+    [
+      "\\begin{theorem}[Bound] A claim.\\end{theorem}",
+      { kind: "label", value: "main" },
+      "\\begin{theorem}[Bound] \\label{thm:main} A claim.\\end{theorem}",
+    ],
+    [
+      "\\begin{lemma}A claim.\n\\end{lemma}",
+      { kind: "label", value: "main" },
+      "\\begin{lemma}\\label{lem:main} A claim.\n\\end{lemma}",
+    ],
+    [
+      "\\begin{theorem}[Bound]\\label{thm:a} A claim.\\end{theorem}",
+      { kind: "label", value: "" },
+      "\\begin{theorem}[Bound] A claim.\\end{theorem}",
+    ],
+  ] as [string, Operation, string][])("%j edited by %j gives %j", (theorem, op, result) => {
+    const text = paper(`Before.\n\n${theorem}\n\nAfter \\ref{x}.\n`);
+    expect(blockMenu(text, targetOf(text, "A claim").target).title).toMatch(/^(Theorem|Lemma)$/);
+    const body = (paper: string) => paper.slice(paper.indexOf("\\begin{document}"));
+    expect(body(edited(text, "A claim", op))).toBe(body(text.replace(theorem, result)));
+  });
+
+  test("a theorem on one line moves and goes whole", () => {
+    const theorem = "\\begin{lemma}[Drift]A claim.\\end{lemma}";
+    const text = paper(`Before.\n\n${theorem}\n\nAfter.\n`);
+    const { units } = targetOf(text, "A claim");
+    expect(units.map((unit) => text.slice(unit.from, unit.to))).toEqual([
+      "Before.",
+      theorem,
+      "After.",
+    ]);
+    expect(applyChanges(text, moveUnitBy(text, units, text.indexOf("A claim"), -1)!.changes)).toBe(
+      paper(`${theorem}\nBefore.\n\nAfter.\n`),
+    );
+    expect(applyChanges(text, deleteUnit(text, units[1]).changes)).toBe(
+      paper("Before.\n\nAfter.\n"),
+    );
+  });
+
   test("a listing's reference name is made like any other and keeps its prefix", () => {
     const text = paper("\\begin{lstlisting}[language=C]\nx\n\\end{lstlisting}\n");
     const named = edited(text, "\\begin{lstlisting}", { kind: "label", value: " main loop " });
@@ -304,6 +380,7 @@ test("edited documents build", { timeout: TEX_TIMEOUT }, async () => {
       "\\begin{figure}\n  \\centering\n  \\includegraphics{example-image}\n  \\caption{A}\n  \\label{fig:a}\n\\end{figure}\n\n" +
       "\\begin{align}\n  a &= b \\label{eq:a} \\\\ % first\n  c &= d \\label{eq:c}\n\\end{align}\n\n" +
       "\\begin{proof}\nx\n\\end{proof}\n\n\\begin{theorem}\nx\n\\end{theorem}\n\n" +
+      "\\begin{corollary}[Bound]One line.\\end{corollary}\n\n" +
       "\\subsection{Results % note\n}\\label{sec:res}\nSee \\ref{sec:intro}, \\ref{fig:a}, \\ref{eq:a}, \\ref{eq:c}, \\ref{sec:res}.\n",
   );
   text = text.replace(
@@ -314,6 +391,8 @@ test("edited documents build", { timeout: TEX_TIMEOUT }, async () => {
   text = edited(text, "\\includegraphics", { kind: "placement", to: "H" });
   text = edited(text, "\\begin{align}", { kind: "math", to: "gather" });
   text = edited(text, "\\begin{theorem}", { kind: "theorem", to: "lemma" });
+  text = edited(text, "One line", { kind: "theorem", to: "proposition" });
+  expect(text).toContain("\\begin{proposition}[Bound]One line.\\end{proposition}\n");
   text = edited(text, "\\section", { kind: "text", to: "itemize" });
   text = edited(text, "\\subsection", { kind: "text", to: "section" });
   expect(text).toContain("\\usepackage{float}");

@@ -2,6 +2,7 @@
 
 import type { Block } from "../blocks/block";
 import { addLineAfter, removeCommand } from "../block-edits/lines";
+import { markersInText } from "../blocks/source-lines";
 import type { Change } from "../scan/changes";
 import { lineEnd } from "../scan/lines";
 import { readHeading } from "./headings";
@@ -86,5 +87,9 @@ export function setBlockLabel(text: string, block: Block, typed: string): Change
       ];
     return [{ from: label.from, to: label.to, insert: name }];
   }
-  return name ? [addLineAfter(text, block, labelPlace(text, block), `\\label{${name}}`)] : [];
+  if (!name) return [];
+  // Where the text shares the line of `\begin`, the label goes before the text, not after `\end`.
+  const { begin } = markersInText(text, block);
+  if (begin) return [{ from: begin.to, insert: `\\label{${name}} ` }];
+  return [addLineAfter(text, block, labelPlace(text, block), `\\label{${name}}`)];
 }

@@ -157,7 +157,11 @@ describe("what makes a block", () => {
     // Text set apart on the lines of its markers, which no other text shares.
     [tex`\begin{abstract}a\end{abstract} | \begin{quote} | b\end{quote} % c`, "abstract quote"],
     [tex`  \begin{center} c | \end{center} | x \begin{center}d\end{center}`, "center"],
-    [tex`\begin{abstract}a\end{abstract} x | \begin{lemma}b\end{lemma}`, ""],
+    [tex`\begin{abstract}a\end{abstract} x | \begin{lemma}b\end{lemma}`, "lemma"],
+    [
+      tex`\begin{theorem}[N]a\end{theorem} | x \begin{proof}b\end{proof} | \begin{proof}c | \end{proof}`,
+      "theorem proof",
+    ],
     [tex`\begin{quote} | \textbf{half | \begin{center} | \end{quote} % done`, "quote"],
     [tex`\newenvironment{a}{ | \begin{quote} | }{ | \end{quote} | }`, ""],
     [tex`\begin{equation}[x] | a | \end{equation}`, ""],
@@ -199,6 +203,9 @@ describe("what makes a block", () => {
     tex`\begin{abstract}a\end{abstract}`,
     tex`\begin{quote} | b \end{quote} % c`,
     tex`\begin{center}c | \end{center}`,
+    tex`\begin{lemma}[N]a\end{lemma}`,
+    tex`\begin{theorem}[N]\label{t} | b\end{theorem}`,
+    tex`\begin{proof}c | \end{proof}`,
   ])("keeps the parts of %j in order, its text for a body", (text) => {
     const [block] = blocksOf(text);
     const { from, beginTo, headTo, bodyFrom, bodyTo, footFrom, endFrom, to } = block;
@@ -206,6 +213,22 @@ describe("what makes a block", () => {
     expect(parts).toEqual([...parts].sort((a, b) => a - b));
     expect(lines(text).slice(bodyFrom, bodyTo)).toMatch(/^\\begin.*[abc]|^[abc]/s);
   });
+
+  it.each([
+    [tex`\begin{theorem}[Bound] A claim.\end{theorem}`, { text: "Bound" }, null],
+    [
+      tex`\begin{theorem}[Bound]\label{t} | A claim.\end{theorem}`,
+      { text: "Bound" },
+      { text: "t" },
+    ],
+    [tex`\begin{lemma}\label{l} A [claim].\end{lemma}`, null, { text: "l" }],
+    [tex`\begin{lemma} | [claim]\end{lemma}`, null, null],
+  ])(
+    "reads the name and label of the theorem %j, its text on a marker's line",
+    (text, option, label) => {
+      expect(blocksOf(text)[0]).toMatchObject({ option, label });
+    },
+  );
 
   it.each([
     [

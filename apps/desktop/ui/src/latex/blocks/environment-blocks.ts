@@ -144,18 +144,23 @@ function addContent(scanner: Scanner, node: Construct, block: Block): void {
   if (block.family === "figure") addGraphic(scanner, node, block);
 }
 
-/** The kinds of text that TeX sets apart as well when it shares a line with `\begin` or `\end`. */
-const SET_APART: readonly BlockFamily[] = ["abstract", "quote", "center"];
+/**
+ * The kinds of text that TeX sets apart as well when it shares a line with `\begin` or `\end`:
+ * a theorem starts its paragraph with its head, whatever line its text begins on.
+ */
+const SET_APART: readonly BlockFamily[] = ["abstract", "quote", "center", "theorem"];
 
 /**
- * The block of an abstract, quote or centred text that shares a line with `\begin` or `\end`, as
- * `\begin{abstract}Text.\end{abstract}`: such a line is body, with the marker in it. Null unless
- * the environment has its lines to itself.
+ * The block of an abstract, quote, centred text or theorem that shares a line with `\begin` or
+ * `\end`, as `\begin{abstract}Text.\end{abstract}`: such a line is body, with the marker in it
+ * (and a theorem's name). Null unless the environment has its lines to itself.
  */
 function readSetApartInLines(scanner: Scanner, node: Construct, family: BlockFamily): Block | null {
   const { text } = scanner;
+  const theorem = family === "theorem";
   const lines = ownLines(text, node);
-  const opening = ownLine(text, { from: node.from, to: node.contentFrom });
+  const head = theorem ? readOpening(scanner, node, family) : null;
+  const opening = theorem ? head?.lines : ownLine(text, { from: node.from, to: node.contentFrom });
   const closing = ownLine(text, { from: node.contentTo, to: node.to });
   if (!lines || (opening && closing)) return null;
   const block = newBlock(family, node.name, lines);
@@ -168,6 +173,11 @@ function readSetApartInLines(scanner: Scanner, node: Construct, family: BlockFam
     block.bodyTo = closing.from - 1;
     block.footFrom = closing.from;
     block.endFrom = closing.from;
+  }
+  if (theorem) {
+    block.option = spanOf(head ? head.option : argumentOnLine(scanner, node.contentFrom, "["));
+    block.label = spanOf(head?.label);
+    addContent(scanner, node, block);
   }
   return block;
 }

@@ -1,9 +1,7 @@
 import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
-import { skipBlanks } from "@/latex/scan/characters";
-import { commentStart } from "@/latex/scan/comments";
-import { lineStart } from "@/latex/scan/lines";
 import { blockTitle, type Block, type BlockFamily } from "@/latex/blocks/block";
+import { markersInText, type Markers } from "@/latex/blocks/source-lines";
 import { bodyOf, type Drawing, type Painter } from "../drawing";
 import { captionLine, captionOf, type Caption } from "../widgets/caption";
 import { BlockWidget } from "../widgets/widget";
@@ -54,26 +52,14 @@ export function drawFrame(drawing: Drawing, block: Block): void {
 }
 
 /**
- * Hides `\begin{…}` and `\end{…}` where they share a line with the block's text: at the start of
- * its first line, and at the end of its last one before a comment.
+ * Hides `\begin{…}` and `\end{…}` where they share a line with the block's text. The cursor keeps
+ * behind `\begin{…}`, so that what is typed at the start of the text goes into the block.
  */
-export function hideMarkersInText(drawing: Drawing, block: Block): void {
-  const { text } = drawing;
-  if (block.bodyFrom === block.from) {
-    const from = skipBlanks(text, block.from);
-    const begin = `\\begin{${block.name}}`;
-    if (text.startsWith(begin, from))
-      drawing.gap({ from, to: skipBlanks(text, from + begin.length) });
-  }
-  if (block.bodyTo === block.to) {
-    const line = text.slice(lineStart(text, block.to), block.to);
-    const comment = commentStart(line);
-    const code = comment < 0 ? line : line.slice(0, comment);
-    const end = `\\end{${block.name}}`;
-    const at = code.trimEnd().length - end.length;
-    const from = block.to - line.length + at;
-    if (at >= 0 && text.startsWith(end, from)) drawing.gap({ from, to: from + end.length });
-  }
+export function hideMarkersInText(drawing: Drawing, block: Block): Markers {
+  const markers = markersInText(drawing.text, block);
+  if (markers.begin) drawing.marker(markers.begin);
+  if (markers.end) drawing.gap(markers.end);
+  return markers;
 }
 
 /** An abstract, or a float whose content shows as LaTeX. */

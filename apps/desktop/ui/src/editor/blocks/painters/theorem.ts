@@ -6,6 +6,7 @@ import { nameSet, skipBlanks } from "@/latex/scan/characters";
 import { bodyOf, type Drawing, type Painter } from "../drawing";
 import { editBlockOf, enterBlock } from "../runtime";
 import { numberOf } from "../widgets/caption";
+import { hideMarkersInText } from "./captioned";
 import { displayOf, fieldContent, type Display } from "../widgets/display";
 import { inlineField } from "../widgets/inline-field";
 import { DataWidget } from "../widgets/widget";
@@ -86,12 +87,17 @@ export const paintTheorem: Painter = (drawing, block) => {
   };
   const [startsWithBlock, endsWithBlock] = innerBlockAtEdges(drawing, block);
   drawing.head(block, startsWithBlock ? new TheoremHead(head, "div") : null);
+  // On a line shared with the text, the head and the end mark take the markers' places.
+  const { begin, end } = hideMarkersInText(drawing, block);
   if (!startsWithBlock) {
-    drawing.insert(skipBlanks(drawing.text, block.bodyFrom), new TheoremHead(head, "span"), -1);
+    const at = begin?.to ?? skipBlanks(drawing.text, block.bodyFrom);
+    drawing.insert(at, new TheoremHead(head, "span"), -1);
   }
   const classes = classNames("cm-block-theorem", { "cm-block-italic": ITALIC.has(block.base) });
   drawing.styleLines(bodyOf(block), classes);
-  if (proof && !endsWithBlock) drawing.insert(block.bodyTo, new EndOfProof(null, "span"), 1);
+  if (proof && !endsWithBlock) {
+    drawing.insert(end?.from ?? block.bodyTo, new EndOfProof(null, "span"), 1);
+  }
   drawing.foot(block, proof && endsWithBlock ? new EndOfProof(null, "div") : null);
   return true;
 };

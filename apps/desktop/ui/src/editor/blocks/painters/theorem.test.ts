@@ -1,0 +1,54 @@
+// @vitest-environment jsdom
+import { openEditor } from "@test/editor";
+import { describe, expect, it } from "vitest";
+
+const texts = (selector: string) =>
+  [...document.querySelectorAll(selector)].map((node) => node.textContent);
+
+describe.each(["blocks", "visual"] as const)("a theorem in %s mode", (mode) => {
+  // Each as TeX prints it: its head starts the text, whatever lines the markers stand on.
+  const THEOREMS = [
+    ["\\begin{theorem}", "On its own lines.", "\\end{theorem}"],
+    ["\\begin{theorem}On one line.\\end{theorem}"],
+    ["\\begin{lemma}[Drift] Named on one line. \\end{lemma} % checked"],
+    ["\\begin{lemma}", "Before the foot.\\end{lemma}"],
+    ["\\begin{proof}After the head.", "\\end{proof}"],
+  ];
+
+  it("shows its head and its text, and none of its markup", async () => {
+    const body = THEOREMS.map((theorem) => [...theorem, "", "Between."].join("\n"));
+    const preamble =
+      "\\documentclass{article}\n\\usepackage{amsthm}\n\\newtheorem{theorem}{Theorem}\n\\newtheorem{lemma}[theorem]{Lemma}\n";
+    const text = `${preamble}\\begin{document}\n${body.join("\n")}\n\\end{document}\n`;
+    const { editor } = await openEditor({ "main.tex": text }, mode);
+    editor.view.dispatch({ selection: { anchor: text.length } });
+    await expect.poll(() => texts(".cm-theorem-title")).toHaveLength(THEOREMS.length);
+    expect(texts(".cm-theorem-title")).toEqual(["Theorem", "Theorem", "Lemma", "Lemma", "Proof"]);
+    expect(texts(".cm-theorem-name.cm-block-filled")).toEqual(["Drift"]);
+    expect(document.querySelectorAll(".cm-block-qed")).toHaveLength(1);
+    const shown = texts(".cm-line.cm-block-theorem").join("\n");
+    for (const words of [
+      "On its own lines.",
+      "On one line.",
+      "Named on one line.",
+      "Before the foot.",
+      "After the head.",
+    ])
+      expect(shown).toContain(words);
+    expect(document.querySelector(".cm-content")?.textContent).not.toMatch(
+      /theorem\}|lemma\}|proof\}|\[Drift\]|∙/,
+    );
+    expect(editor.view.state.doc.toString()).toBe(text);
+  });
+
+  it("keeps a cursor at the start of a one-line theorem behind its markup", async () => {
+    const line = "\\begin{theorem}[Bound] A claim.\\end{theorem}";
+    const text = `\\documentclass{article}\n\\begin{document}\nBefore.\n\n${line}\n\\end{document}\n`;
+    const { editor } = await openEditor({ "main.tex": text }, mode);
+    const start = text.indexOf(line);
+    editor.view.dispatch({ selection: { anchor: start - 1 } });
+    await expect.poll(() => texts(".cm-theorem-title")).toEqual(["Theorem"]);
+    editor.view.dispatch({ selection: { anchor: start }, userEvent: "select" });
+    expect(editor.view.state.selection.main.head).toBe(text.indexOf("A claim"));
+  });
+});
