@@ -1,9 +1,10 @@
 import { inlineInclude } from "../outline/inline-file";
 import { scanFile } from "../outline/file-scan";
 import { resolveInclude } from "../outline/include-target";
+import { applyChanges, type Change } from "../scan/changes";
 import { findBeginDocument } from "../scan/document";
 
-/** Files that read each other in a circle end at the first one read again; this ends a chain. */
+/** More files than any preamble reads; a file brought in many times over is read no more after it. */
 const MOST_INPUTS = 64;
 
 /** The text of a project file; null for one that can't be read. */
@@ -29,8 +30,7 @@ async function readInputs(
   const inputs = scanFile(preamble).includes.filter(
     ({ command, target }) => command === "input" && !target.includes("\\"),
   );
-  let result = "";
-  let copied = 0;
+  const changes: Change[] = [];
   for (const include of inputs) {
     const path = resolveInclude(include.target, root);
     if (path === null || reading.chain.includes(path) || reading.budget <= 0) continue;
@@ -40,9 +40,7 @@ async function readInputs(
     reading.chain.push(path);
     const inner = await readInputs(included, root, read, reading);
     reading.chain.pop();
-    const change = inlineInclude(text, include, inner);
-    result += text.slice(copied, change.from) + change.insert;
-    copied = change.to;
+    changes.push(inlineInclude(text, include, inner));
   }
-  return result + text.slice(copied);
+  return applyChanges(text, changes);
 }
