@@ -8,7 +8,7 @@ import { findBeginDocument } from "../scan/document";
 const MOST_INPUTS = 64;
 
 /** The text of a project file; null for one that can't be read. */
-export type ReadFile = (path: string) => Promise<string | null>;
+export type ReadFile = (path: string) => string | null;
 
 /**
  * The main file `root`'s text with every `\input` of its preamble replaced by the text of the
@@ -16,16 +16,16 @@ export type ReadFile = (path: string) => Promise<string | null>;
  * starts. Commented-out inputs, targets made of macros and files that can't be read stay as
  * written; the document's body is left as it is.
  */
-export function withPreambleInputs(text: string, root: string, read: ReadFile): Promise<string> {
+export function withPreambleInputs(text: string, root: string, read: ReadFile): string {
   return readInputs(text, root, read, { chain: [root], budget: MOST_INPUTS });
 }
 
-async function readInputs(
+function readInputs(
   text: string,
   root: string,
   read: ReadFile,
   reading: { chain: string[]; budget: number },
-): Promise<string> {
+): string {
   const preamble = text.slice(0, findBeginDocument(text)?.from ?? text.length);
   const inputs = scanFile(preamble).includes.filter(
     ({ command, target }) => command === "input" && !target.includes("\\"),
@@ -35,10 +35,10 @@ async function readInputs(
     const path = resolveInclude(include.target, root);
     if (path === null || reading.chain.includes(path) || reading.budget <= 0) continue;
     reading.budget--;
-    const included = await read(path);
+    const included = read(path);
     if (included === null) continue;
     reading.chain.push(path);
-    const inner = await readInputs(included, root, read, reading);
+    const inner = readInputs(included, root, read, reading);
     reading.chain.pop();
     changes.push(inlineInclude(text, include, inner));
   }

@@ -104,12 +104,12 @@ describe("the layout of an export", () => {
       "paper/numbering.tex": "\\input{settings}\n\\setcounter{secnumdepth}{-1}\n",
       "paper/chapter.tex": "\\setcounter{secnumdepth}{-2}\n",
     };
-    const read = (path: string) => Promise.resolve(files[path] ?? null);
+    const read = (path: string) => files[path] ?? null;
     const main = (preamble: string) =>
       `\\documentclass{article}\n${preamble}\\begin{document}\n\\input{chapter}\n\\end{document}\n`;
 
-    it("takes the numbering and the citation style from them", async () => {
-      const text = await withPreambleInputs(main("\\input{settings}\n"), "paper/main.tex", read);
+    it("takes the numbering and the citation style from them", () => {
+      const text = withPreambleInputs(main("\\input{settings}\n"), "paper/main.tex", read);
       expect(layoutFacts(text)).toMatchObject({
         numberSections: false,
         citations: "authorYear",
@@ -117,8 +117,8 @@ describe("the layout of an export", () => {
       });
     });
 
-    it("reads each file once on a chain, and the body's files not at all", async () => {
-      const text = await withPreambleInputs(
+    it("reads each file once on a chain, and the body's files not at all", () => {
+      const text = withPreambleInputs(
         main("\\input{settings} % layout\n\\input{missing}\n"),
         "paper/main.tex",
         read,
@@ -127,8 +127,8 @@ describe("the layout of an export", () => {
       expect(text).toBe(main(`\\input{settings}\n${settings} % layout\n\\input{missing}\n`));
     });
 
-    it("reads no input that is commented out or in the body", async () => {
-      const text = await withPreambleInputs(main("%\\input{settings}\n"), "paper/main.tex", read);
+    it("reads no input that is commented out or in the body", () => {
+      const text = withPreambleInputs(main("%\\input{settings}\n"), "paper/main.tex", read);
       expect(layoutFacts(text)).toMatchObject({ numberSections: true, citations: "numeric" });
     });
   });

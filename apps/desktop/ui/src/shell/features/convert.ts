@@ -19,11 +19,9 @@ const EXPORTS: Partial<Record<ActionId, ExportFormat>> = {
 };
 
 /** The main file as the export dialog reads its layout: with the files its preamble inputs. */
-async function layoutText({ project, buffers }: Session, root: string): Promise<string> {
-  const read = (path: string) =>
-    project.isEditable(path) ? buffers.read(path).catch(() => null) : Promise.resolve(null);
+async function layoutText({ project, buffers, sources }: Session, root: string): Promise<string> {
   const text = buffers.text(root) ?? (await projectService.readText(project.dir, root));
-  return withPreambleInputs(text, root, read);
+  return withPreambleInputs(text, root, (path) => sources.text(path));
 }
 
 function openExport({ session, dialogs }: Workspace, format: ExportFormat): Promise<void> {
