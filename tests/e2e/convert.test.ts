@@ -295,6 +295,38 @@ test("what an export can't keep is named, and nothing else", async ({ start }) =
   await shoot(orvu, "convert-export-lost");
 });
 
+test("the export takes numbering and citation style also from a file the preamble inputs", async ({
+  start,
+}) => {
+  const orvu = await start({
+    project: {
+      "main.tex": String.raw`\documentclass{article}
+\input{settings}
+\addbibresource{refs.bib}
+%\setcounter{secnumdepth}{3}
+\begin{document}
+\section{Start}
+See \cite{ada}.
+\printbibliography
+\end{document}
+`,
+      "settings.tex": String.raw`\usepackage[style=authoryear]{biblatex}
+\setcounter{secnumdepth}{-1}
+`,
+      "refs.bib": "@book{ada, title={Notes on the Engine}, author={Ada Lovelace}, year={1843}}\n",
+    },
+    env: WITH_PANDOC,
+  });
+  await orvu.waitForText("Start");
+  await openFromPalette(orvu, "Export as Word document");
+  await orvu.waitForText(
+    "Citations follow the author and year style, like in the PDF.",
+    DIALOG,
+    60_000,
+  );
+  expect(await (await orvu.control("Number sections")).isSelected()).toBe(false);
+});
+
 /** The Pandoc runs among the program's children. */
 function pandocRuns(orvu: Orvu): number[] {
   return runsOf(orvu.process.pid, "pandoc");

@@ -1,6 +1,7 @@
 import type { ExportInspection, ExportOptions, ImportResult } from "@/bridge/convert";
 import type { PandocStatus } from "@/bridge/pandoc";
 import { writePresetLine } from "@/latex/generated-regions";
+import { withPreambleInputs } from "@/latex/preamble/inputs";
 import { describe, expect, it, test, vi } from "vitest";
 import { deferred } from "@test/deferred";
 import {
@@ -77,8 +78,59 @@ describe("the layout of an export", () => {
       false,
       null,
     ],
+    [
+      "a commented-out negative secnumdepth",
+      `%\\setcounter{secnumdepth}{-1}\n${ARTICLE}`,
+      "Cambria",
+      11,
+      true,
+      null,
+    ],
+    [
+      "a negative secnumdepth set again",
+      `\\setcounter{secnumdepth}{-1}\n\\setcounter {secnumdepth} {2}\n${ARTICLE}`,
+      "Cambria",
+      11,
+      true,
+      null,
+    ],
   ])("%s", (_, text, font, fontSize, numberSections, presetName) => {
     expect(layoutFacts(text)).toMatchObject({ font, fontSize, numberSections, presetName });
+  });
+
+  describe("with the files that the preamble inputs", () => {
+    const files: Record<string, string> = {
+      "paper/settings.tex": "\\input{numbering}\n\\usepackage[style=authoryear]{biblatex}\n",
+      "paper/numbering.tex": "\\input{settings}\n\\setcounter{secnumdepth}{-1}\n",
+      "paper/chapter.tex": "\\setcounter{secnumdepth}{-2}\n",
+    };
+    const read = (path: string) => files[path] ?? null;
+    const main = (preamble: string) =>
+      `\\documentclass{article}\n${preamble}\\begin{document}\n\\input{chapter}\n\\end{document}\n`;
+
+    it("takes the numbering and the citation style from them", () => {
+      const text = withPreambleInputs(main("\\input{settings}\n"), "paper/main.tex", read);
+      expect(layoutFacts(text)).toMatchObject({
+        numberSections: false,
+        citations: "authorYear",
+        citationStyleName: "the author and year style",
+      });
+    });
+
+    it("reads each file once on a chain, and the body's files not at all", () => {
+      const text = withPreambleInputs(
+        main("\\input{settings} % layout\n\\input{missing}\n"),
+        "paper/main.tex",
+        read,
+      );
+      const settings = "\\setcounter{secnumdepth}{-1}\n\\usepackage[style=authoryear]{biblatex}";
+      expect(text).toBe(main(`\\input{settings}\n${settings} % layout\n\\input{missing}\n`));
+    });
+
+    it("reads no input that is commented out or in the body", () => {
+      const text = withPreambleInputs(main("%\\input{settings}\n"), "paper/main.tex", read);
+      expect(layoutFacts(text)).toMatchObject({ numberSections: true, citations: "numeric" });
+    });
   });
 
   it("names the layout in the hint of Orvu's Word styles", () => {

@@ -9,6 +9,8 @@ import { count } from "@/kit/format";
 import { documentFamily } from "@/latex/presets/document-family";
 import { normaliseValues } from "@/latex/presets/options";
 import { readPresetRecord } from "@/latex/presets/record";
+import { Scanner } from "@/latex/scan/scanner";
+import { blankInert } from "@/latex/scan/verbatim";
 import catalogue from "./formats.json";
 
 export interface FormatEntry {
@@ -28,7 +30,7 @@ export function formatEntry(id: ExportFormat): FormatEntry {
 const DEFAULT_FONT = "Cambria";
 const DEFAULT_SIZE = 11;
 
-/** What the main file's layout says about an export. */
+/** What the main file's layout, with the files that its preamble inputs, says about an export. */
 export interface LayoutFacts {
   numberSections: boolean;
   font: string;
@@ -56,6 +58,19 @@ function fontOf(presetId: string, options: Record<string, string>): WordFont {
   };
 }
 
+/** TeX numbers no heading once `secnumdepth` is negative; the last setting counts. */
+function numbersSections(text: string): boolean {
+  let depth = "";
+  for (const { args } of new Scanner(text, { code: blankInert(text) }).commands(
+    "setcounter",
+    "mm",
+  )) {
+    if (args[0].code.trim() === "secnumdepth") depth = args[1].code.trim();
+  }
+  return !depth.startsWith("-");
+}
+
+/** `rootText` is the main file's text with its preamble's inputs read in place. */
 export function layoutFacts(rootText: string): LayoutFacts {
   const family = documentFamily(rootText);
   const named = ["authoryear", "numeric", "alphabetic"].includes(family.id);
@@ -67,7 +82,7 @@ export function layoutFacts(rootText: string): LayoutFacts {
   if (!record) {
     return {
       ...citation,
-      numberSections: !rootText.includes("\\setcounter{secnumdepth}{-"),
+      numberSections: numbersSections(rootText),
       font: DEFAULT_FONT,
       fontSize: DEFAULT_SIZE,
       presetName: null,

@@ -3,6 +3,7 @@ import { readBibEntries, type BibEntry } from "@/latex/bibtex/entries";
 import { isGermanDocument } from "@/latex/citations/german";
 import { citationsInOrder, mentionsIn, type Mention } from "@/latex/citations/citation-order";
 import { listedOnce } from "@/latex/citations/reference-list";
+import { withPreambleInputs } from "@/latex/preamble/inputs";
 import type { CitationFamily } from "@/latex/presets/citation-styles";
 import type { CiteCommands } from "@/latex/citations/in-text";
 import { citeCommands, documentFamily } from "@/latex/presets/document-family";
@@ -57,7 +58,8 @@ export class References {
     this.citing = $derived.by(() => {
       const current = latexTexts();
       const root = project.root;
-      const main = current.get(root ?? "") ?? "";
+      const read = (path: string) => current.get(path) ?? null;
+      const main = root === null ? "" : withPreambleInputs(read(root) ?? "", root, read);
       // Without a main file, the open files stand in its place, in an order of their own.
       const files = root === null ? buffers.all.map(({ path }) => path).sort() : [root];
       const cited = files.flatMap((file) =>

@@ -56,6 +56,30 @@ describe("the citations' order", () => {
   });
 });
 
+describe("the citations' style", () => {
+  it("is also set by a file that the preamble inputs, and not by a commented-out input", async () => {
+    const main = (preamble: string) =>
+      `\\documentclass{article}\n${preamble}\\begin{document}\n\\input{body}\n\\end{document}\n`;
+    const files = {
+      "paper/settings.tex":
+        "\\usepackage[ngerman]{babel}\n\\usepackage[style=authoryear]{biblatex}\n",
+      "paper/body.tex": "\\usepackage[style=alphabetic]{biblatex}\n",
+    };
+    for (const [preamble, family, german] of [
+      ["\\input{settings}\n", "authoryear", true],
+      ["%\\input{settings}\n", "numeric", false],
+    ] as const) {
+      const { session } = await openSession({ ...files, "paper/main.tex": main(preamble) });
+      const { citing } = session.references;
+      expect([citing.family.id, citing.commands, citing.german]).toEqual([
+        family,
+        german ? "biblatex" : "latex",
+        german,
+      ]);
+    }
+  });
+});
+
 describe("the bibliography writer", () => {
   it("creates refs.bib beside the main file, and loses neither of two additions", async () => {
     const { core, session } = await openSession({ "paper/main.tex": MAIN });

@@ -3,6 +3,8 @@ import { pickFile, pickFolder } from "@/bridge/dialogs";
 import { failureText } from "@/bridge/failure";
 import { projectService } from "@/bridge/project";
 import { notices } from "@/kit/notices.svelte";
+import { withPreambleInputs } from "@/latex/preamble/inputs";
+import type { Session } from "@/session/session.svelte";
 import type { ActionId } from "@/settings/actions";
 import { IMPORT_PICKERS, importKind, type ImportKind } from "@/panels/convert/importer.svelte";
 import type { App } from "../app.svelte";
@@ -16,8 +18,14 @@ const EXPORTS: Partial<Record<ActionId, ExportFormat>> = {
   "export-epub": "epub",
 };
 
+/** The main file as the export dialog reads its layout: with the files its preamble inputs. */
+async function layoutText({ project, buffers, sources }: Session, root: string): Promise<string> {
+  const text = buffers.text(root) ?? (await projectService.readText(project.dir, root));
+  return withPreambleInputs(text, root, (path) => sources.text(path));
+}
+
 function openExport({ session, dialogs }: Workspace, format: ExportFormat): Promise<void> {
-  const { project, buffers } = session;
+  const { project } = session;
   const root = project.root;
   if (root === null) return Promise.resolve();
   return dialogs.open(
@@ -25,7 +33,7 @@ function openExport({ session, dialogs }: Workspace, format: ExportFormat): Prom
     async () => ({
       dir: project.dir,
       root,
-      rootText: buffers.text(root) ?? (await projectService.readText(project.dir, root)),
+      rootText: await layoutText(session, root),
       projectName: project.name,
       format,
       prepare: () => saveBeforeExport(session),
