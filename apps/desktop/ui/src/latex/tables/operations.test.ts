@@ -367,9 +367,9 @@ describe("cell display", () => {
     ["\\mail x", [{ text: "\\mail ", muted: true }, { text: "x" }]],
     // A macro takes a control sequence without braces as its argument, as TeX does.
     [
-      "\\comando\\G\\ARG{letter}",
+      "\\comando\\G\\comando'\\ARG{letter}",
       [
-        { text: "\\G{", mono: true, muted: false },
+        { text: "\\G'{", mono: true, muted: false },
         { text: "letter", mono: false },
         { text: "}", mono: true, muted: false },
       ],

@@ -216,13 +216,20 @@ class Reader {
 
   /**
    * The `count` arguments of a macro of the document at `at`, each a group or, as TeX takes it, a
-   * control sequence without braces; null when one is missing.
+   * control sequence or a character other than a letter without braces; null when one is missing.
    */
   macroArgs(at: number, count: number, to: number): [string[], number] | null {
     const found: string[] = [];
     while (found.length < count) {
       while (at < to && /\s/.test(this.text[at])) at++;
-      const end = this.text[at] === "{" ? this.close(at) : commandNameEnd(this.text, at);
+      const end =
+        this.text[at] === "{"
+          ? this.close(at)
+          : this.text[at] === "\\"
+            ? commandNameEnd(this.text, at)
+            : at < to && !/[a-zA-Z%}]/.test(this.text[at])
+              ? at + 1
+              : -1;
       if (end < 0 || end > to) return null;
       found.push(
         this.text[at] === "{" ? this.text.slice(at + 1, end - 1) : this.text.slice(at, end),

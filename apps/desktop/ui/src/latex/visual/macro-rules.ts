@@ -141,15 +141,16 @@ function valueMacro(
 }
 
 /**
- * The arguments of a use of `definition`: groups, or as TeX takes them, control sequences without
- * braces too (`\\cs\\name`). A letter without braces is more likely a use still being typed.
+ * The arguments of a use of `definition`: groups, or as TeX takes them, control sequences and other
+ * characters without braces too (`\\cs\\name`, `\\cs'`). A letter without braces is more likely a
+ * use still being typed.
  */
 function useArguments(scanner: Scanner, position: number, definition: Definition) {
   const shape = shapeOf(definition);
   const braced = scanner.arguments(position, shape.replaceAll("t", "m"));
   if (braced || !shape.includes("t")) return braced;
   const read = scanner.arguments(position, shape);
-  const isWhole = (argument: Argument) => "{\\".includes(scanner.code[argument.from]);
+  const isWhole = (argument: Argument) => !/[a-zA-Z%]/.test(scanner.code[argument.from]);
   return read?.args.every(isWhole) ? read : null;
 }
 

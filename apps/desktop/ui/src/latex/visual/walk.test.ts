@@ -65,13 +65,13 @@ describe("what is shown", () => {
 \def\ARG#1{\texttt{\char123}#1\texttt{\char125}}
 \newcommand*\pack[1]{\textsf{\slshape#1}}
 \def\V{\rule{0pt}{2.5ex}}
-\comando\G\ARG{x} \pack{teubner}\V. \pack b`,
+\comando\G\ARG{x} \pack{teubner}\V. \pack b \comando'\ a`,
       tex`See:
 comando\expandafter\texttt\expandafter{\string#1}
 ARG\texttt{\char123}#1\texttt{\char125}
 pack\textsf{\slshape#1}
 V
-\G{x} teubner. <command> b`,
+\G{x} teubner. <command> b ' a`,
     ],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
     [tex`\ifcase 5 A\or B\else \emph{C}\fi.`, "C."],
