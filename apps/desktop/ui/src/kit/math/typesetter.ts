@@ -13,12 +13,29 @@ export interface MathStyle {
 
 const cache = new BoundedCache<string, string | null>(600);
 
+interface Expander {
+  mode: string;
+  popToken(): { text: string };
+}
+
+const ESCAPED = new Set("{}#$%&_");
+
+/** `\string\name` prints the name with its backslash, which the typesetter doesn't know of itself. */
+function string(expander: Expander): string {
+  const { text } = expander.popToken();
+  const slash = expander.mode === "math" ? "\\backslash " : "\\textbackslash{}";
+  if (!text.startsWith("\\") || text.length === 1) return ESCAPED.has(text) ? `\\${text}` : text;
+  const name = text.slice(1);
+  if (/^[a-zA-Z@]/.test(name)) return slash + name;
+  return slash + (name === "\\" ? slash : ESCAPED.has(name) ? `\\${name}` : name);
+}
+
 function render(latex: string, { display, macros, fallback }: MathStyle): string | null {
   try {
     return katex.renderToString(latex, {
       displayMode: display,
       // `\gdef` writes into the macros, which would leak from one formula into the next.
-      macros: { ...macros },
+      macros: { "\\string": string as (expander: object) => string, ...macros },
       throwOnError: fallback !== undefined,
       errorColor: "var(--err)",
       output: "html",

@@ -70,10 +70,14 @@ const MATH_DEFINITIONS = new Set([
 /** The macros for the math typesetter: replacement texts by name, with its backslash. */
 export function mathMacros(text: string): Record<string, string> {
   const macros: Record<string, string> = {};
-  for (const { command, kind, name, star, bodies } of findDefinitions(text)) {
+  for (const site of findDefinitions(text)) {
+    const { command, kind, name, star, bodies } = site;
     const key = `\\${name}`;
     if (kind === "operator") macros[key] = `\\operatorname${star ? "*" : ""}{${bodies[0].code}}`;
-    else if (MATH_DEFINITIONS.has(command) && !(command === "providecommand" && key in macros))
+    else if (
+      (MATH_DEFINITIONS.has(command) || (kind === "def" && definesMacro(site))) &&
+      !(command === "providecommand" && key in macros)
+    )
       macros[key] = mathBody(bodies[0].code);
   }
   return macros;

@@ -80,6 +80,17 @@ it("gives the math typesetter a document's macro of raised boxes as it can draw 
   expect(draw).not.toThrow();
 });
 
+it("gives the math typesetter a document's \\def macros too, those with delimited parameters not", () => {
+  const text = tex`\def\ARG#1{\texttt{\char123}#1\texttt{\char125}}
+\def\R{\mathbb{R}}
+\def\g#1.{\textit{#1}}`;
+  const macros = mathMacros(text);
+  expect(Object.keys(macros)).toEqual(["\\ARG", "\\R"]);
+  const drawn = katex.renderToString(tex`\hbox{\ARG{name}} \R`, { macros, throwOnError: true });
+  expect(drawn).toContain('<span class="mord texttt">{</span>');
+  expect(drawn).toContain('<span class="mord mathbb">R</span>');
+});
+
 it("reads no definition in verbatim text, and lets no address cut one short", () => {
   const text = tex`\begin{verbatim}
 \newcommand{\x}{shown}

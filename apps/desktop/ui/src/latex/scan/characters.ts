@@ -78,3 +78,18 @@ export function commandNameAt(text: string, position: number): string | null {
 export function nameSet(names: string): ReadonlySet<string> {
   return new Set(names.trim().split(/\s+/));
 }
+
+/**
+ * `\char` and a character code as TeX reads one: decimal, `'` octal or `"` hex, with the blank that
+ * ends the number, or `` ` `` and the character.
+ */
+export const CHAR_CODE = String.raw`\\char\s*(?:(?:(\d+)|'([0-7]+)|"([0-9A-F]+)) ?|\`\\?([^]))`;
+
+/** The character that a `CHAR_CODE` match prints. */
+export function printedCharacter([, decimal, octal, hex, given]: readonly (
+  string | undefined
+)[]): string {
+  if (given !== undefined) return given;
+  const code = decimal ? Number(decimal) : octal ? parseInt(octal, 8) : parseInt(hex ?? "", 16);
+  return code > 0x10ffff ? "" : String.fromCodePoint(code);
+}

@@ -365,6 +365,16 @@ describe("cell display", () => {
     ["\\url{http://sea.org/~ada}", [{ text: "http://sea.org/~ada", mono: true, muted: false }]],
     ["\\href{http://sea.org}{Sea}", [{ text: "Sea", mono: false, muted: false }]],
     ["\\mail x", [{ text: "\\mail ", muted: true }, { text: "x" }]],
+    // A macro takes a control sequence without braces as its argument, as TeX does.
+    [
+      "\\comando\\G\\comando'\\ARG{letter}",
+      [
+        { text: "\\G'{", mono: true, muted: false },
+        { text: "letter", mono: false },
+        { text: "}", mono: true, muted: false },
+      ],
+    ],
+    ["\\char'173\\char\"7D \\char`\\% \\string\\x\\string~", [{ text: "{}% \\x~", muted: false }]],
     // Accents and letters as TeX prints them; the blank after `\}` is printed, after `\ss` not.
     [
       String.raw`M\"uller \c{c}a \ss e \~{} 5\} x`,
@@ -372,7 +382,9 @@ describe("cell display", () => {
     ],
   ])("reads %j", (content, pieces) => {
     const mail = "\\href{mailto:#1}{\\texttt{#1}}";
-    const macros = (name: string) => ({ empty: "", lang: "1", mail })[name];
+    const comando = "\\expandafter\\texttt\\expandafter{\\string#1}";
+    const ARG = "\\texttt{\\char123}#1\\texttt{\\char125}";
+    const macros = (name: string) => ({ empty: "", lang: "1", mail, comando, ARG })[name];
     expect(cellPieces(content, macros)).toMatchObject(pieces);
   });
 

@@ -6,6 +6,7 @@ import {
   readInteger,
   type Condition,
 } from "../scan/conditionals";
+import { CHAR_CODE, commandNameEnd, matchAt, printedCharacter } from "../scan/characters";
 import { substitute } from "../scan/expansion";
 import { printedLetterAt } from "../scan/accents";
 import type { Range } from "../scan/ranges";
@@ -211,6 +212,31 @@ class Reader {
       at = end;
     }
     return [found, at, last];
+  }
+
+  /**
+   * The `count` arguments of a macro of the document at `at`, each a group or, as TeX takes it, a
+   * control sequence or a character other than a letter without braces; null when one is missing.
+   */
+  macroArgs(at: number, count: number, to: number): [string[], number] | null {
+    const found: string[] = [];
+    while (found.length < count) {
+      while (at < to && /\s/.test(this.text[at])) at++;
+      const end =
+        this.text[at] === "{"
+          ? this.close(at)
+          : this.text[at] === "\\"
+            ? commandNameEnd(this.text, at)
+            : at < to && !/[a-zA-Z%}]/.test(this.text[at])
+              ? at + 1
+              : -1;
+      if (end < 0 || end > to) return null;
+      found.push(
+        this.text[at] === "{" ? this.text.slice(at + 1, end - 1) : this.text.slice(at, end),
+      );
+      at = end;
+    }
+    return [found, at];
   }
 
   text_(text: string, style: Style, muted = false): void {
@@ -435,12 +461,29 @@ class Reader {
       const after = this.conditional(name, at, end, to, style);
       if (after !== null) return after;
     }
+    if (name === "char") {
+      const code = matchAt(CHARACTER, this.text, at);
+      if (code && at + code[0].length <= to) {
+        this.text_(printedCharacter(code), style);
+        return at + code[0].length;
+      }
+    }
+    // `\string` prints the control sequence after it as it is written.
+    if (name === "string" && end < to) {
+      const next = Math.min(to, this.text[end] === "\\" ? commandNameEnd(this.text, end) : end + 1);
+      this.text_(this.text.slice(end, next), style);
+      return next;
+    }
     if (IGNORED.has(name)) return end;
     const macro = isWord ? this.macros(name) : undefined;
     const arity = macro === undefined ? 0 : macroArity(macro);
-    const given = arity > 0 ? this.args(end, "m".repeat(arity), to) : null;
+    const given = arity > 0 ? this.macroArgs(end, arity, to) : null;
     if (arity > 0 && !given) return muted(end);
-    const body = given && macro !== undefined ? substitute(macro, given[0]) : macro;
+    // What `\expandafter` reorders, a cell shows in the same order.
+    const body = (given && macro !== undefined ? substitute(macro, given[0]) : macro)?.replace(
+      EXPANDAFTER,
+      "",
+    );
     if (given) end = given[1];
     if (body !== undefined && this.expansions < 64) {
       this.expansions++;
@@ -467,6 +510,9 @@ class Reader {
     return muted(stop);
   }
 }
+
+const CHARACTER = new RegExp(CHAR_CODE, "y");
+const EXPANDAFTER = /\\expandafter(?![a-zA-Z@])\s*/g;
 
 /** How many arguments a macro's body takes: its highest parameter. */
 function macroArity(body: string): number {

@@ -14,6 +14,12 @@ it.each([
   // `\string` prints a command's name, and `\@gobble` takes its backslash.
   ["\\cs{\\expandafter\\@gobble\\string\\cite}", "\\cs{cite}"],
   ["\\texttt{\\string\\x}", "\\texttt{\\textbackslash{}x}"],
+  // `\char` prints the character of its code, in TeX's notations of a number.
+  [
+    "\\texttt{\\char123}x\\texttt{\\char92}\\char`\\~",
+    "\\texttt{\\{}x\\texttt{\\textbackslash{}}\\textasciitilde{}",
+  ],
+  ["\\char'173 a\\char\"7D\\char 38", "\\{a\\}\\&"],
 ])("%j prints as %j", (body, printed) => {
   expect(printedBody(body)).toBe(printed);
 });

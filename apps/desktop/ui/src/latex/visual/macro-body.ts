@@ -1,4 +1,5 @@
 // What a macro's body prints, for showing it in the text: its spacing and font commands print nothing.
+import { CHAR_CODE, printedCharacter } from "../scan/characters";
 
 /** A length as TeX reads one after `\kern`: a number with its unit, or a register. */
 const LENGTH = String.raw`-?\s*(?:\d*\.?\d+\s*(?:true\s*)?(?:em|ex|pt|mm|cm|in|bp|pc|sp|mu|dd|cc)|(?:\\[a-zA-Z@]+){1,2})`;
@@ -33,8 +34,24 @@ export function printedBody(body: string): string {
     .replace(new RegExp(`(?:${SILENT.source})[ \\t\\n]*`, "g"), "")
     .replace(STRING, (_, gobbled: string | undefined, name: string) =>
       gobbled ? name : `\\textbackslash{}${name}`,
-    );
+    )
+    .replace(CHARACTER, (...match) => escapedCharacter(printedCharacter(match)));
 }
+
+const CHARACTER = new RegExp(CHAR_CODE, "g");
+
+/** The character as text of LaTeX, so that a brace or a backslash that `\char` prints shows. */
+function escapedCharacter(character: string): string {
+  const named = NAMED_CHARACTERS[character];
+  if (named) return `\\${named}{}`;
+  return /[{}#$%&_]/.test(character) ? `\\${character}` : character;
+}
+
+const NAMED_CHARACTERS: Record<string, string> = {
+  "\\": "textbackslash",
+  "~": "textasciitilde",
+  "^": "textasciicircum",
+};
 
 /** `\string\name` prints the name with its backslash; `\@gobble` before it takes the backslash. */
 const STRING = /(\\@gobble\s*)?\\string\s*\\([a-zA-Z@]+|[^a-zA-Z@\s])/g;

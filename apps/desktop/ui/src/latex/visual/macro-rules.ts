@@ -140,11 +140,24 @@ function valueMacro(
   });
 }
 
+/**
+ * The arguments of a use of `definition`: groups, or as TeX takes them, control sequences and other
+ * characters without braces too (`\\cs\\name`, `\\cs'`). A letter without braces is more likely a
+ * use still being typed.
+ */
+function useArguments(scanner: Scanner, position: number, definition: Definition) {
+  const shape = shapeOf(definition);
+  const braced = scanner.arguments(position, shape.replaceAll("t", "m"));
+  if (braced || !shape.includes("t")) return braced;
+  const read = scanner.arguments(position, shape);
+  const isWhole = (argument: Argument) => !/[a-zA-Z%]/.test(scanner.code[argument.from]);
+  return read?.args.every(isWhole) ? read : null;
+}
+
 export const userMacro: Rule = (walker, start, scope) => {
   // A macro inside another's body shows what it prints too; fragments stop a few levels down.
   const definition = walker.definitions?.get(start.name);
-  const read =
-    definition && walker.far.arguments(start.to, shapeOf(definition).replaceAll("t", "m"));
+  const read = definition && useArguments(walker.far, start.to, definition);
   if (!definition || !read) return null;
   const use = { ...start, ...read, star: false };
   if (definition.arity === 0) return valueMacro(walker, use, definition, scope);

@@ -58,6 +58,21 @@ describe("what is shown", () => {
       tex`\usepackage[ngerman]{babel}\begin{document}äß„a ‚b‘“\end{document}`,
     ],
     [tex`\newcommand{\mode}{1}\ifcase\mode A\or B\ifx\fi\else C\fi.`, "B."],
+    // A document's own macros print what TeX prints: `\char` codes, `\string`, an unbraced argument.
+    [
+      tex`See:
+\def\comando#1{\expandafter\texttt\expandafter{\string#1}}
+\def\ARG#1{\texttt{\char123}#1\texttt{\char125}}
+\newcommand*\pack[1]{\textsf{\slshape#1}}
+\def\V{\rule{0pt}{2.5ex}}
+\comando\G\ARG{x} \pack{teubner}\V. \pack b \comando'\ a`,
+      tex`See:
+comando\expandafter\texttt\expandafter{\string#1}
+ARG\texttt{\char123}#1\texttt{\char125}
+pack\textsf{\slshape#1}
+V
+\G{x} teubner. <command> b ' a`,
+    ],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
     [tex`\ifcase 5 A\or B\else \emph{C}\fi.`, "C."],
     [tex`\def\lang{en}\ifthenelse{\equal{\lang}{en}}{Hi}{\emph{Hallo}} you`, "Hi you"],

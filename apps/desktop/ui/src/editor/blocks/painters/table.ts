@@ -7,6 +7,7 @@ import { BoundedCache } from "@/latex/scan/bounded-cache";
 import { lineEnd } from "@/latex/scan/lines";
 import type { Range } from "@/latex/scan/ranges";
 import { lineChanges } from "@/latex/tables/line-changes";
+import type { Definitions } from "@/latex/readers/definitions";
 import type { MacroLookup } from "@/latex/tables/pieces";
 import {
   neededPackages,
@@ -15,6 +16,7 @@ import {
   writeTable,
   type Table,
 } from "@/latex/tables/table";
+import type { ProjectDefinitions } from "@/session/structure/definitions";
 import { editorHost, projectData } from "../../context";
 import { dispatchWithNeeds } from "../../preamble-needs";
 import { documentText } from "../../source/syntax";
@@ -80,15 +82,17 @@ export function floatGrids(text: string, block: Block): GridPlacement[] {
   return placements;
 }
 
-const lookups = new WeakMap<Readonly<Record<string, string>>, MacroLookup>();
+const lookups = new WeakMap<Definitions, { macros: object; lookup: MacroLookup }>();
 
-/** The macros that cells show by their bodies; one lookup per set of macros. */
-function macroLookup(macros: Readonly<Record<string, string>>): MacroLookup {
-  let lookup = lookups.get(macros);
-  if (!lookup) {
-    lookup = (name) => macros[`\\${name}`];
-    lookups.set(macros, lookup);
-  }
+/**
+ * The macros that cells show by their bodies, one lookup per set of definitions: those of the
+ * document, `\def` too, and then the macros given to the math typesetter.
+ */
+function macroLookup({ definitions, macros }: ProjectDefinitions): MacroLookup {
+  const known = lookups.get(definitions);
+  if (known?.macros === macros) return known.lookup;
+  const lookup: MacroLookup = (name) => definitions.get(name)?.body ?? macros[`\\${name}`];
+  lookups.set(definitions, { macros, lookup });
   return lookup;
 }
 
@@ -165,7 +169,7 @@ class TableGridWidget extends WidgetType {
     return {
       table,
       centered: this.data.centered,
-      macros: macroLookup(view.state.facet(projectData).macros),
+      macros: macroLookup(view.state.facet(projectData)),
       apply: (next) => {
         if (view.state.readOnly) return false;
         const from = this.#place(view, root, source);
