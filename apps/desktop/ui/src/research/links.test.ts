@@ -1,18 +1,8 @@
 import { describe, expect, it } from "vitest";
-import type { CardEntry } from "@/bridge/research";
 import { connected, connectionNote, disconnected, withConnectionNote } from "./links";
+import { cardEntry } from "@test/cards";
 
-const card = (id: string, fields: Partial<CardEntry> = {}): CardEntry => ({
-  id,
-  path: `${id}.md`,
-  kind: "note",
-  note: "",
-  created: "",
-  topics: [],
-  connections: [],
-  connectionNotes: {},
-  ...fields,
-});
+const card = cardEntry;
 
 describe("connections", () => {
   it("are kept by the first card, with a tidied note, and made once a pair", () => {

@@ -1,17 +1,9 @@
 import { expect, test } from "vitest";
 import type { CardEntry, Placement } from "@/bridge/research";
 import { cardsOutsideView } from "./outside-view";
+import { cardEntry } from "@test/cards";
 
-const card = (id: string): CardEntry => ({
-  id,
-  path: `${id}.md`,
-  kind: "note",
-  note: "",
-  created: "",
-  topics: [],
-  connections: [],
-  connectionNotes: {},
-});
+const card = (id: string): CardEntry => cardEntry(id);
 
 const view = { x: 0, y: 0, width: 1000, height: 700 };
 const cards = ["a", "b", "unplaced"].map(card);

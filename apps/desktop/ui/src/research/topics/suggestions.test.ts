@@ -4,6 +4,7 @@ import { emptyLayout } from "../layout";
 import { layoutGraph } from "../graph-layout";
 import { buildModel, type TopicSource } from "./model";
 import { boardSuggestions, cardSuggestions, linkReason, suggestedTopics } from "./suggestions";
+import { cardEntry } from "@test/cards";
 
 const source = (id: string, title: string, topics: string[] = []): TopicSource => ({
   id,
@@ -53,16 +54,7 @@ describe("suggested connections", () => {
 });
 
 describe("the graph's layout", () => {
-  const card = (id: string): CardEntry => ({
-    id,
-    path: `${id}.md`,
-    kind: "note",
-    note: id,
-    created: "",
-    topics: [],
-    connections: [],
-    connectionNotes: {},
-  });
+  const card = (id: string): CardEntry => cardEntry(id, { note: id });
 
   it("is the same for the same input, and keeps the nodes apart", () => {
     const cards = ["a", "b", "c", "d", "e", "f"].map(card);

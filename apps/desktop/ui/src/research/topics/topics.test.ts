@@ -7,6 +7,7 @@ import { cleanProposalName } from "./proposal-names";
 import { cleanPageText } from "./sources";
 import { tidyByTopic, TopicGrouper } from "./tidy";
 import { wordKey, wordRuns } from "./tokens";
+import { cardEntry } from "@test/cards";
 
 const source = (id: string, title: string, fields: Partial<TopicSource> = {}): TopicSource => ({
   id,
@@ -129,17 +130,7 @@ describe("proposal names", () => {
 });
 
 describe("tidy by topic", () => {
-  const card = (id: string, title: string): CardEntry => ({
-    id,
-    path: `${id}.md`,
-    kind: "note",
-    created: "",
-    title,
-    topics: [],
-    connections: [],
-    connectionNotes: {},
-    note: "",
-  });
+  const card = (id: string, title: string): CardEntry => cardEntry(id, { title });
 
   it("says why when one card or none is loose, and doesn't group", async () => {
     const grouper = new TopicGrouper();
