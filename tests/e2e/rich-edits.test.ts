@@ -88,6 +88,23 @@ for (const mode of MODES) {
   });
 }
 
+test.for(MODES)(
+  "in %s mode no key reaches \\end{document} or what follows it",
+  async (mode, { start }) => {
+    const orvu = await start({ project: { "main.tex": PAPER } });
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+    await orvu.find(".cm-editor.cm-focused");
+    // Ctrl+End stops on \end{document}: Delete there, and Backspace or Delete that would join its
+    // line onto the text, change nothing.
+    await orvu.press("Ctrl+End", "Delete", "Delete", "Ctrl+End", "Backspace");
+    await orvu.press("Ctrl+End", "ArrowUp", "End", "Delete");
+    // What is pasted at the body's end goes before it.
+    await orvu.press("Ctrl+A", "Ctrl+C", "Ctrl+End", "ArrowUp", "End", "Ctrl+V", "Ctrl+S");
+    await expectSaved(orvu, "main.tex", PAPER.replace(BODY, BODY + BODY));
+  },
+);
+
 const EMPTY = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
 
 for (const mode of MODES) {
