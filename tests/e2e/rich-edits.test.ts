@@ -88,6 +88,23 @@ for (const mode of MODES) {
   });
 }
 
+test.for(MODES)(
+  "in %s mode no key reaches \\end{document} or what follows it",
+  async (mode, { start }) => {
+    const orvu = await start({ project: { "main.tex": PAPER } });
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.waitForText("Tides", ".cm-page-header .cm-header-title");
+    await orvu.find(".cm-editor.cm-focused");
+    // Ctrl+End stops on \end{document}: Delete there, and Backspace or Delete that would join its
+    // line onto the text, change nothing.
+    await orvu.press("Ctrl+End", "Delete", "Delete", "Ctrl+End", "Backspace");
+    await orvu.press("Ctrl+End", "ArrowUp", "End", "Delete");
+    // What is pasted at the body's end goes before it.
+    await orvu.press("Ctrl+A", "Ctrl+C", "Ctrl+End", "ArrowUp", "End", "Ctrl+V", "Ctrl+S");
+    await expectSaved(orvu, "main.tex", PAPER.replace(BODY, BODY + BODY));
+  },
+);
+
 const EMPTY = "\\documentclass{article}\n\\begin{document}\n\n\\end{document}\n";
 
 for (const mode of MODES) {
@@ -385,3 +402,73 @@ test("a footnote over several lines in Blocks mode shows its text as the text ar
   expect(await shown()).not.toMatch(/\\(?:tool|footnote)\b/);
   expect(orvu.read("main.tex")).toBe(main);
 });
+
+/** Where in the window the far right of the line that shows `word` is. */
+function lineEndPoint(orvu: Orvu, word: string): Promise<{ x: number; y: number }> {
+  return orvu.browser.execute((wanted: string) => {
+    const lines = document.querySelectorAll(".cm-editor .cm-content > .cm-line");
+    const line = [...lines].find((candidate) => candidate.textContent?.includes(wanted));
+    if (!line) throw new Error(`no line shows ${wanted}`);
+    const box = line.getBoundingClientRect();
+    return { x: Math.round(box.right - 4), y: Math.round(box.top + box.height / 2) };
+  }, word);
+}
+
+async function clickAt(orvu: Orvu, point: { x: number; y: number }): Promise<void> {
+  await orvu.browser
+    .action("pointer")
+    .move({ ...point, origin: "viewport" })
+    .down()
+    .up()
+    .perform();
+}
+
+/** Lines whose text hidden markup closes, the word that finds each, and what typing gives. */
+const ONE_LINERS = [
+  ["\\begin{center}Centred\\end{center}", "Centred", "Centred123\\end{center}"],
+  ["\\begin{quote}Quoted\\end{quote}", "Quoted", "Quoted123\\end{quote}"],
+  ["\\begin{theorem}Claim\\end{theorem}", "Claim", "Claim123\\end{theorem}"],
+  ["\\begin{abstract}Short\\end{abstract}", "Short", "Short123\\end{abstract}"],
+  ["\\begin{itemize}\n  \\item One\n  \\item Two\\end{itemize}", "Two", "Two123\\end{itemize}"],
+  ["\\section{Heading}", "Heading", "\\section{Heading123}"],
+  ["\\subsection{Labelled}\\label{sec:l}", "Labelled", "\\subsection{Labelled123}"],
+] as const;
+
+test.for(MODES)(
+  "in %s mode the end of a line keeps what is typed inside the markup that it hides",
+  async (mode, { start }) => {
+    const body = ONE_LINERS.map(([source]) => source).join("\n\n");
+    const main = [
+      "\\documentclass{article}",
+      "\\usepackage{amsthm}",
+      "\\newtheorem{theorem}{Theorem}",
+      "\\begin{document}",
+      body,
+      "",
+      "Last.",
+      "\\end{document}",
+      "",
+    ].join("\n");
+    const orvu = await start({ project: { "main.tex": main } });
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
+    for (const [, word] of ONE_LINERS) {
+      // A click beyond the line's end, a step off the line and back, End from within the text.
+      await clickAt(orvu, await lineEndPoint(orvu, word));
+      await orvu.type("1");
+      await orvu.press("ArrowRight", "ArrowLeft");
+      await orvu.type("2");
+      await clickAt(orvu, await pointAt(orvu, word, 1));
+      await orvu.press("End");
+      await orvu.type("3");
+    }
+    await orvu.press("Ctrl+S");
+    const wanted = ONE_LINERS.reduce(
+      (text, [source, , typed]) =>
+        text.replace(source, source.replace(typed.replace("123", ""), typed)),
+      main,
+    );
+    await expectSaved(orvu, "main.tex", wanted);
+    await waitForPdf(orvu, "Centred123", "Claim123", "Heading123");
+  },
+);

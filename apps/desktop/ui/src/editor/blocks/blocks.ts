@@ -5,6 +5,7 @@ import { claimedNodes, drawnSpans } from "../inline/spans";
 import { cellBinding } from "../tables/cell-binding";
 import { blockCursor } from "./block-cursor";
 import { blockKeys } from "./block-keys";
+import { keepDocumentEnd } from "./document-end";
 import { searchClear, searchReveal } from "../source/find/state";
 import {
   blockField,
@@ -63,5 +64,6 @@ export function blockEditing(): Extension {
     typingShortcuts,
     blockKeys(),
     blockCursor,
+    keepDocumentEnd,
   ];
 }

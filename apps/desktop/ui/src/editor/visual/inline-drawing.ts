@@ -28,8 +28,7 @@ import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
 import { widget } from "../inline/widget";
 import { commandNameAt, skipBlanks } from "@/latex/scan/characters";
-import { commentStart } from "@/latex/scan/comments";
-import { labelsHeading, onlyLabels } from "@/latex/visual/heading-labels";
+import { labelsHeading } from "@/latex/visual/heading-labels";
 import { markupLabel } from "@/latex/visual/markup-label";
 import { LINE_BREAK, quietPieces, testedEnd } from "@/latex/visual/quiet-markup";
 import { collapsedBlanks } from "./collapsed-blanks";
@@ -44,6 +43,7 @@ import {
   openedLines,
 } from "./folded-lines";
 import { cardOf, hoverCards } from "./hover-cards";
+import { closingMarkup } from "./closing-markup";
 import { editFormulaAt, mathInput } from "./math-input";
 import { quietLines } from "./quiet-lines";
 import { revealOnPress } from "./reveal-press";
@@ -58,7 +58,7 @@ import { searchFinding } from "./search-finding";
 import { openFootnotePopover } from "../inline/footnote-popover";
 import { openDefinition, openMacroPopover } from "../inline/macro-popover";
 import { openReferencePopover } from "../inline/reference-popover";
-import { itemsOf, itemsWithin, rereadItems, visualItems } from "./visual-items";
+import { itemsWithin, rereadItems, visualItems } from "./visual-items";
 import { blocksGroupStyle } from "@/latex/visual/declarations";
 import { declaredStyle, headingClasses, wrapClass } from "./looks";
 
@@ -887,31 +887,6 @@ function redrawn(update: ViewUpdate, mode: RichMode, drawn: Drawn): Drawn | null
   };
 }
 
-/**
- * A click at the end of a heading's line, after its labels, lands at the end of its title, where
- * the user means to go on writing.
- */
-const clickAfterHeading = EditorState.transactionFilter.of((transaction) => {
-  const { selection } = transaction;
-  if (!transaction.isUserEvent("select.pointer") || transaction.docChanged || !selection)
-    return transaction;
-  if (selection.ranges.length > 1 || !selection.main.empty) return transaction;
-  const { startState: state } = transaction;
-  const { head } = selection.main;
-  const line = state.doc.lineAt(head);
-  const rest = state.sliceDoc(head, line.to);
-  const comment = commentStart(rest);
-  if ((comment < 0 ? rest : rest.slice(0, comment)).trim()) return transaction;
-  for (const item of itemsOf(state)) {
-    if (item.from > head) break;
-    if (item.kind !== "wrap" || item.level === null || item.from < line.from || item.to > head)
-      continue;
-    if (onlyLabels(state.sliceDoc(item.to, head)) && head !== item.contentTo)
-      return [transaction, { selection: { anchor: item.contentTo }, sequential: true }];
-  }
-  return transaction;
-});
-
 /** The inline layer of a rich mode. */
 export function inlineDrawing(mode: RichMode): Extension {
   const plugin = ViewPlugin.fromClass(
@@ -977,5 +952,5 @@ export function inlineDrawing(mode: RichMode): Extension {
         ]
       : // A press holds the drawing here too, so that a drag selects what the pointer passes.
         [hoverCards(true), multiLineSetups(), headingEnter(), frozenHeadsOf()];
-  return [visualItems, plugin, clickAfterHeading, root];
+  return [visualItems, plugin, closingMarkup(mode), root];
 }

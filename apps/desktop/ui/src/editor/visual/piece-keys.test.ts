@@ -59,6 +59,7 @@ describe("the arrow keys, Backspace and Delete in visual mode", () => {
     ["Is |\\emph{xy} now", "Delete", 1, "Is |\\emph{y} now", ""],
     ["See~|now", "Backspace", 1, "See|now", ""],
     ["See \\frob{x}| now", "Backspace", 1, "See \\frob{x} now", "\\frob{x}"],
+    ["\\section{Title|}\n\n\\subsection{Next}", "ArrowRight", 1, "|\\subsection{Next}", ""],
   ] as const)("%s, %s pressed %i times, gives %s", async (line, key, times, result, selected) => {
     expect(await pressIn(line, key, times)).toEqual({ line: result, selected });
   });

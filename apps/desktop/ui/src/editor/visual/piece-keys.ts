@@ -7,6 +7,7 @@
 import { EditorSelection, findClusterBreak, Prec, type Extension } from "@codemirror/state";
 import { type DecorationSet, EditorView, keymap } from "@codemirror/view";
 import type { Range } from "@/latex/scan/ranges";
+import { foldAround } from "./folded-lines";
 import { revealItem } from "./typed-ranges";
 import { moveLine } from "./vertical-motion";
 import { itemsWithin } from "./visual-items";
@@ -134,7 +135,10 @@ function step(
     at = forward ? piece.to : piece.from;
   }
   if (at === main.head) return false;
-  const head = stopped ? at : (beyond(view, at, forward) ?? at);
+  const next = stopped ? at : (beyond(view, at, forward) ?? at);
+  // One character beyond may be the first of hidden lines, which the cursor crosses whole.
+  const fold = foldAround(state, next);
+  const head = fold ? fold[forward ? "to" : "from"] : next;
   view.dispatch({
     selection: extend ? EditorSelection.single(main.anchor, head) : EditorSelection.cursor(head),
     scrollIntoView: true,
