@@ -11,6 +11,7 @@ import { fileSetup, projectData } from "../context";
 import { isMainFile } from "../preamble-needs";
 import { documentText } from "../source/syntax";
 import { carriedRendering, changedBlocks } from "./changed-blocks";
+import { blocksNaming, changedLabels } from "./changed-labels";
 import { blockChoices } from "./choices";
 import { Drawing, type MathPreview } from "./drawing";
 import { preambleState, showsHeader } from "./header/visibility";
@@ -113,6 +114,7 @@ function nextInputs(value: BlockState, { changes, effects, newSelection }: Trans
   return { revealed, preview };
 }
 
+/** Whether anything but the project's data asks for the blocks to be drawn anew. */
 function drawsDifferently(value: BlockState, inputs: Inputs, transaction: Transaction): boolean {
   const { startState, state, effects } = transaction;
   return (
@@ -121,9 +123,30 @@ function drawsDifferently(value: BlockState, inputs: Inputs, transaction: Transa
     effects.some((effect) => effect.is(refreshBlocks) || effect.is(revealBlocks)) ||
     startState.field(blockChoices) !== state.field(blockChoices) ||
     showsHeader(startState) !== showsHeader(state) ||
-    startState.facet(projectData) !== state.facet(projectData) ||
     startState.facet(fileSetup) !== state.facet(fileSetup)
   );
+}
+
+/**
+ * The blocks drawn again for new numbers of `labels`: those that name one. The others keep their
+ * widgets, so that the editor compares and lays out only what shows a new number.
+ */
+function redrawNaming(
+  state: EditorState,
+  rendering: Rendering,
+  inputs: Inputs,
+  labels: ReadonlySet<string>,
+): Rendering {
+  if (labels.size === 0) return rendering;
+  let redrawn = rendering;
+  let reached = -1;
+  for (const named of blocksNaming(rendering.blocks, documentText(state), labels)) {
+    if (named.from <= reached) continue;
+    const span = withHidersOf(redrawn, named);
+    redrawn = spliceRendering(redrawn, span, draw(state, redrawn, inputs, span));
+    reached = span.to;
+  }
+  return redrawn;
 }
 
 /** `span` widened to every block that has hidden something within it, and to those around them. */
@@ -156,21 +179,24 @@ function redrawChanged(
   return spliceRendering(base, span, draw(state, base, inputs, span));
 }
 
+const NO_LABELS: ReadonlySet<string> = new Set();
+
 function nextRendering(value: BlockState, inputs: Inputs, transaction: Transaction): Rendering {
   const { reader, rendering } = value;
-  const { state, docChanged } = transaction;
+  const { startState, state, docChanged } = transaction;
   const kept = docChanged ? shifted(rendering, transaction) : rendering;
-  const same = !drawsDifferently(value, inputs, transaction);
+  const [dataBefore, data] = [startState.facet(projectData), state.facet(projectData)];
+  const labels = dataBefore === data ? NO_LABELS : changedLabels(dataBefore, data);
+  const same = labels !== null && !drawsDifferently(value, inputs, transaction);
   if (kept && same) {
-    return docChanged || transaction.selection ? followSelection(state, kept, inputs) : kept;
+    const numbered = kept === NOTHING_DRAWN ? kept : redrawNaming(state, kept, inputs, labels);
+    const moved = docChanged || transaction.selection;
+    return moved ? followSelection(state, numbered, inputs) : numbered;
   }
   if (same && rendering !== NOTHING_DRAWN) {
     const blocks = reader.read(documentText(state));
-    return followSelection(
-      state,
-      redrawChanged(state, rendering, blocks, inputs, transaction),
-      inputs,
-    );
+    const redrawn = redrawChanged(state, rendering, blocks, inputs, transaction);
+    return followSelection(state, redrawNaming(state, redrawn, inputs, labels), inputs);
   }
   const current = kept && kept !== NOTHING_DRAWN;
   return drawAll(state, current ? kept.blocks : reader.read(documentText(state)), inputs);
