@@ -15,7 +15,13 @@ import { blocksNaming, changedLabels } from "./changed-labels";
 import { blockChoices } from "./choices";
 import { Drawing, type MathPreview } from "./drawing";
 import { preambleState, showsHeader } from "./header/visibility";
-import { answerOf, mapRendering, NOTHING_DRAWN, spliceRendering } from "./rendering";
+import {
+  answerOf,
+  mapRendering,
+  NOTHING_DRAWN,
+  spliceRendering,
+  spliceRenderings,
+} from "./rendering";
 import type { Rendering } from "./rendering";
 
 /** Draws one block and answers whether it is drawn. `revealed` asks for its source. */
@@ -42,23 +48,34 @@ interface BlockState extends Inputs {
   reader: BlockReader;
 }
 
-function draw(state: EditorState, base: Rendering, inputs: Inputs, span: Range): Rendering {
+/** Draws the blocks that start in `spans`, which are sorted and disjoint, and the text there. */
+function draw(
+  state: EditorState,
+  base: Rendering,
+  inputs: Inputs,
+  spans: readonly Range[],
+): Rendering {
   const [paint] = state.facet(blockPainter);
   const drawing = new Drawing(state, base.blocks, inputs.preview);
   const drawn = base.drawn.slice();
-  const start = Math.max(span.from, isMainFile(state) ? state.field(preambleState).end : 0);
+  const body = isMainFile(state) ? state.field(preambleState).end : 0;
+  const inBody = spans
+    .map(({ from, to }) => ({ from: Math.max(from, body), to }))
+    .filter(({ from, to }) => from <= to);
+  let at = 0;
   base.blocks.forEach((block, index) => {
-    if (block.from < start || block.from > span.to) return;
+    while (at < inBody.length && inBody[at].to < block.from) at++;
+    if (at === inBody.length || block.from < inBody[at].from) return;
     const shown = drawing.begin(index) && (block.parent < 0 || drawn[block.parent]);
     drawn[index] = shown && paint(drawing, block, inputs.revealed.includes(block.from));
   });
   for (const paintText of state.facet(textPainter))
-    paintText(drawing, { from: start, to: span.to });
+    for (const span of inBody) paintText(drawing, span);
   return drawing.finish(drawn);
 }
 
 function drawAll(state: EditorState, blocks: readonly Block[], inputs: Inputs): Rendering {
-  return draw(state, { ...NOTHING_DRAWN, blocks }, inputs, { from: 0, to: state.doc.length });
+  return draw(state, { ...NOTHING_DRAWN, blocks }, inputs, [{ from: 0, to: state.doc.length }]);
 }
 
 /** `range` widened to the outermost blocks that it reaches. */
@@ -79,7 +96,7 @@ function followSelection(state: EditorState, rendering: Rendering, inputs: Input
   const from = stale.reduce((least, watch) => Math.min(least, watch.from), Infinity);
   const to = stale.reduce((most, watch) => Math.max(most, watch.to), 0);
   const span = withWholeBlocks(rendering.blocks, { from, to });
-  return spliceRendering(rendering, span, draw(state, rendering, inputs, span));
+  return spliceRendering(rendering, span, draw(state, rendering, inputs, [span]));
 }
 
 function onlyChange({ changes }: Transaction): Required<Change> | null {
@@ -138,15 +155,18 @@ function redrawNaming(
   labels: ReadonlySet<string>,
 ): Rendering {
   if (labels.size === 0) return rendering;
-  let redrawn = rendering;
-  let reached = -1;
+  const spans: Range[] = [];
   for (const named of blocksNaming(rendering.blocks, documentText(state), labels)) {
-    if (named.from <= reached) continue;
-    const span = withHidersOf(redrawn, named);
-    redrawn = spliceRendering(redrawn, span, draw(state, redrawn, inputs, span));
-    reached = span.to;
+    const last = spans.at(-1);
+    if (last && named.from <= last.to) continue;
+    const span = withHidersOf(rendering, named);
+    while (spans.length > 0 && span.from <= (spans.at(-1) as Range).to) {
+      const joined = spans.pop() as Range;
+      [span.from, span.to] = [Math.min(span.from, joined.from), Math.max(span.to, joined.to)];
+    }
+    spans.push(span);
   }
-  return redrawn;
+  return spliceRenderings(rendering, spans, draw(state, rendering, inputs, spans));
 }
 
 /** `span` widened to every block that has hidden something within it, and to those around them. */
@@ -176,7 +196,7 @@ function redrawChanged(
   const change = changedBlocks(rendering.blocks, blocks, changes);
   const base = carriedRendering(rendering, blocks, change, changes);
   const span = withHidersOf(base, change.span);
-  return spliceRendering(base, span, draw(state, base, inputs, span));
+  return spliceRendering(base, span, draw(state, base, inputs, [span]));
 }
 
 const NO_LABELS: ReadonlySet<string> = new Set();
