@@ -25,7 +25,8 @@ export function changedLabels(before: ProjectData, after: ProjectData): Set<stri
     ...[...after.definitions.values()].map(({ body }) => body),
     ...Object.values(after.macros),
   ];
-  const inMacro = bodies.some((body) => [...changed].some((label) => body.includes(label)));
+  const labels = [...changed];
+  const inMacro = bodies.some((body) => labels.some((label) => body.includes(label)));
   return inMacro ? null : changed;
 }
 
