@@ -741,6 +741,25 @@ test("headings carry the numbers of the PDF in both rich modes", async ({ start 
   }
 });
 
+test("equations take the numbers that each build prints, in both rich modes", async ({ start }) => {
+  // Only the build knows these numbers: the text alone counts 1 and 2.
+  const preamble = "\\renewcommand{\\theequation}{A.\\arabic{equation}}\n";
+  const equation = (label: string, formula: string) =>
+    `\\begin{equation}\\label{${label}}\n  ${formula}\n\\end{equation}`;
+  const body = `${equation("eq:tide", "a = b")}\nWords between.\n\n${equation("eq:wave", "c = d")}\nLast.`;
+  const orvu = await start({ project: { "main.tex": paper(preamble, body) } });
+  const numbers = () =>
+    orvu.browser.execute(() =>
+      [...document.querySelectorAll(".cm-block-number")].map((number) => number.textContent),
+    );
+  for (const mode of ["blocks", "visual"] as const) {
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.press("Ctrl+End");
+    await expect.poll(numbers, { timeout: 60_000 }).toEqual(["(A.1)", "(A.2)"]);
+  }
+});
+
 test("Tab from a theorem's text goes to its name field, and Escape comes back", async ({
   start,
 }) => {

@@ -11,10 +11,17 @@ import { fileSetup, projectData } from "../context";
 import { isMainFile } from "../preamble-needs";
 import { documentText } from "../source/syntax";
 import { carriedRendering, changedBlocks } from "./changed-blocks";
+import { blocksNaming, changedLabels } from "./changed-labels";
 import { blockChoices } from "./choices";
 import { Drawing, type MathPreview } from "./drawing";
 import { preambleState, showsHeader } from "./header/visibility";
-import { answerOf, mapRendering, NOTHING_DRAWN, spliceRendering } from "./rendering";
+import {
+  answerOf,
+  mapRendering,
+  NOTHING_DRAWN,
+  spliceRendering,
+  spliceRenderings,
+} from "./rendering";
 import type { Rendering } from "./rendering";
 
 /** Draws one block and answers whether it is drawn. `revealed` asks for its source. */
@@ -41,23 +48,34 @@ interface BlockState extends Inputs {
   reader: BlockReader;
 }
 
-function draw(state: EditorState, base: Rendering, inputs: Inputs, span: Range): Rendering {
+/** Draws the blocks that start in `spans`, which are sorted and disjoint, and the text there. */
+function draw(
+  state: EditorState,
+  base: Rendering,
+  inputs: Inputs,
+  spans: readonly Range[],
+): Rendering {
   const [paint] = state.facet(blockPainter);
   const drawing = new Drawing(state, base.blocks, inputs.preview);
   const drawn = base.drawn.slice();
-  const start = Math.max(span.from, isMainFile(state) ? state.field(preambleState).end : 0);
+  const body = isMainFile(state) ? state.field(preambleState).end : 0;
+  const inBody = spans
+    .map(({ from, to }) => ({ from: Math.max(from, body), to }))
+    .filter(({ from, to }) => from <= to);
+  let at = 0;
   base.blocks.forEach((block, index) => {
-    if (block.from < start || block.from > span.to) return;
+    while (at < inBody.length && inBody[at].to < block.from) at++;
+    if (at === inBody.length || block.from < inBody[at].from) return;
     const shown = drawing.begin(index) && (block.parent < 0 || drawn[block.parent]);
     drawn[index] = shown && paint(drawing, block, inputs.revealed.includes(block.from));
   });
   for (const paintText of state.facet(textPainter))
-    paintText(drawing, { from: start, to: span.to });
+    for (const span of inBody) paintText(drawing, span);
   return drawing.finish(drawn);
 }
 
 function drawAll(state: EditorState, blocks: readonly Block[], inputs: Inputs): Rendering {
-  return draw(state, { ...NOTHING_DRAWN, blocks }, inputs, { from: 0, to: state.doc.length });
+  return draw(state, { ...NOTHING_DRAWN, blocks }, inputs, [{ from: 0, to: state.doc.length }]);
 }
 
 /** `range` widened to the outermost blocks that it reaches. */
@@ -78,7 +96,7 @@ function followSelection(state: EditorState, rendering: Rendering, inputs: Input
   const from = stale.reduce((least, watch) => Math.min(least, watch.from), Infinity);
   const to = stale.reduce((most, watch) => Math.max(most, watch.to), 0);
   const span = withWholeBlocks(rendering.blocks, { from, to });
-  return spliceRendering(rendering, span, draw(state, rendering, inputs, span));
+  return spliceRendering(rendering, span, draw(state, rendering, inputs, [span]));
 }
 
 function onlyChange({ changes }: Transaction): Required<Change> | null {
@@ -113,6 +131,7 @@ function nextInputs(value: BlockState, { changes, effects, newSelection }: Trans
   return { revealed, preview };
 }
 
+/** Whether anything but the project's data asks for the blocks to be drawn anew. */
 function drawsDifferently(value: BlockState, inputs: Inputs, transaction: Transaction): boolean {
   const { startState, state, effects } = transaction;
   return (
@@ -121,9 +140,33 @@ function drawsDifferently(value: BlockState, inputs: Inputs, transaction: Transa
     effects.some((effect) => effect.is(refreshBlocks) || effect.is(revealBlocks)) ||
     startState.field(blockChoices) !== state.field(blockChoices) ||
     showsHeader(startState) !== showsHeader(state) ||
-    startState.facet(projectData) !== state.facet(projectData) ||
     startState.facet(fileSetup) !== state.facet(fileSetup)
   );
+}
+
+/**
+ * The blocks drawn again for new numbers of `labels`: those that name one. The others keep their
+ * widgets, so that the editor compares and lays out only what shows a new number.
+ */
+function redrawNaming(
+  state: EditorState,
+  rendering: Rendering,
+  inputs: Inputs,
+  labels: ReadonlySet<string>,
+): Rendering {
+  if (labels.size === 0) return rendering;
+  const spans: Range[] = [];
+  for (const named of blocksNaming(rendering.blocks, documentText(state), labels)) {
+    const last = spans.at(-1);
+    if (last && named.from <= last.to) continue;
+    const span = withHidersOf(rendering, named);
+    while (spans.length > 0 && span.from <= (spans.at(-1) as Range).to) {
+      const joined = spans.pop() as Range;
+      [span.from, span.to] = [Math.min(span.from, joined.from), Math.max(span.to, joined.to)];
+    }
+    spans.push(span);
+  }
+  return spliceRenderings(rendering, spans, draw(state, rendering, inputs, spans));
 }
 
 /** `span` widened to every block that has hidden something within it, and to those around them. */
@@ -153,24 +196,27 @@ function redrawChanged(
   const change = changedBlocks(rendering.blocks, blocks, changes);
   const base = carriedRendering(rendering, blocks, change, changes);
   const span = withHidersOf(base, change.span);
-  return spliceRendering(base, span, draw(state, base, inputs, span));
+  return spliceRendering(base, span, draw(state, base, inputs, [span]));
 }
+
+const NO_LABELS: ReadonlySet<string> = new Set();
 
 function nextRendering(value: BlockState, inputs: Inputs, transaction: Transaction): Rendering {
   const { reader, rendering } = value;
-  const { state, docChanged } = transaction;
+  const { startState, state, docChanged } = transaction;
   const kept = docChanged ? shifted(rendering, transaction) : rendering;
-  const same = !drawsDifferently(value, inputs, transaction);
+  const [dataBefore, data] = [startState.facet(projectData), state.facet(projectData)];
+  const labels = dataBefore === data ? NO_LABELS : changedLabels(dataBefore, data);
+  const same = labels !== null && !drawsDifferently(value, inputs, transaction);
   if (kept && same) {
-    return docChanged || transaction.selection ? followSelection(state, kept, inputs) : kept;
+    const numbered = kept === NOTHING_DRAWN ? kept : redrawNaming(state, kept, inputs, labels);
+    const moved = docChanged || transaction.selection;
+    return moved ? followSelection(state, numbered, inputs) : numbered;
   }
   if (same && rendering !== NOTHING_DRAWN) {
     const blocks = reader.read(documentText(state));
-    return followSelection(
-      state,
-      redrawChanged(state, rendering, blocks, inputs, transaction),
-      inputs,
-    );
+    const redrawn = redrawChanged(state, rendering, blocks, inputs, transaction);
+    return followSelection(state, redrawNaming(state, redrawn, inputs, labels), inputs);
   }
   const current = kept && kept !== NOTHING_DRAWN;
   return drawAll(state, current ? kept.blocks : reader.read(documentText(state)), inputs);

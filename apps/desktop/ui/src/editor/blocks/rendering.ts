@@ -85,32 +85,64 @@ export function mapRendering(
   };
 }
 
-function spliced<Item extends Range>(all: readonly Item[], span: Range, part: readonly Item[]) {
-  const before = all.filter(({ from }) => from < span.from);
-  return before.concat(
-    part,
-    all.filter(({ from }) => from > span.to),
-  );
+/** The first of `spans`, sorted and disjoint, that reaches `from`..`to`, or -1. */
+function spanAt(spans: readonly Range[], from: number, to = from): number {
+  let [low, high] = [0, spans.length];
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (spans[middle].to < from) low = middle + 1;
+    else high = middle;
+  }
+  return low < spans.length && spans[low].from <= to ? low : -1;
 }
 
-/** `rendering` with `part` in the place of all that it drew in `span`. */
-export function spliceRendering(rendering: Rendering, span: Range, part: Rendering): Rendering {
+/** `all` without what starts in `spans`, and with `added` in its place, in the order of `from`. */
+function spliced<Item extends Range>(
+  all: readonly Item[],
+  spans: readonly Range[],
+  added: readonly Item[],
+): Item[] {
+  const kept = all.filter(({ from }) => spanAt(spans, from) < 0);
+  const merged: Item[] = [];
+  let at = 0;
+  for (const item of kept) {
+    while (at < added.length && added[at].from < item.from) merged.push(added[at++]);
+    merged.push(item);
+  }
+  return merged.concat(added.slice(at));
+}
+
+/** `rendering` with `part` in the place of all that it drew in `spans`, sorted and disjoint. */
+export function spliceRenderings(
+  rendering: Rendering,
+  spans: readonly Range[],
+  part: Rendering,
+): Rendering {
+  if (spans.length === 0) return rendering;
   const add = [];
   for (const cursor = part.decorations.iter(); cursor.value; cursor.next()) {
     add.push(cursor.value.range(cursor.from, cursor.to));
   }
+  const pick = <Item extends Range>(of: (drawn: Rendering) => readonly Item[]) =>
+    spliced(of(rendering), spans, of(part));
   return {
     blocks: rendering.blocks,
     drawn: part.drawn,
     decorations: rendering.decorations.update({
-      filterFrom: span.from,
-      filterTo: span.to,
-      filter: () => false,
+      filterFrom: spans[0].from,
+      filterTo: spans[spans.length - 1].to,
+      // What touches a span goes, as the span's part draws it anew.
+      filter: (from, to) => spanAt(spans, from, to) < 0,
       add,
     }),
-    hidden: spliced(rendering.hidden, span, part.hidden),
-    verbatim: spliced(rendering.verbatim, span, part.verbatim),
-    unindented: spliced(rendering.unindented, span, part.unindented),
-    watches: spliced(rendering.watches, span, part.watches),
+    hidden: pick((part) => part.hidden),
+    verbatim: pick((part) => part.verbatim),
+    unindented: pick((part) => part.unindented),
+    watches: pick((part) => part.watches),
   };
+}
+
+/** `rendering` with `part` in the place of all that it drew in `span`. */
+export function spliceRendering(rendering: Rendering, span: Range, part: Rendering): Rendering {
+  return spliceRenderings(rendering, [span], part);
 }

@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
+import { Compartment, EditorState } from "@codemirror/state";
 import { EditorView } from "@codemirror/view";
-import { describe, expect, it, onTestFinished } from "vitest";
+import { describe, expect, it, onTestFinished, vi } from "vitest";
+import { HeaderProvider } from "@/latex/header/header";
 import { findMarkedBlock } from "@/latex/generated-regions";
 import { emptyMeta } from "@/latex/presets/meta";
 import { applyPreset } from "@/latex/presets/apply";
 import { findPreset } from "@/latex/presets/presets";
-import { fileSetup, startPosition } from "../../context";
+import { fileSetup, projectData, startPosition } from "../../context";
 import { searchClear, searchReveal } from "../../source/find/state";
 import { pageHeader } from "./page-header";
 import { preambleState, showPreamble } from "./visibility";
@@ -42,6 +44,32 @@ function commit(element: HTMLElement, text: string): void {
 }
 
 describe("the page header", () => {
+  it("reads the document again for new definitions, not for a build's new numbers", () => {
+    const data = new Compartment();
+    const base = EditorState.create().facet(projectData);
+    const setup = fileSetup.of({
+      path: "main.tex",
+      root: "main.tex",
+      mode: "blocks",
+      nested: false,
+    });
+    const view = new EditorView({
+      doc: DOC,
+      extensions: [setup, data.of(projectData.of(base)), preambleState, pageHeader()],
+    });
+    document.body.append(view.dom);
+    onTestFinished(() => view.destroy());
+    const read = vi.spyOn(HeaderProvider.prototype, "read");
+    onTestFinished(() => read.mockRestore());
+    const numbered = { ...base, labels: new Map([["sec:one", "1"]]) };
+    view.dispatch({ effects: data.reconfigure(projectData.of(numbered)) });
+    expect(read).not.toHaveBeenCalled();
+    const place = { name: "place", arity: 0, body: "Kiel", path: "macros.tex", offset: 0, line: 1 };
+    const definitions = new Map([["place", place]]);
+    view.dispatch({ effects: data.reconfigure(projectData.of({ ...numbered, definitions })) });
+    expect(read).toHaveBeenCalled();
+  });
+
   it("stands in for the preamble of the main file only", () => {
     const view = editor();
     expect(field(view, "title")?.textContent).toBe("Tides");

@@ -104,13 +104,19 @@ function touchesHeader(value: HeaderState, transaction: Transaction): boolean {
   );
 }
 
+/** Of the project's data the header reads the definitions and the bibliography files alone. */
+function readDataChanged({ startState, state }: Transaction): boolean {
+  const [before, after] = [startState.facet(projectData), state.facet(projectData)];
+  return before.definitions !== after.definitions || before.bibFiles !== after.bibFiles;
+}
+
 function mustRecompute(value: HeaderState, transaction: Transaction): boolean {
   const { startState, state, effects } = transaction;
   return (
     (transaction.docChanged && touchesHeader(value, transaction)) ||
     effects.some((effect) => effect.is(recomputeHeader)) ||
     startState.field(preambleState) !== state.field(preambleState) ||
-    startState.facet(projectData) !== state.facet(projectData) ||
+    readDataChanged(transaction) ||
     startState.facet(fileSetup) !== state.facet(fileSetup) ||
     (transaction.selection !== undefined && hasPreamble(state) && !showsHeader(state))
   );
