@@ -107,9 +107,43 @@ async function markupKeystrokeFigure(): Promise<Figure> {
   });
 }
 
+/**
+ * Runs in the page: the script time of each key of `text` inserted into the focused editor, until
+ * the editor has taken it in, with `gap` milliseconds between keys.
+ */
+async function insertInEditor(text: string, gap: number): Promise<number[]> {
+  const times: number[] = [];
+  for (const key of text) {
+    await new Promise((resolve) => setTimeout(resolve, gap));
+    const start = performance.now();
+    document.execCommand("insertText", false, key);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    times.push(performance.now() - start);
+  }
+  return times;
+}
+
+/** The script time of a key that writes markup in Visual mode in the long file, p95. */
+async function markupScriptFigure(): Promise<Figure> {
+  return inOrvu(LONG_FILE, async (orvu) => {
+    await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
+    await showMode(orvu, "visual");
+    await intoMiddle(orvu, FILES[0].sections);
+    const times = await orvu.browser.execute(insertInEditor, MARKUP_TYPED, 150);
+    return {
+      name: "Script time of a markup key, Visual, 5,000 lines (p95)",
+      value: percentile(times, 0.95),
+      unit: "ms",
+      target: 16,
+      yardstick: `p50 ${percentile(times, 0.5).toFixed(1)} ms`,
+    };
+  });
+}
+
 export default async function* (): AsyncIterable<Figure> {
   yield* keystrokeFigures(["blocks", "visual"]);
   yield await markupKeystrokeFigure();
+  yield await markupScriptFigure();
   yield await modeSwitchFigure();
   const source = await arrowScriptTime(LONG, "source");
   yield* arrowCosts("blocks", source);
