@@ -155,6 +155,14 @@ describe("a walk taken up after an edit", () => {
     expect(resumed?.reached).toBe(DOCUMENT.length);
   });
 
+  it("is not taken up by a tree that ends before the paragraph it would take up at", () => {
+    const step = start();
+    const text = step.text.slice(0, MIDDLE) + "\\" + step.text.slice(MIDDLE);
+    const edits = [{ fromA: MIDDLE, toA: MIDDLE, fromB: MIDDLE, toB: MIDDLE + 1 }];
+    const tree = partial(text, MIDDLE - 300);
+    expect(walkOnFrom(step.record, text, edits, { tree, claim: () => false })).toBeNull();
+  });
+
   it("is not taken up from before the body, where the edit may change everything", () => {
     const from = DOCUMENT.indexOf("\\usepackage");
     const { resumed } = edit(start(), from, from, "x");

@@ -91,7 +91,8 @@ export function walkOnFrom(
   if (edits.length === 0 && complete) return record;
   const first = edits.length > 0 ? edits[0].fromA : record.reached;
   const start = startPlace(record, Math.min(first, record.reached));
-  if (!start) return null;
+  // A tree that ends before the place would leave out what the earlier walk found there.
+  if (!start || options.tree.length <= start.position) return null;
   const { walker, given } = startWalk(text, options);
   walker.goOnFrom(start, record.made.slice(0, start.items));
   const last = edits.at(-1);
