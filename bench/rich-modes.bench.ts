@@ -1,6 +1,16 @@
 import type { Orvu } from "../tests/e2e/harness/orvu";
 import { percentile, type Figure } from "./runner/figure";
-import { inOrvu, keystrokeFigures, modeSwitchFigure, showMode, type Mode } from "./runner/typing";
+import { timeFloor, timeKeys } from "./runner/keystrokes";
+import {
+  FILES,
+  inOrvu,
+  intoMiddle,
+  keystrokeFigures,
+  LONG_FILE,
+  modeSwitchFigure,
+  showMode,
+  type Mode,
+} from "./runner/typing";
 
 /** Ten lines with two formulas, a citation, a reference and styled words. */
 const SECTION = String.raw`\section{Tides}\label{sec:N}
@@ -71,8 +81,69 @@ async function* arrowCosts(mode: "blocks" | "visual", plain: number): AsyncItera
   };
 }
 
+/** Over 40 keys that write markup, each of which changes what Visual mode draws after it. */
+const MARKUP_TYPED = String.raw`so \emph{deep} tides and 	extbf{seas} meet $x$ at 
+ef{a} `;
+
+/**
+ * Typing markup in Visual mode, where each key changes the drawn document: as a ratio to the
+ * floor, with builds off.
+ */
+async function markupKeystrokeFigure(): Promise<Figure> {
+  return inOrvu(LONG_FILE, async (orvu) => {
+    await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
+    await orvu.find(".pdf-page canvas");
+    const floor = await timeFloor(orvu, MARKUP_TYPED);
+    await showMode(orvu, "visual");
+    await intoMiddle(orvu, FILES[0].sections);
+    const times = await timeKeys(orvu, MARKUP_TYPED);
+    return {
+      name: "Keystroke, Visual, 5,000 lines, typing markup, builds off (p95 / floor)",
+      value: times.p95 / floor.p95,
+      unit: "x",
+      target: 1.6,
+      yardstick: `p95 ${times.p95.toFixed(0)} ms, p50 ${times.p50.toFixed(0)} ms; floor p95 ${floor.p95.toFixed(0)} ms`,
+    };
+  });
+}
+
+/**
+ * Runs in the page: the script time of each key of `text` inserted into the focused editor, until
+ * the editor has taken it in, with `gap` milliseconds between keys.
+ */
+async function insertInEditor(text: string, gap: number): Promise<number[]> {
+  const times: number[] = [];
+  for (const key of text) {
+    await new Promise((resolve) => setTimeout(resolve, gap));
+    const start = performance.now();
+    document.execCommand("insertText", false, key);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    times.push(performance.now() - start);
+  }
+  return times;
+}
+
+/** The script time of a key that writes markup in Visual mode in the long file, p95. */
+async function markupScriptFigure(): Promise<Figure> {
+  return inOrvu(LONG_FILE, async (orvu) => {
+    await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
+    await showMode(orvu, "visual");
+    await intoMiddle(orvu, FILES[0].sections);
+    const times = await orvu.browser.execute(insertInEditor, MARKUP_TYPED, 150);
+    return {
+      name: "Script time of a markup key, Visual, 5,000 lines (p95)",
+      value: percentile(times, 0.95),
+      unit: "ms",
+      target: 16,
+      yardstick: `p50 ${percentile(times, 0.5).toFixed(1)} ms`,
+    };
+  });
+}
+
 export default async function* (): AsyncIterable<Figure> {
   yield* keystrokeFigures(["blocks", "visual"]);
+  yield await markupKeystrokeFigure();
+  yield await markupScriptFigure();
   yield await modeSwitchFigure();
   const source = await arrowScriptTime(LONG, "source");
   yield* arrowCosts("blocks", source);

@@ -1,12 +1,19 @@
 /** The visual items of the document, kept in the editor state for both rich modes. */
-import { syntaxTree, syntaxTreeAvailable } from "@codemirror/language";
-import { StateEffect, StateField, type EditorState, type Transaction } from "@codemirror/state";
+import { syntaxTree } from "@codemirror/language";
+import {
+  StateEffect,
+  StateField,
+  type ChangeDesc,
+  type EditorState,
+  type Transaction,
+} from "@codemirror/state";
 import type { Range } from "@/latex/scan/ranges";
 import type { VisualItem } from "@/latex/visual/items";
+import type { WalkRecord } from "@/latex/visual/walk";
 import { projectData } from "../context";
 import { isClaimed, spansOf } from "../inline/spans";
 import { ItemList } from "./item-mapping";
-import { walkDocument } from "./walk-document";
+import { walkDocumentOn, walkDocumentRecorded, type DocumentWalkOptions } from "./walk-document";
 
 export interface VisualItems {
   readonly items: readonly VisualItem[];
@@ -14,21 +21,25 @@ export interface VisualItems {
   list: ItemList;
   /** The ranges that other layers draw, when the items were read. */
   spans: readonly Range[];
-  /** Whether the syntax tree covered the whole text. */
+  /** Whether the items hold for the whole text, which the syntax tree may not cover yet. */
   complete: boolean;
   /** Whether the items were moved through changes since the last walk. */
   mapped: boolean;
+  /** The last walk, and the changes since, from which the next walk takes up what still holds. */
+  walked: WalkRecord;
+  since: ChangeDesc | null;
 }
 
-/** Walks the document again, once the typing has paused. */
+/** Walks the document again where it changed, once the typing has paused. */
 export const rereadItems = StateEffect.define<null>();
 
 function itemsIn(
   list: ItemList,
   spans: readonly Range[],
-  complete: boolean,
-  mapped: boolean,
+  walked: WalkRecord,
+  since: ChangeDesc | null,
 ): VisualItems {
+  const complete = walked.reached >= walked.text.length;
   return {
     get items() {
       return list.all;
@@ -36,18 +47,48 @@ function itemsIn(
     list,
     spans,
     complete,
-    mapped,
+    mapped: since !== null,
+    walked,
+    since,
   };
+}
+
+function walkOptions(state: EditorState, spans: readonly Range[]): DocumentWalkOptions {
+  return { spans, claim: isClaimed, definitions: state.facet(projectData).definitions };
 }
 
 function read(state: EditorState): VisualItems {
   const spans = spansOf(state);
-  const items = walkDocument(state, {
-    spans,
-    claim: isClaimed,
-    definitions: state.facet(projectData).definitions,
-  });
-  return itemsIn(ItemList.of(items), spans, syntaxTreeAvailable(state), false);
+  const walked = walkDocumentRecorded(state, walkOptions(state, spans));
+  return itemsIn(ItemList.of(walked.items), spans, walked, null);
+}
+
+/**
+ * The items walked again where the text changed since the last walk, or where the syntax tree
+ * grew: the walk takes up the last one at a paragraph before, and ends at one after that it met
+ * alike. Other layers' spans that moved otherwise than the text did call for a whole walk.
+ */
+function walkedAgain(
+  value: VisualItems,
+  state: EditorState,
+  changes: ChangeDesc | null,
+): VisualItems {
+  const spans = spansOf(state);
+  const since =
+    value.since && changes ? value.since.composeDesc(changes) : (value.since ?? changes);
+  const moved = changes ? mappedSpans(value.spans, changes) : value.spans;
+  if (!sameSpans(moved, spans)) return read(state);
+  const walked = walkDocumentOn(value.walked, since, state, walkOptions(state, spans));
+  if (!walked) return read(state);
+  if (walked === value.walked && !since) return value;
+  return itemsIn(ItemList.of(walked.items), spans, walked, null);
+}
+
+function mappedSpans(spans: readonly Range[], changes: ChangeDesc): Range[] {
+  return spans.map(({ from, to }) => ({
+    from: changes.mapPos(from, 1),
+    to: changes.mapPos(to, -1),
+  }));
 }
 
 function sameSpans(a: readonly Range[], b: readonly Range[]): boolean {
@@ -61,14 +102,13 @@ function mapped(value: VisualItems, transaction: Transaction): VisualItems | nul
   transaction.changes.iterChanges((fromA, toA, _fromB, _toB, text) =>
     inserted.push({ fromA, toA, text: text.toString() }),
   );
-  const list = value.list.movedBy(transaction.changes, inserted, transaction.startState.doc);
+  const { changes } = transaction;
+  const list = value.list.movedBy(changes, inserted, transaction.startState.doc);
   if (!list) return null;
-  const spans = value.spans.map(({ from, to }) => ({
-    from: transaction.changes.mapPos(from, 1),
-    to: transaction.changes.mapPos(to, -1),
-  }));
+  const spans = mappedSpans(value.spans, changes);
   if (!sameSpans(spans, spansOf(transaction.state))) return null;
-  return itemsIn(list, spans, value.complete, true);
+  const since = value.since ? value.since.composeDesc(changes) : changes;
+  return itemsIn(list, spans, value.walked, since);
 }
 
 /**
@@ -79,11 +119,15 @@ export const visualItems = StateField.define<VisualItems>({
   create: read,
   update(value, transaction) {
     const { state, startState } = transaction;
-    if (transaction.effects.some((effect) => effect.is(rereadItems))) return read(state);
     if (state.facet(projectData).definitions !== startState.facet(projectData).definitions)
       return read(state);
-    if (transaction.docChanged) return mapped(value, transaction) ?? read(state);
-    if (!value.complete && syntaxTree(state) !== syntaxTree(startState)) return read(state);
+    const { changes } = transaction;
+    if (transaction.effects.some((effect) => effect.is(rereadItems)))
+      return walkedAgain(value, state, transaction.docChanged ? changes : null);
+    if (transaction.docChanged)
+      return mapped(value, transaction) ?? walkedAgain(value, state, changes);
+    if (!value.complete && syntaxTree(state) !== syntaxTree(startState))
+      return walkedAgain(value, state, null);
     return sameSpans(value.spans, spansOf(state)) ? value : read(state);
   },
 });

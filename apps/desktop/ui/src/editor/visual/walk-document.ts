@@ -1,8 +1,9 @@
 import { syntaxTree } from "@codemirror/language";
-import type { EditorState } from "@codemirror/state";
+import type { ChangeDesc, EditorState } from "@codemirror/state";
 import type { SyntaxNode } from "@lezer/common";
 import type { VisualItem } from "@/latex/visual/items";
-import { walkText, type WalkOptions } from "@/latex/visual/walk";
+import { walkOnFrom, type Edit } from "@/latex/visual/resumed-walk";
+import { walkRecorded, walkText, type WalkOptions, type WalkRecord } from "@/latex/visual/walk";
 import { documentText } from "../source/syntax";
 
 export interface DocumentWalkOptions extends Omit<WalkOptions, "tree" | "claim"> {
@@ -10,14 +11,37 @@ export interface DocumentWalkOptions extends Omit<WalkOptions, "tree" | "claim">
   claim?: (state: EditorState, node: SyntaxNode) => boolean;
 }
 
-/** The visual items of an editor's document, as far as it is parsed. */
-export function walkDocument(
+function walkOptions(
   state: EditorState,
-  { claim, ...options }: DocumentWalkOptions = {},
-): VisualItem[] {
-  return walkText(documentText(state), {
-    ...options,
-    tree: syntaxTree(state),
-    claim: claim && ((node) => claim(state, node)),
-  });
+  { claim, ...options }: DocumentWalkOptions,
+): WalkOptions & { tree: ReturnType<typeof syntaxTree> } {
+  return { ...options, tree: syntaxTree(state), claim: claim && ((node) => claim(state, node)) };
+}
+
+/** The visual items of an editor's document, as far as it is parsed. */
+export function walkDocument(state: EditorState, options: DocumentWalkOptions = {}): VisualItem[] {
+  return walkText(documentText(state), walkOptions(state, options));
+}
+
+/** The walk of an editor's document, as far as it is parsed, kept for the next walk to take up. */
+export function walkDocumentRecorded(
+  state: EditorState,
+  options: DocumentWalkOptions = {},
+): WalkRecord {
+  return walkRecorded(documentText(state), walkOptions(state, options));
+}
+
+/**
+ * The walk of an editor's document that takes up `record`, the walk of the text that `changes`
+ * made this one from; null when only a whole walk can tell.
+ */
+export function walkDocumentOn(
+  record: WalkRecord,
+  changes: ChangeDesc | null,
+  state: EditorState,
+  options: DocumentWalkOptions = {},
+): WalkRecord | null {
+  const edits: Edit[] = [];
+  changes?.iterChangedRanges((fromA, toA, fromB, toB) => edits.push({ fromA, toA, fromB, toB }));
+  return walkOnFrom(record, documentText(state), edits, walkOptions(state, options));
 }

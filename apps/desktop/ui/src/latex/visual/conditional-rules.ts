@@ -8,7 +8,7 @@ const CASE_VALUE = /[ \t]*(\\value\{[^{}]*\}|\\[a-zA-Z@]+|-?\d+)/y;
 
 /** Hides a stretch that the walk has yet to reach. */
 function hideAhead(walker: Walker, from: number, to: number): void {
-  walker.skipped.set(from, walker.hide(from, to));
+  walker.skip(from, walker.hide(from, to));
 }
 
 const ifCase: Rule = (walker, { from, to }) => {
@@ -34,7 +34,7 @@ const ifThenElse: Rule = (walker, start) => {
   const last = truth === true ? whenTrue : whenFalse;
   if (truth === null) {
     walker.layout({ from: whenTrue.contentTo, to: whenFalse.contentFrom }, "separator", 0, "else");
-    walker.skipped.set(whenTrue.to, walker.enter(whenFalse));
+    walker.skip(whenTrue.to, walker.enter(whenFalse));
   }
   walker.hide(start.from, first.contentFrom);
   // The blank after the last brace parts two words, so it stays.
@@ -46,7 +46,7 @@ const ifThenElse: Rule = (walker, start) => {
     size: 0,
     label: null,
   });
-  if (last.to < command.to) walker.skipped.set(last.to, command.to);
+  if (last.to < command.to) walker.skip(last.to, command.to);
   return walker.enter(first);
 };
 

@@ -28,7 +28,7 @@ const texOrPdfString: Rule = (walker, start) => {
   if (!command) return null;
   const [shown] = command.args;
   walker.wrap(command, shown, "plain");
-  walker.skipped.set(shown.to, command.to);
+  walker.skip(shown.to, command.to);
   return walker.enter(shown);
 };
 

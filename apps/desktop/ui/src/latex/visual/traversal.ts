@@ -16,7 +16,23 @@ import { addCommand } from "./command-rules";
 import { GROUP_STYLES } from "./declarations";
 import { addTextGlyphs } from "./text-glyphs";
 import { convertUnits } from "./units";
-import type { Scope, Walker } from "./walker";
+import type { Scope, Walker, WalkPlace } from "./walker";
+
+/** Where a walk begins, and where it may end before the text does. */
+export interface Course {
+  /** A place of an earlier walk of the same text up to here, which the walker has gone on from. */
+  from: number;
+  /** Whether the walk can end at this place, as an earlier one goes on from there alike. */
+  endsAt?: (place: WalkPlace) => boolean;
+}
+
+/** Whether `position` starts a paragraph: a blank line stands before it. */
+function startsParagraph(text: string, position: number): boolean {
+  if (position === 0 || text.charCodeAt(position - 1) !== 10) return false;
+  let at = position - 2;
+  while (at >= 0 && (text[at] === " " || text[at] === "\t")) at--;
+  return at < 0 || text.charCodeAt(at) === 10;
+}
 
 /** Other extensions draw these. */
 const FOREIGN_ENVIRONMENTS = nameSet(
@@ -27,6 +43,10 @@ const FOREIGN_ENVIRONMENTS = nameSet(
 export class Traversal<Node extends NodeView> {
   /** The stretches met on the way that other extensions draw. */
   readonly foreign: Range[] = [];
+  /** The places at the start of each paragraph of the top level that nothing reaches into. */
+  readonly places: WalkPlace[] = [];
+  /** The place where the walk ended before the text did, or null. */
+  endedAt: WalkPlace | null = null;
   /** The text before this position has its items. */
   private consumed = 0;
   /** Filled in for each command met: the rules read it and keep nothing of it. */
@@ -37,8 +57,10 @@ export class Traversal<Node extends NodeView> {
     private readonly walker: Walker,
     private readonly spans: readonly Range[],
     private readonly claim: (node: Node) => boolean,
+    private readonly course: Course = { from: 0 },
   ) {
     this.source = { sliceString: (from, to) => walker.text.slice(from, to) };
+    this.consumed = course.from;
   }
 
   /** Walks the document's body, or all of a text that has none, from a cursor at the top. */
@@ -50,11 +72,40 @@ export class Traversal<Node extends NodeView> {
           cursor.name === "Environment" &&
           environmentName(this.source, cursor.node) === "document"
         )
-          return this.children(cursor, scope);
+          return this.topLevel(cursor, scope);
       } while (cursor.nextSibling());
       cursor.parent();
     }
-    this.children(cursor, scope);
+    this.topLevel(cursor, scope);
+  }
+
+  /**
+   * The children of the body, noting the places where a later walk may take up this one: at
+   * the start of a paragraph, once what came before ends there.
+   */
+  private topLevel(cursor: NodeCursor<Node>, scope: Scope): void {
+    if (!cursor.firstChild()) return;
+    const { walker, course } = this;
+    do {
+      const { from } = cursor;
+      if (from < course.from) continue;
+      if (
+        this.consumed <= from &&
+        walker.reachesNoFurther(from) &&
+        !rangeAt(this.spans, from) &&
+        (scope.declared?.to ?? 0) <= from &&
+        startsParagraph(walker.text, from)
+      ) {
+        const place = walker.place(from, this.foreign.length);
+        this.places.push(place);
+        if (from > course.from && course.endsAt?.(place)) {
+          this.endedAt = place;
+          break;
+        }
+      }
+      this.visit(cursor, scope);
+    } while (cursor.nextSibling());
+    cursor.parent();
   }
 
   private children(cursor: NodeCursor<Node>, scope: Scope): void {

@@ -11,7 +11,7 @@ import { parseFlat, parseLatex } from "../syntax/parser";
 import { fragmentNodes } from "./fragment-nodes";
 import { textNode, type RenderNode, type VisualItem } from "./items";
 import { Traversal } from "./traversal";
-import { Walker } from "./walker";
+import { Walker, type WalkPlace } from "./walker";
 
 export interface WalkOptions {
   /** The text's syntax tree, when the caller has it. */
@@ -42,38 +42,89 @@ function cutAround(item: VisualItem, spans: readonly Range[]): VisualItem[] {
   return [...parts, { ...item, from }].filter((part) => part.from < part.to);
 }
 
-/** The visual items of a text, by their start, and of two with one start the longer first. */
-export function walkText(text: string, options: WalkOptions = {}): VisualItem[] {
-  const { scope, definitions = null, depth = 0, claim } = options;
-  if (scope?.length === 0) return [];
+/** A walk of a document, kept so that a walk of a later version can take up what still holds. */
+export interface WalkRecord {
+  readonly text: string;
+  /** The items as the walker made them, before they were cut around the spans. */
+  readonly made: readonly VisualItem[];
+  /** The stretches that other extensions draw: those given, and those that the walk met. */
+  readonly given: readonly Range[];
+  readonly foreign: readonly Range[];
+  readonly places: readonly WalkPlace[];
+  /** The walker, for the readings of the whole text that the items were made from. */
+  readonly walker: Walker;
+  /** The items hold for the text up to here, where the syntax tree ended. */
+  readonly reached: number;
+  /** The items, in order. */
+  readonly items: VisualItem[];
+}
+
+/** The walker of `text`, and the stretches that other extensions draw in it. */
+export function startWalk(text: string, options: WalkOptions): { walker: Walker; given: Range[] } {
+  const { definitions = null, depth = 0 } = options;
   const walker = new Walker(text, definitions, depth, (latex) =>
     renderFragment(latex, definitions, depth),
   );
   // Only a document has other extensions; in a fragment a review mark reads as its text.
   const own = depth === 0 ? [...readGeneratedRegions(text), ...reviewMarks(text, walker.far)] : [];
-  const given = mergeRanges([...(options.spans ?? []), ...own]);
-  // A claim asks about the nodes of a syntax tree; without one, the walk needs none.
-  const tree = options.tree ?? (claim && parseLatex(text));
-  const foreign = tree
-    ? walkTree(new Traversal(walker, given, claim ?? (() => false)), tree)
-    : walkFlat(new Traversal(walker, given, () => false), text);
-  const spans = mergeRanges([...given, ...foreign]);
+  return { walker, given: mergeRanges([...(options.spans ?? []), ...own]) };
+}
+
+/** The items of a walk, in order: those outside the spans, and the parts of style items there. */
+export function finishWalk(
+  walker: Walker,
+  made: VisualItem[],
+  spanned: readonly Range[],
+  scope?: readonly Range[] | null,
+): VisualItem[] {
+  const spans = mergeRanges([...spanned]);
   // Without stretches to leave out, only empty style items would go, and most walks make none.
   // Items are of many kinds, and reading one field of each costs as much as the walk of a node.
   const items =
-    spans.length === 0 && (walker.styles === 0 || walker.items.every(isNotEmptyStyle))
-      ? walker.items
-      : outside(walker.items, spans);
+    spans.length === 0 && (walker.styles === 0 || made.every(isNotEmptyStyle))
+      ? made
+      : outside(made, spans);
   const kept = scope
     ? items.filter((item) => scope.some(({ from, to }) => from <= item.from && item.to <= to))
     : items;
   // The walk makes most items in order already, and a check costs less than a sort. The walker
   // knows the order of its own items, which are of too many kinds to be read fast here.
   const ordered =
-    kept === walker.items && walker.styles === 0
+    made === walker.items && walker.styles === 0
       ? walker.inOrder
       : kept.every((item, index) => index === 0 || byPlace(kept[index - 1], item) <= 0);
-  return ordered ? kept : kept.sort(byPlace);
+  if (ordered) return kept;
+  // A later walk takes up the made items by their order, so they are sorted apart.
+  return (kept === made ? [...kept] : kept).sort(byPlace);
+}
+
+/** The visual items of a text, by their start, and of two with one start the longer first. */
+export function walkText(text: string, options: WalkOptions = {}): VisualItem[] {
+  if (options.scope?.length === 0) return [];
+  return walkRecorded(text, options).items;
+}
+
+/** A walk of `text`, with what a later walk needs to take it up. */
+export function walkRecorded(text: string, options: WalkOptions = {}): WalkRecord {
+  const { claim } = options;
+  const { walker, given } = startWalk(text, options);
+  // A claim asks about the nodes of a syntax tree; without one, the walk needs none.
+  const tree = options.tree ?? (claim && parseLatex(text));
+  const traversal = tree
+    ? walkTree(new Traversal(walker, given, claim ?? (() => false)), tree)
+    : walkFlat(new Traversal(walker, given, () => false), text);
+  const { foreign, places } = traversal;
+  const made = walker.items;
+  return {
+    text,
+    made,
+    given,
+    foreign,
+    places,
+    walker,
+    reached: tree ? Math.min(tree.length, text.length) : text.length,
+    items: finishWalk(walker, made, [...given, ...foreign], options.scope),
+  };
 }
 
 function isNotEmptyStyle(item: VisualItem): boolean {
@@ -81,7 +132,7 @@ function isNotEmptyStyle(item: VisualItem): boolean {
 }
 
 /** The items, and the parts of style items, that lie outside the sorted `spans`. */
-function outside(walked: readonly VisualItem[], spans: readonly Range[]): VisualItem[] {
+function outside(walked: VisualItem[], spans: readonly Range[]): VisualItem[] {
   const items: VisualItem[] = [];
   for (const item of walked) {
     if (item.kind === "style") cutAround(item, spans).forEach((part) => items.push(part));
@@ -91,20 +142,20 @@ function outside(walked: readonly VisualItem[], spans: readonly Range[]): Visual
   return items;
 }
 
-/** Walks an editor's tree, and answers the stretches that other extensions draw. */
-function walkTree(traversal: Traversal<SyntaxNode>, tree: Tree): Range[] {
+/** Walks an editor's tree. */
+function walkTree(traversal: Traversal<SyntaxNode>, tree: Tree): Traversal<SyntaxNode> {
   traversal.walk(tree.cursor());
-  return traversal.foreign;
+  return traversal;
 }
 
 /** Parses a text and walks its nodes without making a syntax tree of them. */
-function walkFlat(traversal: Traversal<NodeView>, text: string): Range[] {
+function walkFlat(traversal: Traversal<NodeView>, text: string): Traversal<NodeView> {
   const { tree, release } = parseFlat(text);
   const cursor = tree.cursor();
   traversal.walk(cursor);
   release();
   lastFlatWalk.objects = [traversal, cursor, tree.topNode];
-  return traversal.foreign;
+  return traversal;
 }
 
 /**
@@ -113,7 +164,7 @@ function walkFlat(traversal: Traversal<NodeView>, text: string): Range[] {
  */
 const lastFlatWalk: { objects: unknown[] } = { objects: [] };
 
-function byPlace(a: VisualItem, b: VisualItem): number {
+export function byPlace(a: VisualItem, b: VisualItem): number {
   return a.from - b.from || b.to - a.to;
 }
 

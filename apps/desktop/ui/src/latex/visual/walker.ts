@@ -60,9 +60,19 @@ export class RuleBook {
   }
 }
 
-function lazily<T>(make: () => T): () => T {
+/** A reading of the whole text, made when first asked for; `made` tells whether it was. */
+type Lazy<T> = (() => T) & { made: () => { value: T } | undefined };
+
+function lazily<T>(make: () => T): Lazy<T> {
   let made: { value: T } | undefined;
-  return () => (made ??= { value: make() }).value;
+  return Object.assign(() => (made ??= { value: make() }).value, { made: () => made });
+}
+
+/** Whether two readings are alike, also for maps; positions in them are compared as they are. */
+function alike(a: unknown, b: unknown): boolean {
+  const plain = (_key: string, value: unknown) =>
+    value instanceof Map ? [...value] : value instanceof Set ? [...value] : value;
+  return JSON.stringify(a, plain) === JSON.stringify(b, plain);
 }
 
 const DEFINITION_LINE =
@@ -73,6 +83,23 @@ function isDefinitionsFile(code: string): boolean {
   const lines = code.split("\n").filter((line) => /\S/.test(line));
   const definitions = lines.filter((line) => DEFINITION_LINE.test(line)).length;
   return definitions >= 3 && definitions >= 2 * (lines.length - definitions);
+}
+
+/**
+ * Where a walk stood at the start of a paragraph that nothing before it reaches into, with what it
+ * carries on from there: a walk of the same text may go on from here with the items before it.
+ */
+export interface WalkPlace {
+  readonly position: number;
+  /** How many items and foreign stretches the walk had made before it. */
+  readonly items: number;
+  readonly foreign: number;
+  readonly footnotes: number;
+  readonly usedAcronyms: ReadonlySet<string>;
+  readonly styles: number;
+  readonly inOrder: boolean;
+  readonly lastFrom: number;
+  readonly lastTo: number;
 }
 
 /** The text being walked, what is known about it, and the items so far. */
@@ -97,6 +124,9 @@ export class Walker {
   inOrder = true;
   private lastFrom = -1;
   private lastTo = 0;
+  /** The furthest that an item, or a stretch the walk has yet to reach, ends so far. */
+  private reach = 0;
+  private lastPlace: WalkPlace | null = null;
 
   readonly language = lazily(() => documentLanguage(this.far, this.definitions));
   readonly units = lazily(() => unitOptions(this.far));
@@ -108,6 +138,37 @@ export class Walker {
       ["german", "swiss"].includes(this.language()) &&
       !readPackages(this.far).some(({ name }) => name === "polyglossia"),
   );
+
+  /**
+   * Whether the readings of the whole text that either walk made, but for the conditions, came
+   * out alike in `other`, so that what one walk made from them holds for the other too.
+   */
+  readsAlike(other: Walker): boolean {
+    const pairs = [
+      [this.language, other.language],
+      [this.units, other.units],
+      [this.acronyms, other.acronyms],
+      [this.showsDefinitions, other.showsDefinitions],
+      [this.hasShorthands, other.hasShorthands],
+    ] as const;
+    return pairs.every(
+      ([mine, theirs]) => (!mine.made() && !theirs.made()) || alike(mine(), theirs()),
+    );
+  }
+
+  /** The conditions of the text that start at or after `position`, told from there. */
+  conditionsFrom(position: number): string {
+    const told: [number, string][] = [];
+    for (const [from, { separators, fi }] of this.conditions()) {
+      if (from < position) continue;
+      const marks = separators.map((mark) => `${mark.name}@${mark.from - position}`);
+      told.push([from, `${from - position}:${marks.join(",")}:${fi.from - position}`]);
+    }
+    return told
+      .sort(([a], [b]) => a - b)
+      .map(([, condition]) => condition)
+      .join(";");
+  }
 
   constructor(
     readonly text: string,
@@ -137,6 +198,53 @@ export class Walker {
     if (from < this.lastFrom || (from === this.lastFrom && to > this.lastTo)) this.inOrder = false;
     this.lastFrom = from;
     this.lastTo = to;
+    if (to > this.reach) this.reach = to;
+  }
+
+  /** Has the walk skip `from`…`to` once it gets there, as the items before it cover that. */
+  skip(from: number, to: number): void {
+    this.skipped.set(from, to);
+    if (to > this.reach) this.reach = to;
+  }
+
+  /** Whether nothing the walk made so far reaches beyond `position`. */
+  reachesNoFurther(position: number): boolean {
+    return this.reach <= position;
+  }
+
+  /** Where the walk stands at `position`, which nothing before reaches beyond. */
+  place(position: number, foreign: number): WalkPlace {
+    const last = this.lastPlace;
+    // The used acronyms only grow, so an equal count is the same set.
+    const usedAcronyms =
+      last?.usedAcronyms.size === this.usedAcronyms.size
+        ? last.usedAcronyms
+        : new Set(this.usedAcronyms);
+    this.lastPlace = {
+      position,
+      items: this.items.length,
+      foreign,
+      footnotes: this.footnotes,
+      usedAcronyms,
+      styles: this.styles,
+      inOrder: this.inOrder,
+      lastFrom: this.lastFrom,
+      lastTo: this.lastTo,
+    };
+    return this.lastPlace;
+  }
+
+  /** Takes up the walk of an earlier version of the text at `place`, with the items before it. */
+  goOnFrom(place: WalkPlace, items: readonly VisualItem[]): void {
+    for (const item of items) this.items.push(item);
+    for (const key of place.usedAcronyms) this.usedAcronyms.add(key);
+    this.footnotes = place.footnotes;
+    this.styles = place.styles;
+    this.inOrder = place.inOrder;
+    this.lastFrom = place.lastFrom;
+    this.lastTo = place.lastTo;
+    this.reach = place.position;
+    this.lastPlace = place;
   }
 
   glyph(from: number, to: number, text: string, word = false): number {
@@ -193,6 +301,7 @@ export class Walker {
   /** Has the content of `group` walked as text, and answers where the walk goes on for that. */
   enter(group: Argument, scope: Partial<Scope> = {}): number {
     this.opened.set(group.from, scope);
+    if (group.to > this.reach) this.reach = group.to;
     return group.from;
   }
 

@@ -1,0 +1,171 @@
+import { TreeFragment, type Tree } from "@lezer/common";
+import { describe, expect, it } from "vitest";
+import { LatexParser } from "../syntax/parser";
+import { walkOnFrom, type Edit } from "./resumed-walk";
+import { walkRecorded, type WalkRecord } from "./walk";
+
+const tex = String.raw;
+
+/** A paragraph of each kind of thing whose items hang on what came before. */
+function paragraph(index: number): string {
+  return [
+    tex`\section{Part ${index}}\label{sec:${index}}`,
+    tex`Shelf seas\footnote{Note ${index}.} answer the \emph{ocean} with $a_${index}$ and \acs{tla}.`,
+    tex`A line that joins the next one`,
+    tex`and {\bf bold ${index}} text, % a remark`,
+    tex`then \textbf{more} ` + "``quoted'' --- words.",
+    "",
+    tex`\begin{tabular}{ll} a & b \\ \end{tabular}`,
+    tex`{\itshape A declared paragraph ${index}}`,
+    "",
+    tex`\iffalse hidden ${index} \fi shown after.`,
+    "",
+    tex`\ifcase 1 zero \or one ${index}`,
+    "",
+    tex`the chosen case runs on`,
+    tex`to its end \else other \fi`,
+    "",
+  ].join("\n");
+}
+
+const PREAMBLE = tex`\documentclass{article}
+\usepackage{acro}
+\acro{tla}[TLA]{three-letter acronym}
+\begin{document}
+`;
+
+const DOCUMENT = `${PREAMBLE}${Array.from({ length: 12 }, (_, index) => paragraph(index)).join("\n")}\\end{document}\n`;
+
+/** Where the text of the sixth paragraph begins. */
+const MIDDLE = DOCUMENT.indexOf("Shelf seas", DOCUMENT.indexOf("Part 6"));
+
+const parser = new LatexParser();
+
+function recorded(text: string, tree: Tree): WalkRecord {
+  return walkRecorded(text, { tree, claim: () => false });
+}
+
+/** The tree of `text` after `edits` of `before`, parsed again from the earlier tree's pieces. */
+function reparsed(before: Tree, text: string, edits: readonly Edit[]): Tree {
+  const fragments = TreeFragment.applyChanges(TreeFragment.addTree(before), edits);
+  return parser.parse(text, fragments);
+}
+
+/** The tree of `text` as far as a parse that stopped at `position` got. */
+function partial(text: string, position: number): Tree {
+  const parse = parser.startParse(text);
+  parse.stopAt(position);
+  for (;;) {
+    const tree = parse.advance();
+    if (tree) return tree;
+  }
+}
+
+interface Step {
+  text: string;
+  record: WalkRecord;
+  tree: Tree;
+}
+
+/** Replaces `from`..`to` of the step's text, and walks the result both ways. */
+function edit(step: Step, from: number, to: number, insert: string) {
+  const text = step.text.slice(0, from) + insert + step.text.slice(to);
+  const edits = [{ fromA: from, toA: to, fromB: from, toB: from + insert.length }];
+  const tree = reparsed(step.tree, text, edits);
+  const resumed = walkOnFrom(step.record, text, edits, { tree, claim: () => false });
+  const whole = recorded(text, parser.parse(text));
+  return { text, tree, resumed, whole };
+}
+
+function start(text = DOCUMENT): Step {
+  const tree = parser.parse(text);
+  return { text, tree, record: recorded(text, tree) };
+}
+
+describe("a walk taken up after an edit", () => {
+  // Each of these changes what follows the edit, some as far as the end of the text.
+  it.each([
+    ["a letter", "x"],
+    ["a footnote, which numbers the later ones anew", tex`\footnote{Early.}`],
+    ["the first use of an acronym", tex`\ac{tla} `],
+    ["an unclosed group", "{"],
+    ["a closing brace", "}"],
+    ["a declaration for the rest of the paragraph", tex`\bfseries `],
+    ["an unclosed condition, which hides all after it", tex`\iffalse `],
+    ["a blank line, which starts a paragraph", "\n\n"],
+    ["a comment that takes the rest of the line", "% "],
+    ["an unfinished command", "\\"],
+    ["a verbatim environment without its end", tex`\begin{comment}`],
+    ["a review mark", tex`\added{new words}`],
+  ])("gives the items of a whole walk after %s", (_name, insert) => {
+    const { resumed, whole } = edit(start(), MIDDLE, MIDDLE, insert);
+    expect(resumed).not.toBeNull();
+    expect(resumed?.items).toEqual(whole.items);
+    expect(resumed?.places).toEqual(whole.places);
+  });
+
+  it.each([
+    ["a paragraph break", DOCUMENT.indexOf("\n\n\\begin{tabular}", MIDDLE), 2],
+    ["a footnote", DOCUMENT.indexOf("\\footnote", MIDDLE), 18],
+    ["the closing brace of a group", DOCUMENT.indexOf("}", DOCUMENT.indexOf("{\\bf", MIDDLE)), 1],
+    ["a condition's end", DOCUMENT.indexOf("\\fi", MIDDLE), 3],
+  ])("gives the items of a whole walk after deleting %s", (_name, from, length) => {
+    const { resumed, whole } = edit(start(), from, from + length, "");
+    expect(resumed?.items).toEqual(whole.items);
+  });
+
+  it("gives the items of a whole walk after an edit in a chosen case that runs over paragraphs", () => {
+    const from = DOCUMENT.indexOf("to its end", MIDDLE);
+    const { resumed, whole } = edit(start(), from, from, "x");
+    expect(resumed?.items).toEqual(whole.items);
+  });
+
+  it("moves the items after a paragraph that comes out alike instead of walking to the end", () => {
+    const { resumed, whole } = edit(start(), MIDDLE, MIDDLE, "x");
+    expect(resumed?.items).toEqual(whole.items);
+    // The walker made the items of the first half and one paragraph; the rest were moved.
+    expect(resumed?.walker.items.length).toBeLessThan(whole.made.length * 0.7);
+  });
+
+  it("stays true over a run of edits, each taken up from the walk before", () => {
+    let step = start();
+    let seed = 7;
+    const random = (below: number) => {
+      seed = (seed * 1103515245 + 12345) % 2 ** 31;
+      return seed % below;
+    };
+    const inserts = ["a", " ", "\\", "{", "}", "$", "\n", "\n\n", "%", "\\footnote{n}", "\\fi"];
+    for (let round = 0; round < 80; round++) {
+      const body = step.text.indexOf("\\begin{document}") + 20;
+      const from = body + random(step.text.length - body - 20);
+      const to = random(3) === 0 ? Math.min(step.text.length, from + random(6)) : from;
+      const { text, tree, resumed, whole } = edit(step, from, to, inserts[random(inserts.length)]);
+      expect(resumed?.items ?? whole.items, `round ${round}`).toEqual(whole.items);
+      step = { text, tree, record: resumed ?? whole };
+    }
+  });
+
+  it("walks only the rest of the text once a parse that stopped early gets to the end", () => {
+    const stopped = MIDDLE + 200;
+    const record = recorded(DOCUMENT, partial(DOCUMENT, stopped));
+    expect(record.reached).toBeLessThan(DOCUMENT.length);
+    const tree = parser.parse(DOCUMENT);
+    const resumed = walkOnFrom(record, DOCUMENT, [], { tree, claim: () => false });
+    expect(resumed?.items).toEqual(recorded(DOCUMENT, tree).items);
+    expect(resumed?.reached).toBe(DOCUMENT.length);
+  });
+
+  it("is not taken up by a tree that ends before the paragraph it would take up at", () => {
+    const step = start();
+    const text = step.text.slice(0, MIDDLE) + "\\" + step.text.slice(MIDDLE);
+    const edits = [{ fromA: MIDDLE, toA: MIDDLE, fromB: MIDDLE, toB: MIDDLE + 1 }];
+    const tree = partial(text, MIDDLE - 300);
+    expect(walkOnFrom(step.record, text, edits, { tree, claim: () => false })).toBeNull();
+  });
+
+  it("is not taken up from before the body, where the edit may change everything", () => {
+    const from = DOCUMENT.indexOf("\\usepackage");
+    const { resumed } = edit(start(), from, from, "x");
+    expect(resumed).toBeNull();
+  });
+});
