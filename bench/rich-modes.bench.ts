@@ -82,8 +82,7 @@ async function* arrowCosts(mode: "blocks" | "visual", plain: number): AsyncItera
 }
 
 /** Over 40 keys that write markup, each of which changes what Visual mode draws after it. */
-const MARKUP_TYPED = String.raw`so \emph{deep} tides and 	extbf{seas} meet $x$ at 
-ef{a} `;
+const MARKUP_TYPED = String.raw`so \emph{deep} tides and \textbf{seas} meet $x$ at \ref{a} `;
 
 /**
  * Typing markup in Visual mode, where each key changes the drawn document: as a ratio to the
