@@ -11,6 +11,7 @@ import { isNotText, openFailureText } from "@/session/not-text";
 import type { Session } from "@/session/session.svelte";
 import type { EditorShell } from "./context";
 import type { FileState } from "./file-state";
+import { completeAfterFrame, reachOf, stretchInView } from "./drawn-first";
 import { FileStates, type Setup } from "./file-states";
 import { showLine, showRange } from "./flash";
 import { currentSetup, followSession } from "./follow-session.svelte";
@@ -198,9 +199,21 @@ export class Editor {
     const anchor = setup.mode === this.#files.setup.mode ? null : this.#readersPlace(setup);
     // The place held since an earlier switch gives way to this one before the new drawing starts.
     if (anchor) this.#scroll.release();
+    // A rich mode draws the reader's place first and the rest of the main file after that frame.
+    const shown = this.#shown;
+    const first = anchor && setup.mode !== "source" ? stretchInView(this.view) : null;
     // The new drawing is laid out once, at the reader's place, and not first where it was.
-    this.#files.reconfigure(setup, anchor?.view, anchor ? [scrollEffect(anchor)] : []);
+    this.#files.reconfigure(
+      setup,
+      (view) => (anchor && view === anchor.view ? [scrollEffect(anchor)] : []),
+      (view) => (view === this.view ? first : null),
+    );
     if (anchor) this.#scroll.restore(anchor, setup.mode !== "source", true);
+    if (first && shown)
+      completeAfterFrame(
+        () => reachOf(shown.state) !== null,
+        () => this.#files.drawRest(shown),
+      );
   }
 
   #readersPlace({ mode }: Setup): Anchor {
