@@ -66,7 +66,7 @@ function blocksOf(state: EditorState) {
 function showLines(view: EditorView, first: number, last: number): Range {
   const { doc } = view.state;
   const shown = { from: doc.line(first).from, to: doc.line(last).to };
-  Object.defineProperty(view, "viewport", { get: () => shown });
+  Object.defineProperty(view, "viewport", { get: () => shown, configurable: true });
   return shown;
 }
 
@@ -121,5 +121,20 @@ describe.each([
     const first = drawn(view, shown);
     await vi.waitFor(() => expect(reachOf(view.state)).toBeNull());
     expect(drawn(view, shown)).toEqual(first);
+  });
+
+  it("draws the rest at once when the view goes beyond the reader's place", async () => {
+    const { editor } = await openEditor({ "main.tex": PAPER }, before);
+    const { view } = editor;
+    showLines(view, 1, 40);
+    await parsed(view);
+    settings.update("editorMode", mode);
+    flushSync();
+    expect(reachOf(view.state)).not.toBeNull();
+    const end = showLines(view, view.state.doc.lines - 40, view.state.doc.lines);
+    view.dispatch({ selection: { anchor: end.to } });
+    // Before the frame that shows the end.
+    await Promise.resolve();
+    expect(reachOf(view.state)).toBeNull();
   });
 });

@@ -5,7 +5,7 @@
  * are made, and draw everything once it is cleared.
  */
 import { Facet, type EditorState, type Transaction } from "@codemirror/state";
-import type { EditorView } from "@codemirror/view";
+import type { EditorView, ViewUpdate } from "@codemirror/view";
 import { whenInputIsShown } from "@/kit/input-first";
 import type { Range } from "@/latex/scan/ranges";
 
@@ -25,6 +25,13 @@ export function reachOf(state: EditorState): Range | null {
 /** Whether `transaction` asks for the rest of the document to be drawn. */
 export function reachCompleted({ startState, state }: Transaction): boolean {
   return reachOf(startState) !== null && reachOf(state) === null;
+}
+
+/** Whether the view has come to show lines beyond the stretch drawn so far. */
+export function leftReach({ state, view }: ViewUpdate): boolean {
+  const reach = reachOf(state);
+  const { from, to } = view.viewport;
+  return reach !== null && (from < reach.from || to > reach.to);
 }
 
 /**

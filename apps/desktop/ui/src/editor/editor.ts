@@ -11,7 +11,7 @@ import { isNotText, openFailureText } from "@/session/not-text";
 import type { Session } from "@/session/session.svelte";
 import type { EditorShell } from "./context";
 import type { FileState } from "./file-state";
-import { completeAfterFrame, reachOf, stretchInView } from "./drawn-first";
+import { completeAfterFrame, leftReach, reachOf, stretchInView } from "./drawn-first";
 import { FileStates, type Setup } from "./file-states";
 import { showLine, showRange } from "./flash";
 import { currentSetup, followSession } from "./follow-session.svelte";
@@ -239,6 +239,8 @@ export class Editor {
     const gainedFocus = update.focusChanged && update.view.hasFocus;
     if (gainedFocus) this.#includes.focusMovedTo(update.view);
     this.#scroll.follow(update);
+    // A jump away from the reader's place, as to the end, shows the rest drawn in the same frame.
+    if (leftReach(update)) queueMicrotask(() => this.#files.drawRest(file));
     if (update.transactions.some((transaction) => transaction.isUserEvent("select.nested"))) return;
     const moved = gainedFocus || update.docChanged || update.selectionSet;
     if (moved && update.view === this.focused) this.#reportCursor(file);
