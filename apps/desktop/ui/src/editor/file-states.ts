@@ -87,9 +87,15 @@ export class FileStates {
     }
   }
 
-  /** Draws all of a file that was configured with a stretch to draw first. */
+  /**
+   * Draws all of a file that was configured with a stretch to draw first. The lines in view stay
+   * where they are: the new heights above them are laid out in the same update, which would
+   * otherwise draw other lines first at the old scroll position and measure its way back.
+   */
   drawRest(file: FileState): void {
-    if (reachOf(file.state)) this.#configure(file, file.state.facet(fileSetup).nested);
+    if (!reachOf(file.state)) return;
+    const place = file.view ? [file.view.scrollSnapshot()] : [];
+    this.#configure(file, file.state.facet(fileSetup).nested, place);
   }
 
   forget(buffer: Buffer): void {
