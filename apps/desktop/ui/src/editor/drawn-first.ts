@@ -1,8 +1,8 @@
 /**
  * A switch into a rich mode draws the text around the reader's place first, so that the new mode
  * shows in the first frame, and draws the rest of the document in a later turn. Until then the
- * field here holds the stretch drawn first; the features that draw per block read it when they
- * are made, and draw everything once it is cleared.
+ * configuration holds the stretch drawn first; the blocks and Visual mode's hidden lines are
+ * drawn for it alone, and for all of the text once it is taken out again.
  */
 import { Facet, type EditorState, type Transaction } from "@codemirror/state";
 import type { EditorView, ViewUpdate } from "@codemirror/view";
