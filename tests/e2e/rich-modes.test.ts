@@ -176,6 +176,42 @@ test("a click on the mode switch never takes the focus from the text", async ({ 
   await typeBetweenClicks(start, [modeClick("Visual"), modeClick("Blocks"), modeClick("Source")]);
 });
 
+test("a switch of mode keeps the cursor and its place on screen in a long chapter", async ({
+  start,
+}) => {
+  const section = (index: number) => String.raw`\section{Tides ${index}}\label{sec:${index}}
+The shelf sea answers the \emph{ocean tide} with an amplitude $a = F / k$,
+as Section~\ref{sec:${index}} shows. % to be checked
+
+\begin{equation}
+  \eta(t) = a \cos(\omega t - \varphi)
+\end{equation}
+\noindent The phase lags behind the forcing.
+
+`;
+  const body = Array.from({ length: 400 }, (_, index) => section(index)).join("");
+  const text = `\\documentclass{article}\n\\begin{document}\n${body}\\end{document}\n`;
+  const orvu = await start({ project: { "main.tex": text } });
+  await orvu.changeSettings({ editorMode: "source", dimParagraphs: false });
+  await (await orvu.find("[aria-label=Outline] li:nth-child(200) button")).click();
+  await orvu.press("ArrowDown", "Home");
+  const top = await waitFor("the cursor in the text", () => cursorTop(orvu));
+  const near = async () => Math.abs(((await cursorTop(orvu)) ?? Infinity) - top) <= 2;
+  for (const title of ["Blocks", "Visual", "Source", "Visual", "Blocks"]) {
+    const { click, shows } = modeClick(title);
+    await (await orvu.find(click)).click();
+    await orvu.find(shows);
+    await waitFor(`the cursor where it was on screen in ${title} mode`, near);
+  }
+  // By now the rest of the chapter is drawn too, and the cursor stayed in its place in the text.
+  await orvu.type("Kept ");
+  await orvu.press("Ctrl+S");
+  const at = text.indexOf("\nThe shelf sea answers", text.indexOf("{Tides 199}")) + 1;
+  const kept = `${text.slice(0, at)}Kept ${text.slice(at)}`;
+  await waitFor("the typed word in the saved file", () => orvu.read("main.tex") === kept);
+  expect(await near()).toBe(true);
+});
+
 test("a click on the toolbar's toggles never takes the focus from the text", async ({ start }) => {
   const toggle = (label: string, pressed: boolean) => ({
     click: `header [aria-label="${label}"]`,

@@ -11,6 +11,7 @@ import { isNotText, openFailureText } from "@/session/not-text";
 import type { Session } from "@/session/session.svelte";
 import type { EditorShell } from "./context";
 import type { FileState } from "./file-state";
+import { completeAfterFrame, leftReach, reachOf, stretchInView } from "./drawn-first";
 import { FileStates, type Setup } from "./file-states";
 import { showLine, showRange } from "./flash";
 import { currentSetup, followSession } from "./follow-session.svelte";
@@ -198,9 +199,21 @@ export class Editor {
     const anchor = setup.mode === this.#files.setup.mode ? null : this.#readersPlace(setup);
     // The place held since an earlier switch gives way to this one before the new drawing starts.
     if (anchor) this.#scroll.release();
+    // A rich mode draws the reader's place first and the rest of the main file after that frame.
+    const shown = this.#shown;
+    const first = anchor && setup.mode !== "source" ? stretchInView(this.view) : null;
     // The new drawing is laid out once, at the reader's place, and not first where it was.
-    this.#files.reconfigure(setup, anchor?.view, anchor ? [scrollEffect(anchor)] : []);
+    this.#files.reconfigure(
+      setup,
+      (view) => (anchor && view === anchor.view ? [scrollEffect(anchor)] : []),
+      (view) => (view === this.view ? first : null),
+    );
     if (anchor) this.#scroll.restore(anchor, setup.mode !== "source", true);
+    if (first && shown)
+      completeAfterFrame(
+        () => reachOf(shown.state) !== null,
+        () => this.#files.drawRest(shown),
+      );
   }
 
   #readersPlace({ mode }: Setup): Anchor {
@@ -226,6 +239,8 @@ export class Editor {
     const gainedFocus = update.focusChanged && update.view.hasFocus;
     if (gainedFocus) this.#includes.focusMovedTo(update.view);
     this.#scroll.follow(update);
+    // A jump away from the reader's place, as to the end, shows the rest drawn in the same frame.
+    if (leftReach(update)) queueMicrotask(() => this.#files.drawRest(file));
     if (update.transactions.some((transaction) => transaction.isUserEvent("select.nested"))) return;
     const moved = gainedFocus || update.docChanged || update.selectionSet;
     if (moved && update.view === this.focused) this.#reportCursor(file);

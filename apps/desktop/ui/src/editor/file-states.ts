@@ -1,11 +1,13 @@
 import { EditorState, type Extension, type StateEffect } from "@codemirror/state";
 import { EditorView, type ViewUpdate } from "@codemirror/view";
+import type { Range } from "@/latex/scan/ranges";
 import type { Buffer } from "@/session/buffer.svelte";
 import type { EditorMode } from "@/settings/editor-modes";
 import { commonFeatures, modeFeatures, presentationOf } from "./composition";
 import { editorHost, fileSetup, projectData } from "./context";
 import type { EditorHost, FileSetup, ProjectData } from "./context";
 import { figureDrops } from "./figures";
+import { firstStretch, reachOf } from "./drawn-first";
 import { FileState } from "./file-state";
 import { focusDimming } from "./source/focus-dimming";
 
@@ -69,17 +71,31 @@ export class FileStates {
   }
 
   /** Configures the shown files anew; the others catch up when they are shown again. */
-  /** `effects` go with the new configuration of the file that `view` shows. */
+  /**
+   * `effectsFor` gives the effects that go with the new configuration of the file in a view, and
+   * `firstFor` the stretch of it to draw first.
+   */
   reconfigure(
     setup = this.#setup,
-    view?: EditorView,
-    effects?: readonly StateEffect<unknown>[],
+    effectsFor: (view: EditorView) => readonly StateEffect<unknown>[] = () => [],
+    firstFor: (view: EditorView) => Range | null = () => null,
   ): void {
     this.#setup = setup;
     for (const file of this.all) {
       const nested = file.state.facet(fileSetup).nested;
-      if (file.view) this.#configure(file, nested, file.view === view ? effects : []);
+      if (file.view) this.#configure(file, nested, effectsFor(file.view), firstFor(file.view));
     }
+  }
+
+  /**
+   * Draws all of a file that was configured with a stretch to draw first. The lines in view stay
+   * where they are: the new heights above them are laid out in the same update, which would
+   * otherwise draw other lines first at the old scroll position and measure its way back.
+   */
+  drawRest(file: FileState): void {
+    if (!reachOf(file.state)) return;
+    const place = file.view ? [file.view.scrollSnapshot()] : [];
+    this.#configure(file, file.state.facet(fileSetup).nested, place);
   }
 
   forget(buffer: Buffer): void {
@@ -101,6 +117,7 @@ export class FileStates {
     file: FileState,
     nested: boolean,
     effects: readonly StateEffect<unknown>[] = [],
+    first: Range | null = null,
   ): void {
     const { mode, root, dimParagraphs, readOnly, data } = this.#setup;
     const setup = unchangedOr(file.state.facet(fileSetup), {
@@ -119,6 +136,7 @@ export class FileStates {
         this.#host.session.project.kindOf(setup.path) === "tex" ? this.#figureDrops : [],
         nested ? NESTED : [],
         readOnly ? READ_ONLY : [],
+        first ? firstStretch.of(first) : [],
       ],
       effects,
     );

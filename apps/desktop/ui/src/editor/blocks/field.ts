@@ -10,6 +10,7 @@ import type { Range } from "@/latex/scan/ranges";
 import { fileSetup, projectData } from "../context";
 import { isMainFile } from "../preamble-needs";
 import { documentText } from "../source/syntax";
+import { reachCompleted, reachOf } from "../drawn-first";
 import { carriedRendering, changedBlocks } from "./changed-blocks";
 import { blocksNaming, changedLabels } from "./changed-labels";
 import { blockChoices } from "./choices";
@@ -74,10 +75,6 @@ function draw(
   return drawing.finish(drawn);
 }
 
-function drawAll(state: EditorState, blocks: readonly Block[], inputs: Inputs): Rendering {
-  return draw(state, { ...NOTHING_DRAWN, blocks }, inputs, [{ from: 0, to: state.doc.length }]);
-}
-
 /** `range` widened to the outermost blocks that it reaches. */
 function withWholeBlocks(blocks: readonly Block[], range: Range): Range {
   const reached = blocks.filter((block) => block.from <= range.to && block.to >= range.from);
@@ -85,6 +82,13 @@ function withWholeBlocks(blocks: readonly Block[], range: Range): Range {
     from: Math.min(range.from, reached.at(0)?.from ?? range.from),
     to: reached.reduce((to, block) => Math.max(to, block.to), range.to),
   };
+}
+
+/** Draws every block, or while a switch of mode draws its first frame, those in reach. */
+function drawAll(state: EditorState, blocks: readonly Block[], inputs: Inputs): Rendering {
+  const reach = reachOf(state);
+  const span = reach ? withWholeBlocks(blocks, reach) : { from: 0, to: state.doc.length };
+  return draw(state, { ...NOTHING_DRAWN, blocks }, inputs, [span]);
 }
 
 /** Draws again the blocks for which the selection means something else than it did. */
@@ -138,6 +142,7 @@ function drawsDifferently(value: BlockState, inputs: Inputs, transaction: Transa
     inputs.revealed.length !== value.revealed.length ||
     inputs.preview !== value.preview ||
     effects.some((effect) => effect.is(refreshBlocks) || effect.is(revealBlocks)) ||
+    reachCompleted(transaction) ||
     startState.field(blockChoices) !== state.field(blockChoices) ||
     showsHeader(startState) !== showsHeader(state) ||
     startState.facet(fileSetup) !== state.facet(fileSetup)
@@ -219,6 +224,13 @@ function nextRendering(value: BlockState, inputs: Inputs, transaction: Transacti
     return followSelection(state, redrawNaming(state, redrawn, inputs, labels), inputs);
   }
   const current = kept && kept !== NOTHING_DRAWN;
+  const reach = reachOf(state);
+  // Out of reach the drawing before stays until all is drawn, and so do the stretches that
+  // it hides, which the inline drawing would otherwise read the whole text again for.
+  if (current && reach) {
+    const span = withHidersOf(kept, withWholeBlocks(kept.blocks, reach));
+    return spliceRendering(kept, span, draw(state, kept, inputs, [span]));
+  }
   return drawAll(state, current ? kept.blocks : reader.read(documentText(state)), inputs);
 }
 

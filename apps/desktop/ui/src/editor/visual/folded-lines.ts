@@ -27,6 +27,7 @@ import { element } from "@/kit/element";
 import { commentStart } from "@/latex/scan/comments";
 import { firstRangeAfter, type Range } from "@/latex/scan/ranges";
 import { layLines, type LineLayout, type Note } from "@/latex/visual/line-layout";
+import { reachCompleted, reachOf } from "../drawn-first";
 import { widget } from "../inline/widget";
 import { foundItem, foundOf } from "./found-ranges";
 import { revealedComment, typedAtCursor } from "./typed-ranges";
@@ -374,10 +375,13 @@ function lay(
   const found = foundOf(state);
   const openedHere = (from: number, to: number) =>
     opened !== null && from <= opened.to && to >= opened.from;
+  // While a switch of mode draws its first frame, only the lines around the reader's place.
+  const within = reachOf(state) ?? undefined;
+  const laidItems = within ? items.list.within(within.from, within.to) : items.items;
   const base =
     known?.items === items && known.opened === opened && known.found === found
       ? known.base
-      : layLines(state.doc, items.items, { spans: items.spans, opened: openedHere, found });
+      : layLines(state.doc, laidItems, { spans: items.spans, opened: openedHere, found, within });
   const lines = cursorLines(state);
   const laid = { base, items, found, cursorLines: lines, opened, worked };
   if (!hidesAny(base, worked)) {
@@ -385,10 +389,11 @@ function lay(
       return { ...known, cursorLines: lines, worked };
     return withLayout({ layout: base, ...laid }, known);
   }
-  const layout = layLines(state.doc, items.items, {
+  const layout = layLines(state.doc, laidItems, {
     spans: items.spans,
     opened: (from, to) => openedHere(from, to) || worked.includes(from),
     found,
+    within,
   });
   return withLayout({ layout, ...laid }, known);
 }
@@ -515,6 +520,7 @@ function laidAgain(value: Folded, transaction: Transaction, worked: readonly num
     value.worked.map((at) => changes.mapPos(at, -1)),
   );
   const sameFound = foundOf(state) === value.found;
+  if (reachCompleted(transaction)) return lay(state, opened, worked);
   if (
     items === value.items &&
     sameFound &&

@@ -109,3 +109,56 @@ describe("the lines of visual mode", () => {
     expect(source.slice(note.tail?.from, note.tail?.to)).toBe("% own");
   });
 });
+
+describe("the lines of visual mode laid out for a stretch", () => {
+  const part = String.raw`\section{Part}
+Words of a paragraph
+that runs over two lines. % said
+
+% a remark
+\noindent
+\vspace{1em}
+
+
+More words.
+`;
+  const source = Array.from({ length: 12 }, () => part).join("");
+  const doc = Text.of(source.split("\n"));
+  const items = walkText(source, {});
+  const options = { spans: [], opened: () => false };
+  const whole = layLines(doc, items, options);
+
+  /** What a layout holds that starts within the lines `first`..`last`. */
+  function inLines(layout: ReturnType<typeof layLines>, first: number, last: number) {
+    const inside = (at: number) => {
+      const number = doc.lineAt(at).number;
+      return number >= first && number <= last;
+    };
+    return {
+      runs: layout.runs.filter(({ from }) => inside(from)),
+      folds: layout.folds.filter(({ from }) => inside(from)),
+      gaps: layout.gaps.filter(({ from }) => inside(from)),
+      headings: layout.headings.filter(inside),
+      joins: layout.joins.filter(inside),
+      notes: layout.notes.filter(({ at }) => inside(at)),
+    };
+  }
+
+  it.each([
+    ["the start", 1, 40],
+    ["the middle", 31, 70],
+    ["the end", 80, doc.lines],
+  ])("lays out the lines inside a stretch at %s as the whole text does", (_, first, last) => {
+    const within = { from: doc.line(first).from, to: doc.line(last).to };
+    const inStretch = items.filter((item) => item.to >= within.from && item.from <= within.to);
+    const stretch = layLines(doc, inStretch, { ...options, within });
+    // Lines at the stretch's edges may fold with lines beyond it; those inside lay out as a whole.
+    const [from, to] = [first + 3, last - 3];
+    expect(inLines(stretch, from, to)).toEqual(inLines(whole, from, to));
+    expect(inLines(whole, from, to).runs.length).toBeGreaterThan(2);
+    // Beyond the stretch every line shows as it is.
+    const beyond = (at: number) => at < within.from || at > within.to;
+    expect(stretch.runs.filter(({ from: at }) => beyond(at))).toEqual([]);
+    expect(stretch.gaps.filter(({ from: at }) => beyond(at))).toEqual([]);
+  });
+});

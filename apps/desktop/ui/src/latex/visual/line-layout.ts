@@ -66,6 +66,11 @@ export interface LayoutOptions {
   opened: (from: number, to: number) => boolean;
   /** Where a search found matches: the markup they reach into shows. */
   found?: readonly Range[];
+  /**
+   * Lays out only the lines that reach into this stretch, whose items are all that `items` needs
+   * to hold; the lines around it show as they are.
+   */
+  within?: Range;
 }
 
 const GAP_EFFECTS = new Set(["space", "fill", "page", "break"]);
@@ -167,8 +172,10 @@ function gapOf(layouts: readonly ItemOf<"layout">[], source: (item: Range) => st
 export function layLines(
   doc: Lines,
   items: readonly VisualItem[],
-  { spans, opened, found = [] }: LayoutOptions,
+  { spans, opened, found = [], within }: LayoutOptions,
 ): LineLayout {
+  const first = within ? doc.lineAt(within.from).number : 1;
+  const last = within ? doc.lineAt(within.to).number : doc.lines;
   const hidden = new Cursor(hiddenRanges(doc, items, found));
   const spanned = new Cursor(spans);
   const layouts = items.filter(
@@ -186,7 +193,7 @@ export function layLines(
   const gaps: Gap[] = [];
   const headings: number[] = [];
   const blankInSpan = new Set<number>();
-  for (let number = 1; number <= doc.lines; number++) {
+  for (let number = first; number <= last; number++) {
     const line = doc.line(number);
     const blank = line.text.trim() === "";
     const inSpan = spanned.touches(line.from, line.to);
@@ -199,9 +206,10 @@ export function layLines(
     else folded.add(number);
   }
 
-  let seen = false;
+  // Before a stretch in the middle of the text there is text.
+  let seen = first > 1;
   let pending: number | null = null;
-  for (let number = 1; number <= doc.lines; number++) {
+  for (let number = first; number <= last; number++) {
     if (folded.has(number)) continue;
     const line = doc.line(number);
     if (line.text.trim() === "") {
