@@ -66,9 +66,11 @@ const WORKER_FACTORIES = IN_WORKER
  * One worker serves many documents: starting one would cost every rebuild more than its painting.
  * But it keeps some of every document it has opened, also after the document is destroyed: half
  * a megabyte of a thesis, so that 200 rebuilds left it over a hundred megabytes larger. A fresh
- * worker, started one document ahead, therefore takes over now and then.
+ * worker, started one document ahead, therefore takes over now and then. Inside a worker, which
+ * its owner hands over to a fresh one in the same way and which takes its own pdf.js worker along,
+ * a spare started here would never serve a document: one pdf.js worker serves them all.
  */
-const DOCUMENTS_PER_WORKER = 10;
+const DOCUMENTS_PER_WORKER = IN_WORKER ? Infinity : 10;
 const shifts = new WorkerShifts(DOCUMENTS_PER_WORKER, {
   start() {
     const port = new Worker(workerUrl, { type: "module" });
