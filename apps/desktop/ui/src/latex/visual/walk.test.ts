@@ -73,6 +73,17 @@ pack\textsf{\slshape#1}
 V
 \G{x} teubner. <command> b ' a`,
     ],
+    // What a float deferred to the next page and a caption print, with the document's macros.
+    [
+      tex`\def\thrule{\hrule}\newcommand*\pack[1]{\textsf{#1}}\begin{document}\afterpage{\clearpage
+\begin{table}\thrule\small
+\caption{Options for the \pack{teubner} package}
+\end{table}}\end{document}`,
+      tex`\def\thrule{\hrule}\newcommand*\pack[1]{\textsf{#1}}\begin{document}<Page break>
+
+Options for the teubner package
+\end{document}`,
+    ],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
     [tex`\ifcase 5 A\or B\else \emph{C}\fi.`, "C."],
     [tex`\def\lang{en}\ifthenelse{\equal{\lang}{en}}{Hi}{\emph{Hallo}} you`, "Hi you"],
