@@ -84,6 +84,10 @@ V
 Options for the teubner package
 \end{document}`,
     ],
+    [
+      tex`\resizebox*{\textwidth}{!}{wide} \scalebox{2}{big} \rotatebox[origin=c]{180}{E}`,
+      "wide big E",
+    ],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
     [tex`\ifcase 5 A\or B\else \emph{C}\fi.`, "C."],
     [tex`\def\lang{en}\ifthenelse{\equal{\lang}{en}}{Hi}{\emph{Hallo}} you`, "Hi you"],
