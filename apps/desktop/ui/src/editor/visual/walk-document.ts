@@ -3,6 +3,7 @@ import type { EditorState } from "@codemirror/state";
 import type { SyntaxNode } from "@lezer/common";
 import type { VisualItem } from "@/latex/visual/items";
 import { walkText, type WalkOptions } from "@/latex/visual/walk";
+import { fileSetup } from "../context";
 import { documentText } from "../source/syntax";
 
 export interface DocumentWalkOptions extends Omit<WalkOptions, "tree" | "claim"> {
@@ -16,6 +17,7 @@ export function walkDocument(
   { claim, ...options }: DocumentWalkOptions = {},
 ): VisualItem[] {
   return walkText(documentText(state), {
+    path: state.facet(fileSetup).path,
     ...options,
     tree: syntaxTree(state),
     claim: claim && ((node) => claim(state, node)),

@@ -1,9 +1,15 @@
 import { applyChanges } from "../scan/changes";
-import { definesMacro, findDefinitions } from "../scan/definitions";
+import {
+  definesMacro,
+  definesReadableMacro,
+  findDefinitions,
+  type DefinitionSite,
+} from "../scan/definitions";
 import type { Macro } from "../scan/expansion";
 import { lineNumbers } from "../scan/lines";
 import { codeScanner } from "../scan/scanner";
 import { mathBody } from "../visual/macro-body";
+import { groupedSites } from "./definition-scopes";
 
 /** A macro and the place where it is defined. */
 export interface Definition extends Macro {
@@ -19,35 +25,56 @@ export interface Definition extends Macro {
 export interface DefinitionEntry extends Definition {
   /** Whether it came from `\providecommand`, and so yields to an earlier definition. */
   provided: boolean;
+  /** Whether it stands in a group, and so yields to a definition outside any. */
+  grouped: boolean;
 }
 
 /** The definitions in effect, by name. */
 export type Definitions = ReadonlyMap<string, Definition>;
 
+/** The macro that `site` defines, as read in the file `path`, where it stands on `line`. */
+export function definitionOf(site: DefinitionSite, path: string, line: number): Definition {
+  const { name, arity, optional, delimited, delimiters, bodies } = site;
+  return {
+    name,
+    body: bodies[0].text,
+    arity,
+    ...(optional !== null && { optional }),
+    ...(delimited && delimiters && { delimiters }),
+    path,
+    offset: bodies[0].contentFrom,
+    line,
+  };
+}
+
 /** The macro definitions of one file, in order. */
 export function readDefinitions({ path, text }: { path: string; text: string }): DefinitionEntry[] {
   const lineAt = lineNumbers(text);
-  return findDefinitions(codeScanner(text), { nested: true })
-    .filter(definesMacro)
-    .map(({ name, arity, optional, command, from, bodies: [body] }) => ({
-      name,
-      body: body.text,
-      arity,
-      ...(optional !== null && { optional }),
-      path,
-      offset: body.contentFrom,
-      line: lineAt(from),
-      provided: command === "providecommand",
-    }));
+  const scanner = codeScanner(text);
+  const sites = findDefinitions(scanner, { nested: true }).filter(definesReadableMacro);
+  const grouped = groupedSites(scanner, sites);
+  return sites.map((site, index) => ({
+    ...definitionOf(site, path, lineAt(site.from)),
+    provided: site.command === "providecommand",
+    grouped: grouped[index],
+  }));
 }
 
-/** The definitions in effect after TeX has read the lists in order. */
+/**
+ * The definitions in effect after TeX has read the lists in order, as far as one name has one
+ * meaning: one made in a group stands for its name only where no other defines it.
+ */
 export function mergeDefinitions(
   lists: readonly (readonly DefinitionEntry[])[],
 ): Map<string, Definition> {
   const index = new Map<string, Definition>();
+  const grouped = new Set<string>();
   for (const entry of lists.flat()) {
-    if (!entry.provided || !index.has(entry.name)) index.set(entry.name, entry);
+    const yields = entry.provided || entry.grouped;
+    if (yields && index.has(entry.name) && !grouped.has(entry.name)) continue;
+    index.set(entry.name, entry);
+    if (entry.grouped) grouped.add(entry.name);
+    else grouped.delete(entry.name);
   }
   return index;
 }

@@ -88,6 +88,21 @@ Options for the teubner package
       tex`\resizebox*{\textwidth}{!}{wide} \scalebox{2}{big} \rotatebox[origin=c]{180}{E}`,
       "wide big E",
     ],
+    // An argument that runs to a blank, which a use in braces gives without them; where the
+    // parameter text is more than that, the macro's uses stay as they are written.
+    [
+      tex`\def\g#1 {\emph{#1}}\def\q#1.{x}\begin{document}\g sv \g{a b} c \q y.\end{document}`,
+      tex`\def\g#1 {\emph{#1}}\def\q#1.{x}\begin{document}sva bc <command> y.\end{document}`,
+    ],
+    // A definition in a group holds there; outside it the one before holds again.
+    [
+      tex`\def\x{out}\begin{document}A {\def\x{in}\x} \x\mbox{\def\x{box}\x}\x
+\begin{quote}\def\x{quoted}\x\end{quote}\x{\gdef\y{all}}\y\end{document}`,
+      tex`\def\x{out}\begin{document}A in outboxout
+quotedoutall\end{document}`,
+    ],
+    // Every definition of a line of a definitions file is a row.
+    ["\\def\\a{x}\\def\\b{y}\n\\def\\c{z}\n\\def\\d{w}", "axby\ncz\ndw"],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
     [tex`\ifcase 5 A\or B\else \emph{C}\fi.`, "C."],
     [tex`\def\lang{en}\ifthenelse{\equal{\lang}{en}}{Hi}{\emph{Hallo}} you`, "Hi you"],

@@ -2,6 +2,7 @@ import type { Definition, Definitions } from "../readers/definitions";
 import { skipBlanks } from "../scan/characters";
 import { matchConditions } from "../scan/conditionals";
 import { readPackages } from "../scan/document";
+import { lineNumbers } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { codeScanner, Scanner, type Argument, type ControlSequence } from "../scan/scanner";
 import { blankInert } from "../scan/verbatim";
@@ -87,6 +88,8 @@ export class Walker {
   /** The ends of the stretches further on that give no items, by their starts. */
   readonly skipped = new Map<number, number>();
   readonly usedAcronyms = new Set<string>();
+  /** Where the last row of a definitions file ends, with the blanks after it. */
+  rowsTo = -1;
   footnotes = 0;
   /** How many style items the declarations made. */
   styles = 0;
@@ -98,6 +101,7 @@ export class Walker {
   private lastFrom = -1;
   private lastTo = 0;
 
+  readonly lineAt = lazily(() => lineNumbers(this.text));
   readonly language = lazily(() => documentLanguage(this.far, this.definitions));
   readonly units = lazily(() => unitOptions(this.far));
   readonly acronyms = lazily(() => acronymDefinitions(this.far, ""));
@@ -111,10 +115,13 @@ export class Walker {
 
   constructor(
     readonly text: string,
-    readonly definitions: Definitions | null,
+    /** Those in effect where the walk is: a group's own definitions hold until its end. */
+    public definitions: Definitions | null,
     readonly depth: number,
     /** The render nodes of a fragment of this text. */
     readonly render: (latex: string) => RenderNode[],
+    /** The file of the text, for the definitions read in it. */
+    readonly path = "",
   ) {
     // A fragment is read once; a document is also read for its definitions.
     this.far = depth === 0 ? codeScanner(text) : new Scanner(text, { code: blankInert(text) });
@@ -123,6 +130,11 @@ export class Walker {
 
   defines(name: string): boolean {
     return this.definitions?.has(name) ?? false;
+  }
+
+  /** Puts `definition` in effect until the walk leaves the group it stands in. */
+  defineInGroup(definition: Definition): void {
+    this.definitions = new Map(this.definitions ?? []).set(definition.name, definition);
   }
 
   /** Adds an item and answers its end. */
