@@ -27,6 +27,8 @@ export interface DefinitionEntry extends Definition {
   provided: boolean;
   /** Whether it stands in a group, and so yields to a definition outside any. */
   grouped: boolean;
+  /** Of a `\let`, the macro whose meaning it gives the name, if that is in effect by then. */
+  alias?: string;
 }
 
 /** The definitions in effect, by name. */
@@ -47,17 +49,27 @@ export function definitionOf(site: DefinitionSite, path: string, line: number): 
   };
 }
 
-/** The macro definitions of one file, in order. */
+/** The control word whose meaning `\let` gives its name; null for anything else. */
+export function letTarget(site: DefinitionSite, text: string): string | null {
+  const value = text.slice(site.nameRange.to, site.headEnd);
+  return /^\s*=?\s*\\([a-zA-Z@]+)$/.exec(value)?.[1] ?? null;
+}
+
+/** The macro definitions of one file, in order, and the `\let`s that may copy one. */
 export function readDefinitions({ path, text }: { path: string; text: string }): DefinitionEntry[] {
   const lineAt = lineNumbers(text);
   const scanner = codeScanner(text);
-  const sites = findDefinitions(scanner, { nested: true }).filter(definesReadableMacro);
+  const sites = findDefinitions(scanner, { nested: true }).filter(
+    (site) => definesReadableMacro(site) || (site.kind === "let" && letTarget(site, text) !== null),
+  );
   const grouped = groupedSites(scanner, sites);
-  return sites.map((site, index) => ({
-    ...definitionOf(site, path, lineAt(site.from)),
-    provided: site.command === "providecommand",
-    grouped: grouped[index],
-  }));
+  return sites.map((site, index) => {
+    const place = { provided: site.command === "providecommand", grouped: grouped[index] };
+    if (site.kind !== "let") return { ...definitionOf(site, path, lineAt(site.from)), ...place };
+    const alias = letTarget(site, text) ?? "";
+    const line = lineAt(site.from);
+    return { name: site.name, body: "", arity: 0, path, offset: site.from, line, ...place, alias };
+  });
 }
 
 /**
@@ -69,7 +81,14 @@ export function mergeDefinitions(
 ): Map<string, Definition> {
   const index = new Map<string, Definition>();
   const grouped = new Set<string>();
-  for (const entry of lists.flat()) {
+  for (const read of lists.flat()) {
+    // A `\let` of a macro that the files define copies it; one of anything else is left out.
+    const target = read.alias === undefined ? read : index.get(read.alias);
+    if (!target) continue;
+    const entry: DefinitionEntry =
+      target === read
+        ? read
+        : { ...target, name: read.name, provided: false, grouped: read.grouped };
     const yields = entry.provided || entry.grouped;
     if (yields && index.has(entry.name) && !grouped.has(entry.name)) continue;
     index.set(entry.name, entry);

@@ -81,6 +81,9 @@ it.each([
   [tex`\def\x{out} a {\gdef\x{all}}`, "all"],
   [tex`\def\x{out}\AtBeginDocument{\def\x{later}}`, "later"],
   [tex`\def\x{out}\begin{document}\def\x{body}\end{document}`, "body"],
+  // A `\let` copies a macro defined before it, and nothing else.
+  [tex`\def\y{why}\let\x\y`, "why"],
+  [tex`\def\x{out}\let\x\relax\let\x=\z\def\z{zed}`, "out"],
 ])("reads %s as defining \\x to be %j", (text, body) => {
   expect(mergeDefinitions([readDefinitions({ path: "", text })]).get("x")?.body).toBe(body);
 });

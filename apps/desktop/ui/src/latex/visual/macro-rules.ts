@@ -1,5 +1,5 @@
 // Definitions, and the uses of the macros that they define.
-import { definitionOf, type Definition } from "../readers/definitions";
+import { definitionOf, letTarget, type Definition } from "../readers/definitions";
 import {
   DEFINITION_COMMANDS,
   definesReadableMacro,
@@ -45,10 +45,22 @@ export const SETUP_NAMES: ReadonlySet<string> = new Set([
   ...SETUP_COMMANDS.keys(),
 ]);
 
-/** A definition's row in a file of definitions, or its hiding; one in a group holds there. */
+/** The macro that `\let\name\other` makes `name` mean, where the document defines `other`. */
+function letMeaning(walker: Walker, site: DefinitionSite): Definition | null {
+  const other = letTarget(site, walker.text);
+  const target = other === null ? undefined : walker.definitions?.get(other);
+  return target ? { ...target, name: site.name } : null;
+}
+
+/**
+ * A definition's row in a file of definitions, or its hiding. One in a group holds there; a
+ * `\let` holds from where it stands, as TeX reads it.
+ */
 function definition(walker: Walker, site: DefinitionSite, scope: Scope): number {
   const { text, far } = walker;
-  if (scope.end !== null && definesReadableMacro(site) && !isGlobal(site, far.code))
+  const meaning = site.kind === "let" && letMeaning(walker, site);
+  if (meaning) walker.defineInGroup(meaning);
+  else if (scope.end !== null && definesReadableMacro(site) && !isGlobal(site, far.code))
     walker.defineInGroup(definitionOf(site, walker.path, walker.lineAt()(site.from)));
   // Each of the definitions that a line holds is a row, not only the first.
   const isRow =

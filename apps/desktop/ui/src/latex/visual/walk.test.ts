@@ -101,6 +101,11 @@ Options for the teubner package
       tex`\def\x{out}\begin{document}A in outboxout
 quotedoutall\end{document}`,
     ],
+    // A `\let` of a macro of the document means that macro, in its group or from the preamble on.
+    [
+      tex`\def\cs#1{\texttt{#1}}\let\marg\cs\let\x\relax\begin{document}\marg{a} {\let\y\cs\y{b}}\end{document}`,
+      tex`\def\cs#1{\texttt{#1}}\let\marg\cs\let\x\relax\begin{document}a b\end{document}`,
+    ],
     // Every definition of a line of a definitions file is a row.
     ["\\def\\a{x}\\def\\b{y}\n\\def\\c{z}\n\\def\\d{w}", "axby\ncz\ndw"],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
