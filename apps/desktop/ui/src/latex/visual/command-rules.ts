@@ -136,6 +136,15 @@ const symbol: Rule = (walker, { name, from, to }) => {
   return walker.glyph(from, word && end === to ? skipBlanks(walker.text, to) : end, text, word);
 };
 
+/** `\string` prints the control sequence after it as it is written, or the character after it. */
+const string: Rule = (walker, { name, from, to }) => {
+  if (name !== "string" || walker.defines(name)) return null;
+  const token = walker.near.token(to);
+  // A brace after it is printed too, but the group it opens is walked as one.
+  if (!token || walker.text[token.from] === "{") return null;
+  return walker.glyph(from, token.to, walker.text.slice(token.from, token.to));
+};
+
 const wrapper: Rule = (walker, start) => {
   const groups = WRAPPER_COMMANDS.get(start.name);
   const command = groups && walker.near.command(start, `oo${"m".repeat(groups)}`);
@@ -156,6 +165,7 @@ const RULES = new RuleBook([
   [label, ["label"]],
   [packageCommand, PACKAGE_COMMANDS],
   [symbol, [...ACCENT_NAMES, "today", ...TEXT_SYMBOLS.keys()]],
+  [string, ["string"]],
   [layoutCommand, LAYOUT_COMMANDS],
   [conditional, CONDITIONAL_COMMANDS],
   [declaration, DECLARATIONS.keys()],
