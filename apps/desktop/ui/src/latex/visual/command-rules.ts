@@ -140,8 +140,9 @@ const symbol: Rule = (walker, { name, from, to }) => {
 const string: Rule = (walker, { name, from, to }) => {
   if (name !== "string" || walker.defines(name)) return null;
   const token = walker.near.token(to);
-  // A brace after it is printed too, but the group it opens is walked as one.
-  if (!token || walker.text[token.from] === "{") return null;
+  // A brace after it is printed too, but the group it opens is walked as one; a line break is
+  // drawn as one.
+  if (!token || /[{\s]/.test(walker.text[token.from])) return null;
   return walker.glyph(from, token.to, walker.text.slice(token.from, token.to));
 };
 

@@ -106,7 +106,7 @@ quotedoutall\end{document}`,
       tex`\def\cs#1{\texttt{#1}}\let\marg\cs\let\x\relax\begin{document}\marg{a} {\let\y\cs\y{b}}\end{document}`,
       tex`\def\cs#1{\texttt{#1}}\let\marg\cs\let\x\relax\begin{document}a b\end{document}`,
     ],
-    [tex`\texttt{\string\metricsfont} \string~`, "\\metricsfont ~"],
+    [tex`\texttt{\string\metricsfont} \string~ \string`, "\\metricsfont ~ <command>"],
     // Every definition of a line of a definitions file is a row.
     ["\\def\\a{x}\\def\\b{y}\n\\def\\c{z}\n\\def\\d{w}", "axby\ncz\ndw"],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
