@@ -155,7 +155,15 @@ function valueMacro(
     return declare(walker, from, to, words, scope);
 
   const range = { from, to: walker.afterEmptyGroup(to) };
-  const nodes = walker.render(printedBody(definition.body));
+  const printed = printedBody(definition.body);
+  // A macro that only spaces or draws rules prints no word, and shows as nothing. One defined
+  // as empty keeps showing its name, faded, as a place yet to be filled.
+  if (printed.trim() === "" && definition.body.trim() !== "") {
+    // The blanks after its name go with it, as TeX reads them; those after `{}` stay.
+    if (range.to === to) return walker.hide(from, to);
+    return walker.add({ kind: "layout", ...range, effect: "hide", size: 0, label: null });
+  }
+  const nodes = walker.render(printed);
   if (!nodes.every((node) => node.kind === "text")) return walker.nodes(range, nodes, definition);
   const text = nodes.map((node) => node.text).join("");
   return walker.add({

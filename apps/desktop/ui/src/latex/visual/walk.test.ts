@@ -107,6 +107,13 @@ quotedoutall\end{document}`,
       tex`\def\cs#1{\texttt{#1}}\let\marg\cs\let\x\relax\begin{document}a b\end{document}`,
     ],
     [tex`\texttt{\string\metricsfont} \string~ \string`, "\\metricsfont ~ <command>"],
+    // A macro that only draws rules or spaces prints no word, and neither does a length set.
+    [
+      tex`\def\thrule{\par\hrule\medskip}\def\R{\rule[-1ex]{0pt}{3ex}}\def\vr{\vrule width 1pt\relax}
+\begin{document}a\thrule b\R{} c\vr d\end{document}`,
+      tex`\def\thrule{\par\hrule\medskip}\def\R{\rule[-1ex]{0pt}{3ex}}\def\vr{\vrule width 1pt\relax}
+\begin{document}ab cd\end{document}`,
+    ],
     // Every definition of a line of a definitions file is a row.
     ["\\def\\a{x}\\def\\b{y}\n\\def\\c{z}\n\\def\\d{w}", "axby\ncz\ndw"],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
