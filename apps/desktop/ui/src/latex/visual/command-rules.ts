@@ -13,7 +13,7 @@ import { DECLARATIONS, declaration } from "./declarations";
 import { WRAPPER_COMMANDS } from "./group-counts";
 import { contentRange, textNode, type WrapStyle } from "./items";
 import { dateText } from "./language";
-import { LAYOUT_COMMANDS, layoutCommand } from "./layout-rules";
+import { assignedEnd, LAYOUT_COMMANDS, layoutCommand } from "./layout-rules";
 import { SETUP_NAMES, setupCommand, userMacro } from "./macro-rules";
 import { PACKAGE_COMMANDS, packageCommand } from "./package-rules";
 import { RuleBook, type Rule, type Scope, type Walker } from "./walker";
@@ -146,6 +146,13 @@ const string: Rule = (walker, { name, from, to }) => {
   return walker.glyph(from, token.to, walker.text.slice(token.from, token.to));
 };
 
+/** `\tabcolsep=4pt`, `\parindent0pt`: a register set where it stands prints nothing. */
+const assignment: Rule = (walker, { name, from, to }) => {
+  if (!/^[a-zA-Z@]+$/.test(name) || walker.defines(name)) return null;
+  const end = assignedEnd(walker.text, to);
+  return end > to ? walker.hide(from, end) : null;
+};
+
 const wrapper: Rule = (walker, start) => {
   const groups = WRAPPER_COMMANDS.get(start.name);
   const command = groups && walker.near.command(start, `oo${"m".repeat(groups)}`);
@@ -173,6 +180,7 @@ const RULES = new RuleBook([
   // Any command may be one that the document defines.
   [userMacro, "any"],
   [wrapper, WRAPPER_COMMANDS.keys()],
+  [assignment, "any"],
 ]);
 
 /** Adds the items of a command, and answers where the walk goes on. */

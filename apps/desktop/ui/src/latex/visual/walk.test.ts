@@ -114,6 +114,11 @@ quotedoutall\end{document}`,
       tex`\def\thrule{\par\hrule\medskip}\def\R{\rule[-1ex]{0pt}{3ex}}\def\vr{\vrule width 1pt\relax}
 \begin{document}ab cd\end{document}`,
     ],
+    // A register set where it stands prints nothing; a number without `=` is text.
+    [
+      tex`\tabcolsep=4pt a\tabcolsep4pt b \parskip = 0pt plus 1fil c\tolerance=1000 d\x = \y e\ap 1 or`,
+      "ab cde<command> 1 or",
+    ],
     // Every definition of a line of a definitions file is a row.
     ["\\def\\a{x}\\def\\b{y}\n\\def\\c{z}\n\\def\\d{w}", "axby\ncz\ndw"],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
