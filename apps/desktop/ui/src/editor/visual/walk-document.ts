@@ -4,6 +4,7 @@ import type { SyntaxNode } from "@lezer/common";
 import type { VisualItem } from "@/latex/visual/items";
 import { walkOnFrom, type Edit } from "@/latex/visual/resumed-walk";
 import { walkRecorded, walkText, type WalkOptions, type WalkRecord } from "@/latex/visual/walk";
+import { fileSetup } from "../context";
 import { documentText } from "../source/syntax";
 
 export interface DocumentWalkOptions extends Omit<WalkOptions, "tree" | "claim"> {
@@ -15,7 +16,12 @@ function walkOptions(
   state: EditorState,
   { claim, ...options }: DocumentWalkOptions,
 ): WalkOptions & { tree: ReturnType<typeof syntaxTree> } {
-  return { ...options, tree: syntaxTree(state), claim: claim && ((node) => claim(state, node)) };
+  return {
+    path: state.facet(fileSetup).path,
+    ...options,
+    tree: syntaxTree(state),
+    claim: claim && ((node) => claim(state, node)),
+  };
 }
 
 /** The visual items of an editor's document, as far as it is parsed. */

@@ -16,3 +16,13 @@ it("draws a document's macro that prints a command's name with `\\string`", () =
   expect(drawn).not.toContain("comando");
   expect(drawn).not.toContain("α");
 });
+
+it.each([
+  ["\\def\\meta#1{$\\langle${\\normalfont\\itshape#1}$\\rangle$}", tex`\hbox{\meta{base}}`],
+  [tex`\newcommand\opt[1]{\textup{[\ttfamily #1]}}`, tex`x_{\opt{a}}`],
+  ["", tex`\text{\bfseries b \mdseries m \upshape u \slshape s \sffamily f \rmfamily r \em e}`],
+  ["", tex`\text{\scshape c \selectfont\normalfont n}`],
+])("draws the text font switches of %j in a formula", (definitions, formula) => {
+  const drawn = typeset(formula, { macros: mathMacros(definitions), fallback: "" });
+  expect(drawn).not.toBeNull();
+});

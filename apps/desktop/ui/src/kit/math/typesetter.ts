@@ -30,12 +30,34 @@ function string(expander: Expander): string {
   return slash + (name === "\\" ? slash : ESCAPED.has(name) ? `\\${name}` : name);
 }
 
+/**
+ * The text font switches of LaTeX that the typesetter lacks, as the nearest it has, so that a
+ * document's text macros used in a formula draw its text. Small capitals and weights back to
+ * medium are drawn as they stand.
+ */
+const TEXT_FONTS: Record<string, string> = {
+  "\\normalfont": "\\rm",
+  "\\rmfamily": "\\rm",
+  "\\upshape": "\\rm",
+  "\\sffamily": "\\sf",
+  "\\ttfamily": "\\tt",
+  "\\itshape": "\\it",
+  "\\slshape": "\\it",
+  "\\em": "\\it",
+  "\\bfseries": "\\bf",
+  "\\mdseries": "",
+  "\\scshape": "",
+  "\\selectfont": "",
+  "\\textsl": "\\textit",
+  "\\textsc": "\\textnormal",
+};
+
 function render(latex: string, { display, macros, fallback }: MathStyle): string | null {
   try {
     return katex.renderToString(latex, {
       displayMode: display,
       // `\gdef` writes into the macros, which would leak from one formula into the next.
-      macros: { "\\string": string as (expander: object) => string, ...macros },
+      macros: { ...TEXT_FONTS, "\\string": string as (expander: object) => string, ...macros },
       throwOnError: fallback !== undefined,
       errorColor: "var(--err)",
       output: "html",

@@ -160,7 +160,7 @@ export class HeaderProvider {
     const path = this.project.path();
     const others = [...this.project.definitions().values()]
       .filter((definition) => definition.path !== path)
-      .map((definition) => ({ ...definition, provided: false }));
+      .map((definition) => ({ ...definition, provided: false, grouped: false }));
     return mergeDefinitions([others, readDefinitions({ path, text })]);
   }
 }

@@ -69,6 +69,37 @@ it("knows which definition is in effect, and changes that one", () => {
   expect(mathMacros(text)).toEqual({ "\\x": "3", "\\argmax": tex`\operatorname*{arg\,max}` });
 });
 
+it.each([
+  // A group's own definition holds only there: outside it, the one outside any holds.
+  [tex`\def\x{out} a {\def\x{in}}`, "out"],
+  [tex`\def\x{out}\makebox[2cm]{\def\x{box}}\begin{quote}\def\x{quote}\end{quote}`, "out"],
+  // Where nothing else defines the name, the group's definition stands for it.
+  [tex`\mbox{\def\x{in}}`, "in"],
+  [tex`a {\def\x{in}}\providecommand{\x}{provided}`, "provided"],
+  // Made global, or read in an argument that TeX may read at the top level, it holds everywhere.
+  [tex`\def\x{out} a {\global\def\x{all}}`, "all"],
+  [tex`\def\x{out} a {\gdef\x{all}}`, "all"],
+  [tex`\def\x{out}\AtBeginDocument{\def\x{later}}`, "later"],
+  [tex`\def\x{out}\begin{document}\def\x{body}\end{document}`, "body"],
+  // A `\let` copies a macro defined before it, and nothing else.
+  [tex`\def\y{why}\let\x\y`, "why"],
+  [tex`\def\x{out}\let\x\relax\let\x=\z\def\z{zed}`, "out"],
+])("reads %s as defining \\x to be %j", (text, body) => {
+  expect(mergeDefinitions([readDefinitions({ path: "", text })]).get("x")?.body).toBe(body);
+});
+
+it.each([
+  [tex`\def\g#1 {\textit{#1}}`, [" "]],
+  [tex`\def\g#1#2 {#1}`, ["", " "]],
+  [tex`\def\g #1{#1}`, undefined],
+  ["\\def\\g#1\n{#1}", [" "]],
+  ["\\def\\g#1% note\n{#1}", undefined],
+])("reads the parameters of %j as ending at %j", (text, delimiters) => {
+  const [definition] = readDefinitions({ path: "", text });
+  expect(definition.arity).toBe(delimiters?.length ?? 1);
+  expect(definition.delimiters).toEqual(delimiters);
+});
+
 it("gives the math typesetter a document's macro of raised boxes as it can draw it", () => {
   const text = tex`\newcommand{\nfrac}[2]{\leavevmode\kern.1em%
   \raise.5ex\hbox{\scriptsize #1}%

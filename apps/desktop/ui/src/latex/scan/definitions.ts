@@ -37,13 +37,18 @@ export interface DefinitionSite extends Range {
   arity: number;
   /** The default of the first argument. */
   optional: string | null;
-  /** A `\def` whose parameter text holds more than `#1#2…`. */
+  /** A `\def` whose parameter text holds more than `#1#2…`, a blank before the body too. */
   delimited: boolean;
+  /**
+   * What ends each parameter: nothing, as in `#1#2`, or a blank, as in `#1 `. Null where other
+   * text delimits one, or stands before the first.
+   */
+  delimiters: readonly ("" | " ")[] | null;
   /** Two for an environment, none for `\let`, else one. */
   bodies: Argument[];
 }
 
-type Head = Pick<DefinitionSite, "headEnd" | "arity" | "optional" | "delimited">;
+type Head = Pick<DefinitionSite, "headEnd" | "arity" | "optional" | "delimited" | "delimiters">;
 
 const LET_VALUE = /[ \t]*(?:=[ \t]*)?(?:\\[a-zA-Z@]+|\\?[^\n])/y;
 const PARAMETER_TEXT = /[^{}\n]{0,120}/y;
@@ -69,22 +74,48 @@ function nameAt(code: string, from: number, to: number): string | null {
   return /^\s*\\?([^\s\\{}]+)\s*$/.exec(code.slice(from + 1, to - 1))?.[1] ?? null;
 }
 
+/**
+ * A `\def`'s parameter text as TeX reads it: the blanks after a control word's name go, a comment
+ * takes its line end with it, and a line end or blank before the body ends the last argument.
+ */
+function readParameters(scanner: Scanner, position: number): Head {
+  const matched = matchAt(PARAMETER_TEXT, scanner.code, position)?.[0] ?? "";
+  const end = position + matched.length;
+  const afterWord = /[a-zA-Z@]/.test(scanner.code[position - 1] ?? "");
+  const written = scanner.text.slice(
+    afterWord ? skipBlanks(scanner.text, position) : position,
+    end,
+  );
+  const uncommented = written.replace(/(?<!\\)%[^]*$/, "");
+  const atLineEnd = uncommented === written && /^\r?\n/.test(scanner.text.slice(end, end + 2));
+  const parameters = uncommented.replace(/\r$/, "") + (atLineEnd && written !== "" ? " " : "");
+  const arity = parameters.match(/#[1-9]/g)?.length ?? 0;
+  const blankDelimited = /^(?:#[1-9][ \t]*)*$/.test(parameters);
+  return {
+    headEnd: position + matched.trimEnd().length,
+    arity,
+    optional: null,
+    delimited: parameters.replace(/#[1-9]/g, "") !== "",
+    delimiters: blankDelimited
+      ? [...parameters.matchAll(/#[1-9]([ \t]*)/g)].map(([, blanks]) => (blanks ? " " : ""))
+      : null,
+  };
+}
+
 function readHead(scanner: Scanner, position: number, kind: DefinitionKind): Head | null {
-  const head: Head = { headEnd: position, arity: 0, optional: null, delimited: false };
+  const head: Head = {
+    headEnd: position,
+    arity: 0,
+    optional: null,
+    delimited: false,
+    delimiters: null,
+  };
   if (kind === "operator") return head;
   if (kind === "let") {
     const value = matchAt(LET_VALUE, scanner.code, position);
     return value && { ...head, headEnd: position + value[0].length };
   }
-  if (kind === "def") {
-    const parameters = matchAt(PARAMETER_TEXT, scanner.code, position)?.[0].trimEnd() ?? "";
-    return {
-      ...head,
-      headEnd: position + parameters.length,
-      arity: parameters.match(/#[1-9]/g)?.length ?? 0,
-      delimited: /\S/.test(parameters.replace(/#[1-9]/g, "")),
-    };
-  }
+  if (kind === "def") return readParameters(scanner, position);
   const count = scanner.option(position);
   if (!count) return head;
   const fallback = scanner.option(count.to);
@@ -173,4 +204,15 @@ export function findDefinitions(
 /** Whether the site defines a macro that can be expanded from its body and arity alone. */
 export function definesMacro(site: DefinitionSite): boolean {
   return site.kind === "command" || (site.kind === "def" && !site.delimited);
+}
+
+/** Whether a definition holds beyond the group it stands in: `\gdef`, `\xdef` or after `\global`. */
+export function isGlobal(site: DefinitionSite, code: string): boolean {
+  if (site.command === "gdef" || site.command === "xdef") return true;
+  return /\\global\s*$/.test(code.slice(Math.max(0, site.from - 16), site.from));
+}
+
+/** Whether the site defines a macro whose arguments Orvu can read: undelimited, or up to a blank. */
+export function definesReadableMacro(site: DefinitionSite): boolean {
+  return definesMacro(site) || (site.kind === "def" && site.delimiters !== null);
 }

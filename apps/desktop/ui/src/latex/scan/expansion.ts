@@ -4,6 +4,8 @@ export interface Macro {
   arity: number;
   /** The default of the first argument, when that is optional. */
   optional?: string;
+  /** Of a `\def` whose arguments run up to a blank, what ends each: a blank, or nothing. */
+  delimiters?: readonly ("" | " ")[];
 }
 
 /** Macros by name, without backslash. */

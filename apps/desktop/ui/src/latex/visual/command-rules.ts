@@ -13,7 +13,7 @@ import { DECLARATIONS, declaration } from "./declarations";
 import { WRAPPER_COMMANDS } from "./group-counts";
 import { contentRange, textNode, type WrapStyle } from "./items";
 import { dateText } from "./language";
-import { LAYOUT_COMMANDS, layoutCommand } from "./layout-rules";
+import { assignedEnd, LAYOUT_COMMANDS, layoutCommand } from "./layout-rules";
 import { SETUP_NAMES, setupCommand, userMacro } from "./macro-rules";
 import { PACKAGE_COMMANDS, packageCommand } from "./package-rules";
 import { RuleBook, type Rule, type Scope, type Walker } from "./walker";
@@ -136,6 +136,23 @@ const symbol: Rule = (walker, { name, from, to }) => {
   return walker.glyph(from, word && end === to ? skipBlanks(walker.text, to) : end, text, word);
 };
 
+/** `\string` prints the control sequence after it as it is written, or the character after it. */
+const string: Rule = (walker, { name, from, to }) => {
+  if (name !== "string" || walker.defines(name)) return null;
+  const token = walker.near.token(to);
+  // A brace after it is printed too, but the group it opens is walked as one; a line break is
+  // drawn as one.
+  if (!token || /[{\s]/.test(walker.text[token.from])) return null;
+  return walker.glyph(from, token.to, walker.text.slice(token.from, token.to));
+};
+
+/** `\tabcolsep=4pt`, `\parindent0pt`: a register set where it stands prints nothing. */
+const assignment: Rule = (walker, { name, from, to }) => {
+  if (!/^[a-zA-Z@]+$/.test(name) || walker.defines(name)) return null;
+  const end = assignedEnd(walker.text, to);
+  return end > to ? walker.hide(from, end) : null;
+};
+
 const wrapper: Rule = (walker, start) => {
   const groups = WRAPPER_COMMANDS.get(start.name);
   const command = groups && walker.near.command(start, `oo${"m".repeat(groups)}`);
@@ -156,12 +173,14 @@ const RULES = new RuleBook([
   [label, ["label"]],
   [packageCommand, PACKAGE_COMMANDS],
   [symbol, [...ACCENT_NAMES, "today", ...TEXT_SYMBOLS.keys()]],
+  [string, ["string"]],
   [layoutCommand, LAYOUT_COMMANDS],
   [conditional, CONDITIONAL_COMMANDS],
   [declaration, DECLARATIONS.keys()],
   // Any command may be one that the document defines.
   [userMacro, "any"],
   [wrapper, WRAPPER_COMMANDS.keys()],
+  [assignment, "any"],
 ]);
 
 /** Adds the items of a command, and answers where the walk goes on. */

@@ -12,6 +12,26 @@ const SKIP_POINTS = new Map(Object.entries({ smallskip: 3, medskip: 6, bigskip: 
 const BARE_LENGTH =
   /[ \t]*(?:=[ \t]*)?((?:[+-]?[\d.,]{1,12} ?(?:[a-z]{2}|\\[a-zA-Z]+)|\\[a-zA-Z]+skip))(?: *(?:plus|minus) *-?[\d.]+ ?(?:fil+|[a-z]{2}))*/y;
 
+const UNIT = String.raw`(?:true ?)?(?:em|ex|pt|mm|cm|in|bp|pc|sp|mu|dd|cc|\\[a-zA-Z@]+)`;
+const NUMBER = String.raw`[+-]?(?:\d+\.?\d*|\.\d+)`;
+const GLUE = String.raw`(?: *(?:plus|minus) *${NUMBER} ?(?:fil+|${UNIT}))*`;
+/**
+ * What a register's assignment writes after its name: `=` and a value, or a length with its
+ * unit; without `=`, a bare number may be the text.
+ */
+const ASSIGNED = new RegExp(
+  String.raw`[ \t]*(?:=[ \t]*(?:${NUMBER} ?(?:${UNIT}(?![a-zA-Z]))?|\\[a-zA-Z@]+)|${NUMBER} ?${UNIT}(?![a-zA-Z]))${GLUE}`,
+  "y",
+);
+
+/** Where the value that `=` or a length gives the register whose name ends at `position` ends. */
+export function assignedEnd(text: string, position: number): number {
+  return position + (matchAt(ASSIGNED, text, position)?.[0].length ?? 0);
+}
+
+/** The registers among the hidden commands, which a value may follow. */
+const REGISTERS = nameSet("baselineskip parskip parindent");
+
 function toHundredths(value: number): number {
   return Math.round(value * 100) / 100;
 }
@@ -89,6 +109,7 @@ const hidden: Rule = (walker, start) => {
   const groups = HIDDEN_COMMANDS.get(start.name);
   if (groups === undefined) return null;
   const { from } = start;
+  if (REGISTERS.has(start.name)) return walker.hide(from, assignedEnd(walker.text, start.to));
   const complete = walker.near.command(start, groups > 0 ? `oo${"t".repeat(groups)}` : "");
   if (complete?.args.every(({ from }) => /[{\\]/.test(walker.text[from])))
     return walker.hide(from, complete.to);

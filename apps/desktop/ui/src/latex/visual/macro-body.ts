@@ -18,6 +18,9 @@ const SILENT = new RegExp(
     String.raw`\\[hv]box\s*to\s*${LENGTH}`,
     String.raw`\\(?:ht|wd|dp)\s*${REGISTER}`,
     String.raw`\\[hv]space\*?\s*${GROUP}`,
+    // A rule is drawn, not read.
+    String.raw`\\[hv]rule(?:fill)?(?![a-zA-Z@])(?:\s*(?:height|width|depth)\s*${LENGTH})*`,
+    String.raw`\\rule(?![a-zA-Z@])\s*(?:\[[^\]]*\])?\s*${GROUP}\s*${GROUP}`,
     // An environment that the macro opens or closes lays out what stands around the macro's use.
     String.raw`\\(?:begin|end)\s*\{[^{}]*\}(?:\s*\[[^\]]*\])*(?:\s*\{[^{}\s]*\})?`,
     String.raw`\\(?:[hv]ss|[hv]fil+|[hv]box|selectfont|boldmath|unboldmath|check@mathfonts|math@fontsfalse|leavevmode|nobreak|ignorespaces|xspace|m@th|relax|z@|expandafter|nopagebreak|pagebreak|sloppy|fussy|noindent|par|smallskip|medskip|bigskip|centering|raggedright|raggedleft)(?![a-zA-Z@])`,
@@ -26,8 +29,8 @@ const SILENT = new RegExp(
 );
 
 /**
- * The body without the commands that only space, size or set the type, with their arguments,
- * and without comments; a control word removed takes the blanks after it, as in TeX.
+ * The body without the commands that only space, draw rules, size or set the type, with their
+ * arguments, and without comments; a control word removed takes the blanks after it, as in TeX.
  */
 export function printedBody(body: string): string {
   return body

@@ -1,11 +1,17 @@
 // Definitions, and the uses of the macros that they define.
-import type { Definition } from "../readers/definitions";
-import { DEFINITION_COMMANDS, readDefinitionAt, type DefinitionSite } from "../scan/definitions";
+import { definitionOf, letTarget, type Definition } from "../readers/definitions";
+import {
+  DEFINITION_COMMANDS,
+  definesReadableMacro,
+  isGlobal,
+  readDefinitionAt,
+  type DefinitionSite,
+} from "../scan/definitions";
 import { applyArguments, expandMacros, shapeOf, substitute } from "../scan/expansion";
-import { skipBlanks } from "../scan/characters";
+import { commandNameAt, skipBlanks } from "../scan/characters";
 import { startsLine } from "../scan/lines";
 import { splitList } from "../scan/lists";
-import { Scanner, type Argument, type Command } from "../scan/scanner";
+import { Scanner, type Argument, type Arguments, type Command } from "../scan/scanner";
 import { CITATION_COMMANDS, REFERENCE_COMMANDS } from "../syntax/vocabulary";
 import { DECLARATIONS, declare } from "./declarations";
 import { SETUP_COMMANDS } from "./group-counts";
@@ -28,7 +34,7 @@ function definitionRow(walker: Walker, site: DefinitionSite): number {
     variant: "row",
   });
   if (body.text.trim() === "") walker.add({ kind: "hint", ...contentRange(body), text: "empty" });
-  walker.hide(body.contentTo, body.to);
+  walker.rowsTo = walker.hide(body.contentTo, body.to);
   const isText = site.headEnd === site.nameRange.to && !body.text.includes("#");
   return isText ? walker.enter(body) : body.to;
 }
@@ -39,13 +45,34 @@ export const SETUP_NAMES: ReadonlySet<string> = new Set([
   ...SETUP_COMMANDS.keys(),
 ]);
 
-export const setupCommand: Rule = (walker, command) => {
+/** The macro that `\let\name\other` makes `name` mean, where the document defines `other`. */
+function letMeaning(walker: Walker, site: DefinitionSite): Definition | null {
+  const other = letTarget(site, walker.text);
+  const target = other === null ? undefined : walker.definitions?.get(other);
+  return target ? { ...target, name: site.name } : null;
+}
+
+/**
+ * A definition's row in a file of definitions, or its hiding. One in a group holds there; a
+ * `\let` holds from where it stands, as TeX reads it.
+ */
+function definition(walker: Walker, site: DefinitionSite, scope: Scope): number {
+  const { text, far } = walker;
+  const meaning = site.kind === "let" && letMeaning(walker, site);
+  if (meaning) walker.defineInGroup(meaning);
+  else if (scope.end !== null && definesReadableMacro(site) && !isGlobal(site, far.code))
+    walker.defineInGroup(definitionOf(site, walker.path, walker.lineAt()(site.from)));
+  // Each of the definitions that a line holds is a row, not only the first.
+  const isRow =
+    site.bodies.length === 1 &&
+    (startsLine(text, site.from) || walker.rowsTo === site.from) &&
+    walker.showsDefinitions();
+  return isRow ? definitionRow(walker, site) : walker.hide(site.from, site.to);
+}
+
+export const setupCommand: Rule = (walker, command, scope) => {
   const site = readDefinitionAt(walker.far, command);
-  if (site) {
-    const isRow =
-      site.bodies.length === 1 && startsLine(walker.text, site.from) && walker.showsDefinitions();
-    return isRow ? definitionRow(walker, site) : walker.hide(site.from, site.to);
-  }
+  if (site) return definition(walker, site, scope);
   const groups = SETUP_COMMANDS.get(command.name);
   const complete = groups && walker.far.command(command, `o${"m".repeat(groups)}`);
   if (!complete) return null;
@@ -128,7 +155,15 @@ function valueMacro(
     return declare(walker, from, to, words, scope);
 
   const range = { from, to: walker.afterEmptyGroup(to) };
-  const nodes = walker.render(printedBody(definition.body));
+  const printed = printedBody(definition.body);
+  // A macro that only spaces or draws rules prints no word, and shows as nothing. One defined
+  // as empty keeps showing its name, faded, as a place yet to be filled.
+  if (printed.trim() === "" && definition.body.trim() !== "") {
+    // The blanks after its name go with it, as TeX reads them; those after `{}` stay.
+    if (range.to === to) return walker.hide(from, to);
+    return walker.add({ kind: "layout", ...range, effect: "hide", size: 0, label: null });
+  }
+  const nodes = walker.render(printed);
   if (!nodes.every((node) => node.kind === "text")) return walker.nodes(range, nodes, definition);
   const text = nodes.map((node) => node.text).join("");
   return walker.add({
@@ -141,11 +176,60 @@ function valueMacro(
 }
 
 /**
+ * An argument that runs up to the next blank outside braces on its line, as `#1 ` takes it, and
+ * the blanks that end it; null without one. An argument that is one group loses its braces.
+ */
+function toBlank(scanner: Scanner, position: number): { argument: Argument; to: number } | null {
+  const { code, text } = scanner;
+  let at = position;
+  while (at < code.length && !/[\s}]/.test(code[at])) {
+    if (code[at] === "{") {
+      const close = scanner.close(at);
+      if (close < 0) return null;
+      at = close + 1;
+    } else at += code[at] === "\\" ? 1 + (commandNameAt(code, at)?.length ?? 0) : 1;
+  }
+  // A comment's blanks are no blank: the argument would run on into the next line.
+  if (at === position || !/[ \t\r\n]/.test(text[at] ?? "")) return null;
+  const whole = code[position] === "{" && scanner.close(position) === at - 1;
+  const [contentFrom, contentTo] = whole ? [position + 1, at - 1] : [position, at];
+  const argument = {
+    from: position,
+    to: at,
+    contentFrom,
+    contentTo,
+    text: text.slice(contentFrom, contentTo),
+    code: code.slice(contentFrom, contentTo),
+  };
+  return { argument, to: skipBlanks(text, at) };
+}
+
+/** The arguments of a use of a macro whose parameters `delimiters` end; null where one is missing. */
+function delimitedArguments(
+  scanner: Scanner,
+  position: number,
+  delimiters: readonly string[],
+): Arguments | null {
+  const read: Arguments = { options: [], args: [], to: position };
+  for (const delimiter of delimiters) {
+    // The blanks after the macro's name are no part of its first argument.
+    const from = read.to === position ? skipBlanks(scanner.code, position) : read.to;
+    const found = delimiter === "" ? scanner.token(from) : toBlank(scanner, from);
+    if (!found) return null;
+    const argument = "argument" in found ? found.argument : found;
+    read.args.push(argument);
+    read.to = found.to;
+  }
+  return read;
+}
+
+/**
  * The arguments of a use of `definition`: groups, or as TeX takes them, control sequences and other
  * characters without braces too (`\\cs\\name`, `\\cs'`). A letter without braces is more likely a
  * use still being typed.
  */
 function useArguments(scanner: Scanner, position: number, definition: Definition) {
+  if (definition.delimiters) return delimitedArguments(scanner, position, definition.delimiters);
   const shape = shapeOf(definition);
   const braced = scanner.arguments(position, shape.replaceAll("t", "m"));
   if (braced || !shape.includes("t")) return braced;

@@ -1,5 +1,6 @@
 import { TreeFragment, type Tree } from "@lezer/common";
 import { describe, expect, it } from "vitest";
+import { readDefinitions } from "../readers/definitions";
 import { LatexParser } from "../syntax/parser";
 import { walkOnFrom, type Edit } from "./resumed-walk";
 import { walkRecorded, type WalkRecord } from "./walk";
@@ -167,5 +168,41 @@ describe("a walk taken up after an edit", () => {
     const from = DOCUMENT.indexOf("\\usepackage");
     const { resumed } = edit(start(), from, from, "x");
     expect(resumed).toBeNull();
+  });
+
+  describe("with a `\\let` outside any group, which holds for the rest of the text", () => {
+    const body = Array.from({ length: 8 }, (_, index) => tex`Para ${index} cites \c{key${index}}.`);
+    const text =
+      tex`\documentclass{article}
+\newcommand{\comando}[1]{\texttt{#1}}
+\newcommand{\other}[1]{\textsf{#1}}
+\begin{document}
+` +
+      [...body.slice(0, 3), tex`\let\c\comando`, ...body.slice(3)].join("\n\n") +
+      "\n\\end{document}\n";
+    const definitions = new Map(
+      readDefinitions({ path: "", text }).map((entry) => [entry.name, entry]),
+    );
+    const walk = (source: string, tree: Tree) =>
+      walkRecorded(source, { tree, claim: () => false, definitions });
+
+    it.each([
+      ["an edit after it", text.indexOf("Para 5"), "x"],
+      ["an edit before it", text.indexOf("Para 2"), "x"],
+      ["another `\\let` before the later uses", text.indexOf("Para 5"), tex`\let\c\other` + "\n\n"],
+    ])("gives the items of a whole walk after %s", (_name, at, insert) => {
+      const tree = parser.parse(text);
+      const record = walk(text, tree);
+      const after = text.slice(0, at) + insert + text.slice(at);
+      const edits = [{ fromA: at, toA: at, fromB: at, toB: at + insert.length }];
+      const newTree = reparsed(tree, after, edits);
+      const resumed = walkOnFrom(record, after, edits, {
+        tree: newTree,
+        claim: () => false,
+        definitions,
+      });
+      expect(resumed).not.toBeNull();
+      expect(resumed?.items).toEqual(walk(after, parser.parse(after)).items);
+    });
   });
 });

@@ -106,6 +106,7 @@ export function walkOnFrom(
     if (found?.position !== place.position - shift) return null;
     const alike =
       found.footnotes === place.footnotes &&
+      found.definitions === place.definitions &&
       sameSet(found.usedAcronyms, place.usedAcronyms) &&
       walker.readsAlike(record.walker) &&
       sameRanges(

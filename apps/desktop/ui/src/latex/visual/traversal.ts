@@ -220,7 +220,15 @@ export class Traversal<Node extends NodeView> {
       walker.wrap(cursor, { contentFrom: this.consumed, contentTo: to - 1 }, style ?? "plain");
       scope.mono ||= style === "mono";
     }
+    this.grouped(cursor, scope);
+  }
+
+  /** Walks a group's children, and leaves with the definitions in effect before it. */
+  private grouped(cursor: NodeCursor<Node>, scope: Scope): void {
+    const { walker } = this;
+    const outer = walker.definitions;
     this.children(cursor, scope);
+    walker.definitions = outer;
   }
 
   private environment(cursor: NodeCursor<Node>, outer: Scope): void {
@@ -236,7 +244,7 @@ export class Traversal<Node extends NodeView> {
     let headEnd = walker.attachedEnd(body.from, 1, 2);
     if (name === "acronym") headEnd = walker.near.option(headEnd)?.to ?? headEnd;
     this.consumed = walker.hide(node.from, headEnd);
-    this.children(cursor, {
+    this.grouped(cursor, {
       mono: outer.mono,
       quotations: outer.quotations,
       end: body.closed ? body.to : null,

@@ -73,6 +73,54 @@ pack\textsf{\slshape#1}
 V
 \G{x} teubner. <command> b ' a`,
     ],
+    // What a float deferred to the next page and a caption print, with the document's macros.
+    [
+      tex`\def\thrule{\hrule}\newcommand*\pack[1]{\textsf{#1}}\begin{document}\afterpage{\clearpage
+\begin{table}\thrule\small
+\caption{Options for the \pack{teubner} package}
+\end{table}}\end{document}`,
+      tex`\def\thrule{\hrule}\newcommand*\pack[1]{\textsf{#1}}\begin{document}<Page break>
+
+Options for the teubner package
+\end{document}`,
+    ],
+    [
+      tex`\resizebox*{\textwidth}{!}{wide} \scalebox{2}{big} \rotatebox[origin=c]{180}{E}`,
+      "wide big E",
+    ],
+    // An argument that runs to a blank, which a use in braces gives without them; where the
+    // parameter text is more than that, the macro's uses stay as they are written.
+    [
+      tex`\def\g#1 {\emph{#1}}\def\q#1.{x}\begin{document}\g sv \g{a b} c \q y.\end{document}`,
+      tex`\def\g#1 {\emph{#1}}\def\q#1.{x}\begin{document}sva bc <command> y.\end{document}`,
+    ],
+    // A definition in a group holds there; outside it the one before holds again.
+    [
+      tex`\def\x{out}\begin{document}A {\def\x{in}\x} \x\mbox{\def\x{box}\x}\x
+\begin{quote}\def\x{quoted}\x\end{quote}\x{\gdef\y{all}}\y\end{document}`,
+      tex`\def\x{out}\begin{document}A in outboxout
+quotedoutall\end{document}`,
+    ],
+    // A `\let` of a macro of the document means that macro, in its group or from the preamble on.
+    [
+      tex`\def\cs#1{\texttt{#1}}\let\marg\cs\let\x\relax\begin{document}\marg{a} {\let\y\cs\y{b}}\end{document}`,
+      tex`\def\cs#1{\texttt{#1}}\let\marg\cs\let\x\relax\begin{document}a b\end{document}`,
+    ],
+    [tex`\texttt{\string\metricsfont} \string~ \string`, "\\metricsfont ~ <command>"],
+    // A macro that only draws rules or spaces prints no word, and neither does a length set.
+    [
+      tex`\def\thrule{\par\hrule\medskip}\def\R{\rule[-1ex]{0pt}{3ex}}\def\vr{\vrule width 1pt\relax}
+\begin{document}a\thrule b\R{} c\vr d\end{document}`,
+      tex`\def\thrule{\par\hrule\medskip}\def\R{\rule[-1ex]{0pt}{3ex}}\def\vr{\vrule width 1pt\relax}
+\begin{document}ab cd\end{document}`,
+    ],
+    // A register set where it stands prints nothing; a number without `=` is text.
+    [
+      tex`\tabcolsep=4pt a\tabcolsep4pt b \parskip = 0pt plus 1fil c\tolerance=1000 d\x = \y e\ap 1 or`,
+      "ab cde<command> 1 or",
+    ],
+    // Every definition of a line of a definitions file is a row.
+    ["\\def\\a{x}\\def\\b{y}\n\\def\\c{z}\n\\def\\d{w}", "axby\ncz\ndw"],
     [tex`\ifcase\mode A\or B\else C\fi.`, "A<or>B<else>C."],
     [tex`\ifcase 5 A\or B\else \emph{C}\fi.`, "C."],
     [tex`\def\lang{en}\ifthenelse{\equal{\lang}{en}}{Hi}{\emph{Hallo}} you`, "Hi you"],

@@ -25,6 +25,8 @@ export interface WalkOptions {
   definitions?: Definitions | null;
   /** 0 for a document, higher for a fragment. */
   depth?: number;
+  /** The file of the text. */
+  path?: string;
 }
 
 /** The parts of a style item that lie outside the sorted `spans`. */
@@ -62,8 +64,12 @@ export interface WalkRecord {
 /** The walker of `text`, and the stretches that other extensions draw in it. */
 export function startWalk(text: string, options: WalkOptions): { walker: Walker; given: Range[] } {
   const { definitions = null, depth = 0 } = options;
-  const walker = new Walker(text, definitions, depth, (latex) =>
-    renderFragment(latex, definitions, depth),
+  const walker: Walker = new Walker(
+    text,
+    definitions,
+    depth,
+    (latex) => renderFragment(latex, walker.definitions, depth),
+    options.path,
   );
   // Only a document has other extensions; in a fragment a review mark reads as its text.
   const own = depth === 0 ? [...readGeneratedRegions(text), ...reviewMarks(text, walker.far)] : [];

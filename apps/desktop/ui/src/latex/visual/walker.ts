@@ -2,6 +2,7 @@ import type { Definition, Definitions } from "../readers/definitions";
 import { skipBlanks } from "../scan/characters";
 import { matchConditions } from "../scan/conditionals";
 import { readPackages } from "../scan/document";
+import { lineNumbers } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { codeScanner, Scanner, type Argument, type ControlSequence } from "../scan/scanner";
 import { blankInert } from "../scan/verbatim";
@@ -96,6 +97,8 @@ export interface WalkPlace {
   readonly foreign: number;
   readonly footnotes: number;
   readonly usedAcronyms: ReadonlySet<string>;
+  /** The definitions in effect there, which a `\let` outside any group changes from then on. */
+  readonly definitions: Definitions | null;
   readonly styles: number;
   readonly inOrder: boolean;
   readonly lastFrom: number;
@@ -114,6 +117,8 @@ export class Walker {
   /** The ends of the stretches further on that give no items, by their starts. */
   readonly skipped = new Map<number, number>();
   readonly usedAcronyms = new Set<string>();
+  /** Where the last row of a definitions file ends, with the blanks after it. */
+  rowsTo = -1;
   footnotes = 0;
   /** How many style items the declarations made. */
   styles = 0;
@@ -128,6 +133,7 @@ export class Walker {
   private reach = 0;
   private lastPlace: WalkPlace | null = null;
 
+  readonly lineAt = lazily(() => lineNumbers(this.text));
   readonly language = lazily(() => documentLanguage(this.far, this.definitions));
   readonly units = lazily(() => unitOptions(this.far));
   readonly acronyms = lazily(() => acronymDefinitions(this.far, ""));
@@ -172,10 +178,13 @@ export class Walker {
 
   constructor(
     readonly text: string,
-    readonly definitions: Definitions | null,
+    /** Those in effect where the walk is: a group's own definitions hold until its end. */
+    public definitions: Definitions | null,
     readonly depth: number,
     /** The render nodes of a fragment of this text. */
     readonly render: (latex: string) => RenderNode[],
+    /** The file of the text, for the definitions read in it. */
+    readonly path = "",
   ) {
     // A fragment is read once; a document is also read for its definitions.
     this.far = depth === 0 ? codeScanner(text) : new Scanner(text, { code: blankInert(text) });
@@ -184,6 +193,11 @@ export class Walker {
 
   defines(name: string): boolean {
     return this.definitions?.has(name) ?? false;
+  }
+
+  /** Puts `definition` in effect until the walk leaves the group it stands in. */
+  defineInGroup(definition: Definition): void {
+    this.definitions = new Map(this.definitions ?? []).set(definition.name, definition);
   }
 
   /** Adds an item and answers its end. */
@@ -226,6 +240,7 @@ export class Walker {
       foreign,
       footnotes: this.footnotes,
       usedAcronyms,
+      definitions: this.definitions,
       styles: this.styles,
       inOrder: this.inOrder,
       lastFrom: this.lastFrom,
@@ -239,6 +254,7 @@ export class Walker {
     for (const item of items) this.items.push(item);
     for (const key of place.usedAcronyms) this.usedAcronyms.add(key);
     this.footnotes = place.footnotes;
+    this.definitions = place.definitions;
     this.styles = place.styles;
     this.inOrder = place.inOrder;
     this.lastFrom = place.lastFrom;

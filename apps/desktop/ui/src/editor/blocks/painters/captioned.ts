@@ -1,6 +1,7 @@
 import type { EditorView } from "@codemirror/view";
 import { classNames, element } from "@/kit/element";
 import { blockTitle, type Block, type BlockFamily } from "@/latex/blocks/block";
+import { commandAround } from "@/latex/block-edits/lines";
 import { markersInText, type Markers } from "@/latex/blocks/source-lines";
 import { bodyOf, type Drawing, type Painter } from "../drawing";
 import { captionLine, captionOf, type Caption } from "../widgets/caption";
@@ -49,6 +50,12 @@ export function drawFrame(drawing: Drawing, block: Block): void {
   });
   drawing.head(block, below ? null : head);
   drawing.foot(block, below ? head : null);
+  // Visual mode would show a caption among the body's lines as text too: the head shows it.
+  const { caption } = block;
+  if (captioned && drawing.visualMode && caption && caption.from > block.headTo) {
+    const command = commandAround(drawing.text, "caption", caption);
+    if (command.to < block.footFrom) drawing.gap(command);
+  }
 }
 
 /**

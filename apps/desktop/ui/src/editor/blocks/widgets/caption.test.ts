@@ -48,3 +48,26 @@ it("writes a caption typed into, still focused, when the editor is asked before 
   expect(editor.view.state.doc.toString()).toContain("\\caption{Typed before the close}");
   expect(field.textContent).toBe("Typed before the close");
 });
+
+it("shows a caption that stands between other lines of its float once, in the float's head", async () => {
+  const table = [
+    "\\begin{table}",
+    "\\hrule\\small",
+    "\\begin{tabular}{ll}",
+    "a & b \\\\",
+    "\\end{tabular}",
+    "\\caption{Options of the",
+    "package}\\label{t:options}",
+    "\\medskip\\hrule",
+    "\\end{table}",
+  ].join("\n");
+  const main = `\\documentclass{article}\n\\begin{document}\nText.\n\n${table}\n\\end{document}\n`;
+  const { editor } = await openEditor({ "main.tex": main }, "visual");
+  await vi.waitUntil(() => editor.view.dom.querySelector(".cm-block-caption"));
+  await vi.waitFor(() =>
+    expect(editor.view.contentDOM.textContent!.split("package")).toHaveLength(2),
+  );
+  expect(editor.view.dom.querySelector(".cm-block-caption")!.textContent).toBe(
+    "Options of the package",
+  );
+});
