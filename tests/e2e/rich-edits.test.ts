@@ -215,6 +215,27 @@ test("slash fields in Blocks mode take what is typed where they stand", async ({
   await waitFor("the typed row", () => orvu.read("main.tex").includes("\n  x &= "));
 });
 
+test("an equation from the slash menu in Visual mode takes what is typed, in the equation editor", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": EMPTY } });
+  await orvu.changeSettings({ editorMode: "visual" });
+  await orvu.find(".cm-editor.cm-focused");
+  await slashInsert(orvu, "Equation");
+  await orvu.find('[role=dialog][aria-label="Edit equation"]');
+  await orvu.type("x+1");
+  await orvu.press("Ctrl+Enter");
+  await waitFor("the dialog closed", async () => (await orvu.count("[role=dialog]")) === 0);
+  await orvu.press("Ctrl+S");
+  await waitFor("the formula in the saved file", () => /x\+1/.test(orvu.read("main.tex"))).catch(
+    () => expect(orvu.read("main.tex")).toMatch(/x\+1/),
+  );
+  expect(orvu.read("main.tex")).toMatch(
+    /\\begin\{equation\}\s*x\+1\s*\\end\{equation\}\n\\end\{document\}\n$/,
+  );
+  await waitForPdf(orvu, "(1)");
+});
+
 const COUNTED = EMPTY.replace("article}", "article}\n\\usepackage{amsmath}").replace(
   "\n\n",
   "\n\\begin{align}\n  a &= b \\\\\n  c &= d\n\\end{align}\n\n",
@@ -277,22 +298,23 @@ for (const [query, block] of [
   );
 }
 
-test("the caption of an algorithm from the slash menu is typed into its caption", async ({
-  start,
-}) => {
-  const orvu = await start({ project: { "main.tex": EMPTY } });
-  await orvu.changeSettings({ editorMode: "blocks" });
-  await orvu.find(".cm-editor.cm-focused");
-  await slashInsert(orvu, "Algorithm");
-  await orvu.find(".cm-block-caption:focus");
-  await orvu.type("Sorting");
-  await orvu.press("Enter", "Ctrl+S");
-  await waitFor("the caption in its command", () =>
-    orvu.read("main.tex").includes("\\caption{Sorting}\n"),
-  );
-  expect(orvu.read("main.tex")).not.toMatch(/Sorting\s*\\begin\{algorithmic\}/);
-  await waitForPdf(orvu, "Sorting");
-});
+test.for(MODES)(
+  "the caption of an algorithm from the slash menu is typed into its caption in %s mode",
+  async (mode, { start }) => {
+    const orvu = await start({ project: { "main.tex": EMPTY } });
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    await slashInsert(orvu, "Algorithm");
+    await orvu.find(".cm-block-caption:focus");
+    await orvu.type("Sorting");
+    await orvu.press("Enter", "Ctrl+S");
+    await waitFor("the caption in its command", () =>
+      orvu.read("main.tex").includes("\\caption{Sorting}\n"),
+    );
+    expect(orvu.read("main.tex")).not.toMatch(/Sorting\s*\\begin\{algorithmic\}/);
+    await waitForPdf(orvu, "Sorting");
+  },
+);
 
 test("a misspelling and an undefined acronym are drawn underlined, as their style says", async ({
   start,

@@ -118,7 +118,7 @@ export function modeFeatures(): Record<Presentation, Extension> {
   return {
     source: [typing, language, dollars],
     blocks: [typing, language, rich, dollars, inlineDrawing("blocks"), slashInserts],
-    visual: [typing, language, rich, inlineDrawing("visual")],
+    visual: [typing, language, rich, inlineDrawing("visual"), slashInserts],
     bibliography: [bibliographyCards()],
   };
 }

@@ -1,15 +1,17 @@
-/** What Blocks mode does after the slash menu has put a block in: a new diagram gets a file of its
- * own, a new table takes the focus in its first cell, a listing in its language menu, and a figure,
- * selected, in the field for its image's file. */
+/** What the rich modes do after the slash menu has put a block in: a new diagram gets a file of its
+ * own, a new table takes the focus in its first cell, a listing in its language menu, a figure,
+ * selected, in the field for its image's file, and in Visual mode a formula opens in the equation
+ * editor. */
 import { Transaction } from "@codemirror/state";
 import type { EditorView } from "@codemirror/view";
 import type { Block } from "@/latex/blocks/block";
 import { folderOf } from "@/latex/scan/paths";
 import type { Range } from "@/latex/scan/ranges";
 import type { SlashEntry } from "@/latex/slash/entries";
-import { editorHost } from "../context";
+import { editorHost, fileSetup } from "../context";
 import { slashHost } from "../slash/slash-menu";
 import { createMermaid } from "./mermaid/diagram-files";
+import { editMath } from "./painters/math";
 import { focusGridAt } from "./painters/table";
 import { findDrawn, selectBlock, widgetAt } from "./runtime";
 
@@ -72,7 +74,25 @@ function focusCaption(view: EditorView, range: Range): void {
   });
 }
 
+/**
+ * Visual mode draws an equation whole and edits it in the equation editor (as a press on it does):
+ * its first field lies in the hidden source, where what is typed would not go in at the cursor.
+ */
+function editFormula(view: EditorView, range: Range): void {
+  const at = view.state.selection.main.head;
+  requestAnimationFrame(() => {
+    const holds = (block: Block) =>
+      block.base === "equation" &&
+      range.from <= block.from &&
+      block.bodyFrom <= at &&
+      at <= block.bodyTo;
+    const block = findDrawn(view.state, holds);
+    if (block) editMath(view, block);
+  });
+}
+
 function inserted(view: EditorView, entry: SlashEntry, from: number, to: number): void {
+  if (view.state.facet(fileSetup).mode === "visual") editFormula(view, { from, to });
   if (entry.focus === "body") focusCaption(view, { from, to });
   if (entry.focus === "table") focusFirstCell(view, from, to);
   else if (entry.focus === "mermaid") void giveDiagramFile(view, from, to);
