@@ -45,15 +45,16 @@ export class Layout {
       if (reusable) this.#unchanged.push(index);
       else if (!this.#discarded) await this.slots[index].paint(this.#pixelRatio);
     };
+    await Promise.all(pages.map(preparePage));
     // The pages near the view that the previous layout had painted keep their pictures until
-    // they are known to have changed, and then until they are painted again.
-    if (comparable) {
+    // they are known to have changed, and then until they are painted again. They are compared
+    // once the pages in view are ready, which they would otherwise wait for in the worker.
+    if (comparable && !this.#discarded) {
       previous.slots.forEach((slot, index) => {
         if (slot.hasPicture && !pages.includes(index))
           this.#stillSame.set(index, this.document.inherits(index, previous.document));
       });
     }
-    await Promise.all(pages.map(preparePage));
   }
 
   /** Settles once the pages that stand in for their new paintings have been compared. */
