@@ -51,6 +51,14 @@ function watchForBlankPage() {
   check();
   for (const canvas of document.querySelectorAll("canvas")) canvas.className = "earlier";
   for (const page of document.querySelectorAll<HTMLElement>(".pdf-page")) page.dataset.earlier = "";
+  // Every change to a page but the fiftieth is drawn anew in the writer's frame for nothing.
+  document.body.dataset.otherPagesChanged = "0";
+  const fiftieth = document.querySelector(".pdf-page:nth-child(50)");
+  new MutationObserver((records) => {
+    const { dataset } = document.body;
+    const others = records.filter(({ target }) => !fiftieth?.contains(target));
+    dataset.otherPagesChanged = `${Number(dataset.otherPagesChanged) + others.length}`;
+  }).observe(document.querySelector(".pdf-layer")!, { subtree: true, childList: true });
 }
 
 /**
@@ -118,6 +126,9 @@ test("the PDF follows the typing in place, and positions map both ways", async (
   expect(await orvu.count("body[data-blank-frames='0']")).toBe(1);
   expect(await orvu.count(".pdf-page:nth-child(50) .earlier"), "the edited page").toBe(0);
   expect(await orvu.count(".pdf-page:nth-child(51) .earlier"), "an unchanged page").toBe(1);
+  const painted = await orvu.count(".pdf-page canvas");
+  expect(await orvu.count(".pdf-page canvas.earlier"), "unchanged pages near it").toBe(painted - 1);
+  expect(await orvu.count("body[data-other-pages-changed='0']"), "other pages' elements").toBe(1);
   // Pages of the same sizes change only their pictures, so that the rest isn't drawn anew.
   expect(await orvu.count(".pdf-page[data-earlier]"), "the pages' elements").toBe(100);
 

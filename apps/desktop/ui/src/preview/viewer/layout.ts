@@ -4,6 +4,7 @@ import type { ViewedDocument } from "./viewed-document";
 
 /** Pages within this distance above and below the view hold a painting. */
 const PAINTED_MARGIN = "150% 0px";
+const CHANGED = Promise.resolve(false);
 
 /**
  * One document at one scale, as elements. It is prepared out of sight and then takes the place of
@@ -16,6 +17,8 @@ export class Layout {
   #layer = box("pdf-layer");
   readonly #pixelRatio = devicePixelRatio;
   readonly #unchanged: number[] = [];
+  /** For the pages painted in the previous layout but not prepared here: whether each looks the same. */
+  readonly #stillSame = new Map<number, Promise<boolean>>();
   #observer: IntersectionObserver | undefined;
   #discarded = false;
 
@@ -43,15 +46,30 @@ export class Layout {
       else if (!this.#discarded) await this.slots[index].paint(this.#pixelRatio);
     };
     await Promise.all(pages.map(preparePage));
+    // The pages near the view that the previous layout had painted keep their pictures until
+    // they are known to have changed, and then until they are painted again. They are compared
+    // once the pages in view are ready, which they would otherwise wait for in the worker.
+    if (comparable && !this.#discarded) {
+      previous.slots.forEach((slot, index) => {
+        if (slot.hasPicture && !pages.includes(index))
+          this.#stillSame.set(index, this.document.inherits(index, previous.document));
+      });
+    }
+  }
+
+  /** Settles once the pages that stand in for their new paintings have been compared. */
+  get compared(): Promise<unknown> {
+    return Promise.all(this.#stillSame.values());
   }
 
   /** Takes the place of `previous`. `onNear` is told of each page that comes close to the view. */
   show(container: HTMLElement, previous: Layout | null, onNear: (index: number) => void): void {
     if (previous && this.#fits(previous)) {
       // A rebuild whose pages all keep their size: only the pictures change, in the same elements.
-      this.slots.forEach((slot, index) =>
-        slot.replace(previous.slots[index], this.#unchanged.includes(index)),
-      );
+      this.slots.forEach((slot, index) => {
+        const stillSame = this.#stillSame.get(index) ?? CHANGED;
+        slot.replace(previous.slots[index], this.#unchanged.includes(index), stillSame);
+      });
       this.#layer = previous.#layer;
       previous.discard({ keepLayer: true });
     } else {

@@ -20,7 +20,14 @@ export class PageSlot {
   readonly #index: number;
   readonly #scale: number;
   #canvas: HTMLCanvasElement | null = null;
+  /**
+   * Set while the painting shown is an earlier build's, taken over to stand in for this page:
+   * whether it shows this page as well. The page is painted anew only if it doesn't.
+   */
+  #borrowed: Promise<boolean> | null = null;
   #painting: AbortController | null = null;
+  /** The source marks drawn, so that the same ones are left as they are. */
+  #sourceRects = "[]";
 
   constructor(document: ViewedDocument, index: number, area: Area, scale: number) {
     this.#document = document;
@@ -40,7 +47,13 @@ export class PageSlot {
     return this.#element;
   }
 
+  /** Whether the slot shows a painting of its own page. */
   get isPainted(): boolean {
+    return this.#canvas !== null && this.#borrowed === null;
+  }
+
+  /** Whether the slot shows a painting, if only an earlier build's. */
+  get hasPicture(): boolean {
     return this.#canvas !== null;
   }
 
@@ -50,8 +63,14 @@ export class PageSlot {
 
   /** Never rejects: a page that fails stays empty and is tried again when it next comes near. */
   async paint(pixelRatio: number): Promise<void> {
-    if (!this.isEmpty) return;
+    if (this.#painting || this.isPainted) return;
     const painting = (this.#painting = new AbortController());
+    if (this.#borrowed && (await this.#borrowed)) {
+      if (this.#painting !== painting) return;
+      this.#painting = null;
+      this.#borrowed = null;
+      return;
+    }
     const scale = this.#scale * pixelRatio;
     const picture = await this.#document
       .paint(this.#index, scale, painting.signal)
@@ -62,25 +81,40 @@ export class PageSlot {
     picture?.close();
     if (this.#painting === painting) {
       this.#painting = null;
+      // A page that failed keeps the picture that stands in for it.
+      if (!canvas) return;
+      const standIn = this.#canvas;
+      this.#borrowed = null;
       this.#show(canvas);
+      if (standIn) releaseCanvas(standIn);
     } else if (canvas) releaseCanvas(canvas);
   }
 
   /**
    * Takes the place of `other`, a slot of the same size, with its elements: the page shows this
-   * slot's painting, or that of `other` when the page `looksSame`, or none until it is painted.
-   * Nothing else of the window changes, so that only the pages that changed are drawn anew.
+   * slot's painting, or that of `other` when the page `looksSame`, or else that of `other` until
+   * it is painted, which it is only if `stillSame` says no. Nothing else of the window changes,
+   * so that only the pages that changed are drawn anew.
    */
-  replace(other: PageSlot, looksSame: boolean): void {
-    const canvas = this.#canvas ?? (looksSame ? other.#canvas : null);
-    if (canvas === other.#canvas) other.#canvas = null;
-    other.clear();
+  replace(other: PageSlot, looksSame: boolean, stillSame: Promise<boolean>): void {
+    const own = this.#canvas;
+    const theirs = other.#canvas;
+    const earlier = other.#borrowed;
+    other.#painting?.abort();
+    other.#painting = null;
+    other.#canvas = null;
+    other.#borrowed = null;
     this.#element = other.#element;
     this.#surface = other.#surface;
     this.#searchMarks = other.#searchMarks;
     this.#syncMarks = other.#syncMarks;
-    this.#syncMarks.replaceChildren();
-    this.#show(canvas);
+    this.#sourceRects = other.#sourceRects;
+    this.#searchMarks.replaceChildren();
+    // One change of the element at most, and none for a page that looks the same.
+    this.#show(own ?? theirs);
+    if (own && theirs) releaseCanvas(theirs);
+    if (own || !theirs || looksSame) this.#borrowed = null;
+    else this.#borrowed = earlier ? bothTrue(earlier, stillSame) : stillSame;
   }
 
   /** Moves the painting of an equal page over. */
@@ -95,6 +129,7 @@ export class PageSlot {
     this.#painting = null;
     painting?.abort();
     if (this.#canvas) releaseCanvas(this.#canvas);
+    this.#borrowed = null;
     this.#show(null);
     this.#searchMarks.replaceChildren();
   }
@@ -107,6 +142,9 @@ export class PageSlot {
   }
 
   markSource(rects: readonly PageRect[]): void {
+    const drawn = JSON.stringify(rects);
+    if (drawn === this.#sourceRects) return;
+    this.#sourceRects = drawn;
     this.#syncMarks.replaceChildren(...rects.map((rect) => this.#mark(rect, "pdf-sync", 2)));
   }
 
@@ -120,6 +158,8 @@ export class PageSlot {
 
   #show(canvas: HTMLCanvasElement | null): void {
     this.#canvas = canvas;
+    // Taken out and put back, a canvas would be laid out and drawn anew although it is the same.
+    if (this.#surface.firstChild === canvas) return;
     this.#surface.replaceChildren(...(canvas ? [canvas] : []));
   }
 
@@ -133,6 +173,10 @@ export class PageSlot {
     });
     return mark;
   }
+}
+
+async function bothTrue(one: Promise<boolean>, other: Promise<boolean>): Promise<boolean> {
+  return (await one) && (await other);
 }
 
 export function box(className: string): HTMLElement {

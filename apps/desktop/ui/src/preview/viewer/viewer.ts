@@ -105,9 +105,12 @@ export class PdfViewer {
     // The editor asks at every keystroke; marks drawn anew would have the page drawn anew too.
     if (sameTarget(target, this.#highlight) && this.#highlighted === this.#shown) return;
     this.#highlighted = this.#shown;
-    if (this.#highlight) this.#shown?.slots[this.#highlight.page - 1]?.markSource([]);
+    // A page's marks are left alone when they stay where they were.
+    const slots = this.#shown?.slots;
+    if (this.#highlight && this.#highlight.page !== target?.page)
+      slots?.[this.#highlight.page - 1]?.markSource([]);
     this.#highlight = target;
-    if (target) this.#shown?.slots[target.page - 1]?.markSource(target.rects);
+    if (target) slots?.[target.page - 1]?.markSource(target.rects);
   }
 
   /** Scrolls to where a source line was typeset, as soon as the newest document is shown. */
@@ -164,7 +167,9 @@ export class PdfViewer {
     // Measured again, since the reader may have scrolled while the pages were being painted.
     const view = this.#viewIn(layout.column);
     layout.show(this.#container, previous, (index) => this.search.mark(index));
-    if (previous && previous.document !== layout.document) previous.document.release();
+    // The previous document answers until the pages standing in for new paintings are compared.
+    if (previous && previous.document !== layout.document)
+      void layout.compared.then(() => previous.document.release());
     this.#shown = layout;
     this.#preparing = null;
     this.#anchor = keepTop;
