@@ -1,6 +1,7 @@
 import { ensureSyntaxTree } from "@codemirror/language";
-import { EditorState } from "@codemirror/state";
+import { Compartment, EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
+import { firstStretch } from "../drawn-first";
 import { latexLanguage } from "../source/language";
 import { itemsOf, rereadItems, visualItems } from "./visual-items";
 import { walkDocument } from "./walk-document";
@@ -38,6 +39,35 @@ describe("walking the visual items again after keys typed into a long document",
     }
     state = state.update({ effects: rereadItems.of(null) }).state;
     expect(state.field(visualItems).mapped).toBe(false);
+    expect(itemsOf(state)).toEqual(walkDocument(state));
+  });
+});
+
+describe("the visual items of a switch into a rich mode that draws the reader's place first", () => {
+  const stretch = new Compartment();
+  const line = (number: number) => EditorState.create({ doc: TEXT }).doc.line(number);
+  const middle = { from: line(100).from, to: line(140).to };
+
+  it.each([
+    ["the middle", middle],
+    ["the file's end", { from: line(200).from, to: TEXT.length }],
+  ])("walks to the stretch at %s first, then gives a whole walk's items", (_name, first) => {
+    const source = parsed(
+      EditorState.create({ doc: TEXT, extensions: [latexLanguage(), stretch.of([])] }),
+    );
+    const extensions = [firstStretch.of(first), visualItems];
+    let state = source.update({ effects: stretch.reconfigure(extensions) }).state;
+    const drawnFirst = state.field(visualItems);
+    if (first.to < TEXT.length) {
+      expect(drawnFirst.complete).toBe(false);
+      expect(drawnFirst.walked.reached).toBeGreaterThanOrEqual(first.to);
+      expect(drawnFirst.walked.reached).toBeLessThan(line(150).from);
+    }
+    // A key typed before the rest is drawn.
+    const at = TEXT.indexOf("answers", middle.from);
+    state = state.update({ changes: { from: at, insert: "\\emph{x}" } }).state;
+    state = state.update({ effects: stretch.reconfigure(visualItems) }).state;
+    expect(state.field(visualItems).complete).toBe(true);
     expect(itemsOf(state)).toEqual(walkDocument(state));
   });
 });

@@ -11,6 +11,7 @@ import type { Range } from "@/latex/scan/ranges";
 import type { VisualItem } from "@/latex/visual/items";
 import type { WalkRecord } from "@/latex/visual/walk";
 import { projectData } from "../context";
+import { reachCompleted, reachOf } from "../drawn-first";
 import { isClaimed, spansOf } from "../inline/spans";
 import { ItemList } from "./item-mapping";
 import { walkDocumentOn, walkDocumentRecorded, type DocumentWalkOptions } from "./walk-document";
@@ -53,8 +54,13 @@ function itemsIn(
   };
 }
 
+/**
+ * While a switch of mode draws the reader's place first, the walk goes only as far as that
+ * stretch, and is taken up from there when the rest is drawn.
+ */
 function walkOptions(state: EditorState, spans: readonly Range[]): DocumentWalkOptions {
-  return { spans, claim: isClaimed, definitions: state.facet(projectData).definitions };
+  const until = reachOf(state)?.to;
+  return { spans, claim: isClaimed, definitions: state.facet(projectData).definitions, until };
 }
 
 function read(state: EditorState): VisualItems {
@@ -112,8 +118,9 @@ function mapped(value: VisualItems, transaction: Transaction): VisualItems | nul
 }
 
 /**
- * Read again when the parse completes, the project's definitions or the other layers' spans
- * change, and when a change may have touched markup; a selection change keeps them.
+ * Read again when the parse completes, the rest of a text drawn first in part is drawn, the
+ * project's definitions or the other layers' spans change, and when a change may have touched
+ * markup; a selection change keeps them.
  */
 export const visualItems = StateField.define<VisualItems>({
   create: read,
@@ -126,7 +133,10 @@ export const visualItems = StateField.define<VisualItems>({
       return walkedAgain(value, state, transaction.docChanged ? changes : null);
     if (transaction.docChanged)
       return mapped(value, transaction) ?? walkedAgain(value, state, changes);
-    if (!value.complete && syntaxTree(state) !== syntaxTree(startState))
+    if (
+      !value.complete &&
+      (reachCompleted(transaction) || syntaxTree(state) !== syntaxTree(startState))
+    )
       return walkedAgain(value, state, null);
     return sameSpans(value.spans, spansOf(state)) ? value : read(state);
   },

@@ -206,3 +206,50 @@ describe("a walk taken up after an edit", () => {
     });
   });
 });
+
+describe("a walk that goes only as far as asked, taken up later", () => {
+  const tree = parser.parse(DOCUMENT);
+  const whole = recorded(DOCUMENT, tree);
+  const upTo = (until: number) => walkRecorded(DOCUMENT, { tree, claim: () => false, until });
+
+  // The view in the middle, inside a case that runs over paragraphs, near the start, and at the
+  // file's end, where the walk asked for is the whole walk.
+  it.each([
+    ["the middle of the text", MIDDLE],
+    ["a chosen case that runs over paragraphs", DOCUMENT.indexOf("the chosen case", MIDDLE)],
+    ["the second paragraph", DOCUMENT.indexOf("Part 1")],
+    ["the end of the text", DOCUMENT.length],
+  ])("ends at a paragraph after %s and then gives a whole walk's items", (_name, until) => {
+    const first = upTo(until);
+    const rest =
+      first.reached < DOCUMENT.length
+        ? walkOnFrom(first, DOCUMENT, [], { tree, claim: () => false })
+        : first;
+    if (rest !== first) {
+      expect(first.reached).toBeGreaterThanOrEqual(until);
+      expect(first.items).toEqual(whole.items.filter((item) => item.to <= first.reached));
+    }
+    expect(rest?.items).toEqual(whole.items);
+    expect(rest?.places).toEqual(whole.places);
+    expect(rest?.reached).toBe(DOCUMENT.length);
+  });
+
+  it("walks no further than asked before the rest is drawn", () => {
+    const first = upTo(MIDDLE);
+    expect(first.reached).toBeLessThan(DOCUMENT.indexOf("Part 7"));
+    expect(first.made.length).toBeLessThan(whole.made.length * 0.7);
+  });
+
+  it("stays within what was asked over an edit, and then gives a whole walk's items", () => {
+    const step = { text: DOCUMENT, tree, record: upTo(MIDDLE + 400) };
+    const from = DOCUMENT.indexOf("answer", DOCUMENT.indexOf("Part 3"));
+    const text = DOCUMENT.slice(0, from) + "\\footnote{Early.}" + DOCUMENT.slice(from);
+    const edits = [{ fromA: from, toA: from, fromB: from, toB: from + 17 }];
+    const edited = reparsed(step.tree, text, edits);
+    const options = { tree: edited, claim: () => false };
+    const typed = walkOnFrom(step.record, text, edits, { ...options, until: MIDDLE + 400 });
+    expect(typed?.reached).toBeLessThan(text.length);
+    const rest = typed && walkOnFrom(typed, text, [], options);
+    expect(rest?.items).toEqual(recorded(text, parser.parse(text)).items);
+  });
+});

@@ -8,7 +8,7 @@
 import type { Range } from "../scan/ranges";
 import type { VisualItem } from "./items";
 import { Traversal } from "./traversal";
-import { finishWalk, startWalk, type WalkOptions, type WalkRecord } from "./walk";
+import { endsBy, finishWalk, startWalk, type WalkOptions, type WalkRecord } from "./walk";
 import type { WalkPlace } from "./walker";
 
 /** A stretch of the walked text, `fromA`..`toA`, that is `fromB`..`toB` of the new one. */
@@ -117,9 +117,10 @@ export function walkOnFrom(
     return alike ? { found, at } : null;
   };
   let joined: { found: WalkPlace; at: number } | null = null;
+  const far = endsBy(options) ?? (() => false);
   const traversal = new Traversal(walker, given, options.claim ?? (() => false), {
     from: start.position,
-    endsAt: (place) => (joined = earlier(place)) !== null,
+    endsAt: (place) => (joined = earlier(place)) !== null || far(place),
   });
   traversal.foreign.push(...record.foreign.slice(0, start.foreign));
   traversal.walk(options.tree.cursor());
@@ -134,7 +135,7 @@ export function walkOnFrom(
       foreign: traversal.foreign,
       places: [...before, ...met],
       walker,
-      reached: Math.min(options.tree.length, text.length),
+      reached: traversal.endedAt?.position ?? Math.min(options.tree.length, text.length),
       items: finishWalk(walker, made, [...given, ...traversal.foreign]),
     };
   }

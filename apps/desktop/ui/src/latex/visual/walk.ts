@@ -27,6 +27,11 @@ export interface WalkOptions {
   depth?: number;
   /** The file of the text. */
   path?: string;
+  /**
+   * When given, a document's walk ends at the first paragraph that starts here or after, where
+   * its state is known as exactly as a whole walk's, and a later walk can take it up.
+   */
+  until?: number;
 }
 
 /** The parts of a style item that lie outside the sorted `spans`. */
@@ -116,10 +121,11 @@ export function walkRecorded(text: string, options: WalkOptions = {}): WalkRecor
   const { walker, given } = startWalk(text, options);
   // A claim asks about the nodes of a syntax tree; without one, the walk needs none.
   const tree = options.tree ?? (claim && parseLatex(text));
+  const course = { from: 0, endsAt: endsBy(options) };
   const traversal = tree
-    ? walkTree(new Traversal(walker, given, claim ?? (() => false)), tree)
-    : walkFlat(new Traversal(walker, given, () => false), text);
-  const { foreign, places } = traversal;
+    ? walkTree(new Traversal(walker, given, claim ?? (() => false), course), tree)
+    : walkFlat(new Traversal(walker, given, () => false, course), text);
+  const { foreign, places, endedAt } = traversal;
   const made = walker.items;
   return {
     text,
@@ -128,9 +134,17 @@ export function walkRecorded(text: string, options: WalkOptions = {}): WalkRecor
     foreign,
     places,
     walker,
-    reached: tree ? Math.min(tree.length, text.length) : text.length,
+    reached: endedAt?.position ?? (tree ? Math.min(tree.length, text.length) : text.length),
     items: finishWalk(walker, made, [...given, ...foreign], options.scope),
   };
+}
+
+/** Whether a walk with `options` ends at `place`, as far as it was asked to go. */
+export function endsBy({
+  until,
+  depth = 0,
+}: WalkOptions): ((place: WalkPlace) => boolean) | undefined {
+  return until === undefined || depth !== 0 ? undefined : (place) => place.position >= until;
 }
 
 function isNotEmptyStyle(item: VisualItem): boolean {
