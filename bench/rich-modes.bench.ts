@@ -1,6 +1,13 @@
 import type { Orvu } from "../tests/e2e/harness/orvu";
 import { percentile, type Figure } from "./runner/figure";
-import { inOrvu, keystrokeFigures, modeSwitchFigure, showMode, type Mode } from "./runner/typing";
+import {
+  clickSection,
+  inOrvu,
+  keystrokeFigures,
+  modeSwitchFigure,
+  showMode,
+  type Mode,
+} from "./runner/typing";
 
 /** Ten lines with two formulas, a citation, a reference and styled words. */
 const SECTION = String.raw`\section{Tides}\label{sec:N}
@@ -37,7 +44,7 @@ async function arrowInEditor(key: string, count: number): Promise<number[]> {
 }
 
 async function intoText(orvu: Orvu): Promise<void> {
-  await (await orvu.find("[aria-label=Outline] li:nth-child(25) button")).click();
+  await clickSection(orvu, 25);
   await orvu.press("ArrowDown", "ArrowDown", "End");
 }
 
