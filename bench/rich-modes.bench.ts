@@ -2,6 +2,7 @@ import type { Orvu } from "../tests/e2e/harness/orvu";
 import { percentile, type Figure } from "./runner/figure";
 import { timeFloor, timeKeys } from "./runner/keystrokes";
 import {
+  clickSection,
   FILES,
   inOrvu,
   intoMiddle,
@@ -47,7 +48,7 @@ async function arrowInEditor(key: string, count: number): Promise<number[]> {
 }
 
 async function intoText(orvu: Orvu): Promise<void> {
-  await (await orvu.find("[aria-label=Outline] li:nth-child(25) button")).click();
+  await clickSection(orvu, 25);
   await orvu.press("ArrowDown", "ArrowDown", "End");
 }
 

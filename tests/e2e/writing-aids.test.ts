@@ -416,3 +416,42 @@ test("Insert Code Block puts a listing on a line of its own and loads its packag
   expect(saved).toContain("Some text.\n\n\\begin{lstlisting}");
   expect(saved).toMatch(/\\usepackage(\[[^\]]*\])?\{listings\}/);
 });
+
+test("a long outline draws the rows near its view, and its keys and the cursor still reach every section", async ({
+  start,
+}) => {
+  const body = Array.from({ length: 300 }, (_, index) => `\\section{Part ${index + 1}}\nText.\n`);
+  const orvu = await start({ project: { "main.tex": paper("", body.join("\n")) } });
+  await inSource(orvu);
+  await orvu.waitForText("Part 1", "[aria-label=Outline]");
+  expect(await orvu.count("[aria-label=Outline] li")).toBeLessThan(60);
+
+  const current = "[aria-label=Outline] [aria-current=location]";
+  await orvu.press("Ctrl+End");
+  await orvu.waitForText("Part 300", current);
+  expect(await (await orvu.find(current)).isDisplayed({ withinViewport: true })).toBe(true);
+
+  const focused = () =>
+    orvu.browser.execute(() => {
+      const row = document.activeElement?.closest("[aria-label=Outline] li");
+      return (
+        row &&
+        `${row.querySelector(".truncate")?.textContent} ${row.getAttribute("aria-posinset")}/${row.getAttribute("aria-setsize")}`
+      );
+    });
+  await orvu.browser.execute(
+    (selector) => document.querySelector<HTMLElement>(selector)?.focus(),
+    current,
+  );
+  await orvu.press("Home");
+  await expect.poll(focused).toBe("Part 1 1/300");
+  await orvu.press("ArrowUp");
+  await expect.poll(focused).toBe("Part 300 300/300");
+  await orvu.press("ArrowUp", "ArrowUp");
+  await expect.poll(focused).toBe("Part 298 298/300");
+  await orvu.press("Enter");
+  await expect
+    .poll(() => orvu.browser.execute(() => document.activeElement?.closest(".cm-content") !== null))
+    .toBe(true);
+  await orvu.waitForText("Part 298", current);
+});

@@ -1,6 +1,7 @@
 /** Turns the project's files into the flat list of rows that the tree draws. */
 import type { FileTreeEntry } from "@/bridge/files";
 import { parentFolder } from "@/kit/paths";
+import { rowsInView } from "@/kit/rows-in-view";
 import { nameOf, withoutExtension } from "@/latex/scan/paths";
 
 export const ROW_HEIGHT = 24;
@@ -91,8 +92,7 @@ export function drawnIndexes(
   height: number,
   pinned: (row: Row) => boolean,
 ): number[] {
-  const first = Math.floor(scrollTop / ROW_HEIGHT) - ROWS_AROUND_VIEW;
-  const end = Math.ceil((scrollTop + height) / ROW_HEIGHT) + ROWS_AROUND_VIEW;
+  const { first, end } = rowsInView(rows.length, scrollTop, height, ROW_HEIGHT, ROWS_AROUND_VIEW);
   return [...rows.keys()].filter((index) => (index >= first && index < end) || pinned(rows[index]));
 }
 
