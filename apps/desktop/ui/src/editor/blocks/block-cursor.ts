@@ -115,6 +115,7 @@ export function shownAfterEdit(rendering: Rendering, head: number, length: numbe
     const block = range && blocks.at(range.block);
     if (!range || !block || range.kind === "nest" || range.kind === "grid") break;
     if (range.kind === "marker" || range.kind === "gap") return range.to;
+    // Once the cursor is in the body, the body shows as source.
     if (range.kind === "enter" && isInsideBody(block, head)) break;
     if (block.scaffold === "end-document") return range.from;
     head = past(range, true, length);
@@ -157,7 +158,8 @@ export const blockCursor = EditorState.transactionFilter.of((transaction) => {
 
 /**
  * Edits that place the cursor themselves and know where: a typed key or a deletion goes where
- * the cursor was, and the blocks' own edits put it on what they made.
+ * the cursor was, the blocks' own edits put it on what they made, and a block from the slash
+ * menu puts it into its first field, which then opens for writing.
  */
 function placesOwnCursor(transaction: Filtered): boolean {
   const event = transaction.annotation(Transaction.userEvent);
@@ -166,6 +168,7 @@ function placesOwnCursor(transaction: Filtered): boolean {
     event === "input" ||
     transaction.isUserEvent("input.type") ||
     transaction.isUserEvent("delete") ||
+    transaction.isUserEvent("input.slash") ||
     event.endsWith(".block")
   );
 }
