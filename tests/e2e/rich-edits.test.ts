@@ -494,3 +494,41 @@ test.for(MODES)(
     await waitForPdf(orvu, "Centred123", "Claim123", "Heading123");
   },
 );
+
+/** What follows an equation in the file, before and after "Z" is typed behind the formula. */
+const FOLLOWED = [
+  {
+    // Nothing of the body is drawn between the formula and the end.
+    before: "the bibliography",
+    after: "\\bibliographystyle{plain}\n\\bibliography{refs}\n\\end{document}\n",
+    typed: "\\bibliographystyle{plain}\n\\bibliography{refs}\nZ\\end{document}\n",
+  },
+  {
+    before: "text",
+    after: "More text.\n\\end{document}\n",
+    typed: "ZMore text.\n\\end{document}\n",
+  },
+];
+const FORMULA = "\\documentclass{article}\n\\begin{document}\nText.\n\\[\n  a+b\n\\]\n";
+
+for (const mode of MODES) {
+  for (const { before, after, typed } of FOLLOWED) {
+    test(`text typed after the equation editor in ${mode} mode, before ${before}, stays in the body`, async ({
+      start,
+    }) => {
+      const orvu = await start({ project: { "main.tex": FORMULA + after } });
+      await orvu.changeSettings({ editorMode: mode });
+      await orvu.find(".cm-editor.cm-focused");
+      await orvu.press("ArrowDown", "Ctrl+Alt+Shift+E");
+      await orvu.find('[role=dialog][aria-label="Edit equation"]');
+      await orvu.press("End");
+      await orvu.type("+c");
+      await orvu.press("Ctrl+Enter");
+      await waitFor("the dialog closed", async () => (await orvu.count("[role=dialog]")) === 0);
+      await orvu.find(".cm-editor.cm-focused");
+      await orvu.type("Z");
+      await orvu.press("Ctrl+S");
+      await expectSaved(orvu, "main.tex", FORMULA.replace("a+b", "a+b+c") + typed);
+    });
+  }
+}

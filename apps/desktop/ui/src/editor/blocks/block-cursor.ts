@@ -1,9 +1,11 @@
 /**
  * Where a cursor goes that the arrow keys, Home, End or a click put into markup that a block
  * hides: over the lines of a head or foot, into the body of a formula, onto a whole figure,
- * behind the marker of an item. Typing there would write into the markup.
+ * behind the marker of an item. Typing there would write into the markup. A cursor that an edit
+ * puts there, as the equation editor does behind the formula it rewrote, goes on to the next
+ * place where it is seen.
  */
-import { EditorSelection, EditorState, type SelectionRange } from "@codemirror/state";
+import { EditorSelection, EditorState, type SelectionRange, Transaction } from "@codemirror/state";
 import type { Block } from "@/latex/blocks/block";
 import { rangeAt } from "@/latex/scan/ranges";
 import { renderingOf } from "./field";
@@ -101,6 +103,26 @@ export function settle(
   return after.empty ? EditorSelection.cursor(head) : EditorSelection.range(after.anchor, head);
 }
 
+/**
+ * Where a cursor that an edit left at `head` stands for the writer to see it: on past the hidden
+ * lines after it, behind an item's marker, inside a body that then shows as source, and at the
+ * latest on the line of `\end{document}`, never beyond it.
+ */
+export function shownAfterEdit(rendering: Rendering, head: number, length: number): number {
+  const { hidden, blocks } = rendering;
+  for (let step = 0; step < STEPS; step++) {
+    const range = rangeHolding(hidden, head);
+    const block = range && blocks.at(range.block);
+    if (!range || !block || range.kind === "nest" || range.kind === "grid") break;
+    if (range.kind === "marker" || range.kind === "gap") return range.to;
+    // Once the cursor is in the body, the body shows as source.
+    if (range.kind === "enter" && isInsideBody(block, head)) break;
+    if (block.scaffold === "end-document") return range.from;
+    head = past(range, true, length);
+  }
+  return head;
+}
+
 type Filtered = Parameters<Parameters<typeof EditorState.transactionFilter.of>[0]>[0];
 
 /** A move that the blocks themselves, a table grid or a search make keeps its place. */
@@ -132,4 +154,37 @@ export const blockCursor = EditorState.transactionFilter.of((transaction) => {
     transaction,
     { selection: EditorSelection.create(ranges, selection.mainIndex), sequential: true },
   ];
+});
+
+/**
+ * Edits that place the cursor themselves and know where: a typed key or a deletion goes where
+ * the cursor was, the blocks' own edits put it on what they made, and a block from the slash
+ * menu puts it into its first field, which then opens for writing.
+ */
+function placesOwnCursor(transaction: Filtered): boolean {
+  const event = transaction.annotation(Transaction.userEvent);
+  return (
+    event === undefined ||
+    event === "input" ||
+    transaction.isUserEvent("input.type") ||
+    transaction.isUserEvent("delete") ||
+    transaction.isUserEvent("input.slash") ||
+    event.endsWith(".block")
+  );
+}
+
+/** Settles a cursor that an insert, a paste, an undo or a dialog's edit put into hidden source. */
+export const editedCursor = EditorState.transactionFilter.of((transaction) => {
+  if (!transaction.docChanged || !transaction.selection || placesOwnCursor(transaction))
+    return transaction;
+  const { state } = transaction;
+  const rendering = renderingOf(state);
+  if (rendering.hidden.length === 0) return transaction;
+  const { length } = state.doc;
+  const { ranges, mainIndex } = state.selection;
+  const settled = ranges.map((range) =>
+    range.empty ? EditorSelection.cursor(shownAfterEdit(rendering, range.head, length)) : range,
+  );
+  if (settled.every((range, index) => range.eq(ranges[index]))) return transaction;
+  return [transaction, { selection: EditorSelection.create(settled, mainIndex), sequential: true }];
 });

@@ -3,7 +3,7 @@ import { isMathBlock } from "@/latex/blocks/math-blocks";
 import { formulaDrawing } from "../equation/edit-equation";
 import { claimedNodes, drawnSpans } from "../inline/spans";
 import { cellBinding } from "../tables/cell-binding";
-import { blockCursor } from "./block-cursor";
+import { blockCursor, editedCursor } from "./block-cursor";
 import { blockKeys } from "./block-keys";
 import { keepDocumentEnd } from "./document-end";
 import { searchClear, searchReveal } from "../source/find/state";
@@ -64,6 +64,7 @@ export function blockEditing(): Extension {
     typingShortcuts,
     blockKeys(),
     blockCursor,
+    editedCursor,
     keepDocumentEnd,
   ];
 }

@@ -106,6 +106,20 @@ describe("the slash menu", () => {
     await expect.poll(() => view.state.doc.toString()).toContain("\\usepackage{amsmath}");
   });
 
+  it("puts a block typed before a line's text on lines of its own, so the text stays as it was", async () => {
+    const main = MAIN.replace("\n\n\\end", "\n\\section{Intro}\n\\end");
+    const { editor } = await openEditor({ "main.tex": main });
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: main.indexOf("\\section") } });
+    expect(typeSlash(view)).toBe(true);
+    typeIn(view, "equation");
+    expect(press(view, "Enter")).toBe(true);
+    typeIn(view, "x");
+    const text = view.state.doc.toString();
+    expect(text).toMatch(/\n\\begin\{equation\}\n\s+x\n\\end\{equation\}\n\\section\{Intro\}\n/);
+    expect((await compileTex(text)).errors).toEqual([]);
+  });
+
   it("does not open inside text, and Escape or a brace close it", async () => {
     const { editor } = await openEditor({ "main.tex": MAIN.replace("\n\n\\end", "\nword\n\\end") });
     const { view } = editor;

@@ -132,8 +132,10 @@ export function insertSlashEntry(
   to: number,
 ): boolean {
   const { state } = view;
-  const before = state.sliceDoc(state.doc.lineAt(from).from, from);
-  const template = snippetTemplate(placedTemplate(entry.template, before));
+  const line = state.doc.lineAt(from);
+  const before = state.sliceDoc(line.from, from);
+  const after = state.sliceDoc(to, Math.max(to, line.to));
+  const template = snippetTemplate(placedTemplate(entry.template, before, after));
   let spec: Transaction | null = null;
   snippet(template)({ state, dispatch: (made) => (spec = made) }, null, from, to);
   if (!spec) return false;

@@ -314,11 +314,16 @@ export function slashQuery(lineBefore: string): string | null {
   return OPENING.exec(lineBefore)?.[1] ?? null;
 }
 
-/** The template as it goes in after `before`, the line's text in front of the slash. */
-export function placedTemplate(template: string, before: string): string {
-  if (!before.trim()) return template;
-  return `\n${template
-    .split("\n")
-    .map((line) => `\t${line}`)
-    .join("\n")}`;
+/**
+ * The template as it goes in between `before`, the line's text in front of the slash, and
+ * `after`, the rest of the line: a block stands on lines of its own.
+ */
+export function placedTemplate(template: string, before: string, after = ""): string {
+  const placed = before.trim()
+    ? `\n${template
+        .split("\n")
+        .map((line) => `\t${line}`)
+        .join("\n")}`
+    : template;
+  return after.trim() ? `${placed}\n` : placed;
 }
