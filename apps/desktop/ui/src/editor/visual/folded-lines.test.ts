@@ -3,6 +3,7 @@ import { cursorCharLeft, cursorCharRight } from "@codemirror/commands";
 import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { FindController } from "../source/find/controller";
+import { lineLook } from "./folded-lines";
 import { describe, expect, it, vi } from "vitest";
 
 const BODY = ["First words.", "% a remark", "\\noindent", "Second words.", ""].join("\n");
@@ -183,6 +184,50 @@ describe("the hidden lines of visual mode", () => {
       expect(lineOf(view, start)?.textContent).toContain(shows);
     }
     expect(lineOf(view, at("x\\noindent"))?.textContent).toContain("Second words.");
+  });
+
+  it("draws the lines after typing markup key by key as an editor opened on the typed text does", async () => {
+    const part = (index: number) =>
+      [
+        `\\section{Part ${index}}`,
+        "Words that join",
+        "the next line. % said after",
+        "% a remark",
+        "\\noindent",
+        "",
+        "\\vspace{1em}",
+        "More words.",
+        "",
+      ].join("\n");
+    const body = Array.from({ length: 6 }, (_, index) => part(index)).join("\n");
+    const { view, put } = await open(body);
+    put(
+      view.state.doc.toString().indexOf("More words.", view.state.doc.toString().indexOf("Part 3")),
+    );
+    for (const key of "\\emph{x} % c\n\\medskip\n\n\\subsection{New}\nText ")
+      view.dispatch(view.state.replaceSelection(key), { userEvent: "input.type" });
+    put(0);
+    // Every line's look over the whole text, and the lines drawn in view as they are drawn.
+    const looks = ({ state }: EditorView) =>
+      Array.from({ length: state.doc.lines }, (_, index) => {
+        const line = state.doc.line(index + 1);
+        return `${line.number} ${lineLook(state, line.from, line.to)}`;
+      });
+    const drawn = (editor: EditorView, count: number) =>
+      [...editor.contentDOM.querySelectorAll(".cm-line")]
+        .slice(0, count)
+        .map((line) => `${line.className}|${line.textContent}`);
+    const inView = (editor: EditorView) => editor.contentDOM.querySelectorAll(".cm-line").length;
+    const typed = view.state.doc.toString();
+    const fresh = (await openEditor({ "main.tex": typed }, "visual")).editor.view;
+    fresh.dispatch({ selection: { anchor: 0 } });
+    await vi.waitFor(() => {
+      expect(looks(view)).toEqual(looks(fresh));
+      const count = Math.min(inView(view), inView(fresh));
+      expect(drawn(view, count)).toEqual(drawn(fresh, count));
+    });
+    const medskip = view.state.doc.lineAt(typed.indexOf("\\medskip"));
+    expect(lineLook(view.state, medskip.from, medskip.to)).toBe("hidden");
   });
 
   it("shows a hidden line, and a formula's source, where a search finds a match", async () => {

@@ -4,6 +4,7 @@
  * of the next line. The cursor steps over hidden lines, and deleting at their edge moves them.
  */
 import {
+  type ChangeDesc,
   EditorSelection,
   Prec,
   RangeSetBuilder,
@@ -26,7 +27,13 @@ import { iconElement } from "@/kit/icon";
 import { element } from "@/kit/element";
 import { commentStart } from "@/latex/scan/comments";
 import { firstRangeAfter, type Range } from "@/latex/scan/ranges";
-import { layLines, type LineLayout, type Note } from "@/latex/visual/line-layout";
+import {
+  layLines,
+  type LayoutOptions,
+  type LineLayout,
+  type Note,
+} from "@/latex/visual/line-layout";
+import { changedItems, layLinesAgain } from "@/latex/visual/relaid-lines";
 import { reachCompleted, reachOf } from "../drawn-first";
 import { widget } from "../inline/widget";
 import { foundItem, foundOf } from "./found-ranges";
@@ -44,6 +51,8 @@ interface Folded {
   base: LineLayout;
   /** What the layout was made from. */
   items: VisualItems;
+  /** Whether `base` covers the whole text, not only the lines around the reader's place. */
+  whole: boolean;
   found: readonly Range[];
   cursorLines: string;
   opened: Range | null;
@@ -362,14 +371,55 @@ function withLayout(value: Laid, known?: Folded): Folded {
 }
 
 /**
+ * The layout without cursors for `items`, laid out again from `known`'s only around where the
+ * items or the text changed, when the rest of the text reads as it did; `changes` lead from
+ * `known`'s text to this one.
+ */
+function layBase(
+  state: EditorState,
+  items: VisualItems,
+  options: LayoutOptions,
+  known: Folded | undefined,
+  changes: ChangeDesc | undefined,
+): LineLayout {
+  const within = options.within;
+  const laid = () =>
+    layLines(state.doc, within ? items.list.within(within.from, within.to) : items.items, options);
+  if (!known?.whole || within || known.found !== options.found) return laid();
+  const edits: { fromA: number; toA: number; fromB: number; toB: number }[] = [];
+  changes?.iterChangedRanges((fromA, toA, fromB, toB) => edits.push({ fromA, toA, fromB, toB }));
+  const spans = changes
+    ? known.items.spans.map(({ from, to }) => ({
+        from: changes.mapPos(from, 1),
+        to: changes.mapPos(to, -1),
+      }))
+    : known.items.spans;
+  if (!sameRanges(spans, items.spans)) return laid();
+  const change = changedItems(known.items.items, items.items, edits);
+  if (!change) return known.base;
+  const by = state.doc.length - (changes?.length ?? state.doc.length);
+  const near = (from: number, to: number) => items.list.within(from, to);
+  return layLinesAgain(state.doc, known.base, change, by, near, options) ?? laid();
+}
+
+function sameRanges(a: readonly Range[], b: readonly Range[]): boolean {
+  return (
+    a.length === b.length &&
+    a.every((range, at) => range.from === b[at].from && range.to === b[at].to)
+  );
+}
+
+/**
  * A line the user works on shows as it is. Only lines that would be hidden care, so the layout
- * without cursors serves as long as the user works on none of those.
+ * without cursors serves as long as the user works on none of those. `known`, laid out for the
+ * same opened lines, is of the text before `changes`, or of this one when there are none.
  */
 function lay(
   state: EditorState,
   opened: Range | null,
   worked: readonly number[],
   known?: Folded,
+  changes?: ChangeDesc,
 ): Folded {
   const items = state.field(visualItems);
   const found = foundOf(state);
@@ -381,9 +431,15 @@ function lay(
   const base =
     known?.items === items && known.opened === opened && known.found === found
       ? known.base
-      : layLines(state.doc, laidItems, { spans: items.spans, opened: openedHere, found, within });
+      : layBase(
+          state,
+          items,
+          { spans: items.spans, opened: openedHere, found, within },
+          known,
+          changes,
+        );
   const lines = cursorLines(state);
-  const laid = { base, items, found, cursorLines: lines, opened, worked };
+  const laid = { base, items, whole: !within, found, cursorLines: lines, opened, worked };
   if (!hidesAny(base, worked)) {
     if (known && known.layout === known.base && known.base === base)
       return { ...known, cursorLines: lines, worked };
@@ -537,7 +593,7 @@ function laidAgain(value: Folded, transaction: Transaction, worked: readonly num
     if (moved && typedOnShownText(value.base, transaction))
       return lay(state, opened, worked, moved);
   }
-  return lay(state, opened, worked, sameOpened ? value : undefined);
+  return sameOpened ? lay(state, opened, worked, value, changes) : lay(state, opened, worked);
 }
 
 /**
