@@ -72,12 +72,24 @@ function listen(keyShows: Shown, clickShows: Shown, shows: typeof isShown): void
     clicks: number[];
     starts: number[];
     listening: boolean;
+    /** Takes this listening's handlers off the window again. */
+    ending: AbortController;
   }
   const GIVE_UP_MS = 30_000;
   const page = window as unknown as { keyFrames?: Frames };
-  const frames: Frames = { keys: [], clicks: [], starts: [], listening: true };
-  if (page.keyFrames) page.keyFrames.listening = false;
+  const frames: Frames = {
+    keys: [],
+    clicks: [],
+    starts: [],
+    listening: true,
+    ending: new AbortController(),
+  };
+  if (page.keyFrames) {
+    page.keyFrames.listening = false;
+    page.keyFrames.ending.abort();
+  }
   page.keyFrames = frames;
+  const { signal } = frames.ending;
   const untilShown = (start: number, into: number[], shown: Shown, replaced: Element[]) => {
     requestAnimationFrame(() => {
       if (performance.now() - start > GIVE_UP_MS) return into.push(NaN);
@@ -97,9 +109,12 @@ function listen(keyShows: Shown, clickShows: Shown, shows: typeof isShown): void
       if (frames.listening) frames.starts.push(event.timeStamp);
       follow(event, frames.keys, keyShows);
     },
-    true,
+    { capture: true, signal },
   );
-  window.addEventListener("click", (event) => follow(event, frames.clicks, clickShows), true);
+  window.addEventListener("click", (event) => follow(event, frames.clicks, clickShows), {
+    capture: true,
+    signal,
+  });
 }
 
 /** Runs in the page: `listen` with `isShown`, which the driver can only send as an argument. */
@@ -107,6 +122,29 @@ const LISTEN = `return (${listen.toString()})(arguments[0], arguments[1], ${isSh
 
 function startListening(orvu: Orvu, keyShows: Shown, clickShows: Shown): Promise<unknown> {
   return orvu.browser.execute(LISTEN, keyShows, clickShows);
+}
+
+/** Runs in the page: takes the handlers of `listen` off the window, keeping what they recorded. */
+function stopListening(): void {
+  const page = window as unknown as { keyFrames?: { listening: boolean; ending: AbortController } };
+  if (!page.keyFrames) return;
+  page.keyFrames.listening = false;
+  page.keyFrames.ending.abort();
+}
+
+/** Listens as `listen` does while `timing` runs, and no longer. */
+async function listening<Result>(
+  orvu: Orvu,
+  keyShows: Shown,
+  clickShows: Shown,
+  timing: () => Promise<Result>,
+): Promise<Result> {
+  await startListening(orvu, keyShows, clickShows);
+  try {
+    return await timing();
+  } finally {
+    await orvu.browser.execute(stopListening);
+  }
 }
 
 /** Whether the page shows `shown` now. */
@@ -125,19 +163,20 @@ function takeFrames(): { keys: number[]; clicks: number[] } {
 
 /** Types `text` into whatever has the focus, one key every `KEY_GAP_MS`, and times each key. */
 export async function timeKeys(orvu: Orvu, text: string): Promise<KeyTimes> {
-  await startListening(orvu, {}, {});
-  const keyboard = orvu.browser.action("key");
   const pause = Math.max(0, Math.round(KEY_GAP_MS - driverMs));
-  for (const key of text) keyboard.down(key).up(key).pause(pause);
-  await keyboard.perform();
-  const { keys, starts } = await waitFor(
-    `the frames of ${text.length} keys`,
-    async () => {
-      const taken = await orvu.browser.execute(takeFramesWhenAll, text.length);
-      return taken.keys && { keys: taken.keys, starts: taken.starts };
-    },
-    SAMPLE_LIMIT_MS,
-  );
+  const { keys, starts } = await listening(orvu, {}, {}, async () => {
+    const keyboard = orvu.browser.action("key");
+    for (const key of text) keyboard.down(key).up(key).pause(pause);
+    await keyboard.perform();
+    return await waitFor(
+      `the frames of ${text.length} keys`,
+      async () => {
+        const taken = await orvu.browser.execute(takeFramesWhenAll, text.length);
+        return taken.keys && { keys: taken.keys, starts: taken.starts };
+      },
+      SAMPLE_LIMIT_MS,
+    );
+  });
   const times = summary(keys.slice(WARM_UP_KEYS), starts.slice(WARM_UP_KEYS));
   if (Number.isFinite(times.gap)) driverMs = Math.max(0, times.gap - pause);
   return times;
@@ -162,24 +201,26 @@ function takeFramesWhenAll(count: number): { keys: number[] | null; starts: numb
  * event to the first frame that shows `shown`.
  */
 export async function timeClick(orvu: Orvu, selector: string, shown: Shown): Promise<number> {
-  await startListening(orvu, {}, shown);
-  await (await orvu.find(selector)).click();
-  return await waitFor(
-    `the frame after a click on ${selector}`,
-    async () => (await orvu.browser.execute(takeFrames)).clicks[0],
-    SAMPLE_LIMIT_MS,
-  );
+  return listening(orvu, {}, shown, async () => {
+    await (await orvu.find(selector)).click();
+    return await waitFor(
+      `the frame after a click on ${selector}`,
+      async () => (await orvu.browser.execute(takeFrames)).clicks[0],
+      SAMPLE_LIMIT_MS,
+    );
+  });
 }
 
 /** Presses a chord and answers the time from its first key's event to the frame that shows `shown`. */
 export async function timeKeyTill(orvu: Orvu, chord: string, shown: Shown): Promise<number> {
-  await startListening(orvu, shown, {});
-  await orvu.press(chord);
-  const time = await waitFor(
-    `the frame after ${chord}`,
-    async () => (await orvu.browser.execute(takeFrames)).keys[0],
-    SAMPLE_LIMIT_MS,
-  );
+  const time = await listening(orvu, shown, {}, async () => {
+    await orvu.press(chord);
+    return await waitFor(
+      `the frame after ${chord}`,
+      async () => (await orvu.browser.execute(takeFrames)).keys[0],
+      SAMPLE_LIMIT_MS,
+    );
+  });
   if (Number.isNaN(time)) throw new Error(`What ${chord} should lead to didn't show.`);
   return time;
 }

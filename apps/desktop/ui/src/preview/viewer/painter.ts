@@ -6,6 +6,8 @@ type AskingKind = Exclude<Asking["kind"], "cancel">;
 type Fields<Kind extends AskingKind> = Omit<Extract<Asking, { kind: Kind }>, "kind" | "id">;
 
 interface Waiting {
+  /** The document asked about; an opening has none yet. */
+  document: number | undefined;
   resolve(value: unknown): void;
   reject(failure: Error): void;
 }
@@ -38,7 +40,7 @@ class Painter {
     const answer = new Promise<PageAnswers[Kind]>((resolve, reject) => {
       signal?.throwIfAborted();
       if (!turn) throw new Error("The PDF was closed.");
-      this.#waiting.set(id, { resolve: resolve as (value: unknown) => void, reject });
+      this.#waiting.set(id, { document, resolve: resolve as (value: unknown) => void, reject });
       const message = { kind, id, ...fields } as unknown as PageRequest;
       turn.worker.postMessage(message, moved);
       signal?.addEventListener("abort", () => {
@@ -69,6 +71,14 @@ class Painter {
   }
 
   #close(document: number): void {
+    // pdf.js never settles some questions about a document destroyed meanwhile, such as its
+    // operations or fonts, and a worker that has no open documents left is stopped: whatever
+    // still waits for an answer about the document would wait, and be kept, forever.
+    for (const [id, waiting] of this.#waiting) {
+      if (waiting.document !== document) continue;
+      this.#waiting.delete(id);
+      waiting.reject(new Error("The PDF was closed."));
+    }
     this.#turns.get(document)?.close();
     this.#turns.delete(document);
   }
