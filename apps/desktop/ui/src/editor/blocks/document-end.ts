@@ -7,6 +7,7 @@
 import { EditorState } from "@codemirror/state";
 import { commentStart } from "@/latex/scan/comments";
 import { documentText } from "../source/syntax";
+import type { Block } from "@/latex/blocks/block";
 import { blocksOf } from "./field";
 
 /** The edits of the writer's. A replacement that a search makes is asked for by name. */
@@ -14,22 +15,71 @@ const GUARDED = ["input", "delete", "move"];
 
 const END = "\\end{document}";
 
-/**
- * Where what stays begins: the line of `\end{document}` when it stands first on it, else the
- * command itself; null without one. Read from the end, where it is found at once.
- */
-function keptFrom(state: EditorState): number | null {
-  const blocks = blocksOf(state);
-  for (let index = blocks.length - 1; index >= 0; index--) {
-    if (blocks[index].scaffold === "end-document") return state.doc.lineAt(blocks[index].from).from;
-  }
+/** Where what stays begins for `\end{document}` at `at`: its line when it stands first on it. */
+function keptAt(state: EditorState, at: number): number {
+  const line = state.doc.lineAt(at);
+  return /^[ \t]*$/.test(line.text.slice(0, at - line.from)) ? line.from : at;
+}
+
+/** The uncommented `\end{document}`s of the text from `from` on, up to `to`, from the last back. */
+function* endsIn(state: EditorState, from: number, to: number): Generator<number> {
   const text = documentText(state);
-  for (let at = text.lastIndexOf(END); at >= 0; at = text.lastIndexOf(END, at - 1)) {
+  const last = Math.min(to, text.length - END.length);
+  for (let at = text.lastIndexOf(END, last); at >= from; at = text.lastIndexOf(END, at - 1)) {
     const line = state.doc.lineAt(at);
-    if (commentStart(line.text.slice(0, at - line.from)) < 0) return at;
+    if (commentStart(line.text.slice(0, at - line.from)) < 0) yield at;
     if (at === 0) break;
   }
+}
+
+/** The last `\end{document}` among the blocks, read from the end; null without one. */
+function lastEndBlock(blocks: readonly Block[]): number | null {
+  for (let index = blocks.length - 1; index >= 0; index--) {
+    if (blocks[index].scaffold === "end-document") return blocks[index].from;
+  }
   return null;
+}
+
+/**
+ * The first `\end{document}` ends what TeX prints, though the text after it may hold another.
+ * One on the lines from `from` to `to` that a change touches keeps what follows it; else the
+ * last one does. Only those lines are read, and the blocks from the end.
+ */
+function keptFrom(state: EditorState, from: number, to: number): number | null {
+  const { doc } = state;
+  const start = doc.lineAt(from).from;
+  const end = doc.lineAt(Math.min(to, doc.length)).to;
+  const blocks = blocksOf(state);
+  const lastBlock = lastEndBlock(blocks);
+  let first: number | null = null;
+  let last: number | null = lastBlock;
+  if (lastBlock !== null) {
+    for (let index = firstBlockTo(blocks, start); index < blocks.length; index++) {
+      const block = blocks[index];
+      if (block.from > end) break;
+      if (block.scaffold === "end-document" && block.from >= start) {
+        first = block.from;
+        break;
+      }
+    }
+  } else {
+    for (const at of endsIn(state, start, end)) first = at;
+    last = endsIn(state, 0, Infinity).next().value ?? null;
+  }
+  const kept = first ?? last;
+  return kept === null ? null : keptAt(state, kept);
+}
+
+/** The index of the first block that ends at or after `position`. */
+function firstBlockTo(blocks: readonly Block[], position: number): number {
+  let low = 0;
+  let high = blocks.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (blocks[middle].to < position) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 export const keepDocumentEnd = EditorState.transactionFilter.of((transaction) => {
@@ -40,13 +90,16 @@ export const keepDocumentEnd = EditorState.transactionFilter.of((transaction) =>
   // out, or is dropped where the pointer let go, can reach it.
   const dropped = transaction.isUserEvent("input.drop") || transaction.isUserEvent("move.drop");
   let reach = -1;
+  let touched = Infinity;
   transaction.changes.iterChanges((fromA, toA) => {
     if (toA > fromA) reach = Math.max(reach, toA);
     else if (dropped) reach = Math.max(reach, fromA + 1);
+    else return;
+    touched = Math.min(touched, fromA);
   });
   if (reach < 0) return transaction;
   const { startState, newDoc } = transaction;
-  const from = keptFrom(startState);
+  const from = keptFrom(startState, touched, reach);
   if (from === null || reach < from) return transaction;
   const kept = startState.doc.sliceString(from);
   const at = newDoc.length - kept.length;
