@@ -90,6 +90,13 @@ describe("select all behind the page header", () => {
     expect(selectDocumentBody(chapter)).toBe(false);
   });
 
+  it("keeps a cursor sent between two ends of the document on the first, where TeX stops", () => {
+    const doc = `${PREAMBLE}\\begin{document}\nWords.\n\\end{document}\nNot printed.\n\\end{document}\n`;
+    const view = editor(doc);
+    view.dispatch({ selection: { anchor: doc.indexOf("printed") }, userEvent: "select" });
+    expect(view.state.selection.main.head).toBe(doc.indexOf("\\end{document}"));
+  });
+
   it("ends before a closing command written behind the text", () => {
     const doc = `${PREAMBLE}\\begin{document}\nOnly words.\\end{document}`;
     const view = editor(doc);

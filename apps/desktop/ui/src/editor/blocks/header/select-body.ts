@@ -64,10 +64,11 @@ const keepOutOfHidden = EditorState.transactionFilter.of((transaction) => {
   if (!hasPreamble(state)) return transaction;
   const hiddenTo = showsHeader(state) ? state.field(preambleState).end + BEGIN.length : 0;
   // The cursor may stop on `\end{document}`, whose line then shows as source, but not past it.
-  // Read from the end, the last one is found at once; only a selection beyond it needs the scan.
-  const last = documentText(state).lastIndexOf("\\end{document}");
-  const beyond = (range: SelectionRange) => Math.max(range.anchor, range.head) > last;
-  const hiddenFrom = last >= 0 && selection.ranges.some(beyond) ? closingStart(state) : Infinity;
+  // TeX stops at the first one. None stands before the first written out, even in a comment, so
+  // only a selection beyond that one needs the scan that skips comments and listings.
+  const first = documentText(state).indexOf("\\end{document}", state.field(preambleState).end);
+  const beyond = (range: SelectionRange) => Math.max(range.anchor, range.head) > first;
+  const hiddenFrom = first >= 0 && selection.ranges.some(beyond) ? closingStart(state) : Infinity;
   const inside = (position: number) => position >= hiddenTo && position <= hiddenFrom;
   if (selection.ranges.every((range) => inside(range.anchor) && inside(range.head)))
     return transaction;
