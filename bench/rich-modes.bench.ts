@@ -2,7 +2,6 @@ import type { Orvu } from "../tests/e2e/harness/orvu";
 import { percentile, type Figure } from "./runner/figure";
 import { timeFloor, timeKeys } from "./runner/keystrokes";
 import {
-  clickSection,
   FILES,
   inOrvu,
   intoMiddle,
@@ -48,7 +47,7 @@ async function arrowInEditor(key: string, count: number): Promise<number[]> {
 }
 
 async function intoText(orvu: Orvu): Promise<void> {
-  await clickSection(orvu, 25);
+  await orvu.clickSection(25);
   await orvu.press("ArrowDown", "ArrowDown", "End");
 }
 

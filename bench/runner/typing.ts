@@ -83,23 +83,9 @@ export async function showMode(orvu: Orvu, mode: Mode): Promise<void> {
   });
 }
 
-/**
- * Clicks the outline's row for section `number` (from 1), once the outline is scrolled to it:
- * the outline draws only the rows near its view.
- */
-export async function clickSection(orvu: Orvu, number: number): Promise<void> {
-  await orvu.browser.execute((index: number) => {
-    const list = document.querySelector<HTMLElement>("[aria-label=Outline]");
-    const count = Number(list?.querySelector("li")?.getAttribute("aria-setsize") ?? 1);
-    const scroller = list?.parentElement;
-    if (list && scroller) scroller.scrollTop = (list.offsetHeight * index) / count;
-  }, number - 1);
-  await (await orvu.find(`[aria-label=Outline] li[aria-posinset="${number}"] button`)).click();
-}
-
 /** Puts the caret at the start of the text of the section in the middle of the file. */
 export async function intoMiddle(orvu: Orvu, sectionCount: number): Promise<void> {
-  await clickSection(orvu, Math.round(sectionCount / 2));
+  await orvu.clickSection(Math.round(sectionCount / 2));
   await orvu.press("ArrowDown", "Home");
 }
 

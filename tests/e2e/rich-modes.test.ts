@@ -193,7 +193,7 @@ as Section~\ref{sec:${index}} shows. % to be checked
   const text = `\\documentclass{article}\n\\begin{document}\n${body}\\end{document}\n`;
   const orvu = await start({ project: { "main.tex": text } });
   await orvu.changeSettings({ editorMode: "source", dimParagraphs: false });
-  await (await orvu.find("[aria-label=Outline] li:nth-child(200) button")).click();
+  await orvu.clickSection(200);
   await orvu.press("ArrowDown", "Home");
   const top = await waitFor("the cursor in the text", () => cursorTop(orvu));
   const near = async () => Math.abs(((await cursorTop(orvu)) ?? Infinity) - top) <= 2;

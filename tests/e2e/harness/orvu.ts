@@ -199,6 +199,29 @@ export class Orvu {
     return this.changeSettings({ theme });
   }
 
+  /**
+   * Clicks the outline's row for section `number` (from 1), scrolling the outline to it first:
+   * the outline draws only the rows near its view.
+   */
+  async clickSection(number: number): Promise<void> {
+    const row = `[aria-label=Outline] li[aria-posinset="${number}"] button`;
+    await waitFor(`the outline's row ${number}`, () =>
+      this.browser.execute(
+        (index: number, selector: string) => {
+          const list = document.querySelector<HTMLElement>("[aria-label=Outline]");
+          const count = Number(list?.querySelector("li")?.getAttribute("aria-setsize") ?? 0);
+          const scroller = list?.parentElement;
+          if (!list || !scroller || count === 0) return false;
+          scroller.scrollTop = (list.offsetHeight * index) / count;
+          return document.querySelector(selector) !== null;
+        },
+        number - 1,
+        row,
+      ),
+    );
+    await (await this.find(row)).click();
+  }
+
   async resize(width: number, height: number): Promise<void> {
     await this.desktop.xdotool("windowsize", await this.windowId(), width, height);
     await waitFor(`a width of ${width}`, () =>
