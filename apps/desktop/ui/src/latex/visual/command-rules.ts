@@ -183,11 +183,19 @@ const RULES = new RuleBook([
   [assignment, "any"],
 ]);
 
+/** The commands that print nothing and take no arguments, which a `\let` may copy. */
+const NOTHING_COMMANDS = new Set(["relax", "empty", "@empty"]);
+
 /** Adds the items of a command, and answers where the walk goes on. */
 export function addCommand(walker: Walker, command: ControlSequence, scope: Scope): number {
   if (command.name === "item") return command.to;
-  for (const rule of RULES.rulesFor(command.name)) {
-    const end = rule(walker, command, scope);
+  // A name that a `\let` made for a command the walk knows is drawn as that command.
+  const alias = walker.aliases?.get(command.name);
+  if (alias !== undefined && NOTHING_COMMANDS.has(alias))
+    return walker.hide(command.from, command.to);
+  const drawn = alias !== undefined && RULES.knows(alias) ? { ...command, name: alias } : command;
+  for (const rule of RULES.rulesFor(drawn.name)) {
+    const end = rule(walker, drawn, scope);
     if (end !== null) return end;
   }
   return unknownCommand(walker, command);

@@ -52,6 +52,12 @@ function letMeaning(walker: Walker, site: DefinitionSite): Definition | null {
   return target ? { ...target, name: site.name } : null;
 }
 
+/** The command that `\let\name\other` makes `name` stand for, through earlier `\let`s. */
+function letCommand(walker: Walker, site: DefinitionSite): string | null {
+  const other = letTarget(site, walker.text);
+  return other === null ? null : (walker.aliases?.get(other) ?? other);
+}
+
 /**
  * A definition's row in a file of definitions, or its hiding. One in a group holds there; a
  * `\let` holds from where it stands, as TeX reads it.
@@ -60,8 +66,11 @@ function definition(walker: Walker, site: DefinitionSite, scope: Scope): number 
   const { text, far } = walker;
   const meaning = site.kind === "let" && letMeaning(walker, site);
   if (meaning) walker.defineInGroup(meaning);
+  else if (site.kind === "let") walker.alias(site.name, letCommand(walker, site));
   else if (scope.end !== null && definesReadableMacro(site) && !isGlobal(site, far.code))
     walker.defineInGroup(definitionOf(site, walker.path, walker.lineAt()(site.from)));
+  // A name defined again no longer stands for what a `\let` made it.
+  else if (walker.aliases?.has(site.name)) walker.alias(site.name, null);
   // Each of the definitions that a line holds is a row, not only the first.
   const isRow =
     site.bodies.length === 1 &&

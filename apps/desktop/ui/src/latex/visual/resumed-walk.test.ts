@@ -190,6 +190,11 @@ describe("a walk taken up after an edit", () => {
       ["an edit after it", text.indexOf("Para 5"), "x"],
       ["an edit before it", text.indexOf("Para 2"), "x"],
       ["another `\\let` before the later uses", text.indexOf("Para 5"), tex`\let\c\other` + "\n\n"],
+      [
+        "a `\\let` to a built-in before the later uses",
+        text.indexOf("Para 5"),
+        tex`\let\c\textbf` + "\n\n",
+      ],
     ])("gives the items of a whole walk after %s", (_name, at, insert) => {
       const tree = parser.parse(text);
       const record = walk(text, tree);

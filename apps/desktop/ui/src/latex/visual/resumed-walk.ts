@@ -107,6 +107,7 @@ export function walkOnFrom(
     const alike =
       found.footnotes === place.footnotes &&
       found.definitions === place.definitions &&
+      found.aliases === place.aliases &&
       sameSet(found.usedAcronyms, place.usedAcronyms) &&
       walker.readsAlike(record.walker) &&
       sameRanges(

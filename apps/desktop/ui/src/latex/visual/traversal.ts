@@ -227,8 +227,10 @@ export class Traversal<Node extends NodeView> {
   private grouped(cursor: NodeCursor<Node>, scope: Scope): void {
     const { walker } = this;
     const outer = walker.definitions;
+    const outerAliases = walker.aliases;
     this.children(cursor, scope);
     walker.definitions = outer;
+    walker.aliases = outerAliases;
   }
 
   private environment(cursor: NodeCursor<Node>, outer: Scope): void {

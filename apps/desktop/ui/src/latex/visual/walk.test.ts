@@ -156,6 +156,10 @@ quotedoutall\end{document}`,
       tex`\sisetup{locale=DE}\SIrange{1.5}{2}{\celsius} \numlist{1;2;3}`,
       "<command>1,5–2_°C 1, 2 and 3",
     ],
+    // A `\let` to a command the walk knows draws the new name as that command, in its group.
+    [tex`\let\foo\relax a\foo b`, "ab"],
+    [tex`\let\bar=\textbf \bar{c} {\let\i\itshape \i x} \i`, "c x ı"],
+    [tex`\let\a\textit\let\b\a \b{d}\def\b{e}\b`, "de"],
   ])("%s", (text, expected) => expect(shown(text)).toBe(expected));
 });
 

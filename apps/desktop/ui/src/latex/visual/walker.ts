@@ -55,6 +55,11 @@ export class RuleBook {
     }
   }
 
+  /** Whether some rule knows the command `name` by its name. */
+  knows(name: string): boolean {
+    return this.byName.has(name);
+  }
+
   /** The rules to try for the command `name`. */
   rulesFor(name: string): readonly Rule[] {
     return this.byName.get(name) ?? this.anyName;
@@ -99,11 +104,16 @@ export interface WalkPlace {
   readonly usedAcronyms: ReadonlySet<string>;
   /** The definitions in effect there, which a `\let` outside any group changes from then on. */
   readonly definitions: Definitions | null;
+  /** The commands that a `\let` made names for, which change as the definitions do. */
+  readonly aliases: Aliases | null;
   readonly styles: number;
   readonly inOrder: boolean;
   readonly lastFrom: number;
   readonly lastTo: number;
 }
+
+/** The commands that names stand for after a `\let`, by those names. */
+export type Aliases = ReadonlyMap<string, string>;
 
 /** The text being walked, what is known about it, and the items so far. */
 export class Walker {
@@ -132,6 +142,8 @@ export class Walker {
   /** The furthest that an item, or a stretch the walk has yet to reach, ends so far. */
   private reach = 0;
   private lastPlace: WalkPlace | null = null;
+  /** Those in effect where the walk is, kept as `definitions` are. */
+  aliases: Aliases | null = null;
 
   readonly lineAt = lazily(() => lineNumbers(this.text));
   readonly language = lazily(() => documentLanguage(this.far, this.definitions));
@@ -198,6 +210,15 @@ export class Walker {
   /** Puts `definition` in effect until the walk leaves the group it stands in. */
   defineInGroup(definition: Definition): void {
     this.definitions = new Map(this.definitions ?? []).set(definition.name, definition);
+    if (this.aliases?.has(definition.name)) this.alias(definition.name, null);
+  }
+
+  /** Has `name` stand for the command `target` (none when null) until the walk leaves the group. */
+  alias(name: string, target: string | null): void {
+    const aliases = new Map(this.aliases ?? []);
+    if (target === null) aliases.delete(name);
+    else aliases.set(name, target);
+    this.aliases = aliases.size > 0 ? aliases : null;
   }
 
   /** Adds an item and answers its end. */
@@ -241,6 +262,7 @@ export class Walker {
       footnotes: this.footnotes,
       usedAcronyms,
       definitions: this.definitions,
+      aliases: this.aliases,
       styles: this.styles,
       inOrder: this.inOrder,
       lastFrom: this.lastFrom,
@@ -255,6 +277,7 @@ export class Walker {
     for (const key of place.usedAcronyms) this.usedAcronyms.add(key);
     this.footnotes = place.footnotes;
     this.definitions = place.definitions;
+    this.aliases = place.aliases;
     this.styles = place.styles;
     this.inOrder = place.inOrder;
     this.lastFrom = place.lastFrom;
