@@ -195,7 +195,11 @@ as Section~\ref{sec:${index}} shows. % to be checked
   await orvu.changeSettings({ editorMode: "source", dimParagraphs: false });
   await orvu.clickSection(200);
   await orvu.press("ArrowDown", "Home");
-  const top = await waitFor("the cursor in the text", () => cursorTop(orvu));
+  // Taken once the view has come to rest on the section, which a loaded machine may take a while.
+  const top = await waitFor("the cursor at rest in the text", async () => {
+    const [first, second] = [await cursorTop(orvu), await cursorTop(orvu)];
+    return first !== null && first === second && first;
+  });
   const near = async () => Math.abs(((await cursorTop(orvu)) ?? Infinity) - top) <= 2;
   for (const title of ["Blocks", "Visual", "Source", "Visual", "Blocks"]) {
     const { click, shows } = modeClick(title);

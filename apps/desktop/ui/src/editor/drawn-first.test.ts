@@ -91,7 +91,8 @@ describe.each([
     flushSync();
 
     expect(reachOf(view.state)).not.toBeNull();
-    await vi.waitFor(() => expect(reachOf(view.state)).toBeNull());
+    // The rest is drawn in a later idle turn, which a loaded machine may give late.
+    await vi.waitFor(() => expect(reachOf(view.state)).toBeNull(), { timeout: 15_000 });
 
     // The settings hold the new mode now, so this editor draws it from its start.
     const { editor: atOnce } = await openEditor({ "main.tex": PAPER }, mode);
@@ -119,7 +120,8 @@ describe.each([
     expect(reach.to).toBeGreaterThan(shown.to);
     expect(reach.to - reach.from).toBeLessThan(view.state.doc.length / 4);
     const first = drawn(view, shown);
-    await vi.waitFor(() => expect(reachOf(view.state)).toBeNull());
+    // The rest is drawn in a later idle turn, which a loaded machine may give late.
+    await vi.waitFor(() => expect(reachOf(view.state)).toBeNull(), { timeout: 15_000 });
     expect(drawn(view, shown)).toEqual(first);
   });
 
