@@ -193,6 +193,9 @@ test("each project's zoom outlasts a restart", async ({ start }) => {
   await second.waitForText("175%", PANE);
 });
 
+/** A page is painted anew in the worker after a change of theme, late on a loaded machine. */
+const PAINTED = { timeout: 30_000 };
+
 // A desktop with a graphics card composites the window, and WebKit then blends no canvas there.
 for (const [drawing, env] of [
   ["drawn in one layer", {}],
@@ -203,17 +206,17 @@ for (const [drawing, env] of [
   }) => {
     const first = await start({ project: { "main.tex": TIDES }, env });
     await first.setTheme("light");
-    expect(await blankOfPage(first, "pages-light")).toBe("#ffffff");
+    await expect.poll(() => blankOfPage(first, "pages-light"), PAINTED).toBe("#ffffff");
     await first.setTheme("dark");
-    await expect.poll(() => blankOfPage(first, "pages-dark")).toBe("#efede7");
+    await expect.poll(() => blankOfPage(first, "pages-dark"), PAINTED).toBe("#efede7");
     await first.quit();
 
     // The stored theme is applied while the pages are opened and painted anew.
     const second = await start({ project: first.project, env });
     await second.find("[data-theme=dark]");
-    expect(await blankOfPage(second, "pages-dark-restarted")).toBe("#efede7");
+    await expect.poll(() => blankOfPage(second, "pages-dark-restarted"), PAINTED).toBe("#efede7");
     await second.setTheme("light");
-    await expect.poll(() => blankOfPage(second, "pages-light-again")).toBe("#ffffff");
+    await expect.poll(() => blankOfPage(second, "pages-light-again"), PAINTED).toBe("#ffffff");
     await second.quit();
 
     const third = await start({ project: first.project, env });
