@@ -7,6 +7,7 @@ import { flushSync } from "svelte";
 import { describe, expect, it, vi } from "vitest";
 import { loadTypesetter } from "@/kit/math/draw-math";
 import type { Range } from "@/latex/scan/ranges";
+import type { EditorMode } from "@/settings/editor-modes";
 import { settings } from "@/settings/store.svelte";
 import { renderingOf } from "./blocks/field";
 import { reachOf } from "./drawn-first";
@@ -75,6 +76,21 @@ async function parsed(view: EditorView): Promise<void> {
   await vi.waitFor(() => expect(syntaxTreeAvailable(view.state)).toBe(true), 10_000);
 }
 
+/**
+ * Opens the paper in mode `before` with its first lines in view and switches to `mode`, which
+ * draws the reader's place first and leaves the rest for later.
+ */
+async function switchedAtTop(before: EditorMode, mode: EditorMode): Promise<EditorView> {
+  const { editor } = await openEditor({ "main.tex": PAPER }, before);
+  const { view } = editor;
+  showLines(view, 1, 40);
+  await parsed(view);
+  settings.update("editorMode", mode);
+  flushSync();
+  expect(reachOf(view.state)).not.toBeNull();
+  return view;
+}
+
 describe.each([
   ["source", "blocks"],
   ["source", "visual"],
@@ -83,14 +99,7 @@ describe.each([
 ] as const)("a switch from %s to %s mode", (before, mode) => {
   it("draws the reader's place first, and all of the text as if built at once", async () => {
     await loadTypesetter();
-    const { editor } = await openEditor({ "main.tex": PAPER }, before);
-    const { view } = editor;
-    showLines(view, 1, 40);
-    await parsed(view);
-    settings.update("editorMode", mode);
-    flushSync();
-
-    expect(reachOf(view.state)).not.toBeNull();
+    const view = await switchedAtTop(before, mode);
     // The rest is drawn in a later idle turn, which a loaded machine may give late.
     await vi.waitFor(() => expect(reachOf(view.state)).toBeNull(), { timeout: 15_000 });
 
@@ -126,13 +135,7 @@ describe.each([
   });
 
   it("draws the rest at once when the view goes beyond the reader's place", async () => {
-    const { editor } = await openEditor({ "main.tex": PAPER }, before);
-    const { view } = editor;
-    showLines(view, 1, 40);
-    await parsed(view);
-    settings.update("editorMode", mode);
-    flushSync();
-    expect(reachOf(view.state)).not.toBeNull();
+    const view = await switchedAtTop(before, mode);
     const end = showLines(view, view.state.doc.lines - 40, view.state.doc.lines);
     view.dispatch({ selection: { anchor: end.to } });
     // Before the frame that shows the end.

@@ -6,6 +6,7 @@
  */
 import { EditorState } from "@codemirror/state";
 import { commentStart } from "@/latex/scan/comments";
+import { firstIndex } from "@/latex/scan/sorted";
 import { documentText } from "../source/syntax";
 import type { Block } from "@/latex/blocks/block";
 import { blocksOf } from "./field";
@@ -70,16 +71,11 @@ function keptFrom(state: EditorState, from: number, to: number): number | null {
   return kept === null ? null : keptAt(state, kept);
 }
 
+const endsFrom = (block: Block, position: number) => block.to >= position;
+
 /** The index of the first block that ends at or after `position`. */
 function firstBlockTo(blocks: readonly Block[], position: number): number {
-  let low = 0;
-  let high = blocks.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (blocks[middle].to < position) low = middle + 1;
-    else high = middle;
-  }
-  return low;
+  return firstIndex(blocks, endsFrom, position);
 }
 
 export const keepDocumentEnd = EditorState.transactionFilter.of((transaction) => {

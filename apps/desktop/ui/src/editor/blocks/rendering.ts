@@ -3,6 +3,7 @@ import type { ChangeDesc, EditorSelection } from "@codemirror/state";
 import { Decoration, type DecorationSet, type EditorView } from "@codemirror/view";
 import type { Block } from "@/latex/blocks/block";
 import type { Range } from "@/latex/scan/ranges";
+import { firstIndex } from "@/latex/scan/sorted";
 
 /**
  * What becomes of a cursor that arrives at a hidden range: it steps over an `edge`, selects a
@@ -85,15 +86,12 @@ export function mapRendering(
   };
 }
 
+const endsFrom = (span: Range, position: number) => span.to >= position;
+
 /** The first of `spans`, sorted and disjoint, that reaches `from`..`to`, or -1. */
 function spanAt(spans: readonly Range[], from: number, to = from): number {
-  let [low, high] = [0, spans.length];
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (spans[middle].to < from) low = middle + 1;
-    else high = middle;
-  }
-  return low < spans.length && spans[low].from <= to ? low : -1;
+  const first = firstIndex(spans, endsFrom, from);
+  return first < spans.length && spans[first].from <= to ? first : -1;
 }
 
 /** `all` without what starts in `spans`, and with `added` in its place, in the order of `from`. */

@@ -15,6 +15,7 @@ import {
 } from "@codemirror/view";
 import { NodeProp, Tree, type TreeBuffer } from "@lezer/common";
 import { getStyleTags, highlightTree, type Highlighter } from "@lezer/highlight";
+import { firstIndex } from "@/latex/scan/sorted";
 
 interface Piece {
   tree: Tree | TreeBuffer;
@@ -23,13 +24,11 @@ interface Piece {
 
 /** The first index whose child ends after `from`, children being in order and not overlapping. */
 function firstReaching(tree: Tree, from: number): number {
-  let [low, high] = [0, tree.children.length];
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (tree.positions[middle] + tree.children[middle].length > from) high = middle;
-    else low = middle + 1;
-  }
-  return low;
+  return firstIndex(
+    tree.children,
+    (child, position, index) => tree.positions[index] + child.length > position,
+    from,
+  );
 }
 
 /**

@@ -12,6 +12,7 @@ import {
   type DecorationSet,
   type ViewUpdate,
 } from "@codemirror/view";
+import { firstIndex } from "@/latex/scan/sorted";
 import {
   rescanProse,
   scanProse,
@@ -39,15 +40,11 @@ function editOf(changes: ChangeSet): TextEdit | null {
   return edit;
 }
 
+const startsFrom = (word: ProseWord, position: number) => word.from >= position;
+
 /** The index of the first of the ordered `words` that starts at `position` or later. */
 function firstFrom(words: readonly ProseWord[], position: number): number {
-  let [low, high] = [0, words.length];
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (words[middle].from < position) low = middle + 1;
-    else high = middle;
-  }
-  return low;
+  return firstIndex(words, startsFrom, position);
 }
 
 /**

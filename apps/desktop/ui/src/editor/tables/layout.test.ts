@@ -1,6 +1,6 @@
 import { expect, test } from "vitest";
 import { readTable } from "@/latex/tables/table";
-import { rowTracks, rowWindow } from "./layout";
+import { rowAt, rowTracks, rowWindow } from "./layout";
 
 /** The tops of `rows` rows of `height` pixels, and the end of the last. */
 const even = (rows: number, height = 30) =>
@@ -24,6 +24,21 @@ test.each([
   const next = rowWindow(current, even(300), from, to);
   if (expected === null) expect(next).toBe(current);
   else expect(next).toEqual(expected);
+});
+
+test.each([
+  ["above the grid", [0, 30, 90, 100], -5, 0],
+  ["the top of the first row", [0, 30, 90, 100], 0, 0],
+  ["within the first row", [0, 30, 90, 100], 29.5, 0],
+  ["the top of a row", [0, 30, 90, 100], 30, 1],
+  ["within the last row", [0, 30, 90, 100], 95, 2],
+  ["the end of the last row", [0, 30, 90, 100], 100, 2],
+  ["below the grid", [0, 30, 90, 100], 500, 2],
+  ["a grid of one row", [0, 30], 40, 0],
+  ["a grid of no rows", [0], 10, 0],
+  ["nothing laid out", [], 10, 0],
+])("the row at a point %s", (_, tops, y, row) => {
+  expect(rowAt(tops, y)).toBe(row);
 });
 
 test("rows of other heights are found by their tops", () => {

@@ -1,4 +1,5 @@
 /** Where the parts of a grid go: tracks for rows, rule lanes and columns. */
+import { firstIndex } from "@/latex/scan/sorted";
 import type { Column } from "@/latex/tables/columns";
 import { drawnRules, type DrawnRule, type Table } from "@/latex/tables/table";
 
@@ -120,16 +121,11 @@ export const WINDOWED_FROM = 80;
 /** Rows drawn beyond each edge of the view, so that scrolling a little draws nothing. */
 export const WINDOW_MARGIN = 16;
 
+const below = (top: number, y: number) => top > y;
+
 /** The last of the rows starting at `tops` (and one more entry) that starts at or before `y`. */
 export function rowAt(tops: readonly number[], y: number): number {
-  let low = 0;
-  let high = Math.max(0, tops.length - 2);
-  while (low < high) {
-    const middle = (low + high + 1) >> 1;
-    if (tops[middle] <= y) low = middle;
-    else high = middle - 1;
-  }
-  return low;
+  return firstIndex(tops, below, y, 1, Math.max(1, tops.length - 1)) - 1;
 }
 
 /**

@@ -4,6 +4,7 @@
  */
 import { MapMode, type ChangeDesc, type Text } from "@codemirror/state";
 import type { Range } from "@/latex/scan/ranges";
+import { firstIndex } from "@/latex/scan/sorted";
 import type { VisualItem } from "@/latex/visual/items";
 
 /** Characters that can't start, end or change a piece of markup where they are typed or removed. */
@@ -48,16 +49,8 @@ export function mapItem(item: VisualItem, changes: ChangeDesc): VisualItem | nul
   return moved;
 }
 
-/** The first index in `0..length` at which `test` holds, for a test that holds from some index on. */
-function firstWhere(length: number, test: (index: number) => boolean): number {
-  let [low, high] = [0, length];
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (test(middle)) high = middle;
-    else low = middle + 1;
-  }
-  return low;
-}
+const startsFrom = (item: VisualItem, position: number) => item.from >= position;
+const startsAfter = (item: VisualItem, position: number) => item.from > position;
 
 /** Items longer than this, such as a declaration's reach over a whole group, are listed apart. */
 const LONG_ITEM = 2000;
@@ -96,8 +89,8 @@ export class ItemList {
     const back = this.changes?.invertedDesc;
     const [walkedFrom, walkedTo] = back ? [back.mapPos(from, -1), back.mapPos(to, 1)] : [from, to];
     const { base } = this;
-    const first = firstWhere(base.length, (index) => base[index].from >= walkedFrom - LONG_ITEM);
-    const end = firstWhere(base.length, (index) => base[index].from > walkedTo);
+    const first = firstIndex(base, startsFrom, walkedFrom - LONG_ITEM);
+    const end = firstIndex(base, startsAfter, walkedTo);
     const reaching = this.long.filter((index) => index < first && base[index].to >= walkedFrom);
     const near = Array.from({ length: end - first }, (_, at) => first + at);
     return this.#moved([...reaching, ...near]).filter((item) => item.to >= from && item.from <= to);
@@ -109,8 +102,8 @@ export class ItemList {
    */
   #firstReaching(position: number): number {
     const { base } = this;
-    let found = firstWhere(base.length, (index) => base[index].from >= position);
-    const near = firstWhere(found, (index) => base[index].from >= position - LONG_ITEM);
+    let found = firstIndex(base, startsFrom, position);
+    const near = firstIndex(base, startsFrom, position - LONG_ITEM, 0, found);
     for (let index = near; index < found; index++)
       if (base[index].to >= position) {
         found = index;

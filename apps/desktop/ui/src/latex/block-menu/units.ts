@@ -5,6 +5,7 @@ import { findBeginDocument } from "../scan/document";
 import { lineEnd, lineStart } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { Scanner } from "../scan/scanner";
+import { firstIndex } from "../scan/sorted";
 import { readHeadingAt } from "./headings";
 
 export type UnitKind = "block" | "heading" | "paragraph";
@@ -116,17 +117,12 @@ export function targetAt(
   return unit ? { unit, block: unit.block >= 0 ? blocks[unit.block] : null } : null;
 }
 
-/** The unit holding `position`, found by bisection. */
+const reaches = (unit: Unit, position: number) => unit.to >= position;
+
+/** The unit holding `position`, found by halving: units are in order and share no line. */
 export function unitAt(units: readonly Unit[], position: number): Unit | null {
-  let [low, high] = [0, units.length - 1];
-  while (low <= high) {
-    const middle = (low + high) >> 1;
-    const unit = units[middle];
-    if (position < unit.from) high = middle - 1;
-    else if (position > unit.to) low = middle + 1;
-    else return unit;
-  }
-  return null;
+  const unit = units[firstIndex(units, reaches, position)];
+  return unit && unit.from <= position ? unit : null;
 }
 
 /** The unit at `position`, or the nearer of its neighbours; the next one wins a tie. */

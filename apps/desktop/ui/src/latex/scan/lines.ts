@@ -1,5 +1,6 @@
 import { matchAt, skipBlanks, skipBlanksBack } from "./characters";
 import type { Range } from "./ranges";
+import { firstIndex } from "./sorted";
 
 const REST_OF_LINE = /[ \t\r]*(?:%|\n|$)/y;
 
@@ -49,6 +50,8 @@ export function countWrittenLines(text: string): number {
   return count;
 }
 
+const atOrAfter = (at: number, position: number) => at >= position;
+
 /** A fast lookup from a position in `text` to its 1-based line. */
 export function lineNumbers(text: string): (position: number) => number {
   // The line breaks found so far: the search goes only as far as the questions reach.
@@ -63,13 +66,6 @@ export function lineNumbers(text: string): (position: number) => number {
         searched = next + 1;
       }
     }
-    let low = 0;
-    let high = breaks.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (breaks[middle] < position) low = middle + 1;
-      else high = middle;
-    }
-    return low + 1;
+    return firstIndex(breaks, atOrAfter, position) + 1;
   };
 }

@@ -1,3 +1,5 @@
+import { firstIndex } from "./sorted";
+
 /** A stretch of text, from `from` up to but not including `to`. */
 export interface Range {
   from: number;
@@ -20,28 +22,17 @@ export function mergeRanges(ranges: readonly Range[]): Range[] {
   return merged;
 }
 
+const endsAfter = (range: Range, position: number) => range.to > position;
+const startsAfter = (range: Range, position: number) => range.from > position;
+
 /** The index of the first of the sorted, disjoint `ranges` that ends after `position`. */
 export function firstRangeAfter(ranges: readonly Range[], position: number): number {
-  let low = 0;
-  let high = ranges.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (ranges[middle].to <= position) low = middle + 1;
-    else high = middle;
-  }
-  return low;
+  return firstIndex(ranges, endsAfter, position);
 }
 
 /** The index of the first of the sorted, disjoint `ranges` that starts after `position`. */
 export function firstRangeStartingAfter(ranges: readonly Range[], position: number): number {
-  let low = 0;
-  let high = ranges.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (ranges[middle].from <= position) low = middle + 1;
-    else high = middle;
-  }
-  return low;
+  return firstIndex(ranges, startsAfter, position);
 }
 
 /** The one of the sorted, disjoint `ranges` that holds the character at `position`. */

@@ -4,6 +4,7 @@
  * lines are laid out anew; the layout before stays and the layout after moves along.
  */
 import { firstRangeAfter, type Range } from "../scan/ranges";
+import { firstIndex } from "../scan/sorted";
 import type { VisualItem } from "./items";
 import {
   layLines,
@@ -160,12 +161,11 @@ export function layLinesAgain(
   const merge = <T>(
     before: readonly T[],
     within: readonly T[],
-    at: (value: T) => number,
+    standsFrom: (value: T, position: number) => boolean,
     move: (value: T) => T,
     [low, high]: [number, number],
-  ) => mergedBy(before, within, at, move, low, high, by);
+  ) => mergedBy(before, within, standsFrom, move, low, high, by);
   const between: [number, number] = [start.to + 1, end.from];
-  const position = (at: number) => at;
   const moved = (at: number) => at + by;
   // Runs and folds go together, by index.
   const folds = earlier.runs.map((run, index) => ({ run, fold: earlier.folds[index] }));
@@ -173,7 +173,7 @@ export function layLinesAgain(
   const foldsMerged = merge(
     folds,
     laidFolds,
-    ({ run }) => run.from,
+    runFrom,
     ({ run, fold }) => ({ run: shiftRange(run, by), fold: shiftRange(fold, by) }),
     between,
   );
@@ -181,17 +181,14 @@ export function layLinesAgain(
   return {
     runs: foldsMerged.map(({ run }) => run),
     folds: foldsMerged.map(({ fold }) => fold),
-    gaps: merge(earlier.gaps, laid.gaps, (gap) => gap.from, gapMoved, between),
-    headings: merge(earlier.headings, laid.headings, position, moved, [start.from + 1, end.from]),
-    notes: merge(
-      earlier.notes,
-      laid.notes,
-      (note) => note.at,
-      (note) => shiftNote(note, by),
-      [start.to + 1, end.to + 1],
-    ),
-    joins: merge(earlier.joins, laid.joins, position, moved, [start.to, end.to]),
-    orphans: merge(earlier.orphans, laid.orphans, (orphan) => orphan.from, shiftBy(by), between),
+    gaps: merge(earlier.gaps, laid.gaps, startsFrom, gapMoved, between),
+    headings: merge(earlier.headings, laid.headings, atOrAfter, moved, [start.from + 1, end.from]),
+    notes: merge(earlier.notes, laid.notes, noteFrom, (note) => shiftNote(note, by), [
+      start.to + 1,
+      end.to + 1,
+    ]),
+    joins: merge(earlier.joins, laid.joins, atOrAfter, moved, [start.to, end.to]),
+    orphans: merge(earlier.orphans, laid.orphans, startsFrom, shiftBy(by), between),
   };
 }
 
@@ -199,34 +196,30 @@ function shiftBy(by: number) {
   return (range: Range) => shiftRange(range, by);
 }
 
-/** The index of the first of `values`, sorted by `at`, that stands at or after `position`. */
-function firstFrom<T>(values: readonly T[], at: (value: T) => number, position: number): number {
-  let [low, high] = [0, values.length];
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (at(values[middle]) < position) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
+// Where each part of a layout stands, as tests of standing at or after a position. They are made
+// once, not for each layout, as the searches that use them run on every keystroke.
+const startsFrom = (range: { from: number }, position: number) => range.from >= position;
+const runFrom = ({ run }: { run: Range }, position: number) => run.from >= position;
+const noteFrom = (note: Note, position: number) => note.at >= position;
+const atOrAfter = (at: number, position: number) => at >= position;
 
 /**
  * The values of `before` that stand before `low`, those of `within` from `low` to before `high`,
  * and those of `before` that stood at or after `high` in the earlier text, moved by `by`; each
- * sorted by `at`.
+ * sorted by where it stands, which `standsFrom` compares with a position.
  */
 function mergedBy<T>(
   before: readonly T[],
   within: readonly T[],
-  at: (value: T) => number,
+  standsFrom: (value: T, position: number) => boolean,
   move: (value: T) => T,
   low: number,
   high: number,
   by: number,
 ): T[] {
   return [
-    ...before.slice(0, firstFrom(before, at, low)),
-    ...within.slice(firstFrom(within, at, low), firstFrom(within, at, high)),
-    ...before.slice(firstFrom(before, at, high - by)).map(move),
+    ...before.slice(0, firstIndex(before, standsFrom, low)),
+    ...within.slice(firstIndex(within, standsFrom, low), firstIndex(within, standsFrom, high)),
+    ...before.slice(firstIndex(before, standsFrom, high - by)).map(move),
   ];
 }

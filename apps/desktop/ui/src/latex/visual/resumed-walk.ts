@@ -6,6 +6,7 @@
  * paragraphs, and the rest of a text that the parse reached only later is walked once.
  */
 import type { Range } from "../scan/ranges";
+import { firstIndex } from "../scan/sorted";
 import type { VisualItem } from "./items";
 import { Traversal } from "./traversal";
 import { endsBy, finishWalk, startWalk, type WalkOptions, type WalkRecord } from "./walk";
@@ -24,15 +25,11 @@ function lineEnd(text: string, position: number): number {
   return end < 0 ? text.length : end;
 }
 
+const placedFrom = (place: WalkPlace, position: number) => place.position >= position;
+
 /** The index of the first place at or after `position`. */
 function placeIndex(places: readonly WalkPlace[], position: number): number {
-  let [low, high] = [0, places.length];
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (places[middle].position < position) low = middle + 1;
-    else high = middle;
-  }
-  return low;
+  return firstIndex(places, placedFrom, position);
 }
 
 /** The last place whose line lies wholly before `limit`, where the walk may take up. */
