@@ -201,7 +201,9 @@ as Section~\ref{sec:${index}} shows. % to be checked
     return first !== null && first === second && first;
   });
   const near = async () => Math.abs(((await cursorTop(orvu)) ?? Infinity) - top) <= 2;
-  for (const title of ["Blocks", "Visual", "Source", "Visual", "Blocks"]) {
+  // Twice round, as a place taken anew at each switch would creep by a rounded pixel each time.
+  const round = ["Blocks", "Visual", "Source", "Visual", "Blocks"];
+  for (const title of [...round, "Source", ...round]) {
     const { click, shows } = modeClick(title);
     await (await orvu.find(click)).click();
     await orvu.find(shows);

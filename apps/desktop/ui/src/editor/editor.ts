@@ -208,18 +208,17 @@ export class Editor {
       (view) => (anchor && view === anchor.view ? [scrollEffect(anchor)] : []),
       (view) => (view === this.view ? first : null),
     );
-    if (anchor) this.#scroll.restore(anchor, setup.mode !== "source", true);
-    if (first && shown)
-      completeAfterFrame(
-        () => reachOf(shown.state) !== null,
-        () => this.#files.drawRest(shown),
-      );
+    const drawing = () => first !== null && shown !== null && reachOf(shown.state) !== null;
+    if (anchor) {
+      this.#scroll.restore(anchor, { settle: setup.mode !== "source", scrolled: true, drawing });
+    }
+    if (first && shown) completeAfterFrame(drawing, () => this.#files.drawRest(shown));
   }
 
   #readersPlace({ mode }: Setup): Anchor {
     // Source mode has no nested views; the owners' cursors already stand on their includes.
     const view = mode === "source" ? this.view : this.focused;
-    return takeAnchor(this.view, view, view.state.selection.main.head);
+    return this.#scroll.placeOf(takeAnchor(this.view, view, view.state.selection.main.head));
   }
 
   #showProblems(problems: readonly BuildProblem[]): void {

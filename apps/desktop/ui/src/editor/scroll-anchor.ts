@@ -2,8 +2,10 @@ import type { StateEffect } from "@codemirror/state";
 import { EditorView, type ViewUpdate } from "@codemirror/view";
 import { clamp } from "@/kit/numbers";
 
-/** Block widgets keep changing their heights for about this long after a switch of mode. */
+/** Block widgets go on changing their heights for about this long after a switch of mode. */
 const SETTLING_MS = 900;
+/** How far the anchor may stand from its place, as scrolling goes by whole pixels. */
+const TOLERANCE = 1;
 const INTERRUPTIONS = ["wheel", "pointerdown", "touchstart"] as const;
 
 /** A position in some editor, and its distance from the top of the main editor's scroller. */
@@ -29,7 +31,10 @@ export function takeAnchor(main: EditorView, view: EditorView, position: number)
 export class ScrollKeeper {
   readonly #main: EditorView;
   #anchor: Anchor | null = null;
+  /** The anchor last restored, which a later switch from the same place goes on keeping. */
+  #placed: Anchor | null = null;
   #frame = 0;
+  #deadline = 0;
 
   constructor(main: EditorView) {
     this.#main = main;
@@ -39,17 +44,42 @@ export class ScrollKeeper {
   }
 
   /**
-   * Scrolls the anchor to its offset, unless the view is `scrolled` there already, and with
-   * `settle` holds it there for a while.
+   * The reader's place for a new switch, given `anchor` where the text stands now: the place
+   * that the last switch kept when this is the same one, still held or standing within a pixel
+   * of it. Taken anew from the drawn text, the place would move by the pixel that scrolling
+   * rounds to with every switch, and the text creep down the screen.
    */
-  restore(anchor: Anchor, settle: boolean, scrolled = false): void {
+  placeOf(anchor: Anchor): Anchor {
+    const placed = this.#placed;
+    if (placed?.view !== anchor.view || placed.position !== anchor.position) return anchor;
+    const standing = Math.abs(anchor.offset - placed.offset) <= TOLERANCE;
+    return this.#anchor === placed || standing ? placed : anchor;
+  }
+
+  /**
+   * Scrolls the anchor to its offset, unless the view is `scrolled` there already, and with
+   * `settle` holds it there until the layout has come to rest: while `drawing` says that more
+   * of the text is still to be drawn, and for a while after that and after the heights last
+   * changed, which a loaded machine draws and measures late. A wheel, a press, a cursor move or
+   * an edit lets it go at once.
+   */
+  restore(
+    anchor: Anchor,
+    { settle = false, scrolled = false, drawing = () => false }: RestoreOptions = {},
+  ): void {
     this.release();
+    this.#placed = anchor;
     if (!scrolled) scrollToOffset(anchor);
     if (!settle) return;
     this.#anchor = anchor;
-    const deadline = performance.now() + SETTLING_MS;
+    this.#deadline = performance.now() + SETTLING_MS;
+    let frameAt = performance.now();
     const hold = () => {
-      if (performance.now() > deadline) return this.release();
+      if (drawing()) this.#settleLater();
+      // Let go only when a whole frame has passed the deadline unchanged: a frame that comes
+      // late on a loaded machine has yet to measure the heights drawn before it.
+      else if (frameAt > this.#deadline) return this.release();
+      frameAt = performance.now();
       this.#frame = requestAnimationFrame(hold);
       this.#correct();
     };
@@ -64,6 +94,7 @@ export class ScrollKeeper {
     );
     if (update.view === this.#anchor.view && (update.docChanged || userActed)) this.release();
     else if (update.view === this.#main && (update.geometryChanged || update.heightChanged)) {
+      this.#settleLater();
       // With the editor's own reads: reading right after the update would lay the new content
       // out an extra time. An anchor out of the drawn lines waits for the next frame's turn.
       this.#main.requestMeasure({
@@ -79,6 +110,10 @@ export class ScrollKeeper {
   release(): void {
     cancelAnimationFrame(this.#frame);
     this.#anchor = null;
+  }
+
+  #settleLater(): void {
+    this.#deadline = Math.max(this.#deadline, performance.now() + SETTLING_MS);
   }
 
   #correct(): void {
@@ -97,8 +132,14 @@ export class ScrollKeeper {
   }
 
   #scrollBy(drift: number): void {
-    if (Math.abs(drift) > 1) this.#main.scrollDOM.scrollTop += drift;
+    if (Math.abs(drift) > TOLERANCE) this.#main.scrollDOM.scrollTop += drift;
   }
+}
+
+export interface RestoreOptions {
+  settle?: boolean;
+  scrolled?: boolean;
+  drawing?: () => boolean;
 }
 
 /** What scrolls the anchor's view to put the anchor at its offset. */
