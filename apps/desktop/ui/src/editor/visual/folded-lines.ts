@@ -106,8 +106,11 @@ const JOINED = Decoration.replace({
   widget: widget(["joined"], () => element("span", "cm-visual-glyph", " "), { passesEvents: true }),
 });
 
-/** Hidden lines go with the line break before them, or after them at the start of the text. */
-const HIDDEN_LINES = Decoration.replace({});
+/**
+ * Hidden lines go as a block of no height, so the line before them ends where its text does: a
+ * click beyond it, or a drag, stays on it instead of reaching into the hidden lines.
+ */
+const HIDDEN_LINES = Decoration.replace({ block: true });
 const FOLD = Decoration.mark({});
 
 function remark(note: Note, takesTail: boolean): Decoration {
@@ -153,10 +156,7 @@ function decorate(
   layout: LineLayout,
   taken: readonly number[],
 ): { decorations: DecorationSet; looks: DecorationSet } {
-  const hidden = layout.runs.map((run, index) => {
-    const fold = layout.folds[index];
-    return HIDDEN_LINES.range(run.from === 0 ? 0 : fold.from, run.from === 0 ? fold.to : run.to);
-  });
+  const hidden = layout.runs.map((run) => HIDDEN_LINES.range(run.from, run.to));
   const placed: Placed<Decoration>[] = [];
   for (const gap of layout.gaps) {
     const style = `height:${gap.height}em;line-height:${gap.height}em`;
@@ -637,7 +637,8 @@ export function onOpenGap(state: EditorState, position: number): boolean {
 /** The hidden lines whose fold holds `position` strictly inside, or null. */
 export function foldAround(state: EditorState, position: number): Range | null {
   const folds = state.field(foldedLines, false)?.layout.folds ?? [];
-  return folds.find((fold) => fold.from < position && position < fold.to) ?? null;
+  const fold = folds.at(firstRangeAfter(folds, position));
+  return fold && fold.from < position ? fold : null;
 }
 
 function foldAt(state: EditorState, position: number, end: "from" | "to"): Range | null {
