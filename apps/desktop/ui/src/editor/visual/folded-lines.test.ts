@@ -20,9 +20,33 @@ async function open(body = BODY) {
   return { view, at, put, text };
 }
 
-function press(view: EditorView, key: string): boolean {
-  return runScopeHandlers(view, new KeyboardEvent("keydown", { key }), "editor");
+function press(view: EditorView, key: string, modifiers: KeyboardEventInit = {}): boolean {
+  return runScopeHandlers(view, new KeyboardEvent("keydown", { key, ...modifiers }), "editor");
 }
+
+/** The keys that delete at the edge of hidden lines, there taking only the line break. */
+const JOINING_KEYS = [
+  { name: "Backspace", key: "Backspace", edge: "start", typed: "", modifiers: {} },
+  {
+    name: "Shift+Backspace",
+    key: "Backspace",
+    edge: "start",
+    typed: "",
+    modifiers: { shiftKey: true },
+  },
+  {
+    name: "Ctrl+Backspace",
+    key: "Backspace",
+    edge: "start",
+    typed: "",
+    modifiers: { ctrlKey: true },
+  },
+  { name: "Delete", key: "Delete", edge: "end", typed: "", modifiers: {} },
+  { name: "Ctrl+Delete", key: "Delete", edge: "end", typed: "", modifiers: { ctrlKey: true } },
+  // What was just typed at the edge stays on the line it was typed on.
+  { name: "Backspace", key: "Backspace", edge: "start", typed: "Z", modifiers: {} },
+  { name: "Delete", key: "Delete", edge: "end", typed: "Z", modifiers: {} },
+];
 
 const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
 
@@ -122,6 +146,25 @@ describe("the hidden lines of visual mode", () => {
       ),
     );
   });
+
+  it.each(JOINING_KEYS)(
+    "joins the lines around hidden ones on $name at the $edge of one with '$typed' typed there, moving the hidden lines below",
+    async ({ key, edge, typed, modifiers }) => {
+      const { view, put, at, text } = await open();
+      const first = at("First words.") + "First words.".length;
+      put(edge === "end" ? first : at("Second"));
+      view.dispatch(view.state.replaceSelection(typed), { userEvent: "input.type" });
+      if (edge === "start") put(at(`${typed}Second`));
+      expect(press(view, key, modifiers)).toBe(true);
+      expect(view.state.doc.toString()).toBe(
+        text.replace(
+          "First words.\n% a remark\n\\noindent\nSecond words.",
+          `First words.${typed}Second words.\n% a remark\n\\noindent`,
+        ),
+      );
+      expect(view.state.selection.main.head).toBe(first + (edge === "end" ? typed.length : 0));
+    },
+  );
 
   it("selects a comment at the end of the line before instead of joining a line into it", async () => {
     const { view, put, at, text } = await open(BODY.replace("First words.", "First words. % mine"));

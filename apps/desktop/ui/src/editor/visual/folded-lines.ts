@@ -468,8 +468,13 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     from: changes.mapPos(from, -1),
     to: changes.mapPos(to, 1),
   });
+  // A fold runs between the lines around the hidden ones: what is typed at its ends is on those.
+  const between = ({ from, to }: Range) => ({
+    from: changes.mapPos(from, 1),
+    to: changes.mapPos(to, -1),
+  });
   const moveLayout = (layout: LineLayout): LineLayout => ({
-    folds: layout.folds.map(range),
+    folds: layout.folds.map(between),
     runs: layout.runs.map(range),
     gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
     headings: layout.headings.map((at) => changes.mapPos(at, -1)),
@@ -686,12 +691,17 @@ function deleteAtFold(view: EditorView, forward: boolean): boolean {
 
 /** The hidden lines of visual mode, and the keys at their edges. */
 export function foldedLinesOf(): Extension {
+  const backward = (view: EditorView) => deleteAtFold(view, false);
+  const forward = (view: EditorView) => deleteAtFold(view, true);
+  // At a line's edge a word's deletion, as one with Shift, takes only the line break.
   return [
     foldedLines,
     Prec.high(
       keymap.of([
-        { key: "Backspace", run: (view) => deleteAtFold(view, false) },
-        { key: "Delete", run: (view) => deleteAtFold(view, true) },
+        { key: "Backspace", run: backward, shift: backward },
+        { key: "Mod-Backspace", run: backward },
+        { key: "Delete", run: forward },
+        { key: "Mod-Delete", run: forward },
       ]),
     ),
   ];
