@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cursorCharLeft, cursorCharRight } from "@codemirror/commands";
+import { cursorCharLeft, cursorCharRight, redo, undo } from "@codemirror/commands";
 import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { FindController } from "../source/find/controller";
@@ -208,6 +208,25 @@ describe("the hidden lines of visual mode", () => {
     expect(shown(view)).not.toContain("% a remarks");
     put(end + 1);
     expect(shown(view)).not.toContain("% a remarks");
+  });
+
+  it("shows a hidden line that an undo or a redo puts the cursor back on, until the cursor leaves it", async () => {
+    const { view, put, at } = await open();
+    const remark = view.contentDOM.querySelector(".cm-visual-remark");
+    remark?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    view.dispatch(view.state.replaceSelection("s"), { userEvent: "input.type" });
+    put(at("Second"));
+    expect(shown(view)).not.toContain("%s a remark");
+    for (const [step, line] of [
+      [undo, "% a remark"],
+      [redo, "%s a remark"],
+    ] as const) {
+      step(view);
+      expect(view.state.doc.lineAt(view.state.selection.main.head).text).toBe(line);
+      expect(lineOf(view, view.state.selection.main.head)?.textContent).toBe(line);
+      put(at("Second"));
+      expect(shown(view)).not.toContain(line);
+    }
   });
 
   it("lays the lines out as before when the first key on a line was typed", async () => {
