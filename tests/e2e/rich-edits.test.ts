@@ -603,3 +603,60 @@ test("in Visual mode a click, a double click and a drag beyond the end of a line
   await orvu.press("Backspace");
   await saved(HIDDEN_AFTER.replace("First words here.", ""));
 });
+
+const HIDDEN_AROUND = [
+  "\\documentclass{article}",
+  "\\begin{document}",
+  "% opening remark",
+  "\\noindent",
+  "\\section{Intro}",
+  "\\label{sec:intro}",
+  "% a remark",
+  "\\noindent",
+  "First words here.",
+  "% between",
+  "Second words here.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+/** From the start or the end of a line, the keys pressed, and the line that takes what is typed. */
+const ARROWS = [
+  { from: "Intro", at: "End", keys: ["ArrowDown"], line: 8 },
+  { from: "First words", at: "Home", keys: ["ArrowUp"], line: 4 },
+  { from: "First words", at: "End", keys: ["ArrowDown"], line: 10 },
+  { from: "Second words", at: "Home", keys: ["ArrowUp"], line: 8 },
+  { from: "First words", at: "End", keys: ["ArrowRight"], line: 10 },
+  { from: "Second words", at: "Home", keys: ["ArrowLeft"], line: 8 },
+  { from: "First words", at: "Home", keys: ["ArrowLeft"], line: 4 },
+  { from: "First words", at: "End", keys: ["Ctrl+Home"], line: 4 },
+];
+
+test("in Visual mode the arrow keys step over hidden lines as one, onto the shown line beyond", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": HIDDEN_AROUND } });
+  await orvu.changeSettings({ editorMode: "visual", autosave: false });
+  await orvu.find(".cm-editor.cm-focused");
+  for (const { from, at, keys, line } of ARROWS) {
+    const shown = orvu.browser.$(
+      `//div[contains(concat(' ', @class, ' '), ' cm-line ')][contains(., '${from}')]`,
+    );
+    await shown.click();
+    await orvu.press(at, ...keys);
+    await orvu.type("Z");
+    await orvu.press("Ctrl+S");
+    await waitFor("the typing saved", () => orvu.read("main.tex").includes("Z"));
+    const lines = orvu.read("main.tex").split("\n");
+    const others = (all: string[]) => all.filter((_, index) => index !== line);
+    expect({ from, at, keys, others: others(lines) }).toEqual({
+      from,
+      at,
+      keys,
+      others: others(HIDDEN_AROUND.split("\n")),
+    });
+    expect(lines[line].replace("Z", "")).toBe(HIDDEN_AROUND.split("\n")[line]);
+    await orvu.press("Ctrl+Z", "Ctrl+S");
+    await expectSaved(orvu, "main.tex", HIDDEN_AROUND);
+  }
+});
