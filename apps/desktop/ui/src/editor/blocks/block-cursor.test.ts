@@ -109,6 +109,12 @@ const MOVES: { name: string; act: (editor: Open) => void; lands: string }[] = [
     lands: "|\\end{document}",
   },
   {
+    // A file opened for the first time starts at its body's start.
+    name: "opening the file",
+    act: () => {},
+    lands: "|\\section{Intro}",
+  },
+  {
     name: "Ctrl+Home, to the start of the body",
     act: ({ view, put, at }) => {
       put(at("First"));

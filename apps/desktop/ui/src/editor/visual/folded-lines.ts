@@ -646,6 +646,16 @@ export function foldAround(state: EditorState, position: number): Range | null {
   return fold && fold.from < position ? fold : null;
 }
 
+/**
+ * Where a cursor put at `position` is seen: on the shown line after the hidden lines around it,
+ * or before them at the end of the text.
+ */
+export function shownPlace(state: EditorState, position: number): number {
+  const fold = foldAround(state, position);
+  if (!fold) return position;
+  return fold.to < state.doc.length ? fold.to : fold.from;
+}
+
 function foldAt(state: EditorState, position: number, end: "from" | "to"): Range | null {
   return state.field(foldedLines).layout.folds.find((fold) => fold[end] === position) ?? null;
 }

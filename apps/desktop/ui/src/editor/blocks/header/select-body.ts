@@ -13,7 +13,7 @@ import {
 import { EditorView, keymap, type Command } from "@codemirror/view";
 import { findEnvironment } from "@/latex/scan/document";
 import { documentText } from "../../source/syntax";
-import { foldAround } from "../../visual/folded-lines";
+import { shownPlace } from "../../visual/folded-lines";
 import { bodyStart } from "./body-start";
 import { hasPreamble, preambleState, showsHeader } from "./visibility";
 
@@ -39,15 +39,6 @@ function visibleEnd(state: EditorState): number {
 /** The first position the writer sees: the body's, while the header hides the preamble. */
 function visibleStart(state: EditorState): number {
   return showsHeader(state) ? bodyStart(state) : 0;
-}
-
-/**
- * Where a cursor put at the body's start stands: past the lines that Visual mode hides there, a
- * comment or bare markup, where typing would go unseen.
- */
-function shownBodyStart(state: EditorState): number {
-  const start = visibleStart(state);
-  return foldAround(state, start)?.to ?? start;
 }
 
 /** Selects the document's body, or with the preamble opened, the preamble and the body. */
@@ -83,7 +74,8 @@ const keepOutOfHidden = EditorState.transactionFilter.of((transaction) => {
   if (selection.ranges.every((range) => inside(range.anchor) && inside(range.head)))
     return transaction;
   const start = visibleStart(state);
-  const cursorStart = shownBodyStart(state);
+  // A cursor there goes past the lines that Visual mode hides at the body's start.
+  const cursorStart = shownPlace(state, start);
   const textEnd = Math.max(start, visibleEnd(state));
   // A cursor stops on `\end{document}`, as the arrows do; a selection ends with the text.
   const clamp = (position: number, empty: boolean) =>
