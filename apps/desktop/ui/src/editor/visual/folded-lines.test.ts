@@ -166,6 +166,17 @@ describe("the hidden lines of visual mode", () => {
     },
   );
 
+  it("joins the lines around hidden ones on Backspace behind a heading's hidden markup, moving the hidden lines below", async () => {
+    const body = "First words.\n% a remark\n\\noindent\n\\section{Second}\n";
+    const { view, put, at, text } = await open(body);
+    put(at("Second}"));
+    expect(press(view, "Backspace")).toBe(true);
+    expect(view.state.doc.toString()).toBe(
+      text.replace(body, "First words.\\section{Second}\n% a remark\n\\noindent\n"),
+    );
+    expect(view.state.selection.main.head).toBe(at("Second}"));
+  });
+
   it("selects a comment at the end of the line before instead of joining a line into it", async () => {
     const { view, put, at, text } = await open(BODY.replace("First words.", "First words. % mine"));
     put(at("Second"));

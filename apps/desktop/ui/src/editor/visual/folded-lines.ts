@@ -663,13 +663,14 @@ function foldAt(state: EditorState, position: number, end: "from" | "to"): Range
 /**
  * Deleting at the edge of hidden lines joins the visible lines around them, and puts the hidden
  * ones below. A line that ends in a comment would swallow the line joined onto it, so there the
- * comment is selected instead.
+ * comment is selected instead. `edge` is where the deletion starts when the cursor stands past
+ * hidden markup at the line's edge; false when no hidden lines lie beyond it.
  */
-function deleteAtFold(view: EditorView, forward: boolean): boolean {
+export function deleteAtFold(view: EditorView, forward: boolean, edge?: number): boolean {
   const { state } = view;
   const { main } = state.selection;
   if (state.selection.ranges.length > 1 || !main.empty) return false;
-  const fold = foldAt(state, main.head, forward ? "from" : "to");
+  const fold = foldAt(state, edge ?? main.head, forward ? "from" : "to");
   if (!fold || fold.from >= fold.to) return false;
   const { doc } = state;
   if (fold.from === 0 || fold.to === doc.length) {
@@ -692,7 +693,7 @@ function deleteAtFold(view: EditorView, forward: boolean): boolean {
       { from: fold.from, to: fold.to },
       { from: after.to, insert: `\n${hidden}` },
     ],
-    selection: { anchor: fold.from },
+    selection: { anchor: forward ? main.head : main.head - (fold.to - fold.from) },
     scrollIntoView: true,
     userEvent: forward ? "delete.forward" : "delete.backward",
   });
