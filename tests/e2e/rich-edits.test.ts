@@ -496,7 +496,7 @@ test.for(MODES)(
 );
 
 /** What follows an equation in the file, before and after "Z" is typed behind the formula. */
-const FOLLOWED = [
+const FOLLOWED: { modes?: readonly string[]; before: string; after: string; typed: string }[] = [
   {
     // Nothing of the body is drawn between the formula and the end.
     before: "the bibliography",
@@ -508,11 +508,19 @@ const FOLLOWED = [
     after: "More text.\n\\end{document}\n",
     typed: "ZMore text.\n\\end{document}\n",
   },
+  {
+    // Visual mode hides the lines of a comment and of bare markup, which Blocks mode shows.
+    modes: ["visual"],
+    before: "a comment line and a markup line",
+    after: "% a remark\n\\noindent\nMore text.\n\\end{document}\n",
+    typed: "% a remark\n\\noindent\nZMore text.\n\\end{document}\n",
+  },
 ];
 const FORMULA = "\\documentclass{article}\n\\begin{document}\nText.\n\\[\n  a+b\n\\]\n";
 
 for (const mode of MODES) {
-  for (const { before, after, typed } of FOLLOWED) {
+  for (const { before, after, typed, modes = MODES } of FOLLOWED) {
+    if (!modes.includes(mode)) continue;
     test(`text typed after the equation editor in ${mode} mode, before ${before}, stays in the body`, async ({
       start,
     }) => {
@@ -532,3 +540,123 @@ for (const mode of MODES) {
     });
   }
 }
+
+const HIDDEN_AFTER = [
+  "\\documentclass{article}",
+  "\\begin{document}",
+  "First words here.",
+  "% a remark",
+  "\\noindent",
+  "Second words here.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+test("in Visual mode a click, a double click and a drag beyond the end of a line before hidden lines stay on that line", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": HIDDEN_AFTER } });
+  await orvu.changeSettings({ editorMode: "visual", autosave: false });
+  await orvu.find(".cm-editor.cm-focused");
+  const line = orvu.browser.$("//div[contains(@class, 'cm-line')][starts-with(., 'First words')]");
+  // The line is as wide as the text column; its right end lies well beyond the words.
+  const beyond = Math.round((await line.getSize("width")) / 2) - 8;
+  const lineStart = 2 - Math.round((await line.getSize("width")) / 2);
+  const saved = async (wanted: string) => {
+    await orvu.press("Ctrl+S");
+    await expectSaved(orvu, "main.tex", wanted);
+  };
+
+  await line.click({ x: beyond });
+  await orvu.type("Z");
+  await saved(HIDDEN_AFTER.replace("here.", "here.Z"));
+
+  // A double click there selects on that line, and none of the hidden lines after it.
+  await orvu.browser
+    .action("pointer")
+    .move({ origin: await line, x: beyond, y: 0 })
+    .down()
+    .up()
+    .pause(40)
+    .down()
+    .up()
+    .perform();
+  await orvu.type("Y");
+  await orvu.press("Ctrl+S");
+  await waitFor("the double click's typing saved", () => orvu.read("main.tex").includes("Y"));
+  const lines = orvu.read("main.tex").split("\n");
+  const others = (all: string[]) => all.filter((_, index) => index !== 2);
+  expect(others(lines)).toEqual(others(HIDDEN_AFTER.split("\n")));
+  expect(lines[2]).toContain("Y");
+  await orvu.press("Ctrl+Z", "Ctrl+S");
+  await expectSaved(orvu, "main.tex", HIDDEN_AFTER.replace("here.", "here.Z"));
+
+  // A drag from the line's start to beyond its end selects the line, and deleting it leaves the
+  // hidden lines after it.
+  await orvu.browser
+    .action("pointer")
+    .move({ origin: await line, x: lineStart, y: 0 })
+    .down()
+    .move({ origin: await line, x: beyond, y: 0, duration: 50 })
+    .up()
+    .perform();
+  await orvu.press("Backspace");
+  await saved(HIDDEN_AFTER.replace("First words here.", ""));
+});
+
+const HIDDEN_AROUND = [
+  "\\documentclass{article}",
+  "\\begin{document}",
+  "% opening remark",
+  "\\noindent",
+  "\\section{Intro}",
+  "\\label{sec:intro}",
+  "% a remark",
+  "\\noindent",
+  "First words here.",
+  "% between",
+  "Second words here.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+/** From the start or the end of a line, the keys pressed, and the line that takes what is typed. */
+const ARROWS = [
+  { from: "Intro", at: "End", keys: ["ArrowDown"], line: 8 },
+  { from: "First words", at: "Home", keys: ["ArrowUp"], line: 4 },
+  { from: "First words", at: "End", keys: ["ArrowDown"], line: 10 },
+  { from: "Second words", at: "Home", keys: ["ArrowUp"], line: 8 },
+  { from: "First words", at: "End", keys: ["ArrowRight"], line: 10 },
+  { from: "Second words", at: "Home", keys: ["ArrowLeft"], line: 8 },
+  { from: "First words", at: "Home", keys: ["ArrowLeft"], line: 4 },
+  { from: "First words", at: "End", keys: ["Ctrl+Home"], line: 4 },
+];
+
+test("in Visual mode the arrow keys step over hidden lines as one, onto the shown line beyond", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": HIDDEN_AROUND } });
+  await orvu.changeSettings({ editorMode: "visual", autosave: false });
+  await orvu.find(".cm-editor.cm-focused");
+  for (const { from, at, keys, line } of ARROWS) {
+    const shown = orvu.browser.$(
+      `//div[contains(concat(' ', @class, ' '), ' cm-line ')][contains(., '${from}')]`,
+    );
+    await shown.click();
+    await orvu.press(at, ...keys);
+    await orvu.type("Z");
+    await orvu.press("Ctrl+S");
+    await waitFor("the typing saved", () => orvu.read("main.tex").includes("Z"));
+    const lines = orvu.read("main.tex").split("\n");
+    const others = (all: string[]) => all.filter((_, index) => index !== line);
+    expect({ from, at, keys, others: others(lines) }).toEqual({
+      from,
+      at,
+      keys,
+      others: others(HIDDEN_AROUND.split("\n")),
+    });
+    expect(lines[line].replace("Z", "")).toBe(HIDDEN_AROUND.split("\n")[line]);
+    await orvu.press("Ctrl+Z", "Ctrl+S");
+    await expectSaved(orvu, "main.tex", HIDDEN_AROUND);
+  }
+});

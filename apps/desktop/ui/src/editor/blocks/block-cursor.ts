@@ -7,7 +7,8 @@
  */
 import { EditorSelection, EditorState, type SelectionRange, Transaction } from "@codemirror/state";
 import type { Block } from "@/latex/blocks/block";
-import { rangeAt } from "@/latex/scan/ranges";
+import { rangeAt, type Range } from "@/latex/scan/ranges";
+import { foldAround } from "../visual/folded-lines";
 import { renderingOf } from "./field";
 import { bodyPosition } from "./runtime";
 import type { HiddenRange, Rendering } from "./rendering";
@@ -46,6 +47,20 @@ export interface Arrival {
   after: SelectionRange;
 }
 
+/** The whole lines that another layer hides around a position, as Visual mode does, or null. */
+export type FoldAt = (position: number) => Range | null;
+
+const NO_FOLDS: FoldAt = () => null;
+
+/**
+ * Past the hidden lines `fold` in the direction of travel: to the start of the line after them
+ * or the end of the line before, turning back at either end of the text, where no line follows.
+ */
+function pastFold(fold: Range, forward: boolean, length: number): number {
+  if (forward) return fold.to < length ? fold.to : fold.from;
+  return fold.from > 0 ? fold.from : fold.to;
+}
+
 /**
  * What `after` becomes under the rules of the ranges that `rendering` hides. `body(block, atEnd)`
  * is where the writing of a block starts or ends.
@@ -55,6 +70,7 @@ export function settle(
   { before, after }: Arrival,
   length: number,
   body: (block: Block, atEnd: boolean) => number,
+  foldAt: FoldAt = NO_FOLDS,
 ): SelectionRange {
   const { hidden, blocks } = rendering;
   // A selection that collapses to one of its ends moves towards that end.
@@ -63,6 +79,12 @@ export function settle(
   const forward = after.head === before.head ? after.head === before.to : after.head > before.head;
   let head = after.head;
   for (let step = 0; step < STEPS; step++) {
+    // Stepping over a block's markup may end among lines that Visual mode hides.
+    const fold = head === after.head ? null : foldAt(head);
+    if (fold) {
+      head = pastFold(fold, forward, length);
+      continue;
+    }
     const range = rangeHolding(hidden, head);
     const block = range && blocks.at(range.block);
     if (!range || !block || range.kind === "nest" || range.kind === "grid") break;
@@ -108,9 +130,19 @@ export function settle(
  * lines after it, behind an item's marker, inside a body that then shows as source, and at the
  * latest on the line of `\end{document}`, never beyond it.
  */
-export function shownAfterEdit(rendering: Rendering, head: number, length: number): number {
+export function shownAfterEdit(
+  rendering: Rendering,
+  head: number,
+  length: number,
+  foldAt: FoldAt = NO_FOLDS,
+): number {
   const { hidden, blocks } = rendering;
   for (let step = 0; step < STEPS; step++) {
+    const fold = foldAt(head);
+    if (fold) {
+      head = pastFold(fold, true, length);
+      continue;
+    }
     const range = rangeHolding(hidden, head);
     const block = range && blocks.at(range.block);
     if (!range || !block || range.kind === "nest" || range.kind === "grid") break;
@@ -146,8 +178,9 @@ export const blockCursor = EditorState.transactionFilter.of((transaction) => {
     return transaction;
   const { length } = startState.doc;
   const body = (block: Block, atEnd: boolean) => bodyPosition(startState, block, atEnd);
+  const foldAt = (position: number) => foldAround(startState, position);
   const ranges = selection.ranges.map((after, index) =>
-    settle(rendering, { before: old.ranges[index], after }, length, body),
+    settle(rendering, { before: old.ranges[index], after }, length, body, foldAt),
   );
   if (ranges.every((range, index) => range.eq(selection.ranges[index]))) return transaction;
   return [
@@ -179,11 +212,14 @@ export const editedCursor = EditorState.transactionFilter.of((transaction) => {
     return transaction;
   const { state } = transaction;
   const rendering = renderingOf(state);
-  if (rendering.hidden.length === 0) return transaction;
   const { length } = state.doc;
   const { ranges, mainIndex } = state.selection;
+  // Visual mode hides lines of markup and comments that no block draws.
+  const foldAt = (position: number) => foldAround(state, position);
   const settled = ranges.map((range) =>
-    range.empty ? EditorSelection.cursor(shownAfterEdit(rendering, range.head, length)) : range,
+    range.empty
+      ? EditorSelection.cursor(shownAfterEdit(rendering, range.head, length, foldAt))
+      : range,
   );
   if (settled.every((range, index) => range.eq(ranges[index]))) return transaction;
   return [transaction, { selection: EditorSelection.create(settled, mainIndex), sequential: true }];

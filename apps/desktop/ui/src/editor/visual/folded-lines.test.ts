@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cursorCharLeft, cursorCharRight } from "@codemirror/commands";
+import { cursorCharLeft, cursorCharRight, redo, undo } from "@codemirror/commands";
 import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { FindController } from "../source/find/controller";
@@ -20,9 +20,33 @@ async function open(body = BODY) {
   return { view, at, put, text };
 }
 
-function press(view: EditorView, key: string): boolean {
-  return runScopeHandlers(view, new KeyboardEvent("keydown", { key }), "editor");
+function press(view: EditorView, key: string, modifiers: KeyboardEventInit = {}): boolean {
+  return runScopeHandlers(view, new KeyboardEvent("keydown", { key, ...modifiers }), "editor");
 }
+
+/** The keys that delete at the edge of hidden lines, there taking only the line break. */
+const JOINING_KEYS = [
+  { name: "Backspace", key: "Backspace", edge: "start", typed: "", modifiers: {} },
+  {
+    name: "Shift+Backspace",
+    key: "Backspace",
+    edge: "start",
+    typed: "",
+    modifiers: { shiftKey: true },
+  },
+  {
+    name: "Ctrl+Backspace",
+    key: "Backspace",
+    edge: "start",
+    typed: "",
+    modifiers: { ctrlKey: true },
+  },
+  { name: "Delete", key: "Delete", edge: "end", typed: "", modifiers: {} },
+  { name: "Ctrl+Delete", key: "Delete", edge: "end", typed: "", modifiers: { ctrlKey: true } },
+  // What was just typed at the edge stays on the line it was typed on.
+  { name: "Backspace", key: "Backspace", edge: "start", typed: "Z", modifiers: {} },
+  { name: "Delete", key: "Delete", edge: "end", typed: "Z", modifiers: {} },
+];
 
 const shown = (view: EditorView) => view.contentDOM.textContent ?? "";
 
@@ -123,6 +147,36 @@ describe("the hidden lines of visual mode", () => {
     );
   });
 
+  it.each(JOINING_KEYS)(
+    "joins the lines around hidden ones on $name at the $edge of one with '$typed' typed there, moving the hidden lines below",
+    async ({ key, edge, typed, modifiers }) => {
+      const { view, put, at, text } = await open();
+      const first = at("First words.") + "First words.".length;
+      put(edge === "end" ? first : at("Second"));
+      view.dispatch(view.state.replaceSelection(typed), { userEvent: "input.type" });
+      if (edge === "start") put(at(`${typed}Second`));
+      expect(press(view, key, modifiers)).toBe(true);
+      expect(view.state.doc.toString()).toBe(
+        text.replace(
+          "First words.\n% a remark\n\\noindent\nSecond words.",
+          `First words.${typed}Second words.\n% a remark\n\\noindent`,
+        ),
+      );
+      expect(view.state.selection.main.head).toBe(first + (edge === "end" ? typed.length : 0));
+    },
+  );
+
+  it("joins the lines around hidden ones on Backspace behind a heading's hidden markup, moving the hidden lines below", async () => {
+    const body = "First words.\n% a remark\n\\noindent\n\\section{Second}\n";
+    const { view, put, at, text } = await open(body);
+    put(at("Second}"));
+    expect(press(view, "Backspace")).toBe(true);
+    expect(view.state.doc.toString()).toBe(
+      text.replace(body, "First words.\\section{Second}\n% a remark\n\\noindent\n"),
+    );
+    expect(view.state.selection.main.head).toBe(at("Second}"));
+  });
+
   it("selects a comment at the end of the line before instead of joining a line into it", async () => {
     const { view, put, at, text } = await open(BODY.replace("First words.", "First words. % mine"));
     put(at("Second"));
@@ -165,6 +219,25 @@ describe("the hidden lines of visual mode", () => {
     expect(shown(view)).not.toContain("% a remarks");
     put(end + 1);
     expect(shown(view)).not.toContain("% a remarks");
+  });
+
+  it("shows a hidden line that an undo or a redo puts the cursor back on, until the cursor leaves it", async () => {
+    const { view, put, at } = await open();
+    const remark = view.contentDOM.querySelector(".cm-visual-remark");
+    remark?.dispatchEvent(new MouseEvent("mousedown", { button: 0, bubbles: true }));
+    view.dispatch(view.state.replaceSelection("s"), { userEvent: "input.type" });
+    put(at("Second"));
+    expect(shown(view)).not.toContain("%s a remark");
+    for (const [step, line] of [
+      [undo, "% a remark"],
+      [redo, "%s a remark"],
+    ] as const) {
+      step(view);
+      expect(view.state.doc.lineAt(view.state.selection.main.head).text).toBe(line);
+      expect(lineOf(view, view.state.selection.main.head)?.textContent).toBe(line);
+      put(at("Second"));
+      expect(shown(view)).not.toContain(line);
+    }
   });
 
   it("lays the lines out as before when the first key on a line was typed", async () => {

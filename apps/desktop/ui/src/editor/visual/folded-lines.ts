@@ -106,8 +106,11 @@ const JOINED = Decoration.replace({
   widget: widget(["joined"], () => element("span", "cm-visual-glyph", " "), { passesEvents: true }),
 });
 
-/** Hidden lines go with the line break before them, or after them at the start of the text. */
-const HIDDEN_LINES = Decoration.replace({});
+/**
+ * Hidden lines go as a block of no height, so the line before them ends where its text does: a
+ * click beyond it, or a drag, stays on it instead of reaching into the hidden lines.
+ */
+const HIDDEN_LINES = Decoration.replace({ block: true });
 const FOLD = Decoration.mark({});
 
 function remark(note: Note, takesTail: boolean): Decoration {
@@ -153,10 +156,7 @@ function decorate(
   layout: LineLayout,
   taken: readonly number[],
 ): { decorations: DecorationSet; looks: DecorationSet } {
-  const hidden = layout.runs.map((run, index) => {
-    const fold = layout.folds[index];
-    return HIDDEN_LINES.range(run.from === 0 ? 0 : fold.from, run.from === 0 ? fold.to : run.to);
-  });
+  const hidden = layout.runs.map((run) => HIDDEN_LINES.range(run.from, run.to));
   const placed: Placed<Decoration>[] = [];
   for (const gap of layout.gaps) {
     const style = `height:${gap.height}em;line-height:${gap.height}em`;
@@ -468,8 +468,13 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     from: changes.mapPos(from, -1),
     to: changes.mapPos(to, 1),
   });
+  // A fold runs between the lines around the hidden ones: what is typed at its ends is on those.
+  const between = ({ from, to }: Range) => ({
+    from: changes.mapPos(from, 1),
+    to: changes.mapPos(to, -1),
+  });
   const moveLayout = (layout: LineLayout): LineLayout => ({
-    folds: layout.folds.map(range),
+    folds: layout.folds.map(between),
     runs: layout.runs.map(range),
     gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
     headings: layout.headings.map((at) => changes.mapPos(at, -1)),
@@ -637,7 +642,18 @@ export function onOpenGap(state: EditorState, position: number): boolean {
 /** The hidden lines whose fold holds `position` strictly inside, or null. */
 export function foldAround(state: EditorState, position: number): Range | null {
   const folds = state.field(foldedLines, false)?.layout.folds ?? [];
-  return folds.find((fold) => fold.from < position && position < fold.to) ?? null;
+  const fold = folds.at(firstRangeAfter(folds, position));
+  return fold && fold.from < position ? fold : null;
+}
+
+/**
+ * Where a cursor put at `position` is seen: on the shown line after the hidden lines around it,
+ * or before them at the end of the text.
+ */
+export function shownPlace(state: EditorState, position: number): number {
+  const fold = foldAround(state, position);
+  if (!fold) return position;
+  return fold.to < state.doc.length ? fold.to : fold.from;
 }
 
 function foldAt(state: EditorState, position: number, end: "from" | "to"): Range | null {
@@ -647,13 +663,14 @@ function foldAt(state: EditorState, position: number, end: "from" | "to"): Range
 /**
  * Deleting at the edge of hidden lines joins the visible lines around them, and puts the hidden
  * ones below. A line that ends in a comment would swallow the line joined onto it, so there the
- * comment is selected instead.
+ * comment is selected instead. `edge` is where the deletion starts when the cursor stands past
+ * hidden markup at the line's edge; false when no hidden lines lie beyond it.
  */
-function deleteAtFold(view: EditorView, forward: boolean): boolean {
+export function deleteAtFold(view: EditorView, forward: boolean, edge?: number): boolean {
   const { state } = view;
   const { main } = state.selection;
   if (state.selection.ranges.length > 1 || !main.empty) return false;
-  const fold = foldAt(state, main.head, forward ? "from" : "to");
+  const fold = foldAt(state, edge ?? main.head, forward ? "from" : "to");
   if (!fold || fold.from >= fold.to) return false;
   const { doc } = state;
   if (fold.from === 0 || fold.to === doc.length) {
@@ -676,7 +693,7 @@ function deleteAtFold(view: EditorView, forward: boolean): boolean {
       { from: fold.from, to: fold.to },
       { from: after.to, insert: `\n${hidden}` },
     ],
-    selection: { anchor: fold.from },
+    selection: { anchor: forward ? main.head : main.head - (fold.to - fold.from) },
     scrollIntoView: true,
     userEvent: forward ? "delete.forward" : "delete.backward",
   });
@@ -685,12 +702,17 @@ function deleteAtFold(view: EditorView, forward: boolean): boolean {
 
 /** The hidden lines of visual mode, and the keys at their edges. */
 export function foldedLinesOf(): Extension {
+  const backward = (view: EditorView) => deleteAtFold(view, false);
+  const forward = (view: EditorView) => deleteAtFold(view, true);
+  // At a line's edge a word's deletion, as one with Shift, takes only the line break.
   return [
     foldedLines,
     Prec.high(
       keymap.of([
-        { key: "Backspace", run: (view) => deleteAtFold(view, false) },
-        { key: "Delete", run: (view) => deleteAtFold(view, true) },
+        { key: "Backspace", run: backward, shift: backward },
+        { key: "Mod-Backspace", run: backward },
+        { key: "Delete", run: forward },
+        { key: "Mod-Delete", run: forward },
       ]),
     ),
   ];

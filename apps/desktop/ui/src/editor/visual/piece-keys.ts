@@ -7,7 +7,7 @@
 import { EditorSelection, findClusterBreak, Prec, type Extension } from "@codemirror/state";
 import { type DecorationSet, EditorView, keymap } from "@codemirror/view";
 import type { Range } from "@/latex/scan/ranges";
-import { foldAround } from "./folded-lines";
+import { deleteAtFold, foldAround } from "./folded-lines";
 import { revealItem } from "./typed-ranges";
 import { moveLine } from "./vertical-motion";
 import { itemsWithin } from "./visual-items";
@@ -88,6 +88,8 @@ function deleteBeside(
     at = forward ? piece.to : piece.from;
   }
   if (at === main.head) return false;
+  // Past the markup may come the line break into hidden lines, which they keep.
+  if (deleteAtFold(view, forward, at)) return true;
   const next = beyond(view, at, forward);
   if (next === null) return false;
   if (!forward) return remove(view, next, at, false, next);

@@ -26,9 +26,14 @@ function heads(state: EditorState): number[] {
   return state.selection.ranges.map((range) => range.head);
 }
 
-/** The stretches that typing or deleting at a cursor changed. */
+const TYPING = ["input", "delete", "undo", "redo"];
+
+/**
+ * The stretches that typing or deleting at a cursor changed. An undo or a redo counts as well:
+ * it puts the cursor back where the text changed, and that text shows, as the typing did.
+ */
 export function typedAtCursor(transaction: Transaction): Range[] {
-  if (!transaction.isUserEvent("input") && !transaction.isUserEvent("delete")) return [];
+  if (!TYPING.some((event) => transaction.isUserEvent(event))) return [];
   const cursors = heads(transaction.state);
   const typed: Range[] = [];
   transaction.changes.iterChangedRanges((_fromA, _toA, from, to) => {

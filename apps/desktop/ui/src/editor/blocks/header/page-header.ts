@@ -10,6 +10,7 @@ import type { Range } from "@/latex/scan/ranges";
 import { fileSetup, projectData, startPosition } from "../../context";
 import { searchClear, searchReveal } from "../../source/find/state";
 import { documentText } from "../../source/syntax";
+import { shownPlace } from "../../visual/folded-lines";
 import { bodyStartPosition } from "../start-position";
 import { bodyStart } from "./body-start";
 import { enterHeader } from "./header-arrows";
@@ -208,7 +209,7 @@ export function pageHeader(): Extension {
     // A file opened for the first time starts below the header at the body's first words, else
     // between blocks of its body.
     startPosition.of((state) =>
-      showsHeader(state) ? bodyStart(state) : (bodyStartPosition(state, 0) ?? 0),
+      shownPlace(state, showsHeader(state) ? bodyStart(state) : (bodyStartPosition(state, 0) ?? 0)),
     ),
   ];
 }

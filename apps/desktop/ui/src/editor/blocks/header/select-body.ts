@@ -13,6 +13,7 @@ import {
 import { EditorView, keymap, type Command } from "@codemirror/view";
 import { findEnvironment } from "@/latex/scan/document";
 import { documentText } from "../../source/syntax";
+import { shownPlace } from "../../visual/folded-lines";
 import { bodyStart } from "./body-start";
 import { hasPreamble, preambleState, showsHeader } from "./visibility";
 
@@ -73,10 +74,20 @@ const keepOutOfHidden = EditorState.transactionFilter.of((transaction) => {
   if (selection.ranges.every((range) => inside(range.anchor) && inside(range.head)))
     return transaction;
   const start = visibleStart(state);
+  // A cursor there goes past the lines that Visual mode hides at the body's start.
+  const cursorStart = shownPlace(state, start);
   const textEnd = Math.max(start, visibleEnd(state));
   // A cursor stops on `\end{document}`, as the arrows do; a selection ends with the text.
   const clamp = (position: number, empty: boolean) =>
-    position < hiddenTo ? start : position <= hiddenFrom ? position : empty ? hiddenFrom : textEnd;
+    position < hiddenTo
+      ? empty
+        ? cursorStart
+        : start
+      : position <= hiddenFrom
+        ? position
+        : empty
+          ? hiddenFrom
+          : textEnd;
   const ranges = selection.ranges.map((range) =>
     EditorSelection.range(clamp(range.anchor, range.empty), clamp(range.head, range.empty)),
   );
