@@ -532,3 +532,30 @@ for (const mode of MODES) {
     });
   }
 }
+
+test.for(MODES)(
+  "a blank typed behind a drawn reference, formula or citation in %s mode is a blank",
+  async (mode, { start }) => {
+    const ends = ["Height \\ref{eq:a}", "Phase $x$", "Newton \\cite{k}"];
+    const main = [
+      "\\documentclass{article}",
+      "\\begin{document}",
+      "\\begin{equation}\\label{eq:a}",
+      "  a",
+      "\\end{equation}",
+      ends.join("\n\n"),
+      "\\end{document}",
+      "",
+    ].join("\n");
+    const orvu = await start({ project: { "main.tex": main } });
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
+    for (const end of ends) {
+      await clickAt(orvu, await lineEndPoint(orvu, end.split(" ")[0]));
+      await orvu.type(", as b.");
+    }
+    await orvu.press("Ctrl+S");
+    const typed = ends.reduce((text, end) => text.replace(end, `${end}, as b.`), main);
+    await expectSaved(orvu, "main.tex", typed);
+  },
+);
