@@ -533,6 +533,98 @@ for (const mode of MODES) {
   }
 }
 
+const ARTICLE = [
+  "\\documentclass{article}",
+  "\\begin{document}",
+  "",
+  "\\bibliographystyle{plain}",
+  "\\bibliography{refs}",
+  "\\end{document}",
+  "",
+].join("\n");
+const SOURCES =
+  "@book{newton1687,\n  author = {Isaac Newton},\n  title = {Principia},\n  year = {1687},\n}\n";
+/** What a careful writer types by hand for the paper that the keys below write. */
+const TYPED_BY_HAND = [
+  "\\documentclass{article}",
+  "\\begin{document}",
+  "Tides rise twice a day.",
+  "",
+  "\\section{Method}",
+  "We measure:",
+  "\\begin{itemize}",
+  "  \\item the height",
+  "  \\item the time",
+  "\\end{itemize}",
+  "\\begin{equation}",
+  "  \\label{eq:tide}",
+  "  h = a \\cos(\\omega t)",
+  "\\end{equation}",
+  "The height follows Equation~(\\ref{eq:tide}), as Newton showed~\\cite{newton1687}.",
+  "The phase $\\omega$ grows with time.",
+  "\\bibliographystyle{plain}",
+  "\\bibliography{refs}",
+  "\\end{document}",
+  "",
+].join("\n");
+
+test("a paper typed in Blocks mode by keyboard alone is the LaTeX a careful writer types, and builds", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": ARTICLE, "refs.bib": SOURCES } });
+  await orvu.changeSettings({ editorMode: "blocks", autosave: false });
+  await orvu.find(".cm-editor.cm-focused");
+  // A paragraph, then a heading and a list from their marks.
+  await orvu.type("Tides rise twice a day.");
+  await orvu.press("Enter", "Enter");
+  await orvu.type("# Method");
+  await orvu.press("Enter");
+  await orvu.type("We measure:");
+  await orvu.press("Enter");
+  await orvu.type("- the height");
+  await orvu.press("Enter");
+  await orvu.type("the time");
+  await orvu.press("Enter", "Enter");
+  // A formula from the slash menu, named in its block menu.
+  await slashInsert(orvu, "Equation");
+  await orvu.type("h = a \\cos(\\omega t)");
+  await orvu.press("Ctrl+/");
+  await orvu.find("[aria-label='Reference name']");
+  await orvu.press("ArrowDown", "ArrowDown");
+  await orvu.find("[aria-label='Reference name']:focus");
+  await orvu.type("tide");
+  await orvu.press("Enter");
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Tab");
+  // A reference and a citation through "@", and a symbol from the palette.
+  await orvu.type("The height follows Equation~(@");
+  await orvu.find("[role=dialog][aria-label='Insert citation']");
+  await orvu.press("Tab");
+  await orvu.find("[role=dialog][aria-label='Insert reference']");
+  await orvu.type("tide");
+  await orvu.waitForText("eq:tide", ".cm-visual-result[aria-selected=true]");
+  await orvu.press("Enter", "Enter");
+  await waitFor("the popover closed", async () => (await orvu.count(".cm-visual-popover")) === 0);
+  await orvu.type("), as Newton showed~@");
+  await orvu.find("[role=dialog][aria-label='Insert citation']");
+  await orvu.type("newton");
+  await orvu.waitForText("newton1687", ".cm-visual-result[aria-selected=true]");
+  await orvu.press("Enter", "Enter");
+  await waitFor("the popover closed", async () => (await orvu.count(".cm-visual-popover")) === 0);
+  await orvu.type(".");
+  await orvu.press("Enter");
+  await orvu.type("The phase ");
+  await orvu.press("Ctrl+Shift+M");
+  await orvu.find("[aria-label='Search symbols']:focus");
+  await orvu.type("omega");
+  await orvu.find("[role=option][aria-label=omega][aria-selected=true]");
+  await orvu.press("Enter");
+  await orvu.type(" grows with time.");
+  await orvu.press("Ctrl+S");
+  await expectSaved(orvu, "main.tex", TYPED_BY_HAND);
+  expect(await waitForPdf(orvu, "Principia")).toMatch(/Equation \(1\), as Newton showed \[1\]/);
+});
+
 test.for(MODES)(
   "a blank typed behind a drawn reference, formula or citation in %s mode is a blank",
   async (mode, { start }) => {
