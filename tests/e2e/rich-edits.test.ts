@@ -651,3 +651,33 @@ test.for(MODES)(
     await expectSaved(orvu, "main.tex", typed);
   },
 );
+
+/** Two ways into the equation editor in Visual mode, and the formula that each leaves. */
+const OPENINGS = [
+  { way: "a fraction from the slash menu", main: EMPTY, formula: "\\[\n  \\frac{}{}\n\\]" },
+  {
+    way: "an equation's shortcut",
+    main: FORMULA + "\\end{document}\n",
+    formula: "\\[\n  a+b\n\\]",
+  },
+];
+
+test.for(OPENINGS)(
+  "the equation editor closed on $way unchanged in Visual mode keeps the formula from the next key",
+  async ({ main, formula }, { start }) => {
+    const orvu = await start({ project: { "main.tex": main } });
+    await orvu.changeSettings({ editorMode: "visual", autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
+    if (main === EMPTY) await slashInsert(orvu, "Fraction");
+    else await orvu.press("ArrowDown", "Ctrl+Alt+Shift+E");
+    await orvu.find('[role=dialog][aria-label="Edit equation"]');
+    await orvu.press("Ctrl+Enter");
+    await waitFor("the dialog closed", async () => (await orvu.count("[role=dialog]")) === 0);
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.type("Z");
+    await orvu.press("Ctrl+S");
+    await waitFor("Z in the file", () => orvu.read("main.tex").includes("Z"));
+    expect(orvu.read("main.tex")).toContain(`${formula}\nZ`);
+    expect(orvu.read("main.tex")).toMatch(/\\\]\nZ\\end\{document\}\n$/);
+  },
+);
