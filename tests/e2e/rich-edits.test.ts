@@ -660,3 +660,152 @@ test("in Visual mode the arrow keys step over hidden lines as one, onto the show
     await expectSaved(orvu, "main.tex", HIDDEN_AROUND);
   }
 });
+
+const ARTICLE = [
+  "\\documentclass{article}",
+  "\\begin{document}",
+  "",
+  "\\bibliographystyle{plain}",
+  "\\bibliography{refs}",
+  "\\end{document}",
+  "",
+].join("\n");
+const SOURCES =
+  "@book{newton1687,\n  author = {Isaac Newton},\n  title = {Principia},\n  year = {1687},\n}\n";
+/** What a careful writer types by hand for the paper that the keys below write. */
+const TYPED_BY_HAND = [
+  "\\documentclass{article}",
+  "\\begin{document}",
+  "Tides rise twice a day.",
+  "",
+  "\\section{Method}",
+  "We measure:",
+  "\\begin{itemize}",
+  "  \\item the height",
+  "  \\item the time",
+  "\\end{itemize}",
+  "\\begin{equation}",
+  "  \\label{eq:tide}",
+  "  h = a \\cos(\\omega t)",
+  "\\end{equation}",
+  "The height follows Equation~(\\ref{eq:tide}), as Newton showed~\\cite{newton1687}.",
+  "The phase $\\omega$ grows with time.",
+  "\\bibliographystyle{plain}",
+  "\\bibliography{refs}",
+  "\\end{document}",
+  "",
+].join("\n");
+
+test("a paper typed in Blocks mode by keyboard alone is the LaTeX a careful writer types, and builds", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": ARTICLE, "refs.bib": SOURCES } });
+  await orvu.changeSettings({ editorMode: "blocks", autosave: false });
+  await orvu.find(".cm-editor.cm-focused");
+  // A paragraph, then a heading and a list from their marks.
+  await orvu.type("Tides rise twice a day.");
+  await orvu.press("Enter", "Enter");
+  await orvu.type("# Method");
+  await orvu.press("Enter");
+  await orvu.type("We measure:");
+  await orvu.press("Enter");
+  await orvu.type("- the height");
+  await orvu.press("Enter");
+  await orvu.type("the time");
+  await orvu.press("Enter", "Enter");
+  // A formula from the slash menu, named in its block menu.
+  await slashInsert(orvu, "Equation");
+  await orvu.type("h = a \\cos(\\omega t)");
+  await orvu.press("Ctrl+/");
+  await orvu.find("[aria-label='Reference name']");
+  await orvu.press("ArrowDown", "ArrowDown");
+  await orvu.find("[aria-label='Reference name']:focus");
+  await orvu.type("tide");
+  await orvu.press("Enter");
+  await orvu.find(".cm-editor.cm-focused");
+  await orvu.press("Tab");
+  // A reference and a citation through "@", and a symbol from the palette.
+  await orvu.type("The height follows Equation~(@");
+  await orvu.find("[role=dialog][aria-label='Insert citation']");
+  await orvu.press("Tab");
+  await orvu.find("[role=dialog][aria-label='Insert reference']");
+  await orvu.type("tide");
+  await orvu.waitForText("eq:tide", ".cm-visual-result[aria-selected=true]");
+  await orvu.press("Enter", "Enter");
+  await waitFor("the popover closed", async () => (await orvu.count(".cm-visual-popover")) === 0);
+  await orvu.type("), as Newton showed~@");
+  await orvu.find("[role=dialog][aria-label='Insert citation']");
+  await orvu.type("newton");
+  await orvu.waitForText("newton1687", ".cm-visual-result[aria-selected=true]");
+  await orvu.press("Enter", "Enter");
+  await waitFor("the popover closed", async () => (await orvu.count(".cm-visual-popover")) === 0);
+  await orvu.type(".");
+  await orvu.press("Enter");
+  await orvu.type("The phase ");
+  await orvu.press("Ctrl+Shift+M");
+  await orvu.find("[aria-label='Search symbols']:focus");
+  await orvu.type("omega");
+  await orvu.find("[role=option][aria-label=omega][aria-selected=true]");
+  await orvu.press("Enter");
+  await orvu.type(" grows with time.");
+  await orvu.press("Ctrl+S");
+  await expectSaved(orvu, "main.tex", TYPED_BY_HAND);
+  expect(await waitForPdf(orvu, "Principia")).toMatch(/Equation \(1\), as Newton showed \[1\]/);
+});
+
+test.for(MODES)(
+  "a blank typed behind a drawn reference, formula or citation in %s mode is a blank",
+  async (mode, { start }) => {
+    const ends = ["Height \\ref{eq:a}", "Phase $x$", "Newton \\cite{k}"];
+    const main = [
+      "\\documentclass{article}",
+      "\\begin{document}",
+      "\\begin{equation}\\label{eq:a}",
+      "  a",
+      "\\end{equation}",
+      ends.join("\n\n"),
+      "\\end{document}",
+      "",
+    ].join("\n");
+    const orvu = await start({ project: { "main.tex": main } });
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
+    for (const end of ends) {
+      await clickAt(orvu, await lineEndPoint(orvu, end.split(" ")[0]));
+      await orvu.type(", as b.");
+    }
+    await orvu.press("Ctrl+S");
+    const typed = ends.reduce((text, end) => text.replace(end, `${end}, as b.`), main);
+    await expectSaved(orvu, "main.tex", typed);
+  },
+);
+
+/** Two ways into the equation editor in Visual mode, and the formula that each leaves. */
+const OPENINGS = [
+  { way: "a fraction from the slash menu", main: EMPTY, formula: "\\[\n  \\frac{}{}\n\\]" },
+  {
+    way: "an equation's shortcut",
+    main: FORMULA + "\\end{document}\n",
+    formula: "\\[\n  a+b\n\\]",
+  },
+];
+
+test.for(OPENINGS)(
+  "the equation editor closed on $way unchanged in Visual mode keeps the formula from the next key",
+  async ({ main, formula }, { start }) => {
+    const orvu = await start({ project: { "main.tex": main } });
+    await orvu.changeSettings({ editorMode: "visual", autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
+    if (main === EMPTY) await slashInsert(orvu, "Fraction");
+    else await orvu.press("ArrowDown", "Ctrl+Alt+Shift+E");
+    await orvu.find('[role=dialog][aria-label="Edit equation"]');
+    await orvu.press("Ctrl+Enter");
+    await waitFor("the dialog closed", async () => (await orvu.count("[role=dialog]")) === 0);
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.type("Z");
+    await orvu.press("Ctrl+S");
+    await waitFor("Z in the file", () => orvu.read("main.tex").includes("Z"));
+    expect(orvu.read("main.tex")).toContain(`${formula}\nZ`);
+    expect(orvu.read("main.tex")).toMatch(/\\\]\nZ\\end\{document\}\n$/);
+  },
+);

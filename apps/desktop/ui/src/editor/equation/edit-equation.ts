@@ -69,8 +69,7 @@ function editingRequest(view: EditorView, formula: Formula): EquationRequest {
       const shift = shiftOf(formula, opened, view.state);
       const current = shift === null ? null : mathAt(view.state, formula.contentFrom + shift);
       if (!current) return reportLostPlace(latex);
-      const edit = rewriteFormula(view.state, current, latex);
-      if (edit) view.dispatch(edit);
+      view.dispatch(rewriteFormula(view.state, current, latex));
     },
   };
 }

@@ -27,6 +27,20 @@ test.each([
 });
 
 test.each([
+  ["unchanged", "\\frac{}{}", "a \\[\n  \\frac{}{}\n\\] b"],
+  ["changed", "\\frac{1}{2}", "a \\[\n  \\frac{1}{2}\n\\] b"],
+])("a formula saved %s from its whole selection leaves the cursor behind it", (_, latex, saved) => {
+  const doc = "a \\[\n  \\frac{}{}\n\\] b";
+  const start = EditorState.create({ doc, extensions: latexLanguage() });
+  const whole = { anchor: 2, head: doc.indexOf(" b") };
+  const state = start.update({ selection: whole }).state;
+  const formula = mathAt(state, doc.indexOf("frac"));
+  const after = formula && state.update(rewriteFormula(state, formula, latex)).state;
+  expect(after?.doc.toString()).toBe(saved);
+  expect(after?.selection.main.empty && after.selection.main.head).toBe(saved.indexOf(" b"));
+});
+
+test.each([
   [true, "a \\[\n  a+b\n\\] c"],
   [false, "a $a+b$ c"],
 ])("a new formula, display %s, is written as %j", (display, expected) => {

@@ -6,16 +6,22 @@ import { FORMULA_ENVIRONMENTS, formulaSource, type Formula } from "@/latex/synta
 import { unstarred } from "@/latex/syntax/nodes";
 import { replaceRange } from "../insertion";
 
-/** The edit that makes `formula` read `latex` between its delimiters; null when it already does. */
+/**
+ * The edit that makes `formula` read `latex` between its delimiters, with the cursor behind it.
+ * A formula that already reads so only takes the cursor there: left on the formula selected
+ * whole, the next key typed would take its place.
+ */
 export function rewriteFormula(
   state: EditorState,
   formula: Formula,
   latex: string,
-): TransactionSpec | null {
+): TransactionSpec {
   const { from, to, contentFrom, contentTo, display, environment } = formula;
   // Left empty, `$…$` would open a display.
   if (!latex && !display && !environment) return replaceRange(from, to, "");
-  if (latex && latex === formula.latex.trim()) return null;
+  // A move of the writer's, which the rich modes settle where the cursor is seen.
+  if (latex && latex === formula.latex.trim())
+    return { selection: { anchor: to }, userEvent: "select" };
   const previous = state.sliceDoc(contentFrom, contentTo);
   const wrapper = environment && FORMULA_ENVIRONMENTS.get(unstarred(environment));
   const content = wrapper
