@@ -20,6 +20,7 @@ import {
   answerOf,
   mapRendering,
   NOTHING_DRAWN,
+  spanAt,
   spliceRendering,
   spliceRenderings,
 } from "./rendering";
@@ -114,7 +115,7 @@ function shifted(rendering: Rendering, transaction: Transaction): Rendering | nu
   const change = rendering === NOTHING_DRAWN ? null : onlyChange(transaction);
   if (!change) return null;
   const { from, to } = change;
-  if (rendering.hidden.some((range) => range.from <= to && range.to >= from)) return null;
+  if (spanAt(rendering.hidden, from, to) >= 0) return null;
   const blocks = shiftBlocks(rendering.blocks, transaction.startState.doc.lineAt(from), change);
   return blocks && mapRendering(rendering, blocks, transaction.changes);
 }

@@ -2,7 +2,8 @@
 import type { ChangeDesc, EditorSelection } from "@codemirror/state";
 import { Decoration, type DecorationSet, type EditorView } from "@codemirror/view";
 import type { Block } from "@/latex/blocks/block";
-import type { Range } from "@/latex/scan/ranges";
+import { firstRangeAfter, type Range } from "@/latex/scan/ranges";
+import { positionMover, type PositionMover } from "../position-mover";
 
 /**
  * What becomes of a cursor that arrives at a hidden range: it steps over an `edge`, selects a
@@ -60,12 +61,35 @@ export function answerOf(test: Watch["test"], range: Range, { main }: EditorSele
   return main.from <= range.to && main.to >= range.from;
 }
 
-/** Text typed at either end of a range joins it, so no change may touch a hidden one. */
-function moved<Item extends Range>(items: readonly Item[], changes: ChangeDesc): Item[] {
-  return items.map((item) => {
-    const [from, to] = [changes.mapPos(item.from, -1), changes.mapPos(item.to, 1)];
-    return from === item.from && to === item.to ? item : { ...item, from, to };
+/**
+ * Text typed at either end of a range joins it, so no change may touch a hidden one. The first
+ * `kept` items end before every change and stay as they are.
+ */
+function moved<Item extends Range>(items: readonly Item[], move: PositionMover, kept = 0): Item[] {
+  const all = items.slice(0, kept);
+  for (let index = kept; index < items.length; index++) {
+    const item = items[index];
+    const [from, to] = [move(item.from, -1), move(item.to, 1)];
+    all.push(from === item.from && to === item.to ? item : { ...item, from, to });
+  }
+  return all;
+}
+
+/** `items`, sorted and disjoint, moved through changes that start at `start` or later. */
+function movedSorted<Item extends Range>(
+  items: readonly Item[],
+  move: PositionMover,
+  start: number,
+): Item[] {
+  return moved(items, move, firstRangeAfter(items, start - 1));
+}
+
+function changesStart(changes: ChangeDesc): number {
+  let start = Infinity;
+  changes.iterChangedRanges((fromA) => {
+    start = Math.min(start, fromA);
   });
+  return start;
 }
 
 /** The rendering after a change that made `blocks` of its blocks and touched no hidden range. */
@@ -74,19 +98,22 @@ export function mapRendering(
   blocks: readonly Block[],
   changes: ChangeDesc,
 ): Rendering {
+  const move = positionMover(changes);
+  const start = changesStart(changes);
   return {
     blocks,
     drawn: rendering.drawn,
     decorations: rendering.decorations.map(changes),
-    hidden: moved(rendering.hidden, changes),
-    verbatim: moved(rendering.verbatim, changes),
-    unindented: moved(rendering.unindented, changes),
-    watches: moved(rendering.watches, changes),
+    hidden: movedSorted(rendering.hidden, move, start),
+    verbatim: movedSorted(rendering.verbatim, move, start),
+    unindented: movedSorted(rendering.unindented, move, start),
+    // The watches nest, so they are not sorted by their ends.
+    watches: moved(rendering.watches, move),
   };
 }
 
 /** The first of `spans`, sorted and disjoint, that reaches `from`..`to`, or -1. */
-function spanAt(spans: readonly Range[], from: number, to = from): number {
+export function spanAt(spans: readonly Range[], from: number, to = from): number {
   let [low, high] = [0, spans.length];
   while (low < high) {
     const middle = (low + high) >> 1;

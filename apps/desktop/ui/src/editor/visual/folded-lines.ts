@@ -35,6 +35,7 @@ import {
 } from "@/latex/visual/line-layout";
 import { changedItems, layLinesAgain } from "@/latex/visual/relaid-lines";
 import { reachCompleted, reachOf } from "../drawn-first";
+import { positionMover } from "../position-mover";
 import { widget } from "../inline/widget";
 import { foundItem, foundOf } from "./found-ranges";
 import { revealedComment, typedAtCursor } from "./typed-ranges";
@@ -464,22 +465,20 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
   });
   if (lineBreak) return null;
   const { changes } = transaction;
-  const range = ({ from, to }: Range) => ({
-    from: changes.mapPos(from, -1),
-    to: changes.mapPos(to, 1),
-  });
+  const move = positionMover(changes);
+  const range = ({ from, to }: Range) => ({ from: move(from, -1), to: move(to, 1) });
   const moveLayout = (layout: LineLayout): LineLayout => ({
     folds: layout.folds.map(range),
     runs: layout.runs.map(range),
-    gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
-    headings: layout.headings.map((at) => changes.mapPos(at, -1)),
-    joins: layout.joins.map((at) => changes.mapPos(at, 1)),
+    gaps: layout.gaps.map((gap) => ({ ...gap, from: move(gap.from, -1) })),
+    headings: layout.headings.map((at) => move(at, -1)),
+    joins: layout.joins.map((at) => move(at, 1)),
     orphans: layout.orphans.map(range),
     notes: layout.notes.map((note) => ({
       ...note,
-      at: changes.mapPos(note.at, 1),
+      at: move(note.at, 1),
       open: range(note.open),
-      caret: changes.mapPos(note.caret, 1),
+      caret: move(note.caret, 1),
       tail: note.tail && { ...note.tail, ...range(note.tail) },
     })),
   });
@@ -488,15 +487,15 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     ...value,
     items,
     layout,
-    kept: value.kept.map((at) => changes.mapPos(at, 1)),
-    openGaps: value.openGaps.map((at) => changes.mapPos(at, -1)),
+    kept: value.kept.map((at) => move(at, 1)),
+    openGaps: value.openGaps.map((at) => move(at, -1)),
     gapMarks: value.gapMarks.map(changes),
     joined: value.joined.map(changes),
     joinedFor: value.joinedFor === value.layout ? layout : null,
     base: value.base === value.layout ? layout : moveLayout(value.base),
     decorations: value.decorations.map(changes),
     looks: value.looks.map(changes),
-    taken: value.taken.map((at) => changes.mapPos(at, -1)),
+    taken: value.taken.map((at) => move(at, -1)),
     decoratedFor: value.decoratedFor === value.layout ? layout : null,
     atomic: value.atomic.map(changes),
   };

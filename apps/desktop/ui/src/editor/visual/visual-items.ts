@@ -13,6 +13,7 @@ import type { WalkRecord } from "@/latex/visual/walk";
 import { projectData } from "../context";
 import { reachCompleted, reachOf } from "../drawn-first";
 import { isClaimed, spansOf } from "../inline/spans";
+import { positionMover } from "../position-mover";
 import { ItemList } from "./item-mapping";
 import { walkDocumentOn, walkDocumentRecorded, type DocumentWalkOptions } from "./walk-document";
 
@@ -91,10 +92,8 @@ function walkedAgain(
 }
 
 function mappedSpans(spans: readonly Range[], changes: ChangeDesc): Range[] {
-  return spans.map(({ from, to }) => ({
-    from: changes.mapPos(from, 1),
-    to: changes.mapPos(to, -1),
-  }));
+  const move = positionMover(changes);
+  return spans.map(({ from, to }) => ({ from: move(from, 1), to: move(to, -1) }));
 }
 
 function sameSpans(a: readonly Range[], b: readonly Range[]): boolean {
