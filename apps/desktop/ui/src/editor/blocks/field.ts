@@ -11,6 +11,7 @@ import { fileSetup, projectData } from "../context";
 import { isMainFile } from "../preamble-needs";
 import { documentText } from "../source/syntax";
 import { reachCompleted, reachOf } from "../drawn-first";
+import { inView } from "../in-view";
 import { carriedRendering, changedBlocks } from "./changed-blocks";
 import { blocksNaming, changedLabels } from "./changed-labels";
 import { blockChoices } from "./choices";
@@ -275,7 +276,10 @@ export const blockField = StateField.define<BlockState>({
     const rendering = orSource(() => nextRendering(value, inputs, transaction));
     return rendering === value.rendering ? value : { ...inputs, rendering, reader: value.reader };
   },
-  provide: (field) => EditorView.decorations.from(field, (value) => value.rendering.decorations),
+  provide: (field) => [
+    EditorView.decorations.from(field, (value) => value.rendering.decorations),
+    EditorView.decorations.of((view) => inView(view.state.field(field).rendering.inLines, view)),
+  ],
 });
 
 /** Empty in source mode. */

@@ -35,7 +35,13 @@ export interface Rendering {
   blocks: readonly Block[];
   /** By block: false where it shows as source or lies inside another one's widget. */
   drawn: readonly boolean[];
+  /** What the heights of the whole text depend on: what hides or replaces text, and blocks. */
   decorations: DecorationSet;
+  /**
+   * The looks of lines and the widgets within them, which only the lines in view need: the editor
+   * compares every decoration of a set it lays out by at every update.
+   */
+  inLines: DecorationSet;
   /** Sorted and disjoint. */
   hidden: readonly HiddenRange[];
   /** The lines that show as they are written, indentation included. Sorted and disjoint. */
@@ -49,6 +55,7 @@ export const NOTHING_DRAWN: Rendering = {
   blocks: [],
   drawn: [],
   decorations: Decoration.none,
+  inLines: Decoration.none,
   hidden: [],
   verbatim: [],
   unindented: [],
@@ -104,6 +111,7 @@ export function mapRendering(
     blocks,
     drawn: rendering.drawn,
     decorations: rendering.decorations.map(changes),
+    inLines: rendering.inLines.map(changes),
     hidden: movedSorted(rendering.hidden, move, start),
     verbatim: movedSorted(rendering.verbatim, move, start),
     unindented: movedSorted(rendering.unindented, move, start),
@@ -146,27 +154,33 @@ export function spliceRenderings(
   part: Rendering,
 ): Rendering {
   if (spans.length === 0) return rendering;
-  const add = [];
-  for (const cursor = part.decorations.iter(); cursor.value; cursor.next()) {
-    add.push(cursor.value.range(cursor.from, cursor.to));
-  }
   const pick = <Item extends Range>(of: (drawn: Rendering) => readonly Item[]) =>
     spliced(of(rendering), spans, of(part));
   return {
     blocks: rendering.blocks,
     drawn: part.drawn,
-    decorations: rendering.decorations.update({
-      filterFrom: spans[0].from,
-      filterTo: spans[spans.length - 1].to,
-      // What touches a span goes, as the span's part draws it anew.
-      filter: (from, to) => spanAt(spans, from, to) < 0,
-      add,
-    }),
+    decorations: splicedSet(rendering.decorations, spans, part.decorations),
+    inLines: splicedSet(rendering.inLines, spans, part.inLines),
     hidden: pick((part) => part.hidden),
     verbatim: pick((part) => part.verbatim),
     unindented: pick((part) => part.unindented),
     watches: pick((part) => part.watches),
   };
+}
+
+/** `set` with `part` in the place of what it holds in `spans`, sorted and disjoint. */
+function splicedSet(set: DecorationSet, spans: readonly Range[], part: DecorationSet) {
+  const add = [];
+  for (const cursor = part.iter(); cursor.value; cursor.next()) {
+    add.push(cursor.value.range(cursor.from, cursor.to));
+  }
+  return set.update({
+    filterFrom: spans[0].from,
+    filterTo: spans[spans.length - 1].to,
+    // What touches a span goes, as the span's part draws it anew.
+    filter: (from, to) => spanAt(spans, from, to) < 0,
+    add,
+  });
 }
 
 /** `rendering` with `part` in the place of all that it drew in `span`. */

@@ -7,7 +7,6 @@ import {
   type ChangeDesc,
   EditorSelection,
   Prec,
-  RangeSetBuilder,
   StateEffect,
   StateField,
   type EditorState,
@@ -35,6 +34,7 @@ import {
 } from "@/latex/visual/line-layout";
 import { changedItems, layLinesAgain } from "@/latex/visual/relaid-lines";
 import { reachCompleted, reachOf } from "../drawn-first";
+import { inView } from "../in-view";
 import { positionMover } from "../position-mover";
 import { widget } from "../inline/widget";
 import { foundItem, foundOf } from "./found-ranges";
@@ -170,23 +170,6 @@ function decorate(
   for (const note of layout.notes)
     placed.push(remark(note, note.tail !== null && takes.has(note.tail.from)).range(note.at));
   return { decorations: Decoration.set(hidden, true), looks: Decoration.set(placed, true) };
-}
-
-const viewed = new WeakMap<DecorationSet, Range & { part: DecorationSet }>();
-
-/**
- * The part of `set` in the view. Every decoration of the editor is compared with the one before
- * it at every update, at a cost that grows with the widgets and line looks of the whole text.
- */
-function inView(set: DecorationSet, { viewport: { from, to } }: EditorView): DecorationSet {
-  const known = viewed.get(set);
-  if (known?.from === from && known.to === to) return known.part;
-  const builder = new RangeSetBuilder<Decoration>();
-  for (const cursor = set.iter(from); cursor.value && cursor.from <= to; cursor.next())
-    builder.add(cursor.from, cursor.to, cursor.value);
-  const part = builder.finish();
-  viewed.set(set, { from, to, part });
-  return part;
 }
 
 function drawJoins(joins: readonly number[], kept: readonly number[]): DecorationSet {
