@@ -203,6 +203,7 @@ describe("a walk taken up after an edit", () => {
     const whole = recorded(text, tree);
     expect(rest?.items).toEqual(whole.items);
     expect(rest?.places).toEqual(whole.places);
+    expect(rest?.metAgain).toBe(true);
     expect(rest?.walker.items.length).toBeLessThan(whole.made.length * 0.7);
   });
 

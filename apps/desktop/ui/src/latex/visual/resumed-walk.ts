@@ -168,8 +168,11 @@ export function walkOnFrom(
   const { from, found, at } = joined as Join;
   const taken = from.record;
   const shift = shiftAfter(from.edits);
-  // The first paragraph past the edits that the earlier walk knew.
-  const next = placeIndex(taken.places, afterEdits(from.edits) + 2 - shift);
+  // The first paragraph past the edits, and past where this walk began, that the earlier one knew.
+  const next = placeIndex(
+    taken.places,
+    Math.max(afterEdits(from.edits) + 2, start.position) - shift,
+  );
   const end = traversal.endedAt;
   const made = [
     ...walker.items,
