@@ -41,23 +41,33 @@ function drawn(view: EditorView, within?: Range): string[] {
   const all: string[] = [];
   for (const source of view.state.facet(EditorView.decorations)) {
     if (typeof source === "function" && !within) continue;
-    const set: DecorationSet = typeof source === "function" ? source(view) : source;
-    for (const cursor = set.iter(within?.from ?? 0); cursor.value; cursor.next()) {
-      if (within && cursor.from > within.to) break;
-      if (within && cursor.to < within.from) continue;
-      const { spec } = cursor.value;
-      const look = spec.widget ? spec.widget.constructor.name : JSON.stringify(spec);
-      // Style classes are named per editor.
-      all.push(`${cursor.from}-${cursor.to} ${look.replace(/ͼ\w+/g, "ͼ")}`);
-    }
+    all.push(...listed(typeof source === "function" ? source(view) : source, within));
   }
   return all.sort();
 }
 
-/** What the blocks' drawing holds besides its decorations, which `drawn` compares. */
+/** The decorations of `set`, or of its part in `within`, as text that compares by value. */
+function listed(set: DecorationSet, within?: Range): string[] {
+  const all: string[] = [];
+  for (const cursor = set.iter(within?.from ?? 0); cursor.value; cursor.next()) {
+    if (within && cursor.from > within.to) break;
+    if (within && cursor.to < within.from) continue;
+    const { spec } = cursor.value;
+    const look = spec.widget ? spec.widget.constructor.name : JSON.stringify(spec);
+    // Style classes are named per editor.
+    all.push(`${cursor.from}-${cursor.to} ${look.replace(/ͼ\w+/g, "ͼ")}`);
+  }
+  return all;
+}
+
+/**
+ * What the blocks' drawing holds besides the decorations that `drawn` compares: also the looks
+ * and widgets within lines, which the view takes only for the lines in view.
+ */
 function blocksOf(state: EditorState) {
-  const { decorations: _, watches, ...rest } = renderingOf(state);
-  return { ...rest, watches: watches.toSorted((a, b) => a.from - b.from || a.to - b.to) };
+  const { decorations: _, inLines, watches, ...rest } = renderingOf(state);
+  const sorted = watches.toSorted((a, b) => a.from - b.from || a.to - b.to);
+  return { ...rest, inLines: listed(inLines), watches: sorted };
 }
 
 /**

@@ -91,13 +91,17 @@ function summary(rendering: Rendering) {
   };
 }
 
-function decorationsOf(rendering: Rendering): string[] {
-  const all: string[] = [];
-  for (const cursor = rendering.decorations.iter(); cursor.value; cursor.next()) {
-    const { spec } = cursor.value;
-    all.push(`${cursor.from}-${cursor.to} ${JSON.stringify(spec.attributes ?? spec.class ?? "")}`);
-  }
-  return all;
+function decorationsOf(rendering: Rendering): string[][] {
+  return [rendering.decorations, rendering.inLines].map((set) => {
+    const all: string[] = [];
+    for (const cursor = set.iter(); cursor.value; cursor.next()) {
+      const { spec } = cursor.value;
+      all.push(
+        `${cursor.from}-${cursor.to} ${JSON.stringify(spec.attributes ?? spec.class ?? "")}`,
+      );
+    }
+    return all;
+  });
 }
 
 /** The rendering that drawing the whole document anew gives for `state`. */
@@ -127,6 +131,7 @@ describe.each(["blocks", "visual"] as const)("the blocks drawn in %s mode", (mod
       expect(summary(kept), replay).toEqual(summary(made));
       expect(decorationsOf(kept), replay).toEqual(decorationsOf(made));
       expect(RangeSet.eq([kept.decorations], [made.decorations]), replay).toBe(true);
+      expect(RangeSet.eq([kept.inLines], [made.inLines]), replay).toBe(true);
     }
   });
 });

@@ -39,16 +39,26 @@ ${BODY}\end{document}
 /** Each widget of the blocks, by where it stands. */
 function widgets(state: EditorState): Map<string, WidgetType> {
   const all = new Map<string, WidgetType>();
-  const { decorations } = renderingOf(state);
-  for (const cursor = decorations.iter(); cursor.value; cursor.next()) {
-    const { widget } = cursor.value.spec as { widget?: WidgetType };
-    if (widget) all.set(`${cursor.from}-${cursor.to}`, widget);
-  }
+  const { decorations, inLines } = renderingOf(state);
+  for (const set of [decorations, inLines])
+    for (const cursor = set.iter(); cursor.value; cursor.next()) {
+      const { widget } = cursor.value.spec as { widget?: WidgetType };
+      if (widget) all.set(`${cursor.from}-${cursor.to}`, widget);
+    }
   return all;
 }
 
 function drawnAfresh(state: EditorState) {
-  return renderingOf(state.update({ effects: refreshBlocks.of(null) }).state).decorations;
+  return renderingOf(state.update({ effects: refreshBlocks.of(null) }).state);
+}
+
+/** Whether the blocks of `state` are drawn as drawing them anew draws them. */
+function drawnAsAfresh(state: EditorState): boolean {
+  const [kept, made] = [renderingOf(state), drawnAfresh(state)];
+  return (
+    RangeSet.eq([kept.decorations], [made.decorations]) &&
+    RangeSet.eq([kept.inLines], [made.inLines])
+  );
 }
 
 const standsAt = (state: EditorState, text: string) => {
@@ -75,7 +85,7 @@ describe.each(["blocks", "visual"] as const)("new numbers of labels in %s mode",
     const number = await opened();
     const before = number({ "eq:one": "1", "eq:two": "2", "fig:tide": "1", "eq:shore": "9" });
     const after = number({ "eq:one": "1", "eq:two": "3", "fig:tide": "1", "eq:shore": "9" });
-    expect(RangeSet.eq([renderingOf(after).decorations], [drawnAfresh(after)])).toBe(true);
+    expect(drawnAsAfresh(after)).toBe(true);
     const [one] = standsAt(after, "eq:one");
     expect(widgets(after).get(one)).toBeDefined();
     expect(widgets(after).get(one)).toBe(widgets(before).get(one));
@@ -90,7 +100,7 @@ describe.each(["blocks", "visual"] as const)("new numbers of labels in %s mode",
     number({ "eq:one": "1", "eq:two": "2", "eq:shore": "4" });
     const after = number({ "eq:one": "1", "eq:two": "2", "eq:shore": "5" });
     expect(after.facet(projectData).definitions.has("shore")).toBe(true);
-    expect(RangeSet.eq([renderingOf(after).decorations], [drawnAfresh(after)])).toBe(true);
+    expect(drawnAsAfresh(after)).toBe(true);
   });
 });
 

@@ -43,6 +43,8 @@ export class Drawing {
   readonly project: ProjectData;
   readonly visualMode: boolean;
   readonly #decorations: Placed<Decoration>[] = [];
+  /** Those that take no room of their own, which only the lines in view need. */
+  readonly #inLines: Placed<Decoration>[] = [];
   readonly #lines = new Map<number, { indent: Indent; classes: string }>();
   readonly #hidden: HiddenRange[] = [];
   readonly #verbatim: Range[] = [];
@@ -125,7 +127,7 @@ export class Drawing {
 
   /** Adds a widget within a line, before (-1) or after (1) a cursor at `position`. */
   insert(position: number, widget: WidgetType, side: -1 | 1): void {
-    this.#decorations.push(Decoration.widget({ widget, side }).range(position));
+    this.#withinLine(Decoration.widget({ widget, side }).range(position));
   }
 
   /** Adds a widget before `position`, unless a block hides the line it stands on. */
@@ -171,6 +173,7 @@ export class Drawing {
   attempt(paint: () => boolean): boolean {
     const lists = [
       this.#decorations,
+      this.#inLines,
       this.#hidden,
       this.#verbatim,
       this.#unindented,
@@ -220,17 +223,18 @@ export class Drawing {
 
   finish(drawn: readonly boolean[]): Rendering {
     for (const [line, { indent, classes }] of this.#lines) {
-      this.#decorations.push(lineDecoration(indent, classes).range(line));
+      this.#inLines.push(lineDecoration(indent, classes).range(line));
     }
     const hidden = this.#hidden.sort((a, b) => a.from - b.from);
     for (const widget of this.#inText) {
       const range = rangeAt(hidden, widget.from);
-      if (!range || isInline(range)) this.#decorations.push(widget);
+      if (!range || isInline(range)) this.#withinLine(widget);
     }
     return {
       blocks: this.blocks,
       drawn,
       decorations: Decoration.set(this.#decorations, true),
+      inLines: Decoration.set(this.#inLines, true),
       hidden,
       verbatim: mergeRanges(this.#verbatim),
       unindented: mergeRanges(this.#unindented),
@@ -245,6 +249,13 @@ export class Drawing {
   #replaceText({ from, to }: Range, kind: HiddenKind, widget?: WidgetType): void {
     this.mark({ from, to }, widget ? Decoration.replace({ widget }) : HIDDEN_TEXT);
     this.#hidden.push({ from, to, kind, block: this.index });
+  }
+
+  /** A widget within a line that the editor's heights don't count on stays out of them. */
+  #withinLine(placed: Placed<Decoration>): void {
+    const { widget } = placed.value.spec as { widget: WidgetType };
+    const takesRoom = widget.estimatedHeight >= 5 || widget.lineBreaks > 0;
+    (takesRoom ? this.#decorations : this.#inLines).push(placed);
   }
 
   #beside(position: number, widget: IndentedWidget, side: -1 | 1): void {

@@ -11,6 +11,7 @@ import { fileSetup, projectData } from "../context";
 import { isMainFile } from "../preamble-needs";
 import { documentText } from "../source/syntax";
 import { reachCompleted, reachOf } from "../drawn-first";
+import { inView } from "../in-view";
 import { carriedRendering, changedBlocks } from "./changed-blocks";
 import { blocksNaming, changedLabels } from "./changed-labels";
 import { blockChoices } from "./choices";
@@ -20,6 +21,7 @@ import {
   answerOf,
   mapRendering,
   NOTHING_DRAWN,
+  spanAt,
   spliceRendering,
   spliceRenderings,
 } from "./rendering";
@@ -114,7 +116,7 @@ function shifted(rendering: Rendering, transaction: Transaction): Rendering | nu
   const change = rendering === NOTHING_DRAWN ? null : onlyChange(transaction);
   if (!change) return null;
   const { from, to } = change;
-  if (rendering.hidden.some((range) => range.from <= to && range.to >= from)) return null;
+  if (spanAt(rendering.hidden, from, to) >= 0) return null;
   const blocks = shiftBlocks(rendering.blocks, transaction.startState.doc.lineAt(from), change);
   return blocks && mapRendering(rendering, blocks, transaction.changes);
 }
@@ -274,7 +276,10 @@ export const blockField = StateField.define<BlockState>({
     const rendering = orSource(() => nextRendering(value, inputs, transaction));
     return rendering === value.rendering ? value : { ...inputs, rendering, reader: value.reader };
   },
-  provide: (field) => EditorView.decorations.from(field, (value) => value.rendering.decorations),
+  provide: (field) => [
+    EditorView.decorations.from(field, (value) => value.rendering.decorations),
+    EditorView.decorations.of((view) => inView(view.state.field(field).rendering.inLines, view)),
+  ],
 });
 
 /** Empty in source mode. */

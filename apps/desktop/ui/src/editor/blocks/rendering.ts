@@ -2,8 +2,9 @@
 import type { ChangeDesc, EditorSelection } from "@codemirror/state";
 import { Decoration, type DecorationSet, type EditorView } from "@codemirror/view";
 import type { Block } from "@/latex/blocks/block";
-import type { Range } from "@/latex/scan/ranges";
+import { firstRangeAfter, type Range } from "@/latex/scan/ranges";
 import { firstIndex } from "@/latex/scan/sorted";
+import { positionMover, type PositionMover } from "../position-mover";
 
 /**
  * What becomes of a cursor that arrives at a hidden range: it steps over an `edge`, selects a
@@ -35,7 +36,13 @@ export interface Rendering {
   blocks: readonly Block[];
   /** By block: false where it shows as source or lies inside another one's widget. */
   drawn: readonly boolean[];
+  /** What the heights of the whole text depend on: what hides or replaces text, and blocks. */
   decorations: DecorationSet;
+  /**
+   * The looks of lines and the widgets within them, which only the lines in view need: the editor
+   * compares every decoration of a set it lays out by at every update.
+   */
+  inLines: DecorationSet;
   /** Sorted and disjoint. */
   hidden: readonly HiddenRange[];
   /** The lines that show as they are written, indentation included. Sorted and disjoint. */
@@ -49,6 +56,7 @@ export const NOTHING_DRAWN: Rendering = {
   blocks: [],
   drawn: [],
   decorations: Decoration.none,
+  inLines: Decoration.none,
   hidden: [],
   verbatim: [],
   unindented: [],
@@ -61,12 +69,35 @@ export function answerOf(test: Watch["test"], range: Range, { main }: EditorSele
   return main.from <= range.to && main.to >= range.from;
 }
 
-/** Text typed at either end of a range joins it, so no change may touch a hidden one. */
-function moved<Item extends Range>(items: readonly Item[], changes: ChangeDesc): Item[] {
-  return items.map((item) => {
-    const [from, to] = [changes.mapPos(item.from, -1), changes.mapPos(item.to, 1)];
-    return from === item.from && to === item.to ? item : { ...item, from, to };
+/**
+ * Text typed at either end of a range joins it, so no change may touch a hidden one. The first
+ * `kept` items end before every change and stay as they are.
+ */
+function moved<Item extends Range>(items: readonly Item[], move: PositionMover, kept = 0): Item[] {
+  const all = items.slice(0, kept);
+  for (let index = kept; index < items.length; index++) {
+    const item = items[index];
+    const [from, to] = [move(item.from, -1), move(item.to, 1)];
+    all.push(from === item.from && to === item.to ? item : { ...item, from, to });
+  }
+  return all;
+}
+
+/** `items`, sorted and disjoint, moved through changes that start at `start` or later. */
+function movedSorted<Item extends Range>(
+  items: readonly Item[],
+  move: PositionMover,
+  start: number,
+): Item[] {
+  return moved(items, move, firstRangeAfter(items, start - 1));
+}
+
+function changesStart(changes: ChangeDesc): number {
+  let start = Infinity;
+  changes.iterChangedRanges((fromA) => {
+    start = Math.min(start, fromA);
   });
+  return start;
 }
 
 /** The rendering after a change that made `blocks` of its blocks and touched no hidden range. */
@@ -75,21 +106,25 @@ export function mapRendering(
   blocks: readonly Block[],
   changes: ChangeDesc,
 ): Rendering {
+  const move = positionMover(changes);
+  const start = changesStart(changes);
   return {
     blocks,
     drawn: rendering.drawn,
     decorations: rendering.decorations.map(changes),
-    hidden: moved(rendering.hidden, changes),
-    verbatim: moved(rendering.verbatim, changes),
-    unindented: moved(rendering.unindented, changes),
-    watches: moved(rendering.watches, changes),
+    inLines: rendering.inLines.map(changes),
+    hidden: movedSorted(rendering.hidden, move, start),
+    verbatim: movedSorted(rendering.verbatim, move, start),
+    unindented: movedSorted(rendering.unindented, move, start),
+    // The watches nest, so they are not sorted by their ends.
+    watches: moved(rendering.watches, move),
   };
 }
 
 const endsFrom = (span: Range, position: number) => span.to >= position;
 
 /** The first of `spans`, sorted and disjoint, that reaches `from`..`to`, or -1. */
-function spanAt(spans: readonly Range[], from: number, to = from): number {
+export function spanAt(spans: readonly Range[], from: number, to = from): number {
   const first = firstIndex(spans, endsFrom, from);
   return first < spans.length && spans[first].from <= to ? first : -1;
 }
@@ -117,27 +152,33 @@ export function spliceRenderings(
   part: Rendering,
 ): Rendering {
   if (spans.length === 0) return rendering;
-  const add = [];
-  for (const cursor = part.decorations.iter(); cursor.value; cursor.next()) {
-    add.push(cursor.value.range(cursor.from, cursor.to));
-  }
   const pick = <Item extends Range>(of: (drawn: Rendering) => readonly Item[]) =>
     spliced(of(rendering), spans, of(part));
   return {
     blocks: rendering.blocks,
     drawn: part.drawn,
-    decorations: rendering.decorations.update({
-      filterFrom: spans[0].from,
-      filterTo: spans[spans.length - 1].to,
-      // What touches a span goes, as the span's part draws it anew.
-      filter: (from, to) => spanAt(spans, from, to) < 0,
-      add,
-    }),
+    decorations: splicedSet(rendering.decorations, spans, part.decorations),
+    inLines: splicedSet(rendering.inLines, spans, part.inLines),
     hidden: pick((part) => part.hidden),
     verbatim: pick((part) => part.verbatim),
     unindented: pick((part) => part.unindented),
     watches: pick((part) => part.watches),
   };
+}
+
+/** `set` with `part` in the place of what it holds in `spans`, sorted and disjoint. */
+function splicedSet(set: DecorationSet, spans: readonly Range[], part: DecorationSet) {
+  const add = [];
+  for (const cursor = part.iter(); cursor.value; cursor.next()) {
+    add.push(cursor.value.range(cursor.from, cursor.to));
+  }
+  return set.update({
+    filterFrom: spans[0].from,
+    filterTo: spans[spans.length - 1].to,
+    // What touches a span goes, as the span's part draws it anew.
+    filter: (from, to) => spanAt(spans, from, to) < 0,
+    add,
+  });
 }
 
 /** `rendering` with `part` in the place of all that it drew in `span`. */

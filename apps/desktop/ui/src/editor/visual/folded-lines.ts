@@ -7,7 +7,6 @@ import {
   type ChangeDesc,
   EditorSelection,
   Prec,
-  RangeSetBuilder,
   StateEffect,
   StateField,
   type EditorState,
@@ -35,6 +34,8 @@ import {
 } from "@/latex/visual/line-layout";
 import { changedItems, layLinesAgain } from "@/latex/visual/relaid-lines";
 import { reachCompleted, reachOf } from "../drawn-first";
+import { inView } from "../in-view";
+import { positionMover } from "../position-mover";
 import { widget } from "../inline/widget";
 import { foundItem, foundOf } from "./found-ranges";
 import { revealedComment, typedAtCursor } from "./typed-ranges";
@@ -169,23 +170,6 @@ function decorate(
   for (const note of layout.notes)
     placed.push(remark(note, note.tail !== null && takes.has(note.tail.from)).range(note.at));
   return { decorations: Decoration.set(hidden, true), looks: Decoration.set(placed, true) };
-}
-
-const viewed = new WeakMap<DecorationSet, Range & { part: DecorationSet }>();
-
-/**
- * The part of `set` in the view. Every decoration of the editor is compared with the one before
- * it at every update, at a cost that grows with the widgets and line looks of the whole text.
- */
-function inView(set: DecorationSet, { viewport: { from, to } }: EditorView): DecorationSet {
-  const known = viewed.get(set);
-  if (known?.from === from && known.to === to) return known.part;
-  const builder = new RangeSetBuilder<Decoration>();
-  for (const cursor = set.iter(from); cursor.value && cursor.from <= to; cursor.next())
-    builder.add(cursor.from, cursor.to, cursor.value);
-  const part = builder.finish();
-  viewed.set(set, { from, to, part });
-  return part;
 }
 
 function drawJoins(joins: readonly number[], kept: readonly number[]): DecorationSet {
@@ -464,27 +448,22 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
   });
   if (lineBreak) return null;
   const { changes } = transaction;
-  const range = ({ from, to }: Range) => ({
-    from: changes.mapPos(from, -1),
-    to: changes.mapPos(to, 1),
-  });
+  const move = positionMover(changes);
+  const range = ({ from, to }: Range) => ({ from: move(from, -1), to: move(to, 1) });
   // A fold runs between the lines around the hidden ones: what is typed at its ends is on those.
-  const between = ({ from, to }: Range) => ({
-    from: changes.mapPos(from, 1),
-    to: changes.mapPos(to, -1),
-  });
+  const between = ({ from, to }: Range) => ({ from: move(from, 1), to: move(to, -1) });
   const moveLayout = (layout: LineLayout): LineLayout => ({
     folds: layout.folds.map(between),
     runs: layout.runs.map(range),
-    gaps: layout.gaps.map((gap) => ({ ...gap, from: changes.mapPos(gap.from, -1) })),
-    headings: layout.headings.map((at) => changes.mapPos(at, -1)),
-    joins: layout.joins.map((at) => changes.mapPos(at, 1)),
+    gaps: layout.gaps.map((gap) => ({ ...gap, from: move(gap.from, -1) })),
+    headings: layout.headings.map((at) => move(at, -1)),
+    joins: layout.joins.map((at) => move(at, 1)),
     orphans: layout.orphans.map(range),
     notes: layout.notes.map((note) => ({
       ...note,
-      at: changes.mapPos(note.at, 1),
+      at: move(note.at, 1),
       open: range(note.open),
-      caret: changes.mapPos(note.caret, 1),
+      caret: move(note.caret, 1),
       tail: note.tail && { ...note.tail, ...range(note.tail) },
     })),
   });
@@ -493,15 +472,15 @@ function mapped(value: Folded, transaction: Transaction, items: VisualItems): Fo
     ...value,
     items,
     layout,
-    kept: value.kept.map((at) => changes.mapPos(at, 1)),
-    openGaps: value.openGaps.map((at) => changes.mapPos(at, -1)),
+    kept: value.kept.map((at) => move(at, 1)),
+    openGaps: value.openGaps.map((at) => move(at, -1)),
     gapMarks: value.gapMarks.map(changes),
     joined: value.joined.map(changes),
     joinedFor: value.joinedFor === value.layout ? layout : null,
     base: value.base === value.layout ? layout : moveLayout(value.base),
     decorations: value.decorations.map(changes),
     looks: value.looks.map(changes),
-    taken: value.taken.map((at) => changes.mapPos(at, -1)),
+    taken: value.taken.map((at) => move(at, -1)),
     decoratedFor: value.decoratedFor === value.layout ? layout : null,
     atomic: value.atomic.map(changes),
   };

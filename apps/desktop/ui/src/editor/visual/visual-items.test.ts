@@ -43,6 +43,25 @@ describe("walking the visual items again after keys typed into a long document",
   });
 });
 
+describe("a walk after the key that closes a group opened in a long document", () => {
+  it("takes the items on from the last whole walk, as a whole walk gives them", () => {
+    let state = parsed(stateOf(TEXT));
+    const at = TEXT.indexOf("answers", TEXT.length / 2);
+    const whole = state.field(visualItems).walked.made.length;
+    for (const [offset, key] of [
+      [0, "{"],
+      [1, "x"],
+      [2, "}"],
+    ] as const) {
+      state = parsed(state.update({ changes: { from: at + offset, insert: key } }).state);
+      expect(itemsOf(state)).toEqual(walkDocument(state));
+    }
+    const { walked } = state.field(visualItems);
+    expect(walked.metAgain).toBe(true);
+    expect(walked.walker.items.length).toBeLessThan(whole * 0.7);
+  });
+});
+
 describe("the visual items of a switch into a rich mode that draws the reader's place first", () => {
   const stretch = new Compartment();
   const line = (number: number) => EditorState.create({ doc: TEXT }).doc.line(number);

@@ -13,8 +13,14 @@ import type { WalkRecord } from "@/latex/visual/walk";
 import { projectData } from "../context";
 import { reachCompleted, reachOf } from "../drawn-first";
 import { isClaimed, spansOf } from "../inline/spans";
+import { positionMover } from "../position-mover";
 import { ItemList } from "./item-mapping";
-import { walkDocumentOn, walkDocumentRecorded, type DocumentWalkOptions } from "./walk-document";
+import {
+  walkDocumentOn,
+  walkDocumentRecorded,
+  type DocumentWalkOptions,
+  type WalkSince,
+} from "./walk-document";
 
 export interface VisualItems {
   readonly items: readonly VisualItem[];
@@ -29,6 +35,11 @@ export interface VisualItems {
   /** The last walk, and the changes since, from which the next walk takes up what still holds. */
   walked: WalkRecord;
   since: ChangeDesc | null;
+  /**
+   * The last whole walk, while the walks since went on past the edits without meeting it again,
+   * as after a key that opens a group: the walk after the key that closes it takes it up.
+   */
+  older: WalkSince | null;
 }
 
 /** Walks the document again where it changed, once the typing has paused. */
@@ -39,6 +50,7 @@ function itemsIn(
   spans: readonly Range[],
   walked: WalkRecord,
   since: ChangeDesc | null,
+  older: WalkSince | null,
 ): VisualItems {
   const complete = walked.reached >= walked.text.length;
   return {
@@ -51,6 +63,7 @@ function itemsIn(
     mapped: since !== null,
     walked,
     since,
+    older,
   };
 }
 
@@ -66,7 +79,11 @@ function walkOptions(state: EditorState, spans: readonly Range[]): DocumentWalkO
 function read(state: EditorState): VisualItems {
   const spans = spansOf(state);
   const walked = walkDocumentRecorded(state, walkOptions(state, spans));
-  return itemsIn(ItemList.of(walked.items), spans, walked, null);
+  return itemsIn(ItemList.of(walked.items), spans, walked, null, null);
+}
+
+function composed(since: ChangeDesc | null, changes: ChangeDesc | null): ChangeDesc | null {
+  return since && changes ? since.composeDesc(changes) : (since ?? changes);
 }
 
 /**
@@ -80,21 +97,27 @@ function walkedAgain(
   changes: ChangeDesc | null,
 ): VisualItems {
   const spans = spansOf(state);
-  const since =
-    value.since && changes ? value.since.composeDesc(changes) : (value.since ?? changes);
+  const since = composed(value.since, changes);
   const moved = changes ? mappedSpans(value.spans, changes) : value.spans;
   if (!sameSpans(moved, spans)) return read(state);
-  const walked = walkDocumentOn(value.walked, since, state, walkOptions(state, spans));
+  const older = olderAfter(value, changes);
+  const walked = walkDocumentOn(value.walked, since, state, walkOptions(state, spans), older);
   if (!walked) return read(state);
   if (walked === value.walked && !since) return value;
-  return itemsIn(ItemList.of(walked.items), spans, walked, null);
+  // A walk that went on past the paragraph after the edits keeps the last whole one to meet later.
+  const whole = value.walked.reached >= value.walked.text.length;
+  const kept = walked.metAgain ? null : (older ?? (whole ? { record: value.walked, since } : null));
+  return itemsIn(ItemList.of(walked.items), spans, walked, null, kept);
+}
+
+function olderAfter(value: VisualItems, changes: ChangeDesc | null): WalkSince | null {
+  const { older } = value;
+  return older && changes ? { ...older, since: composed(older.since, changes) } : older;
 }
 
 function mappedSpans(spans: readonly Range[], changes: ChangeDesc): Range[] {
-  return spans.map(({ from, to }) => ({
-    from: changes.mapPos(from, 1),
-    to: changes.mapPos(to, -1),
-  }));
+  const move = positionMover(changes);
+  return spans.map(({ from, to }) => ({ from: move(from, 1), to: move(to, -1) }));
 }
 
 function sameSpans(a: readonly Range[], b: readonly Range[]): boolean {
@@ -114,7 +137,7 @@ function mapped(value: VisualItems, transaction: Transaction): VisualItems | nul
   const spans = mappedSpans(value.spans, changes);
   if (!sameSpans(spans, spansOf(transaction.state))) return null;
   const since = value.since ? value.since.composeDesc(changes) : changes;
-  return itemsIn(list, spans, value.walked, since);
+  return itemsIn(list, spans, value.walked, since, olderAfter(value, changes));
 }
 
 /**

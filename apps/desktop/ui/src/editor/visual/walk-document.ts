@@ -37,17 +37,30 @@ export function walkDocumentRecorded(
   return walkRecorded(documentText(state), walkOptions(state, options));
 }
 
+/** A walk of the text that `since` made this one from, or of this one when null. */
+export interface WalkSince {
+  record: WalkRecord;
+  since: ChangeDesc | null;
+}
+
+function editsOf(changes: ChangeDesc | null): Edit[] {
+  const edits: Edit[] = [];
+  changes?.iterChangedRanges((fromA, toA, fromB, toB) => edits.push({ fromA, toA, fromB, toB }));
+  return edits;
+}
+
 /**
  * The walk of an editor's document that takes up `record`, the walk of the text that `changes`
- * made this one from; null when only a whole walk can tell.
+ * made this one from, and past the edits also `older`'s; null when only a whole walk can tell.
  */
 export function walkDocumentOn(
   record: WalkRecord,
   changes: ChangeDesc | null,
   state: EditorState,
   options: DocumentWalkOptions = {},
+  older: WalkSince | null = null,
 ): WalkRecord | null {
-  const edits: Edit[] = [];
-  changes?.iterChangedRanges((fromA, toA, fromB, toB) => edits.push({ fromA, toA, fromB, toB }));
-  return walkOnFrom(record, documentText(state), edits, walkOptions(state, options));
+  const earlier = older && { record: older.record, edits: editsOf(older.since) };
+  const text = documentText(state);
+  return walkOnFrom(record, text, editsOf(changes), walkOptions(state, options), earlier);
 }

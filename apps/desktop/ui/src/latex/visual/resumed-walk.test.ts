@@ -68,12 +68,25 @@ interface Step {
   tree: Tree;
 }
 
-/** Replaces `from`..`to` of the step's text, and walks the result both ways. */
-function edit(step: Step, from: number, to: number, insert: string) {
+/** The one stretch that differs between `a` and `b`, as an edit. */
+function difference(a: string, b: string): Edit[] {
+  let start = 0;
+  while (start < Math.min(a.length, b.length) && a[start] === b[start]) start++;
+  let end = 0;
+  while (end < Math.min(a.length, b.length) - start && a.at(-1 - end) === b.at(-1 - end)) end++;
+  return a === b ? [] : [{ fromA: start, toA: a.length - end, fromB: start, toB: b.length - end }];
+}
+
+/**
+ * Replaces `from`..`to` of the step's text, and walks the result both ways; the walk taken up
+ * may also take up `older`, a walk of an earlier text.
+ */
+function edit(step: Step, from: number, to: number, insert: string, older?: WalkRecord | null) {
   const text = step.text.slice(0, from) + insert + step.text.slice(to);
   const edits = [{ fromA: from, toA: to, fromB: from, toB: from + insert.length }];
   const tree = reparsed(step.tree, text, edits);
-  const resumed = walkOnFrom(step.record, text, edits, { tree, claim: () => false });
+  const earlier = older ? { record: older, edits: difference(older.text, text) } : null;
+  const resumed = walkOnFrom(step.record, text, edits, { tree, claim: () => false }, earlier);
   const whole = recorded(text, parser.parse(text));
   return { text, tree, resumed, whole };
 }
@@ -128,8 +141,12 @@ describe("a walk taken up after an edit", () => {
     expect(resumed?.walker.items.length).toBeLessThan(whole.made.length * 0.7);
   });
 
-  it("stays true over a run of edits, each taken up from the walk before", () => {
+  it.each([
+    ["", false],
+    [", and past the edits also from the last whole walk", true],
+  ])("stays true over a run of edits, each taken up from the walk before%s", (_name, keeps) => {
     let step = start();
+    let older: WalkRecord | null = null;
     let seed = 7;
     const random = (below: number) => {
       seed = (seed * 1103515245 + 12345) % 2 ** 31;
@@ -140,10 +157,54 @@ describe("a walk taken up after an edit", () => {
       const body = step.text.indexOf("\\begin{document}") + 20;
       const from = body + random(step.text.length - body - 20);
       const to = random(3) === 0 ? Math.min(step.text.length, from + random(6)) : from;
-      const { text, tree, resumed, whole } = edit(step, from, to, inserts[random(inserts.length)]);
+      const insert = inserts[random(inserts.length)];
+      const { text, tree, resumed, whole } = edit(step, from, to, insert, keeps ? older : null);
       expect(resumed?.items ?? whole.items, `round ${round}`).toEqual(whole.items);
+      expect(resumed?.places ?? whole.places, `round ${round}`).toEqual(whole.places);
+      const wasWhole = step.record.reached >= step.text.length;
+      older = resumed?.metAgain ? null : (older ?? (wasWhole ? step.record : null));
       step = { text, tree, record: resumed ?? whole };
     }
+  });
+
+  it("takes the items on from the last whole walk once the group that an edit opened is closed", () => {
+    const opened = edit(start(), MIDDLE, MIDDLE, "{");
+    expect(opened.resumed?.metAgain).toBeFalsy();
+    const closing = MIDDLE + "{Shelf".length;
+    const step = { text: opened.text, tree: opened.tree, record: opened.resumed as WalkRecord };
+    const closed = edit(step, closing, closing, "}", start().record);
+    expect(closed.resumed?.items).toEqual(closed.whole.items);
+    expect(closed.resumed?.places).toEqual(closed.whole.places);
+    expect(closed.resumed?.metAgain).toBe(true);
+    expect(closed.resumed?.walker.items.length).toBeLessThan(closed.whole.made.length * 0.7);
+  });
+
+  it("takes the items on from the last whole walk once a parse that stopped after an edit gets to the end", () => {
+    const step = start();
+    const text = step.text.slice(0, MIDDLE) + "x" + step.text.slice(MIDDLE);
+    const edits = [{ fromA: MIDDLE, toA: MIDDLE, fromB: MIDDLE, toB: MIDDLE + 1 }];
+    const options = { claim: () => false };
+    const stopped = walkOnFrom(step.record, text, edits, {
+      ...options,
+      tree: partial(text, MIDDLE + 20),
+    });
+    expect(stopped?.reached).toBeLessThan(text.length);
+    const tree = parser.parse(text);
+    const rest = walkOnFrom(
+      stopped as WalkRecord,
+      text,
+      [],
+      { ...options, tree },
+      {
+        record: step.record,
+        edits,
+      },
+    );
+    const whole = recorded(text, tree);
+    expect(rest?.items).toEqual(whole.items);
+    expect(rest?.places).toEqual(whole.places);
+    expect(rest?.metAgain).toBe(true);
+    expect(rest?.walker.items.length).toBeLessThan(whole.made.length * 0.7);
   });
 
   it("walks only the rest of the text once a parse that stopped early gets to the end", () => {

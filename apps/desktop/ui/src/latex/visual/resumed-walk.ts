@@ -73,18 +73,35 @@ function sameSet(a: ReadonlySet<string>, b: ReadonlySet<string>): boolean {
   return a.size === b.size && [...a].every((key) => b.has(key));
 }
 
+/** A walk of an earlier version of the text, and the edits that lead from its text to the new one. */
+export interface EarlierWalk {
+  record: WalkRecord;
+  edits: readonly Edit[];
+}
+
+/** Where a walk met a paragraph of `from` in the same state, found at `at` of its places. */
+interface Join {
+  from: EarlierWalk;
+  found: WalkPlace;
+  at: number;
+}
+
 /**
  * The walk of `text`, the walked text after `edits` (in order, none overlapping), taken up from
- * `record`; null when no paragraph before the first edit is known to start alike.
+ * `record`; null when no paragraph before the first edit is known to start alike. Past the edits
+ * the walk takes the items on from `record`, or from `older`, an earlier whole walk, where it
+ * meets a paragraph that one of them met in the same state: a walk that went on to the end, as
+ * an unclosed group makes it, is then no loss for the next one.
  */
 export function walkOnFrom(
   record: WalkRecord,
   text: string,
   edits: readonly Edit[],
   options: WalkOptions & Required<Pick<WalkOptions, "tree">>,
+  older: EarlierWalk | null = null,
 ): WalkRecord | null {
   if ((options.depth ?? 0) !== 0 || options.scope) return null;
-  const complete = record.reached >= record.text.length;
+  const complete = isWhole(record);
   if (edits.length === 0 && complete) return record;
   const first = edits.length > 0 ? edits[0].fromA : record.reached;
   const start = startPlace(record, Math.min(first, record.reached));
@@ -92,29 +109,37 @@ export function walkOnFrom(
   if (!start || options.tree.length <= start.position) return null;
   const { walker, given } = startWalk(text, options);
   walker.goOnFrom(start, record.made.slice(0, start.items));
-  const last = edits.at(-1);
-  const shift = last ? last.toB - last.toA : 0;
-  const afterEdits = last ? last.toB : 0;
   // An earlier walk that ended with its tree has no place further on that it met alike.
-  const earlier = (place: WalkPlace) => {
-    if (!complete || place.position <= afterEdits + 1) return null;
-    const at = placeIndex(record.places, place.position - shift);
-    const found = record.places.at(at);
+  const joinable = [{ record, edits }, ...(older ? [older] : [])].filter((earlier) =>
+    isWhole(earlier.record),
+  );
+  const metAlike = (from: EarlierWalk, place: WalkPlace): Join | null => {
+    const shift = shiftAfter(from.edits);
+    if (place.position <= afterEdits(from.edits) + 1) return null;
+    const at = placeIndex(from.record.places, place.position - shift);
+    const found = from.record.places.at(at);
     if (found?.position !== place.position - shift) return null;
     const alike =
       found.footnotes === place.footnotes &&
       found.definitions === place.definitions &&
       found.aliases === place.aliases &&
       sameSet(found.usedAcronyms, place.usedAcronyms) &&
-      walker.readsAlike(record.walker) &&
+      walker.readsAlike(from.record.walker) &&
       sameRanges(
-        rangesFrom(record.given, found.position, shift),
+        rangesFrom(from.record.given, found.position, shift),
         rangesFrom(given, place.position, 0),
       ) &&
-      walker.conditionsFrom(place.position) === record.walker.conditionsFrom(found.position);
-    return alike ? { found, at } : null;
+      walker.conditionsFrom(place.position) === from.record.walker.conditionsFrom(found.position);
+    return alike ? { from, found, at } : null;
   };
-  let joined: { found: WalkPlace; at: number } | null = null;
+  const earlier = (place: WalkPlace): Join | null => {
+    for (const from of joinable) {
+      const join = metAlike(from, place);
+      if (join) return join;
+    }
+    return null;
+  };
+  let joined: Join | null = null;
   const far = endsBy(options) ?? (() => false);
   const traversal = new Traversal(walker, given, options.claim ?? (() => false), {
     from: start.position,
@@ -137,18 +162,25 @@ export function walkOnFrom(
       items: finishWalk(walker, made, [...given, ...traversal.foreign]),
     };
   }
-  const { found, at } = joined as { found: WalkPlace; at: number };
+  const { from, found, at } = joined as Join;
+  const taken = from.record;
+  const shift = shiftAfter(from.edits);
+  // The first paragraph past the edits, and past where this walk began, that the earlier one knew.
+  const next = placeIndex(
+    taken.places,
+    Math.max(afterEdits(from.edits) + 2, start.position) - shift,
+  );
   const end = traversal.endedAt;
   const made = [
     ...walker.items,
-    ...record.made.slice(found.items).map((item) => shiftItem(item, shift)),
+    ...taken.made.slice(found.items).map((item) => shiftItem(item, shift)),
   ];
   const foreign = [
     ...traversal.foreign,
-    ...record.foreign.slice(found.foreign).map((range) => shiftRange(range, shift)),
+    ...taken.foreign.slice(found.foreign).map((range) => shiftRange(range, shift)),
   ];
   const [items, foreigns] = [end.items - found.items, end.foreign - found.foreign];
-  const later = record.places.slice(at + 1).map((place) => ({
+  const later = taken.places.slice(at + 1).map((place) => ({
     ...place,
     position: place.position + shift,
     items: place.items + items,
@@ -158,7 +190,7 @@ export function walkOnFrom(
     lastFrom: place.lastFrom + shift,
     lastTo: place.lastTo + shift,
   }));
-  walker.styles += record.walker.styles - found.styles;
+  walker.styles += taken.walker.styles - found.styles;
   return {
     text,
     made,
@@ -168,5 +200,21 @@ export function walkOnFrom(
     walker,
     reached: text.length,
     items: finishWalk(walker, made, [...given, ...foreign]),
+    metAgain: at === next,
   };
+}
+
+/** How much further on the text after the last of `edits` stands. */
+function shiftAfter(edits: readonly Edit[]): number {
+  const last = edits.at(-1);
+  return last ? last.toB - last.toA : 0;
+}
+
+/** Where the last of `edits` ends, in the new text. */
+function afterEdits(edits: readonly Edit[]): number {
+  return edits.at(-1)?.toB ?? 0;
+}
+
+function isWhole(record: WalkRecord): boolean {
+  return record.reached >= record.text.length;
 }

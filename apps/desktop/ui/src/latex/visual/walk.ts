@@ -64,6 +64,11 @@ export interface WalkRecord {
   readonly reached: number;
   /** The items, in order. */
   readonly items: VisualItem[];
+  /**
+   * Whether the walk took the items on from an earlier one at the first paragraph past the edits,
+   * and so holds all that the earlier walks knew of the text after them.
+   */
+  readonly metAgain?: boolean;
 }
 
 /** The walker of `text`, and the stretches that other extensions draw in it. */
