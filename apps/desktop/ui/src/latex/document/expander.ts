@@ -2,7 +2,8 @@ import { composeAccents } from "../scan/accents";
 import { nameSet } from "../scan/characters";
 import { stripComments } from "../scan/comments";
 import { formatCounter, isCounterStyle } from "../scan/counters";
-import { applyArguments, shapeOf, type Macro, type Macros } from "../scan/expansion";
+import { applyArguments, type Macro, type Macros } from "../scan/expansion";
+import { macroArguments } from "../scan/macro-use";
 import { plainText } from "../scan/plain-text";
 import { Scanner, type ControlSequence } from "../scan/scanner";
 import { CITATION_COMMANDS, REFERENCE_COMMANDS } from "../syntax/vocabulary";
@@ -34,7 +35,7 @@ export interface Replacement {
 
 /** The body of `macro`, filled with the arguments that follow `position`. */
 export function useMacro(scanner: Scanner, position: number, macro: Macro): Replacement | null {
-  const read = scanner.arguments(position, shapeOf(macro));
+  const read = macroArguments(scanner, position, macro);
   if (!read) return null;
   const args = read.args.map((argument) => argument.code);
   return {

@@ -1,5 +1,6 @@
 import { compileTex } from "@test/tex";
 import { expect, it } from "vitest";
+import { mergeDefinitions, readDefinitions } from "../readers/definitions";
 import { plainText } from "../scan/plain-text";
 import { findCommand, findCommands } from "../scan/scanner";
 import { computeDocument, computeFile } from "./model";
@@ -176,4 +177,21 @@ it("numbers displayed formulas as TeX does, labelled or not", async () => {
     .map(({ number }) => number);
   expect(numbers).toEqual(["e1", "e2", "e3", "e4"].map((label) => printed.get(label)));
   expect(marks.get("more.tex")?.map(({ line, kind }) => `${line} ${kind}`)).toEqual(["1 equation"]);
+});
+
+it("titles headings with macros whose arguments stand without braces, as TeX does", async () => {
+  const main = tex`\documentclass{article}
+\def\p#1#2{(#1/#2)}\def\x{X}\def\g#1 {[#1]}
+\begin{document}\tableofcontents
+\section{\p ab}\section{\p a b}\section{\p{a}b}\section{\p\x y}\section{\g word rest}
+\end{document}`;
+  const files = { "main.tex": main };
+  const { outputs, errors } = await compileTex(files, { resolve: true });
+  expect(errors).toEqual([]);
+  const expected = listedByTex(outputs["main.toc"]);
+  expect(lines(modelOf(files).contents)).toEqual(expected);
+  // Read with the project's definitions too, as the editor reads it.
+  const definitions = mergeDefinitions([readDefinitions({ path: "main.tex", text: main })]);
+  const withProject = computeDocument({ root: "main.tex", read: () => main, definitions });
+  expect(lines(withProject.contents)).toEqual(expected);
 });

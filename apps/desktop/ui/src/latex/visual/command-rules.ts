@@ -1,3 +1,4 @@
+import { EMPTY_COMMANDS } from "../readers/definitions";
 import { ACCENT_NAMES, accentAt, TEXT_SYMBOLS } from "../scan/accents";
 import { collapseSpace, skipBlanks } from "../scan/characters";
 import { splitList } from "../scan/lists";
@@ -183,15 +184,12 @@ const RULES = new RuleBook([
   [assignment, "any"],
 ]);
 
-/** The commands that print nothing and take no arguments, which a `\let` may copy. */
-const NOTHING_COMMANDS = new Set(["relax", "empty", "@empty"]);
-
 /** Adds the items of a command, and answers where the walk goes on. */
 export function addCommand(walker: Walker, command: ControlSequence, scope: Scope): number {
   if (command.name === "item") return command.to;
   // A name that a `\let` made for a command the walk knows is drawn as that command.
   const alias = walker.aliases?.get(command.name);
-  if (alias !== undefined && NOTHING_COMMANDS.has(alias))
+  if (alias !== undefined && EMPTY_COMMANDS.has(alias))
     return walker.hide(command.from, command.to);
   const drawn = alias !== undefined && RULES.knows(alias) ? { ...command, name: alias } : command;
   for (const rule of RULES.rulesFor(drawn.name)) {

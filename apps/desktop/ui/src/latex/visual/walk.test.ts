@@ -58,7 +58,7 @@ describe("what is shown", () => {
       tex`\usepackage[ngerman]{babel}\begin{document}äß„a ‚b‘“\end{document}`,
     ],
     [tex`\newcommand{\mode}{1}\ifcase\mode A\or B\ifx\fi\else C\fi.`, "B."],
-    // A document's own macros print what TeX prints: `\char` codes, `\string`, an unbraced argument.
+    // A document's own macros print what TeX prints: `\char` codes, `\string`, unbraced arguments.
     [
       tex`See:
 \def\comando#1{\expandafter\texttt\expandafter{\string#1}}
@@ -71,7 +71,7 @@ comando\expandafter\texttt\expandafter{\string#1}
 ARG\texttt{\char123}#1\texttt{\char125}
 pack\textsf{\slshape#1}
 V
-\G{x} teubner. <command> b ' a`,
+\G{x} teubner. b ' a`,
     ],
     // What a float deferred to the next page and a caption print, with the document's macros.
     [
@@ -155,6 +155,16 @@ quotedoutall\end{document}`,
     [
       tex`\sisetup{locale=DE}\SIrange{1.5}{2}{\celsius} \numlist{1;2;3}`,
       "<command>1,5–2_°C 1, 2 and 3",
+    ],
+    // Arguments without braces, each a token, blanks skipped before it, as TeX takes them. Where a
+    // paragraph ends or math starts in their place, the use shows as written.
+    [
+      tex`\def\p#1#2{(#1/#2)}\def\x{X}\begin{document}\p ab \p a b \p{a}b \p\x y \p a$x$ \p a
+
+b\end{document}`,
+      tex`\def\p#1#2{(#1/#2)}\def\x{X}\begin{document}(a/b) (a/b) (a/b) (X/y) <command> a<math> <command> a
+
+b\end{document}`,
     ],
     // A `\let` to a command the walk knows draws the new name as that command, in its group.
     [tex`\let\foo\relax a\foo b`, "ab"],
