@@ -68,10 +68,15 @@ export class Expander {
     );
   }
 
+  /** The text with its macros expanded, commands and braces kept. */
+  latex(text: string): string {
+    this.textAllowance = TEXT_ALLOWANCE;
+    return this.expand(text, 0);
+  }
+
   /** The text expanded, without commands and braces. */
   title(text: string): string {
-    this.textAllowance = TEXT_ALLOWANCE;
-    return plainText(composeAccents(this.expand(text, 0)));
+    return plainText(composeAccents(this.latex(text)));
   }
 
   /** As `title`, for use after the reading: each call has an allowance of its own. */
