@@ -170,6 +170,8 @@ b\end{document}`,
     [tex`\let\foo\relax a\foo b`, "ab"],
     [tex`\let\bar=\textbf \bar{c} {\let\i\itshape \i x} \i`, "c x ı"],
     [tex`\let\a\textit\let\b\a \b{d}\def\b{e}\b`, "de"],
+    // What a macro's body prints, the `\let` names made before its use hold for too.
+    [tex`\def\x{\i y}{\let\i\itshape \x} \x`, "y ıy"],
   ])("%s", (text, expected) => expect(shown(text)).toBe(expected));
 });
 
