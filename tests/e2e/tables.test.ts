@@ -475,7 +475,7 @@ test("a table whose cells end in a control space opens as a grid in the blocks a
   expect(orvu.pageErrors()).toEqual([]);
 });
 
-test("a table's cells print the \\let and \\def made before it and unbraced arguments as TeX does", async ({
+test("a table's cells and caption print the \\let and \\def made before them, and unbraced arguments, as TeX does", async ({
   start,
 }) => {
   const table = [
@@ -485,6 +485,7 @@ test("a table's cells print the \\let and \\def made before it and unbraced argu
     "\\i or\\R & \\p ab \\\\",
     "\\i 10pt & \\g word rest \\\\",
     "\\end{tabular}",
+    "\\caption{\\i Options}",
     "\\end{table}",
   ].join("\n");
   const preamble = "\\def\\p#1#2{(#1/#2)}\n\\def\\g#1 {[#1]}\n";
@@ -497,6 +498,10 @@ test("a table's cells print the \\let and \\def made before it and unbraced argu
     expect(await orvu.count(`${cell(1, 0)} .cm-table-italic`)).toBe(1);
     expect(await orvu.text(cell(0, 1))).toBe("(a/b)");
     expect(await orvu.text(cell(1, 1))).toBe("[word]rest");
+    // Blocks mode draws the caption apart from the text, and Visual mode in it.
+    const caption = mode === "blocks" ? ".cm-block-caption" : ".cm-content";
+    await orvu.waitForText("Options", caption);
+    expect(await orvu.text(caption)).not.toContain("ı");
   }
   expect(orvu.pageErrors()).toEqual([]);
 });

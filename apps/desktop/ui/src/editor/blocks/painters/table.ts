@@ -7,7 +7,7 @@ import { BoundedCache } from "@/latex/scan/bounded-cache";
 import { lineEnd } from "@/latex/scan/lines";
 import type { Range } from "@/latex/scan/ranges";
 import { lineChanges } from "@/latex/tables/line-changes";
-import { meaningsAt, type Definitions, type Meanings } from "@/latex/readers/definitions";
+import type { Definitions, Meanings } from "@/latex/readers/definitions";
 import { cellMeanings, type MacroLookup } from "@/latex/tables/pieces";
 import {
   neededPackages,
@@ -17,13 +17,14 @@ import {
   type Table,
 } from "@/latex/tables/table";
 import type { ProjectDefinitions } from "@/session/structure/definitions";
-import { editorHost, fileSetup, projectData } from "../../context";
+import { editorHost, projectData } from "../../context";
 import { dispatchWithNeeds } from "../../preamble-needs";
 import { documentText } from "../../source/syntax";
 import { bindCell } from "../../tables/cell-binding";
 import { mountGrid, type GridHandle, type TableBlock, type Target } from "../../tables/grid";
 import type { Drawing, Painter } from "../drawing";
 import { renderingOf } from "../field";
+import { meaningsOfPlace } from "../place-meanings";
 import { blockFor, showSource } from "../runtime";
 import { drawFrame } from "./captioned";
 import "../../tables/grid.css";
@@ -82,51 +83,26 @@ export function floatGrids(text: string, block: Block): GridPlacement[] {
   return placements;
 }
 
-/** What names mean in a table's cells where they differ from the project's definitions. */
-interface CellScope {
-  meanings: Meanings;
-  /** Tells one scope from another; empty where the project's definitions hold as they are. */
-  signature: string;
-}
-
-const NO_SCOPE: CellScope = { meanings: { definitions: null, aliases: null }, signature: "" };
-
-/** What the definitions and `\let`s made before `from` in the text, around it, give its cells. */
-function cellScope({ text, project, state }: Drawing, from: number): CellScope {
-  const index = project.definitions;
-  const meanings = meaningsAt(text, from, index, state.facet(fileSetup).path);
-  const { definitions, aliases } = meanings;
-  if (definitions === index && aliases === null) return NO_SCOPE;
-  const changed = [...(definitions ?? [])].flatMap(([name, macro]) =>
-    index.get(name) === macro
-      ? []
-      : [[name, macro.body, macro.arity, macro.optional ?? null, macro.delimiters ?? null]],
-  );
-  return { meanings, signature: JSON.stringify([changed, [...(aliases ?? [])]]) };
-}
-
-type Lookups = BoundedCache<string, { macros: object; lookup: MacroLookup }>;
-const lookups = new WeakMap<Definitions, Lookups>();
+type Lookups = WeakMap<Meanings | Definitions, { macros: object; lookup: MacroLookup }>;
+const lookups: Lookups = new WeakMap();
 
 /**
- * The macros that cells show by their bodies, one lookup per set of definitions and scope: those
- * of the document, `\def` too, and then the macros given to the math typesetter.
+ * The macros that cells show by their bodies, one lookup per set of definitions: those of the
+ * document, `\def` too, where the table stands, and then the macros given to the math typesetter.
  */
-function macroLookup({ definitions, macros }: ProjectDefinitions, scope: CellScope): MacroLookup {
-  let known = lookups.get(definitions);
-  if (!known) lookups.set(definitions, (known = new BoundedCache(40)));
-  const made = known.get(scope.signature);
+function macroLookup({ definitions, macros }: ProjectDefinitions, place: Meanings | null) {
+  const made = lookups.get(place ?? definitions);
   if (made?.macros === macros) return made.lookup;
-  const meanings = scope === NO_SCOPE ? { definitions, aliases: null } : scope.meanings;
-  const lookup = cellMeanings(meanings, macros);
-  known.set(scope.signature, { macros, lookup });
+  const lookup = cellMeanings(place ?? { definitions, aliases: null }, macros);
+  lookups.set(place ?? definitions, { macros, lookup });
   return lookup;
 }
 
 interface GridData {
   text: string;
   centered: boolean;
-  scope: CellScope;
+  /** What names mean where the table stands; null where the project's definitions hold. */
+  place: Meanings | null;
 }
 
 /** The cells are in the document's language, for spelling, hyphens and quotes. */
@@ -168,9 +144,7 @@ class TableGridWidget extends WidgetType {
   override eq(other: TableGridWidget): boolean {
     const [mine, theirs] = [this.data, other.data];
     return (
-      theirs.text === mine.text &&
-      theirs.centered === mine.centered &&
-      theirs.scope.signature === mine.scope.signature
+      theirs.text === mine.text && theirs.centered === mine.centered && theirs.place === mine.place
     );
   }
 
@@ -202,7 +176,7 @@ class TableGridWidget extends WidgetType {
     return {
       table,
       centered: this.data.centered,
-      macros: macroLookup(view.state.facet(projectData), this.data.scope),
+      macros: macroLookup(view.state.facet(projectData), this.data.place),
       apply: (next) => {
         if (view.state.readOnly) return false;
         const from = this.#place(view, root, source);
@@ -335,7 +309,7 @@ export const paintTable: Painter = (drawing, block) => {
     const widget = new TableGridWidget({
       text: text.slice(block.from, block.to),
       centered,
-      scope: cellScope(drawing, block.from),
+      place: meaningsOfPlace(drawing.state, block.from),
     });
     drawing.replace(block, widget, "grid");
     return true;
@@ -349,7 +323,7 @@ export const paintTable: Painter = (drawing, block) => {
     const widget = new TableGridWidget({
       text: text.slice(grid.from, grid.to),
       centered: grid.centered || grid.table.env === "longtable",
-      scope: cellScope(drawing, grid.from),
+      place: meaningsOfPlace(drawing.state, grid.from),
     });
     drawing.replace({ from: grid.from, to: grid.to }, widget, "grid");
     line = grid.to + 1;
