@@ -385,6 +385,8 @@ describe("cell display", () => {
       ],
     ],
     ["\\char'173\\char\"7D \\char`\\% \\string\\x\\string~", [{ text: "{}% \\x~", muted: false }]],
+    // Boxes that overlap their neighbours or hide their height print what they hold.
+    ["to \\llap{http://a.org/}\\rlap{b}\\smash{c}", [{ text: "to http://a.org/bc", muted: false }]],
     // Accents and letters as TeX prints them; the blank after `\}` is printed, after `\ss` not.
     [
       String.raw`M\"uller \c{c}a \ss e \~{} 5\} x`,

@@ -125,6 +125,9 @@ const STYLED: Record<string, Partial<Style> | null> = {
   text: null,
   mbox: null,
   hbox: null,
+  llap: null,
+  rlap: null,
+  smash: null,
 };
 const SWITCHED: Record<string, Partial<Style> | null> = {
   bfseries: { bold: true },

@@ -1,6 +1,6 @@
 import { EMPTY_COMMANDS } from "../readers/definitions";
 import { ACCENT_NAMES, accentAt, TEXT_SYMBOLS } from "../scan/accents";
-import { collapseSpace, skipBlanks } from "../scan/characters";
+import { CHAR_CODE, collapseSpace, printedCharacter, skipBlanks } from "../scan/characters";
 import { splitList } from "../scan/lists";
 import type { ControlSequence } from "../scan/scanner";
 import {
@@ -147,6 +147,16 @@ const string: Rule = (walker, { name, from, to }) => {
   return walker.glyph(from, token.to, walker.text.slice(token.from, token.to));
 };
 
+const CHARACTER = new RegExp(CHAR_CODE, "y");
+
+/** `\char92`, `\char'134`, `\char"5C`, `\char`\\`: the character of that code. */
+const character: Rule = (walker, { name, from }) => {
+  if (name !== "char" || walker.defines(name)) return null;
+  CHARACTER.lastIndex = from;
+  const code = CHARACTER.exec(walker.text);
+  return code ? walker.glyph(from, from + code[0].length, printedCharacter(code)) : null;
+};
+
 /** `\tabcolsep=4pt`, `\parindent0pt`: a register set where it stands prints nothing. */
 const assignment: Rule = (walker, { name, from, to }) => {
   if (!/^[a-zA-Z@]+$/.test(name) || walker.defines(name)) return null;
@@ -175,6 +185,7 @@ const RULES = new RuleBook([
   [packageCommand, PACKAGE_COMMANDS],
   [symbol, [...ACCENT_NAMES, "today", ...TEXT_SYMBOLS.keys()]],
   [string, ["string"]],
+  [character, ["char"]],
   [layoutCommand, LAYOUT_COMMANDS],
   [conditional, CONDITIONAL_COMMANDS],
   [declaration, DECLARATIONS.keys()],

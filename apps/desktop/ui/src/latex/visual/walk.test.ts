@@ -172,6 +172,12 @@ b\end{document}`,
     [tex`\let\a\textit\let\b\a \b{d}\def\b{e}\b`, "de"],
     // What a macro's body prints, the `\let` names made before its use hold for too.
     [tex`\def\x{\i y}{\let\i\itshape \x} \x`, "y ıy"],
+    // What TeX's own commands print: a character by its code, a box's text, nothing for a box
+    // or a switch that holds none, and the unbroken text of a discretionary.
+    [
+      tex`\char92 x\char'173\char"7D \llap{a}\rlap{b}\smash{c} \null\obeylines de\discretionary{-}{}{.}f`,
+      "\\x{}abc de.f",
+    ],
   ])("%s", (text, expected) => expect(shown(text)).toBe(expected));
 });
 
