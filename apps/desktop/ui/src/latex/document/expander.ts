@@ -6,6 +6,7 @@ import { applyArguments, type Macro, type Macros } from "../scan/expansion";
 import { macroArguments } from "../scan/macro-use";
 import { plainText } from "../scan/plain-text";
 import { Scanner, type ControlSequence } from "../scan/scanner";
+import { printedBody } from "../visual/macro-body";
 import { CITATION_COMMANDS, REFERENCE_COMMANDS } from "../syntax/vocabulary";
 import type { Counters } from "./counters";
 import names from "./names.json";
@@ -129,7 +130,8 @@ export class Expander {
       return text === undefined ? null : { text, to };
     }
     if (this.textAllowance <= 0 || this.documentAllowance <= 0) return null;
-    const replacement = useMacro(scanner, to, macro);
+    // A title reads what the macro prints: its spacing and font commands print no text.
+    const replacement = useMacro(scanner, to, { ...macro, body: printedBody(macro.body) });
     const cost = macro.body.length + (replacement?.text.length ?? 0);
     this.textAllowance -= cost;
     this.documentAllowance -= cost;

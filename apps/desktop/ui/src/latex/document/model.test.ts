@@ -146,6 +146,15 @@ it.each([
   expect(JSON.stringify(computeFile("a.tex", text).contents).length).toBeLessThan(10_000_000);
 });
 
+it("titles headings with what a macro prints, without its spacing and font commands", () => {
+  const text = tex`\newcommand\sbc{\textsc{Teub}\kern-.15em\hbox to 2pt{ner}\hspace{1pt}\TeX}
+\section{About \sbc}\section{\sbc\ in use}`;
+  expect(lines(computeFile("a.tex", text).contents)).toEqual([
+    "1 About TeubnerTeX",
+    "2 TeubnerTeX in use",
+  ]);
+});
+
 it("reads macros that call themselves once per use, where TeX would never end", () => {
   const text = tex`\def\y{\section{Y}{\y\y}\y}\def\x{\section{X}\z}\def\z{\section{Z}\x}\y\x`;
   expect(lines(computeFile("a.tex", text).contents)).toEqual(["1 Y", "2 X", "3 Z"]);

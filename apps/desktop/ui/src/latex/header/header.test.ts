@@ -78,6 +78,13 @@ describe("a hand-written document", () => {
     });
   });
 
+  it("shows what a logo macro prints, without the spacing and font commands in it", () => {
+    const logo = tex`\DeclareRobustCommand{\sbc}{\textsc{Teub}\kern-.15em\hbox to 2pt{ner}\hspace*{1pt}%
+\fontsize{9}{11}\selectfont\TeX}`;
+    const text = tex`${logo}\title{The \sbc{} package}\author{Ann\thanks{Lab, \sbc}}` + BEGIN;
+    expect(provider.read(text)).toMatchObject({ title: "The TeubnerTeX package", authors: "Ann" });
+  });
+
   it("follows macros and edits them where they are defined", () => {
     const text = tex`\def\a{\b}\def\b{Ann}\title{\mytitle}\hypersetup{pdfauthor={\a}}` + BEGIN;
     const source = { macro: "mytitle", path: "macros.tex", line: 2 };
