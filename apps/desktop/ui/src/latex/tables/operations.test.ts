@@ -385,6 +385,15 @@ describe("cell display", () => {
       ],
     ],
     ["\\char'173\\char\"7D \\char`\\% \\string\\x\\string~", [{ text: "{}% \\x~", muted: false }]],
+    // A logo's spacing and font commands print no text, in a macro's body or in the cell.
+    [
+      "The \\sbc{} \\kern2pt x \\hskip 3pt y \\LaTeXe",
+      [
+        { text: "The ", smallcaps: false },
+        { text: "Teub", smallcaps: true },
+        { text: "nerTeX x y LaTeX2ε", smallcaps: false, muted: false },
+      ],
+    ],
     // Boxes that overlap their neighbours or hide their height print what they hold.
     ["to \\llap{http://a.org/}\\rlap{b}\\smash{c}", [{ text: "to http://a.org/bc", muted: false }]],
     // Accents and letters as TeX prints them; the blank after `\}` is printed, after `\ss` not.
@@ -396,7 +405,9 @@ describe("cell display", () => {
     const mail = "\\href{mailto:#1}{\\texttt{#1}}";
     const comando = "\\expandafter\\texttt\\expandafter{\\string#1}";
     const ARG = "\\texttt{\\char123}#1\\texttt{\\char125}";
-    const bodies: Record<string, string> = { empty: "", lang: "1", mail, comando, ARG };
+    const sbc =
+      "\\textsc{Teub}\\kern-.15em\\hbox to 2pt{ner}\\hspace*{1pt}\\fontsize{9}{11}\\selectfont\\TeX";
+    const bodies: Record<string, string> = { empty: "", lang: "1", mail, comando, ARG, sbc };
     const macros = (name: string) =>
       name in bodies
         ? { body: bodies[name], arity: bodies[name].includes("#1") ? 1 : 0 }

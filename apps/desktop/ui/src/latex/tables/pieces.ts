@@ -10,9 +10,10 @@ import { CHAR_CODE, commandNameEnd, matchAt, printedCharacter } from "../scan/ch
 import { EMPTY_COMMANDS, type Meanings } from "../readers/definitions";
 import { applyArguments, type Macro } from "../scan/expansion";
 import { macroArguments } from "../scan/macro-use";
-import { printedLetterAt } from "../scan/accents";
+import { printedLetterAt, TEXT_SYMBOLS } from "../scan/accents";
 import type { Range } from "../scan/ranges";
 import { Scanner } from "../scan/scanner";
+import { LENGTH } from "../visual/macro-body";
 import { formatUnits, type UnitOptions } from "../visual/units";
 import { BETWEEN_ROWS } from "./table";
 
@@ -146,7 +147,13 @@ const SWITCHED: Record<string, Partial<Style> | null> = {
   rmfamily: null,
   sffamily: null,
 };
+/** TeX's own commands that space or move by the length after them, and print no text. */
+const SPACING = new Set(["kern", "mkern", "hskip", "vskip", "mskip", "raise", "lower"]);
+const SPACED = new RegExp(String.raw`\s*${LENGTH} ?`, "y");
+/** The width that `\hbox` may be given before its content. */
+const BOX_SIZE = new RegExp(String.raw`to\s*${LENGTH}\s*`, "y");
 const SKIPPED: Record<string, string> = {
+  fontsize: "mm",
   cellcolor: "om",
   rowcolor: "om",
   vspace: "m",
@@ -420,6 +427,13 @@ class Reader {
       this.text_(SYMBOLS[name], style);
       return end;
     }
+    if (SPACING.has(name) && !macro) {
+      const length = matchAt(SPACED, this.text, end);
+      return length && end + length[0].length <= to ? end + length[0].length : muted(end);
+    }
+    if (name === "hbox" && !macro) {
+      end += matchAt(BOX_SIZE, this.text, end)?.[0].length ?? 0;
+    }
     if (name in STYLED) {
       const read = this.args(end, "m", to);
       if (!read) return muted(end);
@@ -512,6 +526,11 @@ class Reader {
         this.expansions = inner.expansions;
         this.pieces.push(...inner.pieces);
       }
+      return end;
+    }
+    const symbol = TEXT_SYMBOLS.get(name);
+    if (symbol !== undefined && isWord) {
+      this.text_(symbol, style);
       return end;
     }
     let stop = end;
