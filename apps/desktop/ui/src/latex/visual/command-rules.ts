@@ -1,6 +1,12 @@
 import { EMPTY_COMMANDS } from "../readers/definitions";
 import { ACCENT_NAMES, accentAt, TEXT_SYMBOLS } from "../scan/accents";
-import { CHAR_CODE, collapseSpace, printedCharacter, skipBlanks } from "../scan/characters";
+import {
+  CHAR_CODE,
+  collapseSpace,
+  matchAt,
+  printedCharacter,
+  skipBlanks,
+} from "../scan/characters";
 import { splitList } from "../scan/lists";
 import type { ControlSequence } from "../scan/scanner";
 import {
@@ -13,7 +19,7 @@ import { CONDITIONAL_COMMANDS, conditional } from "./conditional-rules";
 import { DECLARATIONS, declaration } from "./declarations";
 import { WRAPPER_COMMANDS } from "./group-counts";
 import { contentRange, textNode, type WrapStyle } from "./items";
-import { dateText } from "./language";
+import { dateRegister, dateText } from "./language";
 import { assignedEnd, LAYOUT_COMMANDS, layoutCommand } from "./layout-rules";
 import { SETUP_NAMES, setupCommand, userMacro } from "./macro-rules";
 import { PACKAGE_COMMANDS, packageCommand } from "./package-rules";
@@ -157,6 +163,18 @@ const character: Rule = (walker, { name, from }) => {
   return code ? walker.glyph(from, from + code[0].length, printedCharacter(code)) : null;
 };
 
+const DATE_REGISTER = /\\(day|month|year)(?![a-zA-Z@])/y;
+
+/** `\the\year`, `\number\day`: the number that one of TeX's date registers holds today. */
+const register: Rule = (walker, { name, from, to }) => {
+  if (walker.defines(name)) return null;
+  const written = matchAt(DATE_REGISTER, walker.text, to);
+  if (!written || walker.defines(written[1])) return null;
+  const value = dateRegister(written[1], new Date());
+  const end = skipBlanks(walker.text, to + written[0].length);
+  return walker.glyph(from, end, String(value), true);
+};
+
 /** `\tabcolsep=4pt`, `\parindent0pt`: a register set where it stands prints nothing. */
 const assignment: Rule = (walker, { name, from, to }) => {
   if (!/^[a-zA-Z@]+$/.test(name) || walker.defines(name)) return null;
@@ -186,6 +204,7 @@ const RULES = new RuleBook([
   [symbol, [...ACCENT_NAMES, "today", ...TEXT_SYMBOLS.keys()]],
   [string, ["string"]],
   [character, ["char"]],
+  [register, ["the", "number"]],
   [layoutCommand, LAYOUT_COMMANDS],
   [conditional, CONDITIONAL_COMMANDS],
   [declaration, DECLARATIONS.keys()],

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { mergeDefinitions, readDefinitions } from "../readers/definitions";
 import { applyChanges, type Change } from "../scan/changes";
 import { acronymText } from "./acronyms";
@@ -179,6 +179,19 @@ b\end{document}`,
       "\\x{}abc de.f",
     ],
   ])("%s", (text, expected) => expect(shown(text)).toBe(expected));
+});
+
+it("prints today's date from TeX's registers, and the month's case of an \\ifcase on it", () => {
+  vi.useFakeTimers({ now: new Date(2026, 2, 5), toFake: ["Date"] });
+  try {
+    const months = ["Jan", "Feb", "Mar", "Apr"].map((month) => tex`\or ${month}`).join("");
+    const text = tex`On \the\day\ \ifcase\month${months}\else Later\fi\ \number\year.`;
+    expect(shown(text)).toBe("On 5 Mar 2026.");
+    // A document's own \day is its macro, not the date.
+    expect(shown(tex`\def\day{D}\the\day`)).toBe("<command>D");
+  } finally {
+    vi.useRealTimers();
+  }
 });
 
 it("reads formulas, footnotes and citations, also through macros", () => {
