@@ -475,6 +475,37 @@ test("a table whose cells end in a control space opens as a grid in the blocks a
   expect(orvu.pageErrors()).toEqual([]);
 });
 
+test("a table's cells and caption print the \\let and \\def made before them, and unbraced arguments, as TeX does", async ({
+  start,
+}) => {
+  const table = [
+    "\\begin{table}",
+    "\\centering\\def\\R{\\rule[-1ex]{0pt}{3ex}}\\let \\i\\itshape",
+    "\\begin{tabular}{ll}",
+    "\\i or\\R & \\p ab \\\\",
+    "\\i 10pt & \\g word rest \\\\",
+    "\\end{tabular}",
+    "\\caption{\\i Options}",
+    "\\end{table}",
+  ].join("\n");
+  const preamble = "\\def\\p#1#2{(#1/#2)}\n\\def\\g#1 {[#1]}\n";
+  const orvu = await start({ project: { "main.tex": paper(table, preamble) } });
+  for (const mode of ["blocks", "visual"]) {
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.waitForText("10pt", ".cm-table-grid");
+    expect(await orvu.text(cell(0, 0))).toBe("or");
+    expect(await orvu.text(cell(1, 0))).toBe("10pt");
+    expect(await orvu.count(`${cell(1, 0)} .cm-table-italic`)).toBe(1);
+    expect(await orvu.text(cell(0, 1))).toBe("(a/b)");
+    expect(await orvu.text(cell(1, 1))).toBe("[word]rest");
+    // Blocks mode draws the caption apart from the text, and Visual mode in it.
+    const caption = mode === "blocks" ? ".cm-block-caption" : ".cm-content";
+    await orvu.waitForText("Options", caption);
+    expect(await orvu.text(caption)).not.toContain("ı");
+  }
+  expect(orvu.pageErrors()).toEqual([]);
+});
+
 test("a table the grid can't edit shows the rows it read as cells and the rest as its text", async ({
   start,
   desktop,

@@ -10,11 +10,14 @@ export function withoutNotes(latex: string): string {
   return applyChanges(latex, notes);
 }
 
-/** A title, a list of authors or a date as one line of plain text. */
-export function titleLineText(latex: string): string {
+/**
+ * A title, a list of authors or a date as one line of plain text; `expand` gives the text that the
+ * document's macros in it print.
+ */
+export function titleLineText(latex: string, expand = (code: string) => code): string {
   const code = withoutNotes(stripComments(latex));
   const listed = code.replace(/\\\\(?:\[[^[\]]*\])?|\\and(?![a-zA-Z])/g, ", ");
-  return plainText(composeAccents(listed))
+  return plainText(composeAccents(expand(listed)))
     .replace(/(?: ?,)+/g, ",")
     .replace(/^, ?|,$/g, "");
 }

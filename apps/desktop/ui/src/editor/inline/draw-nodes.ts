@@ -2,6 +2,7 @@
 import type { EditorState } from "@codemirror/state";
 import { element } from "@/kit/element";
 import { drawMath } from "@/kit/math/draw-math";
+import type { Meanings } from "@/latex/readers/definitions";
 import type { NodeOf, RenderNode, WrapStyle } from "@/latex/visual/items";
 import { renderFragment } from "@/latex/visual/walk";
 import { projectData } from "../context";
@@ -104,8 +105,12 @@ export function drawNodes(
   return nodes.map((node) => drawNode(state, node, look));
 }
 
-/** A short text such as a caption, with its styles, formulas, chips and macro values. */
-export function drawLatex(state: EditorState, latex: string): Node[] {
-  const nodes = renderFragment(latex, state.facet(projectData).definitions);
+/**
+ * A short text such as a caption, with its styles, formulas, chips and macro values, where the
+ * project's definitions hold or `place` says what names mean.
+ */
+export function drawLatex(state: EditorState, latex: string, place?: Meanings): Node[] {
+  const definitions = place ? place.definitions : state.facet(projectData).definitions;
+  const nodes = renderFragment(latex, definitions, 0, place?.aliases ?? null);
   return drawNodes(state, nodes, CAPTION_LOOK);
 }

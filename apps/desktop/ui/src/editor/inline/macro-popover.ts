@@ -6,6 +6,7 @@ import { EditorSelection, Prec, type EditorState, type Extension } from "@codemi
 import { EditorView, keymap, type TooltipView } from "@codemirror/view";
 import { element } from "@/kit/element";
 import type { Definition } from "@/latex/readers/definitions";
+import { macroArguments } from "@/latex/scan/macro-use";
 import { Scanner } from "@/latex/scan/scanner";
 import { macroBody } from "@/latex/visual/note-edits";
 import { setMacroValue } from "../blocks/definitions";
@@ -47,12 +48,10 @@ export const closeMacroPopover = macroPopoverState.close;
 
 /** The arguments that the macro at `from` was given, as written. */
 function argumentsOf(text: string, from: number, definition: Definition): string[] {
-  const { arity, optional } = definition;
-  const shape =
-    (optional === undefined ? "" : "o") + "t".repeat(arity - Number(optional !== undefined));
+  const { optional } = definition;
   const scanner = new Scanner(text);
   const name = scanner.nextControlSequence(from);
-  const read = name && scanner.arguments(name.to, shape);
+  const read = name && macroArguments(scanner, name.to, definition);
   if (!read) return [];
   const given = [...read.options.map((option) => option?.text ?? optional ?? ""), ...read.args];
   return given.map((argument) => (typeof argument === "string" ? argument : argument.text));

@@ -113,6 +113,21 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     expect(view.contentDOM.querySelector(".cm-chip-ref")).not.toBeNull();
   });
 
+  it("hides the cases of an \\ifcase that its value leaves out, over several lines too", async () => {
+    const errors = vi.spyOn(console, "error");
+    const cases = ["Now \\ifcase\\mode\\or", "  One\\or Two\\or", "  Three\\fi\\ end.", ""];
+    const text = paperOf(cases).replace("\\begin", "\\newcommand\\mode{3}\n\\begin");
+    const { view, put } = await open(mode, text);
+    put(0);
+    // Blocks mode shows every case, with its markup as marks; Visual mode the one in use.
+    await expect
+      .poll(() => shown(view))
+      .toMatch(mode === "visual" ? /Now\s*Three end\./ : /One.*Two.*Three/);
+    if (mode === "visual") expect(shown(view)).not.toMatch(/One|Two/);
+    expect(errors).not.toHaveBeenCalled();
+    expect(view.state.doc.toString()).toBe(text);
+  });
+
   it("draws after typing and moving what it draws of the same text afresh", async () => {
     const lines = [
       "\\section{Tides}\\label{sec:tides}",

@@ -236,8 +236,16 @@ class Drawing {
 
   private hide(from: number, to: number): void {
     if (from >= to) return;
-    this.decorations.push(HIDDEN.range(from, to));
-    if (this.mode === "visual") this.atomic.push(HIDDEN.range(from, to));
+    // A view's layer may not hide a line break: what is hidden goes line by line, the breaks stay.
+    const { doc } = this.view.state;
+    for (let at = from, line = doc.lineAt(from); at < to; line = doc.lineAt(at)) {
+      const end = Math.min(to, line.to);
+      if (end > at) {
+        this.decorations.push(HIDDEN.range(at, end));
+        if (this.mode === "visual") this.atomic.push(HIDDEN.range(at, end));
+      }
+      at = line.to + 1;
+    }
   }
 
   private mark(from: number, to: number, className: string, style?: string): void {

@@ -2,9 +2,11 @@ import { composeAccents } from "../scan/accents";
 import { nameSet } from "../scan/characters";
 import { stripComments } from "../scan/comments";
 import { formatCounter, isCounterStyle } from "../scan/counters";
-import { applyArguments, shapeOf, type Macro, type Macros } from "../scan/expansion";
+import { applyArguments, type Macro, type Macros } from "../scan/expansion";
+import { macroArguments } from "../scan/macro-use";
 import { plainText } from "../scan/plain-text";
 import { Scanner, type ControlSequence } from "../scan/scanner";
+import { printedBody } from "../visual/macro-body";
 import { CITATION_COMMANDS, REFERENCE_COMMANDS } from "../syntax/vocabulary";
 import type { Counters } from "./counters";
 import names from "./names.json";
@@ -34,7 +36,7 @@ export interface Replacement {
 
 /** The body of `macro`, filled with the arguments that follow `position`. */
 export function useMacro(scanner: Scanner, position: number, macro: Macro): Replacement | null {
-  const read = scanner.arguments(position, shapeOf(macro));
+  const read = macroArguments(scanner, position, macro);
   if (!read) return null;
   const args = read.args.map((argument) => argument.code);
   return {
@@ -67,10 +69,15 @@ export class Expander {
     );
   }
 
+  /** The text with its macros expanded, commands and braces kept. */
+  latex(text: string): string {
+    this.textAllowance = TEXT_ALLOWANCE;
+    return this.expand(text, 0);
+  }
+
   /** The text expanded, without commands and braces. */
   title(text: string): string {
-    this.textAllowance = TEXT_ALLOWANCE;
-    return plainText(composeAccents(this.expand(text, 0)));
+    return plainText(composeAccents(this.latex(text)));
   }
 
   /** As `title`, for use after the reading: each call has an allowance of its own. */
@@ -123,7 +130,8 @@ export class Expander {
       return text === undefined ? null : { text, to };
     }
     if (this.textAllowance <= 0 || this.documentAllowance <= 0) return null;
-    const replacement = useMacro(scanner, to, macro);
+    // A title reads what the macro prints: its spacing and font commands print no text.
+    const replacement = useMacro(scanner, to, { ...macro, body: printedBody(macro.body) });
     const cost = macro.body.length + (replacement?.text.length ?? 0);
     this.textAllowance -= cost;
     this.documentAllowance -= cost;

@@ -1,6 +1,6 @@
 import { nameSet } from "../scan/characters";
 import { opensCondition } from "../scan/conditionals";
-import { definesMacro, readDefinitionAt, type DefinitionSite } from "../scan/definitions";
+import { definesReadableMacro, readDefinitionAt, type DefinitionSite } from "../scan/definitions";
 import { findBeginDocument } from "../scan/document";
 import { lineNumbers } from "../scan/lines";
 import { extensionOf, folderOf, normalize, relativePath } from "../scan/paths";
@@ -116,11 +116,12 @@ class Interpreter {
   private define(site: DefinitionSite): number {
     const { conditions, expander } = this.reading;
     const yields = site.command === "providecommand" && expander.macro(site.name) !== undefined;
-    if (conditions.active && definesMacro(site) && !yields) {
+    if (conditions.active && definesReadableMacro(site) && !yields) {
       expander.macros.set(site.name, {
         body: site.bodies[0].code,
         arity: site.arity,
         optional: site.optional ?? undefined,
+        ...(site.delimited && site.delimiters && { delimiters: site.delimiters }),
       });
     }
     return site.to;

@@ -1,5 +1,6 @@
 import { compileTex } from "@test/tex";
 import { expect, it } from "vitest";
+import { mergeDefinitions, readDefinitions } from "../readers/definitions";
 import { plainText } from "../scan/plain-text";
 import { findCommand, findCommands } from "../scan/scanner";
 import { computeDocument, computeFile } from "./model";
@@ -145,6 +146,15 @@ it.each([
   expect(JSON.stringify(computeFile("a.tex", text).contents).length).toBeLessThan(10_000_000);
 });
 
+it("titles headings with what a macro prints, without its spacing and font commands", () => {
+  const text = tex`\newcommand\sbc{\textsc{Teub}\kern-.15em\hbox to 2pt{ner}\hspace{1pt}\TeX}
+\section{About \sbc}\section{\sbc\ in use}`;
+  expect(lines(computeFile("a.tex", text).contents)).toEqual([
+    "1 About TeubnerTeX",
+    "2 TeubnerTeX in use",
+  ]);
+});
+
 it("reads macros that call themselves once per use, where TeX would never end", () => {
   const text = tex`\def\y{\section{Y}{\y\y}\y}\def\x{\section{X}\z}\def\z{\section{Z}\x}\y\x`;
   expect(lines(computeFile("a.tex", text).contents)).toEqual(["1 Y", "2 X", "3 Z"]);
@@ -176,4 +186,21 @@ it("numbers displayed formulas as TeX does, labelled or not", async () => {
     .map(({ number }) => number);
   expect(numbers).toEqual(["e1", "e2", "e3", "e4"].map((label) => printed.get(label)));
   expect(marks.get("more.tex")?.map(({ line, kind }) => `${line} ${kind}`)).toEqual(["1 equation"]);
+});
+
+it("titles headings with macros whose arguments stand without braces, as TeX does", async () => {
+  const main = tex`\documentclass{article}
+\def\p#1#2{(#1/#2)}\def\x{X}\def\g#1 {[#1]}
+\begin{document}\tableofcontents
+\section{\p ab}\section{\p a b}\section{\p{a}b}\section{\p\x y}\section{\g word rest}
+\end{document}`;
+  const files = { "main.tex": main };
+  const { outputs, errors } = await compileTex(files, { resolve: true });
+  expect(errors).toEqual([]);
+  const expected = listedByTex(outputs["main.toc"]);
+  expect(lines(modelOf(files).contents)).toEqual(expected);
+  // Read with the project's definitions too, as the editor reads it.
+  const definitions = mergeDefinitions([readDefinitions({ path: "main.tex", text: main })]);
+  const withProject = computeDocument({ root: "main.tex", read: () => main, definitions });
+  expect(lines(withProject.contents)).toEqual(expected);
 });

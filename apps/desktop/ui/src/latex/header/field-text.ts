@@ -17,16 +17,17 @@ export interface FieldText {
 const ESCAPE = /\\text(?:backslash|asciitilde|asciicircum)\{\}|\\[&%$#_{}]/g;
 const UNESCAPED = new Map([..."\\~^&%$#_{}"].map((special) => [escapeText(special), special]));
 
-export function readField(latex: string): FieldText {
+/** What a field shows; `expand` gives the text that the document's macros in it print. */
+export function readField(latex: string, expand?: (code: string) => string): FieldText {
   const value = collapseSpace(latex);
   if (/[\\{}$^_~#&%]/.test(value.replace(ESCAPE, ""))) {
-    return { text: titleLineText(latex), plain: false };
+    return { text: titleLineText(latex, expand), plain: false };
   }
   return { text: value.replace(ESCAPE, (escape) => UNESCAPED.get(escape) ?? ""), plain: true };
 }
 
-export function readNames(names: readonly string[]): FieldText {
-  const fields = names.map(readField);
+export function readNames(names: readonly string[], expand?: (code: string) => string): FieldText {
+  const fields = names.map((name) => readField(name, expand));
   const texts = fields.map((field) => field.text).filter(Boolean);
   return { text: texts.join(", "), plain: fields.every((field) => field.plain) };
 }

@@ -68,6 +68,23 @@ describe("a hand-written document", () => {
     expect(header).toMatchObject({ title, editable: { title: true } });
   });
 
+  it("shows what the document's macros print, with arguments in braces or without", () => {
+    const text = tex`\def\p#1#2{(#1/#2)}\newcommand{\pkg}[1]{\textsf{#1}}\def\g#1 {[#1]}
+\title{The \pkg{tide} tables \p ab \g word rest\thanks{\p xy}}\author{Ann \p cd\\ Lab \and Bo}`;
+    expect(provider.read(text + BEGIN)).toMatchObject({
+      title: "The tide tables (a/b) [word]rest",
+      authors: "Ann (c/d), Lab, Bo",
+      editable: { title: false, authors: false },
+    });
+  });
+
+  it("shows what a logo macro prints, without the spacing and font commands in it", () => {
+    const logo = tex`\DeclareRobustCommand{\sbc}{\textsc{Teub}\kern-.15em\hbox to 2pt{ner}\hspace*{1pt}%
+\fontsize{9}{11}\selectfont\TeX}`;
+    const text = tex`${logo}\title{The \sbc{} package}\author{Ann\thanks{Lab, \sbc}}` + BEGIN;
+    expect(provider.read(text)).toMatchObject({ title: "The TeubnerTeX package", authors: "Ann" });
+  });
+
   it("follows macros and edits them where they are defined", () => {
     const text = tex`\def\a{\b}\def\b{Ann}\title{\mytitle}\hypersetup{pdfauthor={\a}}` + BEGIN;
     const source = { macro: "mytitle", path: "macros.tex", line: 2 };

@@ -8,6 +8,8 @@ import {
   readDefinitions,
   replaceDefinitionBody,
 } from "../readers/definitions";
+import { Counters } from "../document/counters";
+import { Expander } from "../document/expander";
 import { expandMacros } from "../scan/expansion";
 import { splitList } from "../scan/lists";
 import { layoutChips } from "./chips";
@@ -72,20 +74,33 @@ function headerOf({ title, authors, date, abstract }: Fields, chips: string[]): 
   };
 }
 
-function commandFields(commands: TitleCommands, today: string): Fields {
+type Expand = (code: string) => string;
+
+function commandFields(commands: TitleCommands, today: string, expand: Expand): Fields {
   const date = commands.value("date");
   return {
-    title: readField(commands.value("title") ?? ""),
-    authors: readNames(splitList(commands.value("authors") ?? "", AND)),
-    date: readField(isToday(date) ? today : (date ?? "")),
+    title: readField(commands.value("title") ?? "", expand),
+    authors: readNames(splitList(commands.value("authors") ?? "", AND), expand),
+    date: readField(isToday(date) ? today : (date ?? ""), expand),
   };
 }
 
-function macroField(body: string, definitions: Definitions, today: string): FieldText {
+function macroField(
+  body: string,
+  definitions: Definitions,
+  today: string,
+  expand: Expand,
+): FieldText {
   const field = readField(body);
   if (field.plain) return field;
   const expanded = expandMacros(body, definitions);
-  return { text: isToday(expanded) ? today : readField(expanded).text, plain: false };
+  return { text: isToday(expanded) ? today : readField(expanded, expand).text, plain: false };
+}
+
+/** What the document's macros print where they stand in a field, arguments and all. */
+function expansion(definitions: Definitions): Expand {
+  const expander = new Expander(new Counters(), definitions);
+  return (code) => expander.latex(code);
 }
 
 function writeCommand(commands: TitleCommands, field: TitleField, value: string, today: string) {
@@ -115,12 +130,13 @@ export class HeaderProvider {
     if (record) return headerOf(readPresetFields(new Survey(text).meta(), today), chips);
 
     const definitions = this.definitionsWith(text);
-    const fields = commandFields(commands, today);
+    const expand = expansion(definitions);
+    const fields = commandFields(commands, today, expand);
     const sources: Header["sources"] = {};
     for (const field of TITLE_FIELDS) {
       const macro = commands.macroOf(field, definitions);
       if (!macro) continue;
-      fields[field] = macroField(macro.body, definitions, today);
+      fields[field] = macroField(macro.body, definitions, today, expand);
       sources[field] = { macro: macro.name, path: macro.path, line: macro.line };
     }
     const header = headerOf(fields, chips);

@@ -9,7 +9,7 @@ import type { Macro } from "../scan/expansion";
 import { lineNumbers } from "../scan/lines";
 import { codeScanner } from "../scan/scanner";
 import { mathBody } from "../visual/macro-body";
-import { groupedSites } from "./definition-scopes";
+import { groupedSites, siteScopes } from "./definition-scopes";
 
 /** A macro and the place where it is defined. */
 export interface Definition extends Macro {
@@ -34,6 +34,20 @@ export interface DefinitionEntry extends Definition {
 /** The definitions in effect, by name. */
 export type Definitions = ReadonlyMap<string, Definition>;
 
+/** The commands that names stand for after a `\let`, by those names. */
+export type Aliases = ReadonlyMap<string, string>;
+
+/** The commands that print nothing and take no arguments, which a `\let` may copy. */
+export const EMPTY_COMMANDS: ReadonlySet<string> = new Set(["relax", "empty", "@empty"]);
+
+/** What names mean at a place of a text. */
+export interface Meanings {
+  /** The macros in effect there. */
+  definitions: Definitions | null;
+  /** The names that a `\let` gave commands other than those macros. */
+  aliases: Aliases | null;
+}
+
 /** The macro that `site` defines, as read in the file `path`, where it stands on `line`. */
 export function definitionOf(site: DefinitionSite, path: string, line: number): Definition {
   const { name, arity, optional, delimited, delimiters, bodies } = site;
@@ -55,6 +69,49 @@ export function letTarget(site: DefinitionSite, text: string): string | null {
   return /^\s*=?\s*\\([a-zA-Z@]+)$/.exec(value)?.[1] ?? null;
 }
 
+/** `aliases` with `name` standing for `target`, or for nothing when that is null. */
+function withAlias(aliases: Aliases | null, name: string, target: string | null): Aliases | null {
+  if (target === null && !aliases?.has(name)) return aliases;
+  const changed = new Map(aliases ?? []);
+  if (target === null) changed.delete(name);
+  else changed.set(name, target);
+  return changed.size > 0 ? changed : null;
+}
+
+/** `meanings` with `definition` in effect, and its name no longer what a `\let` made it. */
+export function withDefinition(meanings: Meanings, definition: Definition): Meanings {
+  return {
+    definitions: new Map(meanings.definitions ?? []).set(definition.name, definition),
+    aliases: withAlias(meanings.aliases, definition.name, null),
+  };
+}
+
+/**
+ * The meanings once TeX has read the definition `site` of `text`, where `before` held. A `\let`
+ * takes effect where it stands, and so does a macro defined in a group (`local`); one defined
+ * outside any group is in the index of the files already, and only ends what a `\let` made its
+ * name. `lineAt` gives the line of a position of the file `path`.
+ */
+export function meaningsAfter(
+  before: Meanings,
+  site: DefinitionSite,
+  text: string,
+  local: boolean,
+  place: { path: string; lineAt: (position: number) => number },
+): Meanings {
+  if (site.kind === "let") {
+    const other = letTarget(site, text);
+    const target = other === null ? undefined : before.definitions?.get(other);
+    if (target) return withDefinition(before, { ...target, name: site.name });
+    // Through earlier `\let`s, to the command that the name stands for in the end.
+    const command = other === null ? null : (before.aliases?.get(other) ?? other);
+    return { ...before, aliases: withAlias(before.aliases, site.name, command) };
+  }
+  if (local && definesReadableMacro(site))
+    return withDefinition(before, definitionOf(site, place.path, place.lineAt(site.from)));
+  return { ...before, aliases: withAlias(before.aliases, site.name, null) };
+}
+
 /** The macro definitions of one file, in order, and the `\let`s that may copy one. */
 export function readDefinitions({ path, text }: { path: string; text: string }): DefinitionEntry[] {
   const lineAt = lineNumbers(text);
@@ -70,6 +127,49 @@ export function readDefinitions({ path, text }: { path: string; text: string }):
     const line = lineAt(site.from);
     return { name: site.name, body: "", arity: 0, path, offset: site.from, line, ...place, alias };
   });
+}
+
+/** The definitions of a text outside one another's bodies, with where each stops holding. */
+interface ScopedSites {
+  text: string;
+  sites: DefinitionSite[];
+  /** Where the group of each closes, or null for one that holds beyond it. */
+  ends: (number | null)[];
+}
+
+/** Those that `meaningsAt` read last: the tables of one text ask for their places one by one. */
+let lastScoped: ScopedSites | null = null;
+
+function scopedSites(text: string): ScopedSites {
+  if (lastScoped?.text === text) return lastScoped;
+  const scanner = codeScanner(text);
+  const sites = findDefinitions(scanner);
+  lastScoped = { text, sites, ends: siteScopes(scanner, sites) };
+  return lastScoped;
+}
+
+/**
+ * What names mean at `position` of the file `path`, whose text is `text`, where `index` gives the
+ * definitions of the files: a definition made in a group around the place holds there, and a
+ * `\let` from where it stands, as TeX reads them. Answers the index itself, without aliases, where
+ * nothing before the place changes it.
+ */
+export function meaningsAt(
+  text: string,
+  position: number,
+  index: Definitions,
+  path = "",
+): Meanings {
+  const { sites, ends } = scopedSites(text);
+  let meanings: Meanings = { definitions: index, aliases: null };
+  let lineAt: ((position: number) => number) | null = null;
+  const place = { path, lineAt: (at: number) => (lineAt ??= lineNumbers(text))(at) };
+  for (let at = 0; at < sites.length && sites[at].to <= position; at++) {
+    const end = ends[at];
+    if (end !== null && end <= position) continue;
+    meanings = meaningsAfter(meanings, sites[at], text, end !== null, place);
+  }
+  return meanings;
 }
 
 /**

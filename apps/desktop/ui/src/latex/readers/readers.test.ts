@@ -73,6 +73,7 @@ it.each([
   // A group's own definition holds only there: outside it, the one outside any holds.
   [tex`\def\x{out} a {\def\x{in}}`, "out"],
   [tex`\def\x{out}\makebox[2cm]{\def\x{box}}\begin{quote}\def\x{quote}\end{quote}`, "out"],
+  [tex`\begingroup\def\x{in}\endgroup\def\x{out} a {\def\x{later in}}`, "out"],
   // Where nothing else defines the name, the group's definition stands for it.
   [tex`\mbox{\def\x{in}}`, "in"],
   [tex`a {\def\x{in}}\providecommand{\x}{provided}`, "provided"],

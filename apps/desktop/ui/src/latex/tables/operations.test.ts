@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { meaningsAt, mergeDefinitions, readDefinitions } from "../readers/definitions";
 import { escapeText, normaliseCellText } from "./cell-text";
 import { parseClipboard, parseHtmlTable } from "./clipboard";
 import {
@@ -20,8 +21,10 @@ import {
   splitCell,
 } from "./operations";
 import { THIN } from "../visual/numbers";
-import { cellColour, cellPieces } from "./pieces";
+import { cellColour, cellMeanings, cellPieces } from "./pieces";
 import { neededPackages, readTable, writeTable, type Table } from "./table";
+
+const tex = String.raw;
 
 function read(text: string): Table {
   const table = readTable(text);
@@ -364,7 +367,14 @@ describe("cell display", () => {
     ],
     ["\\url{http://sea.org/~ada}", [{ text: "http://sea.org/~ada", mono: true, muted: false }]],
     ["\\href{http://sea.org}{Sea}", [{ text: "Sea", mono: false, muted: false }]],
-    ["\\mail x", [{ text: "\\mail ", muted: true }, { text: "x" }]],
+    // Or a letter, as TeX takes it too.
+    [
+      "\\mail x!",
+      [
+        { text: "x", mono: true },
+        { text: "!", mono: false },
+      ],
+    ],
     // A macro takes a control sequence without braces as its argument, as TeX does.
     [
       "\\comando\\G\\comando'\\ARG{letter}",
@@ -375,6 +385,17 @@ describe("cell display", () => {
       ],
     ],
     ["\\char'173\\char\"7D \\char`\\% \\string\\x\\string~", [{ text: "{}% \\x~", muted: false }]],
+    // A logo's spacing and font commands print no text, in a macro's body or in the cell.
+    [
+      "The \\sbc{} \\kern2pt x \\hskip 3pt y \\LaTeXe",
+      [
+        { text: "The ", smallcaps: false },
+        { text: "Teub", smallcaps: true },
+        { text: "nerTeX x y LaTeX2ε", smallcaps: false, muted: false },
+      ],
+    ],
+    // Boxes that overlap their neighbours or hide their height print what they hold.
+    ["to \\llap{http://a.org/}\\rlap{b}\\smash{c}", [{ text: "to http://a.org/bc", muted: false }]],
     // Accents and letters as TeX prints them; the blank after `\}` is printed, after `\ss` not.
     [
       String.raw`M\"uller \c{c}a \ss e \~{} 5\} x`,
@@ -384,8 +405,77 @@ describe("cell display", () => {
     const mail = "\\href{mailto:#1}{\\texttt{#1}}";
     const comando = "\\expandafter\\texttt\\expandafter{\\string#1}";
     const ARG = "\\texttt{\\char123}#1\\texttt{\\char125}";
-    const macros = (name: string) => ({ empty: "", lang: "1", mail, comando, ARG })[name];
+    const sbc =
+      "\\textsc{Teub}\\kern-.15em\\hbox to 2pt{ner}\\hspace*{1pt}\\fontsize{9}{11}\\selectfont\\TeX";
+    const bodies: Record<string, string> = { empty: "", lang: "1", mail, comando, ARG, sbc };
+    const macros = (name: string) =>
+      name in bodies
+        ? { body: bodies[name], arity: bodies[name].includes("#1") ? 1 : 0 }
+        : undefined;
     expect(cellPieces(content, macros)).toMatchObject(pieces);
+  });
+
+  // A table's cells read the macros as TeX does where the table stands: a `\let` or `\def` in
+  // the float around it holds there, and no longer after the float.
+  it("reads a cell with the definitions made before its table", () => {
+    const text = tex`\documentclass{article}\let\o\bfseries\begin{document}
+\begin{table}\centering\def\R{\rule[-1ex]{0pt}{3ex}}\let \i\itshape
+\begin{tabular}{l}
+CELL
+\end{tabular}
+\end{table}
+\begin{tabular}{l}
+CELL
+\end{tabular}
+\end{document}`;
+    const index = mergeDefinitions([readDefinitions({ path: "", text })]);
+    const [inside, after] = [...text.matchAll(/\\begin\{tabular\}/g)].map(({ index: at }) =>
+      cellMeanings(meaningsAt(text, at, index), {}),
+    );
+    const cell = tex`\i or\R \o{} x`;
+    expect(cellPieces(cell, inside)).toMatchObject([
+      { kind: "text", text: "or", italic: true, bold: false },
+      { kind: "text", text: " x", italic: true, bold: true },
+    ]);
+    expect(cellPieces(cell, after)).toMatchObject([
+      { kind: "text", text: "ıor", italic: false, bold: false },
+      { kind: "text", text: " x", italic: false, bold: true },
+    ]);
+  });
+
+  // What a use of a macro of the document takes as its arguments, as TeX reads them.
+  it.each([
+    [
+      tex`\g word rest`,
+      [
+        { text: "word", italic: true },
+        { text: "rest", italic: false },
+      ],
+    ],
+    [
+      tex`\g{a b} c`,
+      [
+        { text: "a b", italic: true },
+        { text: "c", italic: false },
+      ],
+    ],
+    [tex`\p ab \p a b \p{a}b \p\x y`, [{ text: "(a/b) (a/b) (a/b) (X/y)", muted: false }]],
+    [tex`\op ab \op[x]{y}`, [{ text: "o-ab x-y" }]],
+    // A parameter text other than blanks, and a math shift as an argument, show as written.
+    [
+      tex`\q y. z`,
+      [
+        { text: tex`\q `, muted: true },
+        { text: "y. z", muted: false },
+      ],
+    ],
+    [tex`\p a$x$`, [{ text: tex`\p `, muted: true }, { text: "a" }, { kind: "math" }]],
+  ])("reads the arguments of %j", (content, pieces) => {
+    const text = tex`\def\g#1 {\textit{#1}}\def\q#1.{x}\def\p#1#2{(#1/#2)}\def\x{X}
+\newcommand{\op}[2][o]{#1-#2}`;
+    const definitions = mergeDefinitions([readDefinitions({ path: "", text })]);
+    const lookup = cellMeanings({ definitions, aliases: null }, {});
+    expect(cellPieces(content, lookup)).toMatchObject(pieces);
   });
 
   it.each([

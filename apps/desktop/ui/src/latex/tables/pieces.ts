@@ -7,10 +7,13 @@ import {
   type Condition,
 } from "../scan/conditionals";
 import { CHAR_CODE, commandNameEnd, matchAt, printedCharacter } from "../scan/characters";
-import { substitute } from "../scan/expansion";
-import { printedLetterAt } from "../scan/accents";
+import { EMPTY_COMMANDS, type Meanings } from "../readers/definitions";
+import { applyArguments, type Macro } from "../scan/expansion";
+import { macroArguments } from "../scan/macro-use";
+import { printedLetterAt, TEXT_SYMBOLS } from "../scan/accents";
 import type { Range } from "../scan/ranges";
 import { Scanner } from "../scan/scanner";
+import { LENGTH } from "../visual/macro-body";
 import { formatUnits, type UnitOptions } from "../visual/units";
 import { BETWEEN_ROWS } from "./table";
 
@@ -29,8 +32,36 @@ export type CellPiece =
   | { kind: "placeholder"; name: string }
   | { kind: "rule"; width: number };
 
-/** The body of a project macro, `#1` … standing for its arguments; undefined when there is none. */
-export type MacroLookup = (name: string) => string | undefined;
+/** What a name means in a cell: a macro of the project, or the command that a `\let` made it. */
+export type CellMeaning = Macro | { command: string };
+
+/** What a control word means in a cell; undefined for a command that the project doesn't define. */
+export type MacroLookup = (name: string) => CellMeaning | undefined;
+
+/** The highest parameter of a body, for a macro that the math typesetter's list alone gives. */
+function highestParameter(body: string): number {
+  let arity = 0;
+  for (const [, digit] of body.matchAll(/(?<!#)#([1-9])/g)) arity = Math.max(arity, Number(digit));
+  return arity;
+}
+
+/**
+ * What names mean in the cells of a table where `meanings` hold: the names a `\let` gave, the
+ * macros in effect, then those that only the math typesetter's list has.
+ */
+export function cellMeanings(
+  { definitions, aliases }: Meanings,
+  math: Readonly<Record<string, string>>,
+): MacroLookup {
+  return (name) => {
+    const command = aliases?.get(name);
+    if (command !== undefined) return { command };
+    const macro = definitions?.get(name);
+    if (macro) return macro;
+    const body = math[`\\${name}`];
+    return body === undefined ? undefined : { body, arity: highestParameter(body) };
+  };
+}
 
 const PLAIN: Style = {
   bold: false,
@@ -95,6 +126,9 @@ const STYLED: Record<string, Partial<Style> | null> = {
   text: null,
   mbox: null,
   hbox: null,
+  llap: null,
+  rlap: null,
+  smash: null,
 };
 const SWITCHED: Record<string, Partial<Style> | null> = {
   bfseries: { bold: true },
@@ -113,7 +147,13 @@ const SWITCHED: Record<string, Partial<Style> | null> = {
   rmfamily: null,
   sffamily: null,
 };
+/** TeX's own commands that space or move by the length after them, and print no text. */
+const SPACING = new Set(["kern", "mkern", "hskip", "vskip", "mskip", "raise", "lower"]);
+const SPACED = new RegExp(String.raw`\s*${LENGTH} ?`, "y");
+/** The width that `\hbox` may be given before its content. */
+const BOX_SIZE = new RegExp(String.raw`to\s*${LENGTH}\s*`, "y");
 const SKIPPED: Record<string, string> = {
+  fontsize: "mm",
   cellcolor: "om",
   rowcolor: "om",
   vspace: "m",
@@ -168,6 +208,7 @@ class Reader {
   readonly pieces: CellPiece[] = [];
   expansions = 0;
   #conditions?: Map<number, Condition>;
+  #scanner?: Scanner;
 
   constructor(
     readonly text: string,
@@ -212,31 +253,6 @@ class Reader {
       at = end;
     }
     return [found, at, last];
-  }
-
-  /**
-   * The `count` arguments of a macro of the document at `at`, each a group or, as TeX takes it, a
-   * control sequence or a character other than a letter without braces; null when one is missing.
-   */
-  macroArgs(at: number, count: number, to: number): [string[], number] | null {
-    const found: string[] = [];
-    while (found.length < count) {
-      while (at < to && /\s/.test(this.text[at])) at++;
-      const end =
-        this.text[at] === "{"
-          ? this.close(at)
-          : this.text[at] === "\\"
-            ? commandNameEnd(this.text, at)
-            : at < to && !/[a-zA-Z%}]/.test(this.text[at])
-              ? at + 1
-              : -1;
-      if (end < 0 || end > to) return null;
-      found.push(
-        this.text[at] === "{" ? this.text.slice(at + 1, end - 1) : this.text.slice(at, end),
-      );
-      at = end;
-    }
-    return [found, at];
   }
 
   text_(text: string, style: Style, muted = false): void {
@@ -317,9 +333,13 @@ class Reader {
     return at;
   }
 
+  get scanner(): Scanner {
+    return (this.#scanner ??= new Scanner(this.text));
+  }
+
   /** The condition whose `\if…` stands at `at`, when its `\fi` comes before `to`. */
   condition(at: number, to: number): Condition | null {
-    this.#conditions ??= matchConditions(new Scanner(this.text));
+    this.#conditions ??= matchConditions(this.scanner);
     const condition = this.#conditions.get(at);
     return condition && condition.fi.to <= to ? condition : null;
   }
@@ -339,7 +359,8 @@ class Reader {
     const { separators, fi } = condition;
     if (!found || test.lastIndex > (separators[0] ?? fi).from) return null;
     const start = test.lastIndex;
-    const value = readInteger(this.macros(found[1]) ?? "");
+    const meaning = this.macros(found[1]);
+    const value = readInteger(meaning && "body" in meaning ? meaning.body : "");
     let chosen: Range | null | undefined;
     if (value !== null && name === "ifcase") chosen = chosenBranch(condition, start, value);
     else if (value !== null) {
@@ -378,15 +399,20 @@ class Reader {
     };
     // A backslash that ends the text escapes nothing: it shows as it stands.
     if (!match) return muted(to);
-    const letter = printedLetterAt(this.text, at);
+    const written = match[1].replace(/\*$/, "");
+    const isWord = /^[a-zA-Z@]/.test(written);
+    const meaning = isWord ? this.macros(written) : undefined;
+    // A name that a `\let` made for a command is read as that command.
+    const name = meaning && "command" in meaning ? meaning.command : written;
+    const macro = meaning && "body" in meaning ? meaning : undefined;
+    const letter = name === written ? printedLetterAt(this.text, at) : null;
     if (letter && letter.to <= to) {
       this.text_(letter.text, style);
       return letter.to;
     }
-    const name = match[1].replace(/\*$/, "");
     let end = at + match[0].length;
-    const isWord = /^[a-zA-Z@]/.test(name);
     if (isWord) while (end < to && (this.text[end] === " " || this.text[end] === "\t")) end++;
+    if (name !== written && EMPTY_COMMANDS.has(name)) return end;
     if (name === "(") {
       const close = this.text.indexOf("\\)", end);
       if (close < 0 || close > to) return muted(to);
@@ -400,6 +426,13 @@ class Reader {
     if (name in SYMBOLS) {
       this.text_(SYMBOLS[name], style);
       return end;
+    }
+    if (SPACING.has(name) && !macro) {
+      const length = matchAt(SPACED, this.text, end);
+      return length && end + length[0].length <= to ? end + length[0].length : muted(end);
+    }
+    if (name === "hbox" && !macro) {
+      end += matchAt(BOX_SIZE, this.text, end)?.[0].length ?? 0;
     }
     if (name in STYLED) {
       const read = this.args(end, "m", to);
@@ -475,16 +508,14 @@ class Reader {
       return next;
     }
     if (IGNORED.has(name)) return end;
-    const macro = isWord ? this.macros(name) : undefined;
-    const arity = macro === undefined ? 0 : macroArity(macro);
-    const given = arity > 0 ? this.macroArgs(end, arity, to) : null;
-    if (arity > 0 && !given) return muted(end);
+    const takes = macro !== undefined && (macro.arity > 0 || macro.delimiters !== undefined);
+    const given = takes ? macroArguments(this.scanner, end, macro) : null;
+    if (takes && (!given || given.to > to)) return muted(end);
+    const args = given?.args.map((argument) => argument.text) ?? [];
     // What `\expandafter` reorders, a cell shows in the same order.
-    const body = (given && macro !== undefined ? substitute(macro, given[0]) : macro)?.replace(
-      EXPANDAFTER,
-      "",
-    );
-    if (given) end = given[1];
+    const body =
+      macro && applyArguments(macro, args, given?.options[0]?.text).replace(EXPANDAFTER, "");
+    if (given) end = given.to;
     if (body !== undefined && this.expansions < 64) {
       this.expansions++;
       if (body.trim() === "") this.pieces.push({ kind: "placeholder", name });
@@ -495,6 +526,11 @@ class Reader {
         this.expansions = inner.expansions;
         this.pieces.push(...inner.pieces);
       }
+      return end;
+    }
+    const symbol = TEXT_SYMBOLS.get(name);
+    if (symbol !== undefined && isWord) {
+      this.text_(symbol, style);
       return end;
     }
     let stop = end;
@@ -513,13 +549,6 @@ class Reader {
 
 const CHARACTER = new RegExp(CHAR_CODE, "y");
 const EXPANDAFTER = /\\expandafter(?![a-zA-Z@])\s*/g;
-
-/** How many arguments a macro's body takes: its highest parameter. */
-function macroArity(body: string): number {
-  let arity = 0;
-  for (const [, digit] of body.matchAll(/(?<!#)#([1-9])/g)) arity = Math.max(arity, Number(digit));
-  return arity;
-}
 
 function sameStyle(a: CellPiece, b: CellPiece): boolean {
   if (a.kind !== "text" || b.kind !== "text") return false;

@@ -1,5 +1,12 @@
+import { EMPTY_COMMANDS } from "../readers/definitions";
 import { ACCENT_NAMES, accentAt, TEXT_SYMBOLS } from "../scan/accents";
-import { collapseSpace, skipBlanks } from "../scan/characters";
+import {
+  CHAR_CODE,
+  collapseSpace,
+  matchAt,
+  printedCharacter,
+  skipBlanks,
+} from "../scan/characters";
 import { splitList } from "../scan/lists";
 import type { ControlSequence } from "../scan/scanner";
 import {
@@ -12,7 +19,7 @@ import { CONDITIONAL_COMMANDS, conditional } from "./conditional-rules";
 import { DECLARATIONS, declaration } from "./declarations";
 import { WRAPPER_COMMANDS } from "./group-counts";
 import { contentRange, textNode, type WrapStyle } from "./items";
-import { dateText } from "./language";
+import { dateRegister, dateText } from "./language";
 import { assignedEnd, LAYOUT_COMMANDS, layoutCommand } from "./layout-rules";
 import { SETUP_NAMES, setupCommand, userMacro } from "./macro-rules";
 import { PACKAGE_COMMANDS, packageCommand } from "./package-rules";
@@ -146,6 +153,28 @@ const string: Rule = (walker, { name, from, to }) => {
   return walker.glyph(from, token.to, walker.text.slice(token.from, token.to));
 };
 
+const CHARACTER = new RegExp(CHAR_CODE, "y");
+
+/** `\char92`, `\char'134`, `\char"5C`, `\char`\\`: the character of that code. */
+const character: Rule = (walker, { name, from }) => {
+  if (name !== "char" || walker.defines(name)) return null;
+  CHARACTER.lastIndex = from;
+  const code = CHARACTER.exec(walker.text);
+  return code ? walker.glyph(from, from + code[0].length, printedCharacter(code)) : null;
+};
+
+const DATE_REGISTER = /\\(day|month|year)(?![a-zA-Z@])/y;
+
+/** `\the\year`, `\number\day`: the number that one of TeX's date registers holds today. */
+const register: Rule = (walker, { name, from, to }) => {
+  if (walker.defines(name)) return null;
+  const written = matchAt(DATE_REGISTER, walker.text, to);
+  if (!written || walker.defines(written[1])) return null;
+  const value = dateRegister(written[1], new Date());
+  const end = skipBlanks(walker.text, to + written[0].length);
+  return walker.glyph(from, end, String(value), true);
+};
+
 /** `\tabcolsep=4pt`, `\parindent0pt`: a register set where it stands prints nothing. */
 const assignment: Rule = (walker, { name, from, to }) => {
   if (!/^[a-zA-Z@]+$/.test(name) || walker.defines(name)) return null;
@@ -174,6 +203,8 @@ const RULES = new RuleBook([
   [packageCommand, PACKAGE_COMMANDS],
   [symbol, [...ACCENT_NAMES, "today", ...TEXT_SYMBOLS.keys()]],
   [string, ["string"]],
+  [character, ["char"]],
+  [register, ["the", "number"]],
   [layoutCommand, LAYOUT_COMMANDS],
   [conditional, CONDITIONAL_COMMANDS],
   [declaration, DECLARATIONS.keys()],
@@ -183,15 +214,12 @@ const RULES = new RuleBook([
   [assignment, "any"],
 ]);
 
-/** The commands that print nothing and take no arguments, which a `\let` may copy. */
-const NOTHING_COMMANDS = new Set(["relax", "empty", "@empty"]);
-
 /** Adds the items of a command, and answers where the walk goes on. */
 export function addCommand(walker: Walker, command: ControlSequence, scope: Scope): number {
   if (command.name === "item") return command.to;
   // A name that a `\let` made for a command the walk knows is drawn as that command.
   const alias = walker.aliases?.get(command.name);
-  if (alias !== undefined && NOTHING_COMMANDS.has(alias))
+  if (alias !== undefined && EMPTY_COMMANDS.has(alias))
     return walker.hide(command.from, command.to);
   const drawn = alias !== undefined && RULES.knows(alias) ? { ...command, name: alias } : command;
   for (const rule of RULES.rulesFor(drawn.name)) {

@@ -1,6 +1,7 @@
 import { lengthAt, matchAt, nameSet } from "../scan/characters";
 import { chosenBranch, evaluateTest, readInteger } from "../scan/conditionals";
 import { expandMacros } from "../scan/expansion";
+import { dateRegister } from "./language";
 import type { Rule, Walker } from "./walker";
 
 const HIDDEN_WORDS = nameSet("fi ifnum ifx ifdefined iftrue iffalse");
@@ -11,13 +12,20 @@ function hideAhead(walker: Walker, from: number, to: number): void {
   walker.skip(from, walker.hide(from, to));
 }
 
+/** The number that `written` gives `\ifcase`: TeX's date registers hold today's date. */
+function caseValue(walker: Walker, written: string): number | null {
+  const name = written.slice(1);
+  const register = walker.defines(name) ? null : dateRegister(name, new Date());
+  return register ?? readInteger(expandMacros(written, walker.definitions));
+}
+
 const ifCase: Rule = (walker, { from, to }) => {
   const condition = walker.conditions().get(from);
   // A half-typed text has many an `\ifcase` without its `\fi`: the value of one matters little.
   if (!condition) return walker.hide(from, to + lengthAt(CASE_VALUE, walker.text, to));
   const written = matchAt(CASE_VALUE, walker.text, to);
   const headEnd = to + (written?.[0].length ?? 0);
-  const value = written && readInteger(expandMacros(written[1], walker.definitions));
+  const value = written && caseValue(walker, written[1]);
   if (typeof value !== "number") return walker.hide(from, headEnd);
   const branch = chosenBranch(condition, headEnd, value);
   if (!branch) return walker.hide(from, condition.fi.to);

@@ -46,6 +46,13 @@ export function quotes(language: DocumentLanguage, depth: number): { open: strin
   return { open, close };
 }
 
+/** What TeX's `\day`, `\month` or `\year` holds on `date`; null for any other name. */
+export function dateRegister(name: string, date: Date): number | null {
+  if (name === "day") return date.getDate();
+  if (name === "month") return date.getMonth() + 1;
+  return name === "year" ? date.getFullYear() : null;
+}
+
 /** The date as `\today` prints it. */
 export function dateText(language: DocumentLanguage, date: Date): string {
   return date.toLocaleDateString(languages[language].locale, {

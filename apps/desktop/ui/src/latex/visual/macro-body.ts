@@ -2,7 +2,7 @@
 import { CHAR_CODE, printedCharacter } from "../scan/characters";
 
 /** A length as TeX reads one after `\kern`: a number with its unit, or a register. */
-const LENGTH = String.raw`-?\s*(?:\d*\.?\d+\s*(?:true\s*)?(?:em|ex|pt|mm|cm|in|bp|pc|sp|mu|dd|cc)|(?:\\[a-zA-Z@]+){1,2})`;
+export const LENGTH = String.raw`-?\s*(?:\d*\.?\d+\s*(?:true\s*)?(?:em|ex|pt|mm|cm|in|bp|pc|sp|mu|dd|cc)|(?:\\[a-zA-Z@]+){1,2})`;
 const GROUP = String.raw`\{[^{}]*\}`;
 const REGISTER = String.raw`\\[a-zA-Z@]+`;
 

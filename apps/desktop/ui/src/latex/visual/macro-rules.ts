@@ -1,17 +1,17 @@
 // Definitions, and the uses of the macros that they define.
-import { definitionOf, letTarget, type Definition } from "../readers/definitions";
+import { meaningsAfter, type Definition } from "../readers/definitions";
 import {
   DEFINITION_COMMANDS,
-  definesReadableMacro,
   isGlobal,
   readDefinitionAt,
   type DefinitionSite,
 } from "../scan/definitions";
-import { applyArguments, expandMacros, shapeOf, substitute } from "../scan/expansion";
-import { commandNameAt, skipBlanks } from "../scan/characters";
+import { applyArguments, expandMacros, substitute } from "../scan/expansion";
+import { skipBlanks } from "../scan/characters";
+import { macroArguments } from "../scan/macro-use";
 import { startsLine } from "../scan/lines";
 import { splitList } from "../scan/lists";
-import { Scanner, type Argument, type Arguments, type Command } from "../scan/scanner";
+import { Scanner, type Argument, type Command } from "../scan/scanner";
 import { CITATION_COMMANDS, REFERENCE_COMMANDS } from "../syntax/vocabulary";
 import { DECLARATIONS, declare } from "./declarations";
 import { SETUP_COMMANDS } from "./group-counts";
@@ -45,32 +45,17 @@ export const SETUP_NAMES: ReadonlySet<string> = new Set([
   ...SETUP_COMMANDS.keys(),
 ]);
 
-/** The macro that `\let\name\other` makes `name` mean, where the document defines `other`. */
-function letMeaning(walker: Walker, site: DefinitionSite): Definition | null {
-  const other = letTarget(site, walker.text);
-  const target = other === null ? undefined : walker.definitions?.get(other);
-  return target ? { ...target, name: site.name } : null;
-}
-
-/** The command that `\let\name\other` makes `name` stand for, through earlier `\let`s. */
-function letCommand(walker: Walker, site: DefinitionSite): string | null {
-  const other = letTarget(site, walker.text);
-  return other === null ? null : (walker.aliases?.get(other) ?? other);
-}
-
 /**
  * A definition's row in a file of definitions, or its hiding. One in a group holds there; a
  * `\let` holds from where it stands, as TeX reads it.
  */
 function definition(walker: Walker, site: DefinitionSite, scope: Scope): number {
   const { text, far } = walker;
-  const meaning = site.kind === "let" && letMeaning(walker, site);
-  if (meaning) walker.defineInGroup(meaning);
-  else if (site.kind === "let") walker.alias(site.name, letCommand(walker, site));
-  else if (scope.end !== null && definesReadableMacro(site) && !isGlobal(site, far.code))
-    walker.defineInGroup(definitionOf(site, walker.path, walker.lineAt()(site.from)));
-  // A name defined again no longer stands for what a `\let` made it.
-  else if (walker.aliases?.has(site.name)) walker.alias(site.name, null);
+  const local = scope.end !== null && !isGlobal(site, far.code);
+  const lineAt = (position: number) => walker.lineAt()(position);
+  const after = meaningsAfter(walker, site, text, local, { path: walker.path, lineAt });
+  walker.definitions = after.definitions;
+  walker.aliases = after.aliases;
   // Each of the definitions that a line holds is a row, not only the first.
   const isRow =
     site.bodies.length === 1 &&
@@ -184,73 +169,10 @@ function valueMacro(
   });
 }
 
-/**
- * An argument that runs up to the next blank outside braces on its line, as `#1 ` takes it, and
- * the blanks that end it; null without one. An argument that is one group loses its braces.
- */
-function toBlank(scanner: Scanner, position: number): { argument: Argument; to: number } | null {
-  const { code, text } = scanner;
-  let at = position;
-  while (at < code.length && !/[\s}]/.test(code[at])) {
-    if (code[at] === "{") {
-      const close = scanner.close(at);
-      if (close < 0) return null;
-      at = close + 1;
-    } else at += code[at] === "\\" ? 1 + (commandNameAt(code, at)?.length ?? 0) : 1;
-  }
-  // A comment's blanks are no blank: the argument would run on into the next line.
-  if (at === position || !/[ \t\r\n]/.test(text[at] ?? "")) return null;
-  const whole = code[position] === "{" && scanner.close(position) === at - 1;
-  const [contentFrom, contentTo] = whole ? [position + 1, at - 1] : [position, at];
-  const argument = {
-    from: position,
-    to: at,
-    contentFrom,
-    contentTo,
-    text: text.slice(contentFrom, contentTo),
-    code: code.slice(contentFrom, contentTo),
-  };
-  return { argument, to: skipBlanks(text, at) };
-}
-
-/** The arguments of a use of a macro whose parameters `delimiters` end; null where one is missing. */
-function delimitedArguments(
-  scanner: Scanner,
-  position: number,
-  delimiters: readonly string[],
-): Arguments | null {
-  const read: Arguments = { options: [], args: [], to: position };
-  for (const delimiter of delimiters) {
-    // The blanks after the macro's name are no part of its first argument.
-    const from = read.to === position ? skipBlanks(scanner.code, position) : read.to;
-    const found = delimiter === "" ? scanner.token(from) : toBlank(scanner, from);
-    if (!found) return null;
-    const argument = "argument" in found ? found.argument : found;
-    read.args.push(argument);
-    read.to = found.to;
-  }
-  return read;
-}
-
-/**
- * The arguments of a use of `definition`: groups, or as TeX takes them, control sequences and other
- * characters without braces too (`\\cs\\name`, `\\cs'`). A letter without braces is more likely a
- * use still being typed.
- */
-function useArguments(scanner: Scanner, position: number, definition: Definition) {
-  if (definition.delimiters) return delimitedArguments(scanner, position, definition.delimiters);
-  const shape = shapeOf(definition);
-  const braced = scanner.arguments(position, shape.replaceAll("t", "m"));
-  if (braced || !shape.includes("t")) return braced;
-  const read = scanner.arguments(position, shape);
-  const isWhole = (argument: Argument) => !/[a-zA-Z%]/.test(scanner.code[argument.from]);
-  return read?.args.every(isWhole) ? read : null;
-}
-
 export const userMacro: Rule = (walker, start, scope) => {
   // A macro inside another's body shows what it prints too; fragments stop a few levels down.
   const definition = walker.definitions?.get(start.name);
-  const read = definition && useArguments(walker.far, start.to, definition);
+  const read = definition && macroArguments(walker.far, start.to, definition);
   if (!definition || !read) return null;
   const use = { ...start, ...read, star: false };
   if (definition.arity === 0) return valueMacro(walker, use, definition, scope);

@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { mergeDefinitions, readDefinitions } from "../readers/definitions";
 import { applyChanges, type Change } from "../scan/changes";
 import { acronymText } from "./acronyms";
@@ -58,7 +58,7 @@ describe("what is shown", () => {
       tex`\usepackage[ngerman]{babel}\begin{document}äß„a ‚b‘“\end{document}`,
     ],
     [tex`\newcommand{\mode}{1}\ifcase\mode A\or B\ifx\fi\else C\fi.`, "B."],
-    // A document's own macros print what TeX prints: `\char` codes, `\string`, an unbraced argument.
+    // A document's own macros print what TeX prints: `\char` codes, `\string`, unbraced arguments.
     [
       tex`See:
 \def\comando#1{\expandafter\texttt\expandafter{\string#1}}
@@ -71,7 +71,7 @@ comando\expandafter\texttt\expandafter{\string#1}
 ARG\texttt{\char123}#1\texttt{\char125}
 pack\textsf{\slshape#1}
 V
-\G{x} teubner. <command> b ' a`,
+\G{x} teubner. b ' a`,
     ],
     // What a float deferred to the next page and a caption print, with the document's macros.
     [
@@ -156,11 +156,42 @@ quotedoutall\end{document}`,
       tex`\sisetup{locale=DE}\SIrange{1.5}{2}{\celsius} \numlist{1;2;3}`,
       "<command>1,5–2_°C 1, 2 and 3",
     ],
+    // Arguments without braces, each a token, blanks skipped before it, as TeX takes them. Where a
+    // paragraph ends or math starts in their place, the use shows as written.
+    [
+      tex`\def\p#1#2{(#1/#2)}\def\x{X}\begin{document}\p ab \p a b \p{a}b \p\x y \p a$x$ \p a
+
+b\end{document}`,
+      tex`\def\p#1#2{(#1/#2)}\def\x{X}\begin{document}(a/b) (a/b) (a/b) (X/y) <command> a<math> <command> a
+
+b\end{document}`,
+    ],
     // A `\let` to a command the walk knows draws the new name as that command, in its group.
     [tex`\let\foo\relax a\foo b`, "ab"],
     [tex`\let\bar=\textbf \bar{c} {\let\i\itshape \i x} \i`, "c x ı"],
     [tex`\let\a\textit\let\b\a \b{d}\def\b{e}\b`, "de"],
+    // What a macro's body prints, the `\let` names made before its use hold for too.
+    [tex`\def\x{\i y}{\let\i\itshape \x} \x`, "y ıy"],
+    // What TeX's own commands print: a character by its code, a box's text, nothing for a box
+    // or a switch that holds none, and the unbroken text of a discretionary.
+    [
+      tex`\char92 x\char'173\char"7D \llap{a}\rlap{b}\smash{c} \null\obeylines de\discretionary{-}{}{.}f`,
+      "\\x{}abc de.f",
+    ],
   ])("%s", (text, expected) => expect(shown(text)).toBe(expected));
+});
+
+it("prints today's date from TeX's registers, and the month's case of an \\ifcase on it", () => {
+  vi.useFakeTimers({ now: new Date(2026, 2, 5), toFake: ["Date"] });
+  try {
+    const months = ["Jan", "Feb", "Mar", "Apr"].map((month) => tex`\or ${month}`).join("");
+    const text = tex`On \the\day\ \ifcase\month${months}\else Later\fi\ \number\year.`;
+    expect(shown(text)).toBe("On 5 Mar 2026.");
+    // A document's own \day is its macro, not the date.
+    expect(shown(tex`\def\day{D}\the\day`)).toBe("<command>D");
+  } finally {
+    vi.useRealTimers();
+  }
 });
 
 it("reads formulas, footnotes and citations, also through macros", () => {

@@ -1,6 +1,6 @@
 import type { SyntaxNode, Tree } from "@lezer/common";
 import { readGeneratedRegions } from "../generated-regions";
-import type { Definitions } from "../readers/definitions";
+import type { Aliases, Definitions } from "../readers/definitions";
 import { reviewMarks } from "../review-marks";
 import { BoundedCache } from "../scan/bounded-cache";
 import { expandMacros } from "../scan/expansion";
@@ -23,6 +23,8 @@ export interface WalkOptions {
   /** When given, only the items that lie wholly inside one of these ranges are answered. */
   scope?: readonly Range[] | null;
   definitions?: Definitions | null;
+  /** The names that a `\let` gave other commands before the text. */
+  aliases?: Aliases | null;
   /** 0 for a document, higher for a fragment. */
   depth?: number;
   /** The file of the text. */
@@ -78,9 +80,10 @@ export function startWalk(text: string, options: WalkOptions): { walker: Walker;
     text,
     definitions,
     depth,
-    (latex) => renderFragment(latex, walker.definitions, depth),
+    (latex) => renderFragment(latex, walker.definitions, depth, walker.aliases),
     options.path,
   );
+  walker.aliases = options.aliases ?? null;
   // Only a document has other extensions; in a fragment a review mark reads as its text.
   const own = depth === 0 ? [...readGeneratedRegions(text), ...reviewMarks(text, walker.far)] : [];
   return { walker, given: mergeRanges([...(options.spans ?? []), ...own]) };
@@ -196,24 +199,39 @@ export function byPlace(a: VisualItem, b: VisualItem): number {
 const DEEPEST_FRAGMENT = 3;
 const CACHED_FRAGMENTS = 400;
 const NO_DEFINITIONS: Definitions = new Map();
-const caches = new WeakMap<Definitions, BoundedCache<string, RenderNode[]>[]>();
+type ByDepth = BoundedCache<string, RenderNode[]>[];
+const caches = new WeakMap<Definitions, ByDepth>();
+const aliasedCaches = new WeakMap<Aliases, WeakMap<Definitions, ByDepth>>();
 
-function cacheFor(definitions: Definitions, depth: number): BoundedCache<string, RenderNode[]> {
-  const byDepth = caches.get(definitions) ?? [];
-  caches.set(definitions, byDepth);
+function cacheFor(
+  definitions: Definitions,
+  depth: number,
+  aliases: Aliases | null,
+): BoundedCache<string, RenderNode[]> {
+  let known = caches;
+  if (aliases) {
+    known = aliasedCaches.get(aliases) ?? new WeakMap();
+    aliasedCaches.set(aliases, known);
+  }
+  const byDepth = known.get(definitions) ?? [];
+  known.set(definitions, byDepth);
   return (byDepth[depth] ??= new BoundedCache(CACHED_FRAGMENTS));
 }
 
-/** The render nodes of a short LaTeX text, such as a macro's value. They are shared: don't change them. */
+/**
+ * The render nodes of a short LaTeX text, such as a macro's value, where `definitions` and the
+ * names that `aliases` gave hold. They are shared: don't change them.
+ */
 export function renderFragment(
   text: string,
   definitions: Definitions | null = null,
   depth = 0,
+  aliases: Aliases | null = null,
 ): RenderNode[] {
   if (text === "") return [];
   if (depth > DEEPEST_FRAGMENT) return [textNode(plainText(text))];
-  return cacheFor(definitions ?? NO_DEFINITIONS, depth).remember(text, () => {
+  return cacheFor(definitions ?? NO_DEFINITIONS, depth, aliases).remember(text, () => {
     const expanded = expandMacros(text, definitions);
-    return fragmentNodes(expanded, walkText(expanded, { definitions, depth: depth + 1 }));
+    return fragmentNodes(expanded, walkText(expanded, { definitions, aliases, depth: depth + 1 }));
   });
 }

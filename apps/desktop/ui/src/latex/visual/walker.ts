@@ -1,4 +1,4 @@
-import type { Definition, Definitions } from "../readers/definitions";
+import type { Aliases, Definition, Definitions } from "../readers/definitions";
 import { skipBlanks } from "../scan/characters";
 import { matchConditions } from "../scan/conditionals";
 import { readPackages } from "../scan/document";
@@ -112,9 +112,6 @@ export interface WalkPlace {
   readonly lastTo: number;
 }
 
-/** The commands that names stand for after a `\let`, by those names. */
-export type Aliases = ReadonlyMap<string, string>;
-
 /** The text being walked, what is known about it, and the items so far. */
 export class Walker {
   readonly items: VisualItem[] = [];
@@ -205,20 +202,6 @@ export class Walker {
 
   defines(name: string): boolean {
     return this.definitions?.has(name) ?? false;
-  }
-
-  /** Puts `definition` in effect until the walk leaves the group it stands in. */
-  defineInGroup(definition: Definition): void {
-    this.definitions = new Map(this.definitions ?? []).set(definition.name, definition);
-    if (this.aliases?.has(definition.name)) this.alias(definition.name, null);
-  }
-
-  /** Has `name` stand for the command `target` (none when null) until the walk leaves the group. */
-  alias(name: string, target: string | null): void {
-    const aliases = new Map(this.aliases ?? []);
-    if (target === null) aliases.delete(name);
-    else aliases.set(name, target);
-    this.aliases = aliases.size > 0 ? aliases : null;
   }
 
   /** Adds an item and answers its end. */

@@ -114,7 +114,9 @@ class CodeHead extends BlockWidget<Head> {
 export const paintCode: Painter = (drawing, block) => {
   if (block.name !== "lstlisting") return false;
   const [language, numbers] = block.args;
-  const caption = block.caption ? displayOf(drawing.state, block.caption.text) : null;
+  const caption = block.caption
+    ? displayOf(drawing.state, block.caption.text, block.caption.from)
+    : null;
   const head: Head = {
     language,
     caption,

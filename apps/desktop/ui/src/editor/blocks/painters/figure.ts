@@ -112,7 +112,7 @@ export const paintSubfigures: Painter = (drawing, block) => {
   const panels = found.map(({ file, width, caption }) => ({
     picture: pictureOf(drawing.state, file),
     width,
-    caption: caption ? displayOf(drawing.state, caption) : null,
+    caption: caption ? displayOf(drawing.state, caption, block.beginTo) : null,
   }));
   const figure = { panels, caption: captionOf(drawing, block), selected: drawing.covers(block) };
   drawing.replace(block, new FigureWidget(figure, 260), "select");

@@ -24,7 +24,7 @@ export const paintGlossary: Painter = (drawing, block) => {
     if (!term || !key) continue;
     drawing.styleLines({ from: line, to: line }, "cm-block-acronym");
     if (block.name === "nomenclature") {
-      const symbol = new NomenclatureSymbol(displayOf(drawing.state, term.text));
+      const symbol = new NomenclatureSymbol(displayOf(drawing.state, term.text, term.from));
       drawing.marker({ from: line, to: content }, symbol);
     } else {
       drawing.marker({ from: line, to: term.from });

@@ -7,8 +7,8 @@ import { BoundedCache } from "@/latex/scan/bounded-cache";
 import { lineEnd } from "@/latex/scan/lines";
 import type { Range } from "@/latex/scan/ranges";
 import { lineChanges } from "@/latex/tables/line-changes";
-import type { Definitions } from "@/latex/readers/definitions";
-import type { MacroLookup } from "@/latex/tables/pieces";
+import type { Definitions, Meanings } from "@/latex/readers/definitions";
+import { cellMeanings, type MacroLookup } from "@/latex/tables/pieces";
 import {
   neededPackages,
   readTable,
@@ -24,6 +24,7 @@ import { bindCell } from "../../tables/cell-binding";
 import { mountGrid, type GridHandle, type TableBlock, type Target } from "../../tables/grid";
 import type { Drawing, Painter } from "../drawing";
 import { renderingOf } from "../field";
+import { meaningsOfPlace } from "../place-meanings";
 import { blockFor, showSource } from "../runtime";
 import { drawFrame } from "./captioned";
 import "../../tables/grid.css";
@@ -82,23 +83,26 @@ export function floatGrids(text: string, block: Block): GridPlacement[] {
   return placements;
 }
 
-const lookups = new WeakMap<Definitions, { macros: object; lookup: MacroLookup }>();
+type Lookups = WeakMap<Meanings | Definitions, { macros: object; lookup: MacroLookup }>;
+const lookups: Lookups = new WeakMap();
 
 /**
  * The macros that cells show by their bodies, one lookup per set of definitions: those of the
- * document, `\def` too, and then the macros given to the math typesetter.
+ * document, `\def` too, where the table stands, and then the macros given to the math typesetter.
  */
-function macroLookup({ definitions, macros }: ProjectDefinitions): MacroLookup {
-  const known = lookups.get(definitions);
-  if (known?.macros === macros) return known.lookup;
-  const lookup: MacroLookup = (name) => definitions.get(name)?.body ?? macros[`\\${name}`];
-  lookups.set(definitions, { macros, lookup });
+function macroLookup({ definitions, macros }: ProjectDefinitions, place: Meanings | null) {
+  const made = lookups.get(place ?? definitions);
+  if (made?.macros === macros) return made.lookup;
+  const lookup = cellMeanings(place ?? { definitions, aliases: null }, macros);
+  lookups.set(place ?? definitions, { macros, lookup });
   return lookup;
 }
 
 interface GridData {
   text: string;
   centered: boolean;
+  /** What names mean where the table stands; null where the project's definitions hold. */
+  place: Meanings | null;
 }
 
 /** The cells are in the document's language, for spelling, hyphens and quotes. */
@@ -138,7 +142,10 @@ class TableGridWidget extends WidgetType {
   }
 
   override eq(other: TableGridWidget): boolean {
-    return other.data.text === this.data.text && other.data.centered === this.data.centered;
+    const [mine, theirs] = [this.data, other.data];
+    return (
+      theirs.text === mine.text && theirs.centered === mine.centered && theirs.place === mine.place
+    );
   }
 
   override get estimatedHeight(): number {
@@ -169,7 +176,7 @@ class TableGridWidget extends WidgetType {
     return {
       table,
       centered: this.data.centered,
-      macros: macroLookup(view.state.facet(projectData)),
+      macros: macroLookup(view.state.facet(projectData), this.data.place),
       apply: (next) => {
         if (view.state.readOnly) return false;
         const from = this.#place(view, root, source);
@@ -299,7 +306,11 @@ export const paintTable: Painter = (drawing, block) => {
     if (!table) return false;
     const parent = blocks[block.parent];
     const centered = table.env === "longtable" || parent?.family === "center";
-    const widget = new TableGridWidget({ text: text.slice(block.from, block.to), centered });
+    const widget = new TableGridWidget({
+      text: text.slice(block.from, block.to),
+      centered,
+      place: meaningsOfPlace(drawing.state, block.from),
+    });
     drawing.replace(block, widget, "grid");
     return true;
   }
@@ -312,6 +323,7 @@ export const paintTable: Painter = (drawing, block) => {
     const widget = new TableGridWidget({
       text: text.slice(grid.from, grid.to),
       centered: grid.centered || grid.table.env === "longtable",
+      place: meaningsOfPlace(drawing.state, grid.from),
     });
     drawing.replace({ from: grid.from, to: grid.to }, widget, "grid");
     line = grid.to + 1;

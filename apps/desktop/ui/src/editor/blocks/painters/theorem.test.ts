@@ -52,3 +52,21 @@ describe.each(["blocks", "visual"] as const)("a theorem in %s mode", (mode) => {
     expect(editor.view.state.selection.main.head).toBe(text.indexOf("A claim"));
   });
 });
+
+describe.each(["blocks", "visual"] as const)("a theorem's name in %s mode", (mode) => {
+  it("prints the macros that the \\def and \\let in force where it stands give", async () => {
+    // A group's \def and \let end at its \endgroup; the last theorem sees the preamble's again.
+    const body = [
+      "\\begingroup\\def\\who{Gauss}\\let\\i\\textbf",
+      "\\begin{theorem}[\\i \\who] Inside.\\end{theorem}",
+      "\\endgroup",
+      "",
+      "\\begin{theorem}[\\who] Outside.\\end{theorem}",
+    ].join("\n");
+    const text = `\\documentclass{article}\n\\usepackage{amsthm}\n\\newtheorem{theorem}{Theorem}\n\\newcommand\\who{Euler}\n\\begin{document}\n${body}\n\\end{document}\n`;
+    const { editor } = await openEditor({ "main.tex": text }, mode);
+    editor.view.dispatch({ selection: { anchor: text.length } });
+    await expect.poll(() => texts(".cm-theorem-name")).toEqual(["Gauss", "Euler"]);
+    expect(editor.view.state.doc.toString()).toBe(text);
+  });
+});

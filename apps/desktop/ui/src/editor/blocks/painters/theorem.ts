@@ -83,7 +83,7 @@ export const paintTheorem: Painter = (drawing, block) => {
   const head: Head = {
     title: proof && option && !option.includes("\\") ? option : blockTitle(block.name),
     number: proof ? null : numberOf(drawing, block),
-    name: proof ? null : displayOf(drawing.state, option),
+    name: proof ? null : displayOf(drawing.state, option, block.from),
   };
   const [startsWithBlock, endsWithBlock] = innerBlockAtEdges(drawing, block);
   drawing.head(block, startsWithBlock ? new TheoremHead(head, "div") : null);

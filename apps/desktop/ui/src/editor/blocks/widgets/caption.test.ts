@@ -71,3 +71,28 @@ it("shows a caption that stands between other lines of its float once, in the fl
     "Options of the package",
   );
 });
+
+it.each(["blocks", "visual"] as const)(
+  "prints a caption's macros as the \\def and \\let made before it in its float do, in %s mode",
+  async (mode) => {
+    // Each float is a group: what the first one defines is gone by the second, as in TeX.
+    const floats = [
+      "\\begin{figure}",
+      "\\def\\where{inside}\\let\\i\\textit",
+      "\\caption{\\i{Flow} \\where}",
+      "\\end{figure}",
+      "",
+      "\\begin{figure}",
+      "\\caption{Rest \\where}",
+      "\\end{figure}",
+    ].join("\n");
+    const main = `\\documentclass{article}\n\\def\\where{outside}\n\\begin{document}\nText.\n\n${floats}\n\\end{document}\n`;
+    const { editor } = await openEditor({ "main.tex": main }, mode);
+    const captions = () =>
+      [...editor.view.dom.querySelectorAll(".cm-block-caption")].map((field) => field.textContent);
+    await expect.poll(captions).toEqual(["Flow inside", "Rest outside"]);
+    const first = editor.view.dom.querySelector(".cm-block-caption")!;
+    expect(first.querySelector(".cm-visual-italic")?.textContent).toBe("Flow");
+    expect(editor.view.state.doc.toString()).toBe(main);
+  },
+);

@@ -31,7 +31,7 @@ export function captionOf(drawing: Drawing, block: Block): Caption {
   const { text } = joinLines(block.caption?.text ?? "");
   return {
     title: number ? `${name} ${number}.` : `${name}.`,
-    display: displayOf(drawing.state, text),
+    display: displayOf(drawing.state, text, block.caption?.from ?? block.from),
   };
 }
 
