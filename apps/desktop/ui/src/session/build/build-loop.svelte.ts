@@ -67,10 +67,10 @@ interface FinishedBuild {
 export const SYNC_PATIENCE_MS = 1000;
 
 /**
- * How long the keys must rest before a new position map is read. Reading a long document's map
- * keeps a worker busy for a good part of a second, and while the PDF followed the typing, one read
- * after every build held keys typed meanwhile for up to a few hundred milliseconds before their
- * frames. The previous map serves until then.
+ * How long the keys must rest before a new position map is read. A long document's map is a tenth
+ * of a second of work or more for a fresh worker, and while the PDF followed the typing, a read
+ * after every build left the page's thread stalled now and then, and keys typed meanwhile waited
+ * for their frames. The previous map serves until then.
  */
 export const SYNC_REST_MS = 500;
 
