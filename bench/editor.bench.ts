@@ -1,6 +1,7 @@
 import { diffLines } from "@/kit/line-diff";
 import { medianTime, type Figure } from "./runner/figure";
-import { timeKeys } from "./runner/keystrokes";
+import { timeBareEditor } from "./runner/bare-editor";
+import { timeFloor, timeKeys } from "./runner/keystrokes";
 import { FILES, inOrvu, intoMiddle, keystrokeFigures, TYPED } from "./runner/typing";
 
 /**
@@ -29,6 +30,38 @@ async function spelling(): Promise<Figure> {
     unit: "ms",
     target: 1,
     yardstick: `p95 ${on.toFixed(0)} ms with it, ${off.toFixed(0)} ms without, each the mean of two`,
+  };
+}
+
+const mean = (values: number[]) => values.reduce((sum, value) => sum + value, 0) / values.length;
+
+/**
+ * What Orvu's own features add to a Source keystroke: the same keys in the long file typed into
+ * Orvu's editor and into a bare CodeMirror with only the language, laid over it in the same
+ * window, each twice and in turns, after keys that are not counted.
+ */
+async function beyondBareEditor(following: boolean): Promise<Figure> {
+  const { own, bare, floor } = await inOrvu(FILES[0].text, async (orvu) => {
+    await orvu.changeSettings({ editorMode: "source", buildWhileTyping: following });
+    await orvu.find(".pdf-page canvas");
+    const floor = (await timeFloor(orvu, TYPED)).p95;
+    await intoMiddle(orvu, FILES[0].sections);
+    await timeKeys(orvu, TYPED);
+    const p95s = { own: [] as number[], bare: [] as number[] };
+    for (const editor of ["bare", "own", "own", "bare"] as const) {
+      await intoMiddle(orvu, FILES[0].sections);
+      const times = editor === "own" ? timeKeys(orvu, TYPED) : timeBareEditor(orvu, TYPED);
+      p95s[editor].push((await times).p95);
+    }
+    return { own: mean(p95s.own), bare: mean(p95s.bare), floor };
+  });
+  const state = following ? "the PDF following" : "builds off";
+  return {
+    name: `Keystroke, Source, 5,000 lines, ${state}, against a bare CodeMirror (p95 / its p95)`,
+    value: own / bare,
+    unit: "x",
+    target: 1.2,
+    yardstick: `p95 ${own.toFixed(0)} ms, bare CodeMirror ${bare.toFixed(0)} ms (each the mean of two), plain text field ${floor.toFixed(0)} ms`,
   };
 }
 
@@ -84,6 +117,7 @@ export default async function* (): AsyncIterable<Figure> {
   const value = await medianTime(() => diffLines(before, after, limits));
   yield { name: "Difference of 20,000 lines with 200 edits", value, unit: "ms", target: 200 };
   yield* keystrokeFigures(["source"]);
+  for (const following of [false, true]) yield await beyondBareEditor(following);
   yield await spelling();
   yield await fadingFrame();
 }

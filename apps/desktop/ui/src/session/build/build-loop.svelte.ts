@@ -2,7 +2,7 @@ import { buildService, type CompileOutcome, type Engine, type Overlay } from "@/
 import { failureText } from "@/bridge/failure";
 import { projectService } from "@/bridge/project";
 import type { Toolchain } from "@/bridge/toolchain";
-import { whenInputIsShown } from "@/kit/input-first";
+import { whenInputIsShown, whenInputRests } from "@/kit/input-first";
 import { beforePaint } from "@/kit/time-slice";
 import { folderOf } from "@/latex/scan/paths";
 import { needsOwnNames, readArrival } from "./arrival";
@@ -65,6 +65,14 @@ interface FinishedBuild {
 
 /** How long the position map waits for its PDF to be shown before it is read anyway. */
 export const SYNC_PATIENCE_MS = 1000;
+
+/**
+ * How long the keys must rest before a new position map is read. A long document's map is a tenth
+ * of a second of work or more for a fresh worker, and while the PDF followed the typing, a read
+ * after every build left the page's thread stalled now and then, and keys typed meanwhile waited
+ * for their frames. The previous map serves until then.
+ */
+export const SYNC_REST_MS = 500;
 
 /** Rebuilds the project's PDF as it is edited, and holds what the last build gave. */
 export class BuildLoop {
@@ -324,6 +332,8 @@ export class BuildLoop {
     this.#syncReading.abort();
     const { signal } = (this.#syncReading = new AbortController());
     const bytes = await file;
+    await whenInputRests(SYNC_REST_MS, signal);
+    if (signal.aborted) return;
     // A damaged file costs the jumps between source and PDF until the next build, nothing more.
     const map = bytes && (await readSyncTex(bytes, places, signal).catch(() => null));
     await whenInputIsShown();

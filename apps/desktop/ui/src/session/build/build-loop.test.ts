@@ -4,7 +4,7 @@ import { compileTex } from "@test/tex";
 import { expect, onTestFinished, test, vi } from "vitest";
 import type { CompileOutcome, CompileRequest } from "@/bridge/build";
 import { nextTurn } from "@/kit/time-slice";
-import { BuildLoop, SYNC_PATIENCE_MS, type BuildSource } from "./build-loop.svelte";
+import { BuildLoop, SYNC_PATIENCE_MS, SYNC_REST_MS, type BuildSource } from "./build-loop.svelte";
 
 const FAILED = { status: "failure", pdf: null } as const;
 const CANCELLED = { status: "cancelled", pdf: null, durationMs: 180_000 } as const;
@@ -259,6 +259,31 @@ test("the position map waits until its PDF is shown, or a while when nobody show
   await build({ pdf: "unseen", synctex: "main.synctex.gz" });
   await expect.poll(() => loop.sync !== before, { timeout: 5 * SYNC_PATIENCE_MS }).toBe(true);
   expect(performance.now() - asked).toBeGreaterThanOrEqual(SYNC_PATIENCE_MS);
+});
+
+test("the position map of a PDF shown while the writer types is read once the keys rest", async () => {
+  const { syncTex } = await compileTex({
+    "main.tex": "\\synctex=1 \\documentclass{article}\\begin{document}Text.\\end{document}",
+  });
+  const { core, loop, build } = openLoop();
+  core.commands.read_output = ({ file }) =>
+    new Response(file === "main.synctex.gz" ? syncTex : file);
+  let lastKey = performance.now();
+  const type = () => {
+    lastKey = performance.now();
+    window.dispatchEvent(new KeyboardEvent("keydown", { key: "a" }));
+  };
+  type();
+  await build({ pdf: "shown", synctex: "main.synctex.gz" });
+  loop.shown(loop.pdf!);
+  // Keys a fifth of the rest apart, for twice as long as the rest.
+  for (let key = 0; key < 10; key++) {
+    type();
+    expect(loop.sync).toBeNull();
+    await new Promise((resolve) => setTimeout(resolve, SYNC_REST_MS / 5));
+  }
+  await expect.poll(() => loop.sync?.pageCount, { interval: 1 }).toBe(1);
+  expect(performance.now() - lastKey).toBeGreaterThanOrEqual(SYNC_REST_MS);
 });
 
 test("an autosave of the texts that the last build took builds nothing again", async () => {
