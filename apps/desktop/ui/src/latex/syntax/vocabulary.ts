@@ -39,6 +39,11 @@ export const CITATION_COMMANDS = nameSet(
   "cite citep citet citealp citealt citeauthor citeyear parencite textcite autocite footcite",
 );
 
+/** In a notes style, each of these makes a footnote. */
+export const NOTE_COMMANDS = nameSet(
+  "footnote footcite footcitetext autocite cite citep citet parencite textcite smartcite supercite",
+);
+
 export const REFERENCE_COMMANDS = nameSet("ref eqref autoref cref Cref pageref vref nameref");
 
 /** The commands that read one file into another, and take nothing but its name. */
