@@ -1,3 +1,4 @@
+import { compileTex, TEX_TIMEOUT } from "@test/tex";
 import { describe, expect, it } from "vitest";
 import { citationsInOrder, mentionsIn, walkInOrder } from "./citation-order";
 import { footnotesPerChapter, noteCounter, noteNumbers } from "./note-numbers";
@@ -93,6 +94,14 @@ describe("footnote numbers through the document", () => {
       },
       numbers: { "main.tex": [1], "a.tex": [2] },
     },
+    {
+      name: "citations printed in the line and numbers given by hand take no number",
+      files: {
+        "main.tex": `${article}\\cite{k}\\parencite{k}\\citep{k}\\footcitetext{k}\\footnote[9]{x}\\footnotemark\\input{a}`,
+        "a.tex": String.raw`\footnote{2}`,
+      },
+      numbers: { "main.tex": [1], "a.tex": [2] },
+    },
   ])("$name", ({ files, numbers }) => {
     expect(footnotes(files)).toEqual(numbers);
   });
@@ -107,3 +116,32 @@ describe("footnote numbers through the document", () => {
     expect([0, 1, 30].map(numberAt)).toEqual([1, 2, 3]);
   });
 });
+
+it(
+  "counts the footnotes that TeX counts in a notes style, command by command",
+  async () => {
+    const uses = String.raw`\footnote{a} \footnote[9]{b} \footnotemark \footnotetext{c}
+      \cite{k} \parencite{k} \citep{k} \footcitetext{k} \autocite{k} \Autocite[p.~2]{k}
+      \footcite{k} \footcites{k}{k} \textcite{k} \citet{k} \smartcite{k} \autocites{k}{k}`.split(
+      /\s+/,
+    );
+    const marked = uses.map((use) => String.raw`${use}\typeout{after:\arabic{footnote}}`).join(" ");
+    const text = [
+      String.raw`\documentclass{article}`,
+      String.raw`\usepackage[notes,backend=biber,natbib=true]{biblatex-chicago}`,
+      String.raw`\addbibresource{refs.bib}`,
+      String.raw`\begin{document}`,
+      marked,
+      String.raw`\end{document}`,
+    ].join("\n");
+    const refs = "@book{k, author={Vedir, Ada}, title={Tides}, publisher={Sea}, year={2020}}\n";
+    const build = await compileTex({ "main.tex": text, "refs.bib": refs }, { resolve: true });
+    expect(build.errors).toEqual([]);
+    const printed = [...build.log.matchAll(/^after:(\d+)$/gm)].map((match) => Number(match[1]));
+    const numberAt = noteNumbers(text);
+    const counted = [...text.matchAll(/\\typeout/g)].map(({ index }) => numberAt(index) - 1);
+    expect(counted).toEqual(printed);
+    expect(printed).toHaveLength(uses.length);
+  },
+  TEX_TIMEOUT,
+);

@@ -23,6 +23,9 @@ export interface Mention {
   chapter?: true;
 }
 
+/** A number given by hand takes the place of the next one and leaves the count as it is. */
+const NUMBERED_BY_HAND = new Set(["footnote", "footnotemark"]);
+
 /** What one file cites and brings in, in order; targets are resolved from the main file `root`. */
 export function mentionsIn(text: string, root: string): Mention[] {
   const scanner = new Scanner(text, { code: blankInert(text) });
@@ -51,10 +54,11 @@ function countingIn(scanner: Scanner, root: string): Mention[] {
     });
   // Footnotes count from the document's start; a file read into it has none of its own.
   const body = { from: findBeginDocument(scanner)?.to ?? 0, to: scanner.text.length };
-  const notes = [...scanner.commands(NOTE_COMMANDS, "", body)].map(({ from }) => ({
-    from,
-    note: true as const,
-  }));
+  const notes = [...scanner.commands(NOTE_COMMANDS, "", body)]
+    .filter(
+      ({ name, to }) => !(NUMBERED_BY_HAND.has(name) && scanner.arguments(to, "o")?.options[0]),
+    )
+    .map(({ from }) => ({ from, note: true as const }));
   const chapters = [...scanner.commands("chapter", "", body)]
     .filter(({ star }) => !star)
     .map(({ from }) => ({ from, chapter: true as const }));

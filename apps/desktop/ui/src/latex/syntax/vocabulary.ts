@@ -39,9 +39,12 @@ export const CITATION_COMMANDS = nameSet(
   "cite citep citet citealp citealt citeauthor citeyear parencite textcite autocite footcite",
 );
 
-/** In a notes style, each of these makes a footnote. */
+/**
+ * The citations that a notes style prints as a footnote of their own, with `\footnote`. Its
+ * `\cite`, `\parencite` and `\citep` print in the line, and `\footcitetext` takes no number.
+ */
 export const NOTE_COMMANDS = nameSet(
-  "footnote footcite footcitetext autocite cite citep citet parencite textcite smartcite supercite",
+  "footnote footnotemark footcite footcites autocite autocites Autocite Autocites textcite textcites Textcite Textcites citet Citet smartcite smartcites Smartcite Smartcites",
 );
 
 export const REFERENCE_COMMANDS = nameSet("ref eqref autoref cref Cref pageref vref nameref");
