@@ -677,6 +677,70 @@ test("author-year chips under natbib read as the PDF prints each command", async
   );
 });
 
+test("a notes style numbers the chips of an included file on from the files before it, as the PDF does", async ({
+  start,
+}) => {
+  const project = {
+    "main.tex": [
+      "\\documentclass{article}",
+      "\\usepackage[notes,backend=biber]{biblatex-chicago}",
+      "\\addbibresource{refs.bib}",
+      "\\begin{document}",
+      "Tides turn\\footnote{A note of our own.} often.\\autocite{moon}",
+      "\\input{first}",
+      "\\include{second}",
+      "\\printbibliography",
+      "\\end{document}",
+      "",
+    ].join("\n"),
+    "first.tex": "The shelf answers.\\footcite{sun}\n",
+    "second.tex": "Waves break\\footnote{Another note.} where\\autocite{star} it shoals.\n",
+    "refs.bib": [
+      "@book{moon, author={Moon, Ada}, title={Tides}, publisher={Sea}, year={2020}}",
+      "@book{sun, author={Sun, Bo}, title={Shelves}, publisher={Sea}, year={2021}}",
+      "@book{star, author={Star, Cy}, title={Shoals}, publisher={Sea}, year={2022}}",
+      "",
+    ].join("\n"),
+  };
+  const orvu = await start({ project });
+  // The number of the footnote that holds each reference, as TeX printed it.
+  const noteOf = (title: string) =>
+    pdfText(orvu)
+      .replace(/\s+/g, " ")
+      .match(new RegExp(`(\\d+)\\. [^.]*, ${title}`))?.[1];
+  const chipsAsPrinted = async (shoals: string) => {
+    await waitFor("the PDF with its notes", () => noteOf("Shoals") === shoals, 120_000);
+    await orvu.changeSettings({ editorMode: "blocks" });
+    for (const [file, title] of [
+      ["first.tex", "Shelves"],
+      ["second.tex", "Shoals"],
+    ]) {
+      await openFile(orvu, file);
+      await orvu.press("Ctrl+End");
+      const wanted = (noteOf(title) ?? "").replace(/\d/g, (digit) => "⁰¹²³⁴⁵⁶⁷⁸⁹"[+digit]);
+      const chip = () => orvu.text(".cm-chip-cite");
+      await waitFor(`the chip of ${file}`, async () => (await chip()) === wanted).catch(async () =>
+        expect(await chip()).toBe(wanted),
+      );
+    }
+  };
+  await chipsAsPrinted("5");
+  expect(noteOf("Shelves")).toBe("3");
+
+  // A footnote typed into the open main file moves the numbers of the files after it.
+  await orvu.changeSettings({ editorMode: "source" });
+  await openFile(orvu, "main.tex");
+  await orvu.press("Ctrl+Home", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "Home");
+  await orvu.type("First\\footnote{A new note.} ");
+  await orvu.press("Ctrl+S");
+  const typed = project["main.tex"].replace("Tides", "First\\footnote{A new note.} Tides");
+  await waitFor("the note in the saved file", () => orvu.read("main.tex") === typed).catch(() =>
+    expect(orvu.read("main.tex")).toBe(typed),
+  );
+  await chipsAsPrinted("6");
+  expect(noteOf("Shelves")).toBe("4");
+});
+
 const PNG = Buffer.from(
   "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGNoAAAAggCBd81ytgAAAABJRU5ErkJggg==",
   "base64",

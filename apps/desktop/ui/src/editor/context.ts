@@ -2,6 +2,7 @@
 import { Facet, type EditorState } from "@codemirror/state";
 import type { BibEntry } from "@/latex/bibtex/entries";
 import type { DocumentModel } from "@/latex/document/types";
+import { NO_NOTE_COUNTING } from "@/latex/citations/note-numbers";
 import { citationFamily } from "@/latex/presets/citation-styles";
 import type { CitationMark } from "@/latex/readers/build-marks";
 import type { Definition } from "@/session/language-server/client";
@@ -77,7 +78,13 @@ const NO_PROJECT: ProjectData = {
   ...NO_DEFINITIONS,
   model: null,
   bibliography: new Map(),
-  citing: { family: citationFamily("numeric"), commands: "latex", german: false, keys: [] },
+  citing: {
+    family: citationFamily("numeric"),
+    commands: "latex",
+    german: false,
+    keys: [],
+    notes: NO_NOTE_COUNTING,
+  },
   bibFiles: [],
   labels: new Map(),
   citationMarks: new Map(),

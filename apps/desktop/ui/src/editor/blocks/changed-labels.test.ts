@@ -1,12 +1,10 @@
 // @vitest-environment jsdom
-import { RangeSet, type EditorState } from "@codemirror/state";
+import { EditorState, RangeSet } from "@codemirror/state";
 import type { WidgetType } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { flushSync } from "svelte";
 import { describe, expect, it } from "vitest";
 import { loadTypesetter } from "@/kit/math/draw-math";
-import { NO_DEFINITIONS } from "@/session/structure/definitions";
-import { citationFamily } from "@/latex/presets/citation-styles";
 import { projectData, type ProjectData } from "../context";
 import { changedLabels } from "./changed-labels";
 import { refreshBlocks, renderingOf } from "./field";
@@ -105,10 +103,7 @@ describe.each(["blocks", "visual"] as const)("new numbers of labels in %s mode",
 });
 
 const DATA: ProjectData = {
-  ...NO_DEFINITIONS,
-  model: null,
-  bibliography: new Map(),
-  citing: { family: citationFamily("numeric"), commands: "latex", german: false, keys: [] },
+  ...EditorState.create().facet(projectData),
   bibFiles: ["refs.bib"],
   labels: new Map([
     ["a", "1"],

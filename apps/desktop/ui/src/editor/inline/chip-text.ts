@@ -2,11 +2,11 @@
 import type { EditorState, Text } from "@codemirror/state";
 import { citationForm, formatCitation } from "@/latex/citations/in-text";
 import { citationLabels } from "@/latex/citations/labels";
-import { noteNumbers } from "@/latex/citations/note-numbers";
+import { noteNumbers, type NoteCounting } from "@/latex/citations/note-numbers";
 import { acronymText } from "@/latex/visual/acronyms";
 import { plainArgument } from "@/latex/visual/setup-details";
 import type { NodeOf } from "@/latex/visual/items";
-import { projectData, type ProjectData } from "../context";
+import { fileSetup, projectData, type ProjectData } from "../context";
 import { documentText } from "../source/syntax";
 
 export interface ChipText {
@@ -17,7 +17,10 @@ export interface ChipText {
 }
 
 const labelsByProject = new WeakMap<ProjectData, Map<string, string>>();
-const notesByDocument = new WeakMap<Text, (position: number) => number>();
+const notesByDocument = new WeakMap<
+  Text,
+  { counting: NoteCounting; numbers: (position: number) => number }
+>();
 
 /** The number or letters by which `key` is cited; null in a style without such marks. */
 export function citationMark(state: EditorState, key: string): string | null {
@@ -30,10 +33,17 @@ export function citationMark(state: EditorState, key: string): string | null {
   return labels.get(key) ?? citationMarks.get(key)?.number ?? null;
 }
 
+/** Counted once per version of the document and of the project's count, not per citation. */
 function noteNumberAt(state: EditorState, position: number): number {
-  const numbers = notesByDocument.get(state.doc) ?? noteNumbers(documentText(state));
-  notesByDocument.set(state.doc, numbers);
-  return numbers(position);
+  const counting = state.facet(projectData).citing.notes;
+  let known = notesByDocument.get(state.doc);
+  if (known?.counting !== counting) {
+    const { path, root } = state.facet(fileSetup);
+    const place = { path, root: root ?? path, counting };
+    known = { counting, numbers: noteNumbers(documentText(state), place) };
+    notesByDocument.set(state.doc, known);
+  }
+  return known.numbers(position);
 }
 
 /** `from` is where the citation stands, which numbers it in a notes style. */

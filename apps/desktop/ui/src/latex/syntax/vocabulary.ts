@@ -39,6 +39,14 @@ export const CITATION_COMMANDS = nameSet(
   "cite citep citet citealp citealt citeauthor citeyear parencite textcite autocite footcite",
 );
 
+/**
+ * The citations that a notes style prints as a footnote of their own, with `\footnote`. Its
+ * `\cite`, `\parencite` and `\citep` print in the line, and `\footcitetext` takes no number.
+ */
+export const NOTE_COMMANDS = nameSet(
+  "footnote footnotemark footcite footcites autocite autocites Autocite Autocites textcite textcites Textcite Textcites citet Citet smartcite smartcites Smartcite Smartcites",
+);
+
 export const REFERENCE_COMMANDS = nameSet("ref eqref autoref cref Cref pageref vref nameref");
 
 /** The commands that read one file into another, and take nothing but its name. */

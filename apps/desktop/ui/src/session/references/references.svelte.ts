@@ -1,7 +1,18 @@
 import { whenInputIsShown } from "@/kit/input-first";
 import { readBibEntries, type BibEntry } from "@/latex/bibtex/entries";
 import { isGermanDocument } from "@/latex/citations/german";
-import { citationsInOrder, mentionsIn, type Mention } from "@/latex/citations/citation-order";
+import {
+  citationCollector,
+  mentionsIn,
+  walkInOrder,
+  type Mention,
+} from "@/latex/citations/citation-order";
+import {
+  footnotesPerChapter,
+  noteCounter,
+  NO_NOTE_COUNTING,
+  type NoteCounting,
+} from "@/latex/citations/note-numbers";
 import { listedOnce } from "@/latex/citations/reference-list";
 import { withPreambleInputs } from "@/latex/preamble/inputs";
 import type { CitationFamily } from "@/latex/presets/citation-styles";
@@ -28,6 +39,8 @@ export interface Citing {
   german: boolean;
   /** The keys cited, once each, in the order TeX meets them from the main file. */
   keys: readonly string[];
+  /** How footnotes are numbered through the document, for a notes style. */
+  notes: NoteCounting;
 }
 
 /** What the document can cite and refer to. */
@@ -62,17 +75,29 @@ export class References {
       const main = root === null ? "" : withPreambleInputs(read(root) ?? "", root, read);
       // Without a main file, the open files stand in its place, in an order of their own.
       const files = root === null ? buffers.all.map(({ path }) => path).sort() : [root];
-      const cited = files.flatMap((file) =>
-        citationsInOrder(file, (path) => {
-          const text = current.get(path);
-          return text === undefined ? null : mentions(text, path, root ?? file);
-        }),
-      );
+      const family = documentFamily(main);
+      // Only a notes style prints the count, and only the main file says where it starts.
+      const numbered = root !== null && family.kind === "notes";
+      const notes = noteCounter(numbered && footnotesPerChapter(main));
+      const cited = files.flatMap((file) => {
+        const collector = citationCollector();
+        const walkers = numbered ? [collector, notes] : [collector];
+        walkInOrder(
+          file,
+          (path) => {
+            const text = current.get(path);
+            return text === undefined ? null : mentions(text, path, root ?? file);
+          },
+          ...walkers,
+        );
+        return collector.keys;
+      });
       const next = {
-        family: documentFamily(main),
+        family,
         commands: citeCommands(main),
         german: isGermanDocument(main, macros()),
         keys: listedOnce(cited, this.bibliography),
+        notes: numbered ? notes.counting() : NO_NOTE_COUNTING,
       };
       return (citing = unlessEqual(citing ?? next, next));
     });
