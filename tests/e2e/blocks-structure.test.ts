@@ -777,3 +777,26 @@ test("Tab from a theorem's text goes to its name field, and Escape comes back", 
   await orvu.press("Ctrl+S");
   expect(orvu.read("main.tex")).toBe(main);
 });
+
+test("a build's problem is marked on its line in both rich modes, and goes with the build that no longer finds it", async ({
+  start,
+}) => {
+  const main = paper("", "Tides turn twice a day, as Section~\\ref{sec:gone} shows.\n\nLast.");
+  const orvu = await start({ project: { "main.tex": main } });
+  const marked = () =>
+    orvu.browser.execute(() =>
+      [...document.querySelectorAll(".cm-content .cm-lintRange")].map(
+        (mark) => mark.closest(".cm-line")?.textContent ?? "",
+      ),
+    );
+  for (const mode of ["blocks", "visual"] as const) {
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
+    await expect.poll(marked, { timeout: 60_000 }).toEqual([expect.stringContaining("Tides")]);
+  }
+  writeFileSync(
+    join(orvu.project, "main.tex"),
+    main.replace(", as Section~\\ref{sec:gone} shows", ""),
+  );
+  await expect.poll(marked, { timeout: 60_000 }).toEqual([]);
+});

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { undo } from "@codemirror/commands";
+import { forEachDiagnostic } from "@codemirror/lint";
 import { runScopeHandlers, type EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
 import { flushSync } from "svelte";
@@ -84,6 +85,58 @@ describe("one view for many files", () => {
       5000,
     );
     expect(editor.view.state.facet(fileSetup).mode).toBe("visual");
+  });
+});
+
+describe("what a build brings", () => {
+  const problem = { severity: "warning", hint: null } as const;
+  const shown = (view: EditorView) => {
+    const found: [number, string][] = [];
+    forEachDiagnostic(view.state, ({ message }, from) => found.push([from, message]));
+    return found;
+  };
+
+  it("marks the shown file's problems, and leaves the editor alone when none of them is new", async () => {
+    const { editor, session } = await openEditor(FILES, "blocks");
+    const before = { ...problem, file: "main.tex", line: 3, message: "Overfull box." };
+    session.build.problems = [before];
+    flushSync();
+    const third = editor.view.state.doc.line(3).from;
+    expect(shown(editor.view)).toEqual([[third, "Overfull box."]]);
+
+    const state = editor.view.state;
+    for (const others of [
+      [{ ...problem, file: "one.tex", line: 1, message: "Elsewhere." }],
+      [{ ...problem, file: "main.tex", line: null, message: "On no line." }],
+      [],
+    ]) {
+      session.build.problems = [{ ...before }, ...others];
+      flushSync();
+      expect(editor.view.state).toBe(state);
+    }
+
+    const added = { ...problem, file: "main.tex", line: 4, message: "Undefined reference." };
+    session.build.problems = [before, added];
+    flushSync();
+    const fourth = editor.view.state.doc.line(4).from;
+    expect(shown(editor.view)).toEqual([
+      [third, "Overfull box."],
+      [fourth, "Undefined reference."],
+    ]);
+    session.build.problems = [{ ...before, message: "Underfull box." }, added];
+    flushSync();
+    expect(shown(editor.view)[0]).toEqual([third, "Underfull box."]);
+    session.build.problems = [];
+    flushSync();
+    expect(shown(editor.view)).toEqual([]);
+  });
+
+  it("leaves a file that no build has found a problem in alone", async () => {
+    const { editor, session } = await openEditor(FILES, "visual");
+    const state = editor.view.state;
+    session.build.problems = [{ ...problem, file: "one.tex", line: 1, message: "Elsewhere." }];
+    flushSync();
+    expect(editor.view.state).toBe(state);
   });
 });
 

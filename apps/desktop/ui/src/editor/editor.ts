@@ -19,7 +19,7 @@ import { IncludedFiles } from "./includes/included-files";
 import { PendingEdits } from "./pending-edits";
 import { revealIncluded } from "./includes/reveal";
 import { scrollEffect, ScrollKeeper, takeAnchor, type Anchor } from "./scroll-anchor";
-import { diagnosticsFor } from "./source/diagnostics";
+import { diagnosticsFor, marksAlready } from "./source/diagnostics";
 import { boundCell } from "./tables/cell-binding";
 
 /**
@@ -231,7 +231,8 @@ export class Editor {
       replace: hint?.replace,
       focus: command,
     }));
-    this.view.dispatch(setDiagnostics(state, diagnosticsFor(state, onLines)));
+    const diagnostics = diagnosticsFor(state, onLines);
+    if (!marksAlready(state, diagnostics)) this.view.dispatch(setDiagnostics(state, diagnostics));
   }
 
   #updated(file: FileState, update: ViewUpdate): void {

@@ -32,6 +32,16 @@ export function changedLabels(before: ProjectData, after: ProjectData): Set<stri
 
 const SPECIAL = /[.*+?^${}()|[\]\\]/g;
 
+/** Finds text that holds one of `labels`, which must not be empty. */
+function naming(labels: ReadonlySet<string>): RegExp {
+  return new RegExp([...labels].map((label) => label.replace(SPECIAL, "\\$&")).join("|"));
+}
+
+/** Whether `text` holds one of `labels`, so that what is drawn of it may show a new number. */
+export function namesAny(text: string, labels: ReadonlySet<string>): boolean {
+  return labels.size > 0 && naming(labels).test(text);
+}
+
 /** The outermost blocks whose text holds one of `labels`, in the order of the text. */
 export function blocksNaming(
   blocks: readonly Block[],
@@ -39,7 +49,7 @@ export function blocksNaming(
   labels: ReadonlySet<string>,
 ): Range[] {
   if (labels.size === 0) return [];
-  const named = new RegExp([...labels].map((label) => label.replace(SPECIAL, "\\$&")).join("|"));
+  const named = naming(labels);
   return blocks
     .filter((block) => block.parent < 0 && named.test(text.slice(block.from, block.to)))
     .map(({ from, to }) => ({ from, to }));

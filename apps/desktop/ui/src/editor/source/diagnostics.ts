@@ -1,4 +1,4 @@
-import type { Action, Diagnostic } from "@codemirror/lint";
+import { forEachDiagnostic, type Action, type Diagnostic } from "@codemirror/lint";
 import type { EditorState, Line } from "@codemirror/state";
 import type { Range } from "@/latex/scan/ranges";
 
@@ -41,4 +41,23 @@ export function diagnosticsFor(
     message: hint ? `${message} ${hint}` : message,
     actions: replace ? [replaceAction(replace)] : [],
   }));
+}
+
+/** What the writer sees of a diagnostic: where it is, how grave, what it says and offers. */
+function seen({ from, to, severity, message, actions = [] }: Diagnostic): string {
+  return JSON.stringify([from, to, severity, message, actions.map(({ name }) => name)]);
+}
+
+/**
+ * Whether `state` already marks `diagnostics`, in any order. A build that finds again what the
+ * last one found then leaves the editor as it is, rather than drawing every mark anew.
+ */
+export function marksAlready(state: EditorState, diagnostics: readonly Diagnostic[]): boolean {
+  const marked: string[] = [];
+  forEachDiagnostic(state, (diagnostic, from, to) =>
+    marked.push(seen({ ...diagnostic, from, to })),
+  );
+  if (marked.length !== diagnostics.length) return false;
+  const wanted = diagnostics.map(seen).sort();
+  return marked.sort().every((one, index) => one === wanted[index]);
 }

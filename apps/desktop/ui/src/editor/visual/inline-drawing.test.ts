@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { cursorCharRight } from "@codemirror/commands";
-import type { EditorView } from "@codemirror/view";
+import { EditorView } from "@codemirror/view";
 import { openEditor } from "@test/editor";
-import { describe, expect, it, vi } from "vitest";
+import { describe, expect, it, onTestFinished, vi } from "vitest";
 import { flushSync } from "svelte";
 import { loadTypesetter } from "@/kit/math/draw-math";
 import { settings } from "@/settings/store.svelte";
@@ -744,4 +744,57 @@ Use \cmd{\cite}\marg{key} here.
       expect(view.state.doc.toString()).toBe(text);
     },
   );
+});
+
+describe.each(["blocks", "visual"] as const)("numbers from a build in %s mode", (mode) => {
+  const filler = Array.from({ length: 400 }, (_, index) => `Words of paragraph ${index}.\n`);
+  const text = paperOf([
+    "\\section{Near}\\label{sec:near}",
+    "As Section~\\ref{sec:near} shows.",
+    "",
+    ...filler,
+    "\\section{Far}\\label{sec:far}",
+    "As Section~\\ref{sec:far} shows.",
+    "",
+  ]);
+  const aux = (near: number, far: number) =>
+    `\\newlabel{sec:near}{{${near}}{1}}\\newlabel{sec:far}{{${far}}{9}}`;
+
+  /** The decoration sets that the editor draws from, as they are now. */
+  const drawnSets = (view: EditorView) =>
+    view.state
+      .facet(EditorView.decorations)
+      .map((source) => (typeof source === "function" ? source(view) : source));
+
+  it("are taken in without drawing the lines again unless those show one of them", async () => {
+    // Dimming draws the lines around the cursor's paragraph anew in every update.
+    settings.update("dimParagraphs", false);
+    onTestFinished(() => settings.update("dimParagraphs", true));
+    const { view, session, core, put } = await open(mode, text);
+    put(0);
+    const chip = () => view.contentDOM.querySelector(".cm-chip")?.textContent;
+    core.outputs.set("main.aux", aux(1, 2));
+    await session.references.loadMarks();
+    flushSync();
+    expect(chip()).toContain("1");
+
+    // A build that brings what the last one did leaves the editor as it is.
+    const state = view.state;
+    await session.references.loadMarks();
+    flushSync();
+    expect(view.state).toBe(state);
+
+    // A new number of a label far out of view leaves the drawing in view as it is.
+    const before = drawnSets(view);
+    core.outputs.set("main.aux", aux(1, 3));
+    await session.references.loadMarks();
+    flushSync();
+    expect(session.references.labels.get("sec:far")).toBe("3");
+    drawnSets(view).forEach((set, index) => expect(set).toBe(before[index]));
+
+    core.outputs.set("main.aux", aux(4, 3));
+    await session.references.loadMarks();
+    flushSync();
+    expect(chip()).toContain("4");
+  });
 });

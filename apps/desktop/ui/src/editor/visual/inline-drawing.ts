@@ -23,6 +23,7 @@ import { drawMath } from "@/kit/math/draw-math";
 import type { Definition } from "@/latex/readers/definitions";
 import type { Range } from "@/latex/scan/ranges";
 import type { ItemOf, VisualItem } from "@/latex/visual/items";
+import { changedLabels, namesAny } from "../blocks/changed-labels";
 import { projectData } from "../context";
 import { citationText, referenceText } from "../inline/chip-text";
 import { chipElement, drawNodes } from "../inline/draw-nodes";
@@ -895,6 +896,22 @@ function redrawn(update: ViewUpdate, mode: RichMode, drawn: Drawn): Drawn | null
   };
 }
 
+/**
+ * Whether the project's data changed in a way that what is drawn shows. A build mostly brings
+ * numbers of labels that the lines drawn don't name, and those lines are then left as they are.
+ */
+function dataLooksChanged({ startState, state, docChanged }: ViewUpdate, drawn: Drawn): boolean {
+  const [before, after] = [startState.facet(projectData), state.facet(projectData)];
+  if (before === after) return false;
+  const labels = docChanged ? null : changedLabels(before, after);
+  if (labels === null) return true;
+  // An item that reaches into the drawn lines is drawn whole.
+  const items = itemsWithin(state, drawn.from, drawn.to);
+  const from = items.reduce((start, item) => Math.min(start, item.from), drawn.from);
+  const to = items.reduce((end, item) => Math.max(end, item.to), drawn.to);
+  return namesAny(state.sliceDoc(from, to), labels);
+}
+
 /** The inline layer of a rich mode. */
 export function inlineDrawing(mode: RichMode): Extension {
   const plugin = ViewPlugin.fromClass(
@@ -918,9 +935,7 @@ export function inlineDrawing(mode: RichMode): Extension {
         }
         const items = update.state.field(visualItems);
         const itemsChanged = items !== update.startState.field(visualItems);
-        const looksChanged =
-          update.state.facet(projectData) !== update.startState.facet(projectData) ||
-          notesTookOthers(update);
+        const looksChanged = dataLooksChanged(update, this.drawn) || notesTookOthers(update);
         if (
           !itemsChanged &&
           !looksChanged &&
