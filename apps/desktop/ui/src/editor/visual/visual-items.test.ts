@@ -2,6 +2,7 @@ import { ensureSyntaxTree } from "@codemirror/language";
 import { Compartment, EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
 import { firstStretch } from "../drawn-first";
+import { drawnSpans, spansOf } from "../inline/spans";
 import { latexLanguage } from "../source/language";
 import { itemsOf, rereadItems, visualItems } from "./visual-items";
 import { walkDocument } from "./walk-document";
@@ -69,5 +70,44 @@ describe("the visual items of a switch into a rich mode that draws the reader's 
     state = state.update({ effects: stretch.reconfigure(visualItems) }).state;
     expect(state.field(visualItems).complete).toBe(true);
     expect(itemsOf(state)).toEqual(walkDocument(state));
+  });
+});
+
+describe("the visual items of a switch back into a rich mode after edits in Source mode", () => {
+  const mode = new Compartment();
+  // Another layer's stretch that stays where it is as the text before it changes.
+  const strong = TEXT.lastIndexOf("{\\bf Strong words}");
+  const drawnElsewhere = drawnSpans.of(() => [{ from: strong, to: strong + 18 }]);
+  const middle = TEXT.indexOf("answers", TEXT.length / 2);
+  const secondSection = TEXT.indexOf("\\section", TEXT.indexOf("\\section") + 1);
+  it.each([
+    ["no edit", []],
+    ["markup typed in the middle", [{ from: middle, insert: "\\emph{deep} $x$ " }]],
+    // One stretch from the first edit to the last, which the footnotes between are numbered in.
+    [
+      "a paragraph taken out near the start and a footnote added near the end",
+      [
+        { from: secondSection, to: secondSection + PARAGRAPH.length },
+        { from: TEXT.length - 40, insert: "\\footnote{Late.}" },
+      ],
+    ],
+    ["a macro defined before the rest", [{ from: secondSection, insert: "\\def\\bf{\\it}\n" }]],
+    ["a group left open", [{ from: middle, insert: "{\\bf " }]],
+  ])("after %s, gives a whole walk's items", (_name, changes) => {
+    let state = parsed(
+      EditorState.create({
+        doc: TEXT,
+        extensions: [latexLanguage(), drawnElsewhere, mode.of(visualItems)],
+      }),
+    );
+    state = parsed(state.update({ effects: mode.reconfigure([]) }).state);
+    state = parsed(state.update({ changes }).state);
+    const at = state.doc.lineAt(Math.min(middle, state.doc.length));
+    const first = { from: at.from, to: state.doc.line(at.number + 40).to };
+    state = state.update({
+      effects: mode.reconfigure([firstStretch.of(first), visualItems]),
+    }).state;
+    state = state.update({ effects: mode.reconfigure(visualItems) }).state;
+    expect(itemsOf(state)).toEqual(walkDocument(state, { spans: spansOf(state) }));
   });
 });

@@ -49,5 +49,15 @@ export function walkDocumentOn(
 ): WalkRecord | null {
   const edits: Edit[] = [];
   changes?.iterChangedRanges((fromA, toA, fromB, toB) => edits.push({ fromA, toA, fromB, toB }));
+  return walkDocumentAfter(record, edits, state, options);
+}
+
+/** `walkDocumentOn` for the edits that made this document from the walked text. */
+export function walkDocumentAfter(
+  record: WalkRecord,
+  edits: readonly Edit[],
+  state: EditorState,
+  options: DocumentWalkOptions = {},
+): WalkRecord | null {
   return walkOnFrom(record, documentText(state), edits, walkOptions(state, options));
 }
