@@ -83,7 +83,7 @@ async function parsed(view: EditorView): Promise<void> {
 async function switchedAt(
   before: EditorMode,
   mode: EditorMode,
-  [first, last] = [1, 40],
+  [first, last]: readonly [number, number] = [1, 40],
 ): Promise<EditorView> {
   const { editor } = await openEditor({ "main.tex": PAPER }, before);
   const { view } = editor;
