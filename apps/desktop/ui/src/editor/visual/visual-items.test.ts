@@ -1,10 +1,10 @@
 import { ensureSyntaxTree } from "@codemirror/language";
 import { Compartment, EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
-import { firstStretch } from "../drawn-first";
+import { firstStretch, reachOf } from "../drawn-first";
 import { drawnSpans, spansOf } from "../inline/spans";
 import { latexLanguage } from "../source/language";
-import { itemsOf, rereadItems, visualItems } from "./visual-items";
+import { itemsOf, itemsWithin, rereadItems, visualItems } from "./visual-items";
 import { walkDocument } from "./walk-document";
 
 const tex = String.raw;
@@ -78,6 +78,16 @@ describe("the visual items of a switch back into a rich mode after edits in Sour
   // Another layer's stretch that stays where it is as the text before it changes.
   const strong = TEXT.lastIndexOf("{\\bf Strong words}");
   const drawnElsewhere = drawnSpans.of(() => [{ from: strong, to: strong + 18 }]);
+  // And a layer that, like the blocks, draws only in the stretch drawn first until all is drawn.
+  const formula = "$a = F / k$";
+  const drawnInReach = drawnSpans.of((state) => {
+    const reach = reachOf(state) ?? { from: 0, to: state.doc.length };
+    const text = state.doc.sliceString(reach.from, reach.to);
+    return [...text.matchAll(/\$a = F \/ k\$/g)].map(({ index }) => ({
+      from: reach.from + index,
+      to: reach.from + index + formula.length,
+    }));
+  });
   const middle = TEXT.indexOf("answers", TEXT.length / 2);
   const secondSection = TEXT.indexOf("\\section", TEXT.indexOf("\\section") + 1);
   it.each([
@@ -97,7 +107,7 @@ describe("the visual items of a switch back into a rich mode after edits in Sour
     let state = parsed(
       EditorState.create({
         doc: TEXT,
-        extensions: [latexLanguage(), drawnElsewhere, mode.of(visualItems)],
+        extensions: [latexLanguage(), drawnElsewhere, drawnInReach, mode.of(visualItems)],
       }),
     );
     state = parsed(state.update({ effects: mode.reconfigure([]) }).state);
@@ -107,7 +117,9 @@ describe("the visual items of a switch back into a rich mode after edits in Sour
     state = state.update({
       effects: mode.reconfigure([firstStretch.of(first), visualItems]),
     }).state;
+    const drawnFirst = itemsWithin(state, first.from, first.to);
     state = state.update({ effects: mode.reconfigure(visualItems) }).state;
     expect(itemsOf(state)).toEqual(walkDocument(state, { spans: spansOf(state) }));
+    expect(drawnFirst).toEqual(itemsWithin(state, first.from, first.to));
   });
 });

@@ -88,7 +88,8 @@ const KEPT_WALKS = 8;
 function keepWalk(state: EditorState, value: VisualItems): VisualItems {
   const { path } = state.facet(fileSetup);
   const { definitions } = state.facet(projectData);
-  if (lastWalks.get(path)?.walked === value.walked) return value;
+  // A walk of the stretch drawn first goes with the spans drawn there alone.
+  if (reachOf(state) || lastWalks.get(path)?.walked === value.walked) return value;
   lastWalks.delete(path);
   lastWalks.set(path, { walked: value.walked, options: { spans: value.spans, definitions } });
   for (const [oldest] of lastWalks) {
@@ -108,7 +109,13 @@ function walkedSinceShown(state: EditorState, options: DocumentWalkOptions): Wal
   const edit = { fromA: start, toA: before.length - end, fromB: start, toB: text.length - end };
   const edits = before === text ? [] : [edit];
   const moved = kept.options.spans?.map((span) => spanThrough(span, edit));
-  if (!moved?.every((span) => span !== null) || !sameSpans(moved, options.spans ?? [])) return null;
+  if (!moved?.every((span) => span !== null)) return null;
+  // While a stretch is drawn first, the other layers draw there alone; the walk taken up holds
+  // what they draw once all is drawn, and the same as a new walk in the stretch.
+  const reach = reachOf(state);
+  const inReach = (spans: readonly Range[]) =>
+    reach ? spans.filter(({ from, to }) => to >= reach.from && from <= reach.to) : spans;
+  if (!sameSpans(inReach(moved), inReach(options.spans ?? []))) return null;
   return walkDocumentAfter(kept.walked, edits, state, options);
 }
 
