@@ -176,9 +176,8 @@ test("a click on the mode switch never takes the focus from the text", async ({ 
   await typeBetweenClicks(start, [modeClick("Visual"), modeClick("Blocks"), modeClick("Source")]);
 });
 
-test("a switch of mode keeps the cursor and its place on screen in a long chapter", async ({
-  start,
-}) => {
+/** A chapter of `count` sections of nine lines, each with a formula, a reference and a comment. */
+function longChapter(count: number): string {
   const section = (index: number) => String.raw`\section{Tides ${index}}\label{sec:${index}}
 The shelf sea answers the \emph{ocean tide} with an amplitude $a = F / k$,
 as Section~\ref{sec:${index}} shows. % to be checked
@@ -189,8 +188,14 @@ as Section~\ref{sec:${index}} shows. % to be checked
 \noindent The phase lags behind the forcing.
 
 `;
-  const body = Array.from({ length: 400 }, (_, index) => section(index)).join("");
-  const text = `\\documentclass{article}\n\\begin{document}\n${body}\\end{document}\n`;
+  const body = Array.from({ length: count }, (_, index) => section(index)).join("");
+  return `\\documentclass{article}\n\\begin{document}\n${body}\\end{document}\n`;
+}
+
+test("a switch of mode keeps the cursor and its place on screen in a long chapter", async ({
+  start,
+}) => {
+  const text = longChapter(400);
   const orvu = await start({ project: { "main.tex": text } });
   await orvu.changeSettings({ editorMode: "source", dimParagraphs: false });
   await orvu.clickSection(200);
@@ -216,6 +221,70 @@ as Section~\ref{sec:${index}} shows. % to be checked
   const kept = `${text.slice(0, at)}Kept ${text.slice(at)}`;
   await waitFor("the typed word in the saved file", () => orvu.read("main.tex") === kept);
   expect(await near()).toBe(true);
+});
+
+/**
+ * Runs in the page: whether the main editor's cursor stands on screen on a line whose text
+ * matches `line`.
+ */
+function cursorOnLine(line: string): boolean {
+  const scroller = document.querySelector(".cm-scroller");
+  const cursor = scroller?.querySelector(".cm-cursor-primary");
+  if (!scroller || !cursor) return false;
+  const frame = scroller.getBoundingClientRect();
+  const spot = cursor.getBoundingClientRect();
+  if (spot.top < frame.top || spot.bottom > frame.bottom) return false;
+  const shown = document.elementFromPoint(spot.left + 1, (spot.top + spot.bottom) / 2);
+  return new RegExp(line).test(shown?.closest(".cm-line")?.textContent ?? "");
+}
+
+/**
+ * Runs in the page: watches every frame until the main editor has not scrolled or changed its
+ * height for `still` frames in a row, and answers how many of them did not show the cursor on
+ * `line`.
+ */
+async function framesAwayFrom(line: string, still: number, onLine: typeof cursorOnLine) {
+  const scroller = document.querySelector(".cm-scroller") as HTMLElement;
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  let [away, unchanged, frames] = [0, 0, 0];
+  let last = "";
+  while (unchanged < still && frames < 20 * still) {
+    await frame();
+    frames++;
+    const now = `${scroller.scrollTop} ${scroller.scrollHeight}`;
+    unchanged = now === last ? unchanged + 1 : 0;
+    last = now;
+    if (!onLine(line)) away++;
+  }
+  return { away, frames };
+}
+
+test("a jump through the outline right after a switch of mode stays where it went", async ({
+  start,
+}) => {
+  const orvu = await start({ project: { "main.tex": longChapter(400) } });
+  await orvu.changeSettings({ editorMode: "source", dimParagraphs: false });
+  await orvu.clickSection(301);
+  await orvu.press("ArrowDown", "Home");
+  const onLine = (line: string) =>
+    orvu.browser.execute(`return (${cursorOnLine.toString()})(arguments[0])`, line);
+  await waitFor("the cursor in section 300", () => onLine("shelf sea"));
+  const watch = `return (${framesAwayFrom.toString()})(arguments[0], arguments[1], ${cursorOnLine.toString()})`;
+  for (const [title, section] of [
+    ["Visual", 50],
+    ["Blocks", 350],
+    ["Source", 120],
+    ["Blocks", 10],
+  ] as const) {
+    await (await orvu.find(modeClick(title).click)).click();
+    await orvu.clickSection(section + 1);
+    // The heading of the section, which the rich modes show without its command.
+    const heading = `Tides ${section}(?!\\d)`;
+    await waitFor(`the cursor on section ${section} in ${title} mode`, () => onLine(heading));
+    // Held once the drawing has come to rest: a second of frames without a scroll or a new height.
+    const watched = await orvu.browser.execute(watch, heading, 60);
+    expect(watched, `${title} mode, section ${section}`).toMatchObject({ away: 0 });
+  }
 });
 
 test("a click on the toolbar's toggles never takes the focus from the text", async ({ start }) => {

@@ -27,7 +27,7 @@ The phase lags \textbf{behind}.
 
 `;
 
-const PAPER = `\\documentclass{article}\n\\begin{document}\n${Array.from(
+const PAPER = `\\documentclass{article}\n\\title{Tides}\n\\author{Ada}\n\\begin{document}\n\\maketitle\n${Array.from(
   { length: 300 },
   (_, index) => SECTION.replaceAll("N", `${index}`),
 ).join("")}\\end{document}\n`;
@@ -87,13 +87,17 @@ async function parsed(view: EditorView): Promise<void> {
 }
 
 /**
- * Opens the paper in mode `before` with its first lines in view and switches to `mode`, which
- * draws the reader's place first and leaves the rest for later.
+ * Opens the paper in mode `before` with lines `first`..`last` in view and switches to `mode`,
+ * which draws the reader's place first and leaves the rest for later.
  */
-async function switchedAtTop(before: EditorMode, mode: EditorMode): Promise<EditorView> {
+async function switchedAt(
+  before: EditorMode,
+  mode: EditorMode,
+  [first, last]: readonly [number, number] = [1, 40],
+): Promise<EditorView> {
   const { editor } = await openEditor({ "main.tex": PAPER }, before);
   const { view } = editor;
-  showLines(view, 1, 40);
+  showLines(view, first, last);
   await parsed(view);
   settings.update("editorMode", mode);
   flushSync();
@@ -107,22 +111,29 @@ describe.each([
   ["blocks", "visual"],
   ["visual", "blocks"],
 ] as const)("a switch from %s to %s mode", (before, mode) => {
-  it("draws the reader's place first, and all of the text as if built at once", async () => {
-    await loadTypesetter();
-    const view = await switchedAtTop(before, mode);
-    // The rest is drawn in a later idle turn, which a loaded machine may give late.
-    await vi.waitFor(() => expect(reachOf(view.state)).toBeNull(), { timeout: 15_000 });
+  // At the top the page header is drawn first; further down it waits for the rest.
+  it.each([
+    ["the top", [1, 40]],
+    ["the middle", [1500, 1540]],
+  ] as const)(
+    "draws the reader's place first at %s, and all of the text as if built at once",
+    async (_, lines) => {
+      await loadTypesetter();
+      const view = await switchedAt(before, mode, lines);
+      // The rest is drawn in a later idle turn, which a loaded machine may give late.
+      await vi.waitFor(() => expect(reachOf(view.state)).toBeNull(), { timeout: 15_000 });
 
-    // The settings hold the new mode now, so this editor draws it from its start.
-    const { editor: atOnce } = await openEditor({ "main.tex": PAPER }, mode);
-    await parsed(atOnce.view);
-    // The same place for both, which decides what shows its source.
-    const place = { anchor: view.state.doc.line(40).from };
-    view.dispatch({ selection: place });
-    atOnce.view.dispatch({ selection: place });
-    expect(blocksOf(view.state)).toEqual(blocksOf(atOnce.view.state));
-    expect(drawn(view)).toEqual(drawn(atOnce.view));
-  });
+      // The settings hold the new mode now, so this editor draws it from its start.
+      const { editor: atOnce } = await openEditor({ "main.tex": PAPER }, mode);
+      await parsed(atOnce.view);
+      // The same place for both, which decides what shows its source.
+      const place = { anchor: view.state.doc.line(40).from };
+      view.dispatch({ selection: place });
+      atOnce.view.dispatch({ selection: place });
+      expect(blocksOf(view.state)).toEqual(blocksOf(atOnce.view.state));
+      expect(drawn(view)).toEqual(drawn(atOnce.view));
+    },
+  );
 
   it("draws the same in the first frame as afterwards around the reader's place", async () => {
     await loadTypesetter();
@@ -145,7 +156,7 @@ describe.each([
   });
 
   it("draws the rest at once when the view goes beyond the reader's place", async () => {
-    const view = await switchedAtTop(before, mode);
+    const view = await switchedAt(before, mode);
     const end = showLines(view, view.state.doc.lines - 40, view.state.doc.lines);
     view.dispatch({ selection: { anchor: end.to } });
     // Before the frame that shows the end.

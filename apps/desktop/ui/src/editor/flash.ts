@@ -1,4 +1,4 @@
-import { StateEffect, StateField, type Extension } from "@codemirror/state";
+import { Annotation, StateEffect, StateField, type Extension } from "@codemirror/state";
 import { Decoration, EditorView, type DecorationSet } from "@codemirror/view";
 import { clamp } from "@/kit/numbers";
 
@@ -25,6 +25,12 @@ const flashTheme = EditorView.baseTheme({
   "@keyframes cm-flash": { from: { backgroundColor: "var(--sync)" }, to: {} },
 });
 
+/**
+ * Marks a move of the cursor that the writer asked for elsewhere than in the text, as through the
+ * outline, a problem or the PDF: the text is to stay where it went.
+ */
+export const jumpedTo = Annotation.define<true>();
+
 /** Lets `showRange` draw the eye to the place it jumps to. */
 export function flashHighlight(): Extension {
   return [flashField, flashTheme];
@@ -43,6 +49,7 @@ export function showRange(view: EditorView, from: number, to = from): void {
       startFlash.of(Decoration.set(highlight)),
       EditorView.scrollIntoView(anchor, { y: "center" }),
     ],
+    annotations: jumpedTo.of(true),
   });
   view.focus();
 }

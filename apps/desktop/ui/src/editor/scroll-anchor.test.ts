@@ -1,6 +1,8 @@
 // @vitest-environment jsdom
+import { EditorState, type Transaction } from "@codemirror/state";
 import type { EditorView, ViewUpdate } from "@codemirror/view";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { jumpedTo } from "./flash";
 import { ScrollKeeper, takeAnchor, type Anchor } from "./scroll-anchor";
 
 const FRAME_TOP = 40;
@@ -148,5 +150,26 @@ describe("the hold on the reader's place after a switch into a rich mode", () =>
     frame(time + 16);
     frame(time + 32);
     expect(offset()).toBe(anchor.offset + 300);
+  });
+
+  const state = EditorState.create({ doc: "one line\nand another" });
+  const jump = state.update({ selection: { anchor: 9 }, annotations: jumpedTo.of(true) });
+  // Such as Visual mode putting the cursor beside the markup it hides.
+  const adjusted = state.update({ selection: { anchor: 9 } });
+  it.each([
+    { what: "a jump in the main editor", transaction: jump, inMain: true, held: false },
+    { what: "a jump in an included file's editor", transaction: jump, inMain: false, held: false },
+    { what: "a cursor move of the mode's own", transaction: adjusted, inMain: true, held: true },
+  ])("after $what, holds the line: $held", ({ transaction, inMain, held }) => {
+    const { keeper, frame, grow, offset, main } = view;
+    keeper.restore(anchor, { settle: true, scrolled: true });
+    frame(16);
+    const other = { dom: main.dom } as EditorView;
+    const moved = { view: inMain ? main : other, transactions: [transaction as Transaction] };
+    keeper.follow({ ...moved, docChanged: false, selectionSet: true } as unknown as ViewUpdate);
+    grow(300, keeper);
+    frame(32);
+    frame(48);
+    expect(offset()).toBe(held ? anchor.offset : anchor.offset + 300);
   });
 });

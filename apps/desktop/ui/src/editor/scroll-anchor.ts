@@ -1,6 +1,7 @@
 import type { StateEffect } from "@codemirror/state";
 import { EditorView, type ViewUpdate } from "@codemirror/view";
 import { clamp } from "@/kit/numbers";
+import { jumpedTo } from "./flash";
 
 /** Block widgets go on changing their heights for about this long after a switch of mode. */
 const SETTLING_MS = 900;
@@ -61,7 +62,7 @@ export class ScrollKeeper {
    * `settle` holds it there until the layout has come to rest: while `drawing` says that more
    * of the text is still to be drawn, and for a while after that and after the heights last
    * changed, which a loaded machine draws and measures late. A wheel, a press, a cursor move or
-   * an edit lets it go at once.
+   * an edit lets it go at once, and so does a jump in any editor.
    */
   restore(
     anchor: Anchor,
@@ -92,7 +93,10 @@ export class ScrollKeeper {
     const userActed = update.transactions.some((transaction) =>
       ["select", "input", "delete"].some((event) => transaction.isUserEvent(event)),
     );
-    if (update.view === this.#anchor.view && (update.docChanged || userActed)) this.release();
+    // A jump goes elsewhere whichever editor it lands in, as the main one to a line of an included file.
+    const jumped = update.transactions.some((transaction) => transaction.annotation(jumpedTo));
+    if (jumped) this.release();
+    else if (update.view === this.#anchor.view && (update.docChanged || userActed)) this.release();
     else if (update.view === this.#main && (update.geometryChanged || update.heightChanged)) {
       this.#settleLater();
       // With the editor's own reads: reading right after the update would lay the new content

@@ -1,7 +1,7 @@
 import type { EditorView } from "@codemirror/view";
 import { editorHost, fileSetup } from "../context";
-import { showLine } from "../flash";
-import { scrollToOffset } from "../scroll-anchor";
+import { jumpedTo, showLine } from "../flash";
+import { scrollEffect } from "../scroll-anchor";
 import { includeKey, type IncludedFiles } from "./included-files";
 
 const INCLUDE_LINE = /^\s*\\(?:input|include|subfile)\s*\{([^{}]+)\}\s*$/;
@@ -20,7 +20,9 @@ export async function revealIncluded(
   if (!includes || setup.mode === "source" || setup.path !== setup.root) return false;
   const position = path === setup.path ? null : findInclude(main, includes, path);
   if (position === null) return false;
-  scrollToOffset({ view: main, position, offset: TOP_MARGIN });
+  // Part of the jump: a place held since a switch of mode must not scroll the include away again.
+  const effects = scrollEffect({ view: main, position, offset: TOP_MARGIN });
+  main.dispatch({ effects, annotations: jumpedTo.of(true) });
   const view = await mountedView(main, includes, path);
   if (view) showLine(view, line);
   return view !== null;

@@ -1,9 +1,11 @@
 import { ensureSyntaxTree } from "@codemirror/language";
 import { Compartment, EditorState } from "@codemirror/state";
 import { describe, expect, it } from "vitest";
-import { firstStretch } from "../drawn-first";
+import { fileSetup } from "../context";
+import { firstStretch, reachOf } from "../drawn-first";
+import { drawnSpans, spansOf } from "../inline/spans";
 import { latexLanguage } from "../source/language";
-import { itemsOf, rereadItems, visualItems } from "./visual-items";
+import { itemsOf, itemsWithin, rereadItems, visualItems } from "./visual-items";
 import { walkDocument } from "./walk-document";
 
 const tex = String.raw;
@@ -70,9 +72,16 @@ describe("the visual items of a switch into a rich mode that draws the reader's 
   it.each([
     ["the middle", middle],
     ["the file's end", { from: line(200).from, to: TEXT.length }],
-  ])("walks to the stretch at %s first, then gives a whole walk's items", (_name, first) => {
+  ])("walks to the stretch at %s first, then gives a whole walk's items", (name, first) => {
+    // A file of its own, that no walk kept from the tests before stands for.
+    const file = fileSetup.of({
+      path: `${name}.tex`,
+      root: "main.tex",
+      mode: "visual",
+      nested: false,
+    });
     const source = parsed(
-      EditorState.create({ doc: TEXT, extensions: [latexLanguage(), stretch.of([])] }),
+      EditorState.create({ doc: TEXT, extensions: [latexLanguage(), file, stretch.of([])] }),
     );
     const extensions = [firstStretch.of(first), visualItems];
     let state = source.update({ effects: stretch.reconfigure(extensions) }).state;
@@ -88,5 +97,56 @@ describe("the visual items of a switch into a rich mode that draws the reader's 
     state = state.update({ effects: stretch.reconfigure(visualItems) }).state;
     expect(state.field(visualItems).complete).toBe(true);
     expect(itemsOf(state)).toEqual(walkDocument(state));
+  });
+});
+
+describe("the visual items of a switch back into a rich mode after edits in Source mode", () => {
+  const mode = new Compartment();
+  // Another layer's stretch that stays where it is as the text before it changes.
+  const strong = TEXT.lastIndexOf("{\\bf Strong words}");
+  const drawnElsewhere = drawnSpans.of(() => [{ from: strong, to: strong + 18 }]);
+  // And a layer that, like the blocks, draws only in the stretch drawn first until all is drawn.
+  const formula = "$a = F / k$";
+  const drawnInReach = drawnSpans.of((state) => {
+    const reach = reachOf(state) ?? { from: 0, to: state.doc.length };
+    const text = state.doc.sliceString(reach.from, reach.to);
+    return [...text.matchAll(/\$a = F \/ k\$/g)].map(({ index }) => ({
+      from: reach.from + index,
+      to: reach.from + index + formula.length,
+    }));
+  });
+  const middle = TEXT.indexOf("answers", TEXT.length / 2);
+  const secondSection = TEXT.indexOf("\\section", TEXT.indexOf("\\section") + 1);
+  it.each([
+    ["no edit", []],
+    ["markup typed in the middle", [{ from: middle, insert: "\\emph{deep} $x$ " }]],
+    // One stretch from the first edit to the last, which the footnotes between are numbered in.
+    [
+      "a paragraph taken out near the start and a footnote added near the end",
+      [
+        { from: secondSection, to: secondSection + PARAGRAPH.length },
+        { from: TEXT.length - 40, insert: "\\footnote{Late.}" },
+      ],
+    ],
+    ["a macro defined before the rest", [{ from: secondSection, insert: "\\def\\bf{\\it}\n" }]],
+    ["a group left open", [{ from: middle, insert: "{\\bf " }]],
+  ])("after %s, gives a whole walk's items", (_name, changes) => {
+    let state = parsed(
+      EditorState.create({
+        doc: TEXT,
+        extensions: [latexLanguage(), drawnElsewhere, drawnInReach, mode.of(visualItems)],
+      }),
+    );
+    state = parsed(state.update({ effects: mode.reconfigure([]) }).state);
+    state = parsed(state.update({ changes }).state);
+    const at = state.doc.lineAt(Math.min(middle, state.doc.length));
+    const first = { from: at.from, to: state.doc.line(at.number + 40).to };
+    state = state.update({
+      effects: mode.reconfigure([firstStretch.of(first), visualItems]),
+    }).state;
+    const drawnFirst = itemsWithin(state, first.from, first.to);
+    state = state.update({ effects: mode.reconfigure(visualItems) }).state;
+    expect(itemsOf(state)).toEqual(walkDocument(state, { spans: spansOf(state) }));
+    expect(drawnFirst).toEqual(itemsWithin(state, first.from, first.to));
   });
 });

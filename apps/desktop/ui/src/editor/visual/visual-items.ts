@@ -7,15 +7,19 @@ import {
   type EditorState,
   type Transaction,
 } from "@codemirror/state";
+import { sharedEnds } from "@/latex/blocks/block-reader";
 import type { Range } from "@/latex/scan/ranges";
+import type { Edit } from "@/latex/visual/resumed-walk";
 import type { VisualItem } from "@/latex/visual/items";
 import type { WalkRecord } from "@/latex/visual/walk";
-import { projectData } from "../context";
+import { fileSetup, projectData } from "../context";
 import { reachCompleted, reachOf } from "../drawn-first";
 import { isClaimed, spansOf } from "../inline/spans";
 import { positionMover } from "../position-mover";
 import { ItemList } from "./item-mapping";
+import { documentText } from "../source/syntax";
 import {
+  walkDocumentAfter,
   walkDocumentOn,
   walkDocumentRecorded,
   type DocumentWalkOptions,
@@ -78,12 +82,61 @@ function walkOptions(state: EditorState, spans: readonly Range[]): DocumentWalkO
 
 function read(state: EditorState): VisualItems {
   const spans = spansOf(state);
-  const walked = walkDocumentRecorded(state, walkOptions(state, spans));
+  const options = walkOptions(state, spans);
+  const walked = walkedSinceShown(state, options) ?? walkDocumentRecorded(state, options);
   return itemsIn(ItemList.of(walked.items), spans, walked, null, null);
 }
 
 function composed(since: ChangeDesc | null, changes: ChangeDesc | null): ChangeDesc | null {
   return since && changes ? since.composeDesc(changes) : (since ?? changes);
+}
+
+/**
+ * The last walk of each file shown in a rich mode, with what it was walked with. A switch back
+ * from Source mode walks again from where the text was changed there, not from the file's start.
+ */
+const lastWalks = new Map<string, { walked: WalkRecord; options: DocumentWalkOptions }>();
+const KEPT_WALKS = 8;
+
+function keepWalk(state: EditorState, value: VisualItems): VisualItems {
+  const { path } = state.facet(fileSetup);
+  const { definitions } = state.facet(projectData);
+  // A walk of the stretch drawn first goes with the spans drawn there alone.
+  if (reachOf(state) || lastWalks.get(path)?.walked === value.walked) return value;
+  lastWalks.delete(path);
+  lastWalks.set(path, { walked: value.walked, options: { spans: value.spans, definitions } });
+  for (const [oldest] of lastWalks) {
+    if (lastWalks.size <= KEPT_WALKS) break;
+    lastWalks.delete(oldest);
+  }
+  return value;
+}
+
+/** The file's last walk taken up for its text now; null when only a whole walk can tell. */
+function walkedSinceShown(state: EditorState, options: DocumentWalkOptions): WalkRecord | null {
+  const kept = lastWalks.get(state.facet(fileSetup).path);
+  if (!kept || kept.options.definitions !== options.definitions) return null;
+  const before = kept.walked.text;
+  const text = documentText(state);
+  const { start, end } = sharedEnds(before, text);
+  const edit = { fromA: start, toA: before.length - end, fromB: start, toB: text.length - end };
+  const edits = before === text ? [] : [edit];
+  const moved = kept.options.spans?.map((span) => spanThrough(span, edit));
+  if (!moved?.every((span) => span !== null)) return null;
+  // While a stretch is drawn first, the other layers draw there alone; the walk taken up holds
+  // what they draw once all is drawn, and the same as a new walk in the stretch.
+  const reach = reachOf(state);
+  const inReach = (spans: readonly Range[]) =>
+    reach ? spans.filter(({ from, to }) => to >= reach.from && from <= reach.to) : spans;
+  if (!sameSpans(inReach(moved), inReach(options.spans ?? []))) return null;
+  return walkDocumentAfter(kept.walked, edits, state, options);
+}
+
+/** Where `span` stands after `edit`; null when the edit reaches into it. */
+function spanThrough(span: Range, { fromA, toA, toB }: Edit): Range | null {
+  if (span.to < fromA) return span;
+  if (span.from <= toA) return null;
+  return { from: span.from + toB - toA, to: span.to + toB - toA };
 }
 
 /**
@@ -146,24 +199,26 @@ function mapped(value: VisualItems, transaction: Transaction): VisualItems | nul
  * markup; a selection change keeps them.
  */
 export const visualItems = StateField.define<VisualItems>({
-  create: read,
-  update(value, transaction) {
-    const { state, startState } = transaction;
-    if (state.facet(projectData).definitions !== startState.facet(projectData).definitions)
-      return read(state);
-    const { changes } = transaction;
-    if (transaction.effects.some((effect) => effect.is(rereadItems)))
-      return walkedAgain(value, state, transaction.docChanged ? changes : null);
-    if (transaction.docChanged)
-      return mapped(value, transaction) ?? walkedAgain(value, state, changes);
-    if (
-      !value.complete &&
-      (reachCompleted(transaction) || syntaxTree(state) !== syntaxTree(startState))
-    )
-      return walkedAgain(value, state, null);
-    return sameSpans(value.spans, spansOf(state)) ? value : read(state);
-  },
+  create: (state) => keepWalk(state, read(state)),
+  update: (value, transaction) => keepWalk(transaction.state, next(value, transaction)),
 });
+
+function next(value: VisualItems, transaction: Transaction): VisualItems {
+  const { state, startState } = transaction;
+  if (state.facet(projectData).definitions !== startState.facet(projectData).definitions)
+    return read(state);
+  const { changes } = transaction;
+  if (transaction.effects.some((effect) => effect.is(rereadItems)))
+    return walkedAgain(value, state, transaction.docChanged ? changes : null);
+  if (transaction.docChanged)
+    return mapped(value, transaction) ?? walkedAgain(value, state, changes);
+  if (
+    !value.complete &&
+    (reachCompleted(transaction) || syntaxTree(state) !== syntaxTree(startState))
+  )
+    return walkedAgain(value, state, null);
+  return sameSpans(value.spans, spansOf(state)) ? value : read(state);
+}
 
 export function itemsOf(state: EditorState): readonly VisualItem[] {
   return state.field(visualItems, false)?.items ?? [];

@@ -2,7 +2,7 @@ import { syntaxTree } from "@codemirror/language";
 import type { ChangeDesc, EditorState } from "@codemirror/state";
 import type { SyntaxNode } from "@lezer/common";
 import type { VisualItem } from "@/latex/visual/items";
-import { walkOnFrom, type Edit } from "@/latex/visual/resumed-walk";
+import { walkOnFrom, type EarlierWalk, type Edit } from "@/latex/visual/resumed-walk";
 import { walkRecorded, walkText, type WalkOptions, type WalkRecord } from "@/latex/visual/walk";
 import { fileSetup } from "../context";
 import { documentText } from "../source/syntax";
@@ -61,6 +61,16 @@ export function walkDocumentOn(
   older: WalkSince | null = null,
 ): WalkRecord | null {
   const earlier = older && { record: older.record, edits: editsOf(older.since) };
-  const text = documentText(state);
-  return walkOnFrom(record, text, editsOf(changes), walkOptions(state, options), earlier);
+  return walkDocumentAfter(record, editsOf(changes), state, options, earlier);
+}
+
+/** `walkDocumentOn` for the edits that made this document from the walked text. */
+export function walkDocumentAfter(
+  record: WalkRecord,
+  edits: readonly Edit[],
+  state: EditorState,
+  options: DocumentWalkOptions = {},
+  earlier: EarlierWalk | null = null,
+): WalkRecord | null {
+  return walkOnFrom(record, documentText(state), edits, walkOptions(state, options), earlier);
 }

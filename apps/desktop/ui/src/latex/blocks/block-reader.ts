@@ -49,7 +49,7 @@ function nextPartStart(text: string, position: number, generated: readonly Range
 }
 
 /** The length of the text that `a` and `b` share at their start, and at their end. */
-function sharedEnds(a: string, b: string): { start: number; end: number } {
+export function sharedEnds(a: string, b: string): { start: number; end: number } {
   const shortest = Math.min(a.length, b.length);
   let start = 0;
   while (start < shortest && a.charCodeAt(start) === b.charCodeAt(start)) start++;

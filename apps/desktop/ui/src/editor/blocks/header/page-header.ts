@@ -8,6 +8,7 @@ import { Decoration, EditorView, keymap, type DecorationSet } from "@codemirror/
 import { findMarkedBlock } from "@/latex/generated-regions";
 import type { Range } from "@/latex/scan/ranges";
 import { fileSetup, projectData, startPosition } from "../../context";
+import { reachCompleted, reachOf } from "../../drawn-first";
 import { searchClear, searchReveal } from "../../source/find/state";
 import { documentText } from "../../source/syntax";
 import { shownPlace } from "../../visual/folded-lines";
@@ -90,8 +91,19 @@ function preambleShown(state: EditorState): HeaderState {
   return { decorations: builder.finish(), hidden: [] };
 }
 
+/**
+ * Whether a switch of mode draws a stretch first that holds nothing of the header: the header
+ * reads the whole text, and waits for the rest to be drawn.
+ */
+function outOfReach(state: EditorState): boolean {
+  const reach = reachOf(state);
+  if (!reach || reach.from <= state.field(preambleState).end) return false;
+  const title = findMarkedBlock(documentText(state), "TITLE");
+  return !title || title.to < reach.from || title.from > reach.to;
+}
+
 function compute(state: EditorState): HeaderState {
-  if (!hasPreamble(state)) return NONE;
+  if (!hasPreamble(state) || outOfReach(state)) return NONE;
   return showsHeader(state) ? headerState(state) : preambleShown(state);
 }
 
@@ -116,6 +128,7 @@ function mustRecompute(value: HeaderState, transaction: Transaction): boolean {
   return (
     (transaction.docChanged && touchesHeader(value, transaction)) ||
     effects.some((effect) => effect.is(recomputeHeader)) ||
+    reachCompleted(transaction) ||
     startState.field(preambleState) !== state.field(preambleState) ||
     readDataChanged(transaction) ||
     startState.facet(fileSetup) !== state.facet(fileSetup) ||
