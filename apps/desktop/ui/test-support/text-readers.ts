@@ -157,7 +157,7 @@ export const TEXT_READERS: Record<string, (text: string) => unknown> = {
   "preset warnings": (text) => presetWarnings(text, choice, true),
   "citation family": documentFamily,
   "cited keys": (text) => listedKeys([text], new Map()),
-  "footnote numbers": noteNumbers,
+  "footnote numbers": (text) => noteNumbers(text),
   "citation language": isGermanDocument,
   "tables and their grids": readTables,
   "clipboard cells": (text) => parseClipboard(text, text, null),
