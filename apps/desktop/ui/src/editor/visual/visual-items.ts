@@ -73,7 +73,8 @@ function itemsIn(
  */
 function walkOptions(state: EditorState, spans: readonly Range[]): DocumentWalkOptions {
   const until = reachOf(state)?.to;
-  return { spans, claim: isClaimed, definitions: state.facet(projectData).definitions, until };
+  const { definitions, aliases } = state.facet(projectData);
+  return { spans, claim: isClaimed, definitions, aliases, until };
 }
 
 function read(state: EditorState): VisualItems {
@@ -149,7 +150,9 @@ export const visualItems = StateField.define<VisualItems>({
   create: read,
   update(value, transaction) {
     const { state, startState } = transaction;
-    if (state.facet(projectData).definitions !== startState.facet(projectData).definitions)
+    const project = state.facet(projectData);
+    const before = startState.facet(projectData);
+    if (project.definitions !== before.definitions || project.aliases !== before.aliases)
       return read(state);
     const { changes } = transaction;
     if (transaction.effects.some((effect) => effect.is(rereadItems)))
