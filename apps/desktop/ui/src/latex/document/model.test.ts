@@ -228,6 +228,24 @@ it("numbers theorems as TeX does, with shared counters, resets and unnumbered on
   ]);
 });
 
+it("reads a name that a \\let gives a command as that command, outside a group, as TeX does", async () => {
+  const main = tex`\documentclass{article}
+\let\Sec\section \let\Sub=\subsection \def\x{X}\let\x\relax
+\newcommand\tide{Tide}\let\flow\tide \let\old\section \renewcommand\old[1]{}
+\begin{document}\tableofcontents
+\Sec{On\x{} shelves}
+{\let\Sub\relax}\Sub{\flow{}s}
+\begingroup\let\Sec\relax\endgroup\Sec{Last}
+\old{Gone}
+\end{document}`;
+  const files = { "main.tex": main };
+  const { outputs, errors } = await compileTex(files, { resolve: true });
+  expect(errors).toEqual([]);
+  const expected = listedByTex(outputs["main.toc"]);
+  expect(expected).toEqual(["1 On shelves", "1.1 Tides", "2 Last"]);
+  expect(lines(modelOf(files).contents)).toEqual(expected);
+});
+
 it("titles headings with macros whose arguments stand without braces, as TeX does", async () => {
   const main = tex`\documentclass{article}
 \def\p#1#2{(#1/#2)}\def\x{X}\def\g#1 {[#1]}
