@@ -78,6 +78,7 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
       "\\begin{document}",
       "\\section{The \\strong{tide}}",
       "The \\strong{height} of the \\slant{neap}.",
+      "\\Sub{Depths}",
       "",
       "\\begin{table}",
       "\\caption{Readings of the \\slant{flow}}",
@@ -90,10 +91,11 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     ].join("\n");
     await loadTypesetter();
     const { editor } = await openEditor(
-      { "main.tex": main, "macros.tex": "\\let\\slant\\emph\n" },
+      { "main.tex": main, "macros.tex": "\\let\\slant\\emph\n\\let\\Sub\\subsection\n" },
       mode,
     );
     const { view } = editor;
+    view.dispatch({ selection: { anchor: main.indexOf("\\end{document}") } });
     const texts = (selector: string) =>
       [...view.dom.querySelectorAll(selector)].map((element) => element.textContent);
     const look = mode === "blocks" ? "rendered" : "visual";
@@ -101,6 +103,8 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     expect(texts(`.cm-content .cm-${look}-italic:not(.cm-block-caption *)`)).toEqual(["neap"]);
     expect(texts(".cm-block-caption .cm-visual-italic")).toEqual(["flow"]);
     expect(texts(".cm-table-cell .cm-table-bold")).toEqual(["high"]);
+    expect(texts(".cm-rendered-heading-3:not(.cm-heading-number)")).toEqual(["Depths"]);
+    expect(texts(".cm-heading-number")).toEqual(["1", "1.1"]);
     expect(view.dom.querySelector(".cm-chip")).toBeNull();
     expect(view.state.doc.toString()).toBe(main);
   });
