@@ -1093,11 +1093,65 @@ test("a theorem and a proof written on one line show as theorems in Blocks mode,
     heads: [...document.querySelectorAll(".cm-theorem-title")].map((head) => head.textContent),
     text: document.querySelector(".cm-content")?.textContent ?? "",
   }));
-  expect(shown.heads).toEqual(["Theorem", "Proof"]);
+  expect(shown.heads).toEqual(["Theorem 1", "Proof"]);
   expect(shown.text).not.toMatch(/\{theorem\}|\{proof\}|\[Bound\]|∙/);
   await orvu.screenshot("one-line-theorem-blocks");
   await orvu.press("Ctrl+End");
   await orvu.press("Ctrl+Home");
+  expect(orvu.read("main.tex")).toBe(text);
+});
+
+test("a command named by a \\let in the preamble and a theorem's number show in both rich modes as the PDF prints them", async ({
+  start,
+}) => {
+  const text = [
+    "\\documentclass{article}",
+    "\\usepackage{amsmath,amsthm}",
+    "\\newtheorem{theorem}{Theorem}",
+    "\\let\\strong\\textbf",
+    "\\begin{document}",
+    "The \\strong{height} of the tide.",
+    "",
+    "\\begin{theorem}[Orvu's rule]",
+    "Every spring is followed by a neap.",
+    "\\end{theorem}",
+    "\\end{document}",
+    "",
+  ].join("\n");
+  const orvu = await start({ project: { "main.tex": text } });
+  const printed = await waitFor(
+    "the theorem in the PDF",
+    () => {
+      const pdf = pdfText(orvu).replace(/\s+/g, " ");
+      return pdf.includes("neap") && pdf;
+    },
+    90_000,
+  );
+  expect(printed).toContain("The height of the tide.");
+  expect(printed).toMatch(/Theorem 1 \(Orvu.s rule\)\./);
+  for (const mode of ["blocks", "visual"] as const) {
+    await orvu.changeSettings({ editorMode: mode });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.press("Ctrl+End");
+    await orvu.find(".cm-theorem-head");
+    const shown = await orvu.browser.execute(() => {
+      const words = [...document.querySelectorAll(".cm-content span")].filter(
+        (span) => span.textContent === "height",
+      );
+      return {
+        weights: words.map((word) => getComputedStyle(word).fontWeight),
+        heads: [...document.querySelectorAll(".cm-theorem-title")].map((head) => head.textContent),
+        text: document.querySelector(".cm-content")?.textContent ?? "",
+      };
+    });
+    expect(
+      shown.weights.map(Number).some((weight) => weight >= 600),
+      mode,
+    ).toBe(true);
+    expect(shown.heads, mode).toEqual(["Theorem 1"]);
+    expect(shown.text, mode).not.toMatch(/\\strong|\{height\}/);
+    await orvu.screenshot(`let-and-theorem-${mode}`);
+  }
   expect(orvu.read("main.tex")).toBe(text);
 });
 

@@ -18,15 +18,16 @@ function signatureOf({ definitions, aliases }: Meanings, index: Definitions): st
 }
 
 /**
- * What names mean at `position` of the document: null where the project's definitions hold as
+ * What names mean at `position` of the document: null where the project's meanings hold as
  * they are, else the definitions and `\let`s made before it in the groups around it too. Places
  * where the same holds get the same object, so that a widget compares it as it is.
  */
 export function meaningsOfPlace(state: EditorState, position: number): Meanings | null {
-  const index = state.facet(projectData).definitions;
+  const project = state.facet(projectData);
+  const index = project.definitions;
   const path = state.facet(fileSetup).path;
-  const meanings = meaningsAt(documentText(state), position, index, path);
-  if (meanings.definitions === index && meanings.aliases === null) return null;
+  const meanings = meaningsAt(documentText(state), position, project, path);
+  if (meanings.definitions === index && meanings.aliases === project.aliases) return null;
   let byIndex = known.get(index);
   if (!byIndex) known.set(index, (byIndex = new BoundedCache(40)));
   return byIndex.remember(signatureOf(meanings, index), () => meanings);

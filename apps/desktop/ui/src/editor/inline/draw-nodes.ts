@@ -110,7 +110,7 @@ export function drawNodes(
  * project's definitions hold or `place` says what names mean.
  */
 export function drawLatex(state: EditorState, latex: string, place?: Meanings): Node[] {
-  const definitions = place ? place.definitions : state.facet(projectData).definitions;
-  const nodes = renderFragment(latex, definitions, 0, place?.aliases ?? null);
+  const { definitions, aliases } = place ?? state.facet(projectData);
+  const nodes = renderFragment(latex, definitions, 0, aliases);
   return drawNodes(state, nodes, CAPTION_LOOK);
 }

@@ -70,6 +70,45 @@ describe.each(["blocks", "visual"] as const)("the %s mode", (mode) => {
     expect(view.state.doc.toString()).toBe(PAPER);
   });
 
+  it("draws a name that a \\let before the body gives a command as that command, everywhere", async () => {
+    const main = [
+      "\\documentclass{article}",
+      "\\input{macros}",
+      "\\let\\strong\\textbf",
+      "\\begin{document}",
+      "\\section{The \\strong{tide}}",
+      "The \\strong{height} of the \\slant{neap}.",
+      "\\Sub{Depths}",
+      "",
+      "\\begin{table}",
+      "\\caption{Readings of the \\slant{flow}}",
+      "\\begin{tabular}{ll}",
+      "\\strong{high} & low \\\\",
+      "\\end{tabular}",
+      "\\end{table}",
+      "\\end{document}",
+      "",
+    ].join("\n");
+    await loadTypesetter();
+    const { editor } = await openEditor(
+      { "main.tex": main, "macros.tex": "\\let\\slant\\emph\n\\let\\Sub\\subsection\n" },
+      mode,
+    );
+    const { view } = editor;
+    view.dispatch({ selection: { anchor: main.indexOf("\\end{document}") } });
+    const texts = (selector: string) =>
+      [...view.dom.querySelectorAll(selector)].map((element) => element.textContent);
+    const look = mode === "blocks" ? "rendered" : "visual";
+    await expect.poll(() => texts(`.cm-content .cm-${look}-bold`)).toEqual(["tide", "height"]);
+    expect(texts(`.cm-content .cm-${look}-italic:not(.cm-block-caption *)`)).toEqual(["neap"]);
+    expect(texts(".cm-block-caption .cm-visual-italic")).toEqual(["flow"]);
+    expect(texts(".cm-table-cell .cm-table-bold")).toEqual(["high"]);
+    expect(texts(".cm-rendered-heading-3:not(.cm-heading-number)")).toEqual(["Depths"]);
+    expect(texts(".cm-heading-number")).toEqual(["1", "1.1"]);
+    expect(view.dom.querySelector(".cm-chip")).toBeNull();
+    expect(view.state.doc.toString()).toBe(main);
+  });
+
   it("steps the cursor through the line without sticking, and changes nothing", async () => {
     const { view, at, put } = await open(mode);
     const line = view.state.doc.lineAt(at("Some"));

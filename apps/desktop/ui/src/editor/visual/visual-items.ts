@@ -77,7 +77,8 @@ function itemsIn(
  */
 function walkOptions(state: EditorState, spans: readonly Range[]): DocumentWalkOptions {
   const until = reachOf(state)?.to;
-  return { spans, claim: isClaimed, definitions: state.facet(projectData).definitions, until };
+  const { definitions, aliases } = state.facet(projectData);
+  return { spans, claim: isClaimed, definitions, aliases, until };
 }
 
 function read(state: EditorState): VisualItems {
@@ -100,11 +101,14 @@ const KEPT_WALKS = 8;
 
 function keepWalk(state: EditorState, value: VisualItems): VisualItems {
   const { path } = state.facet(fileSetup);
-  const { definitions } = state.facet(projectData);
+  const { definitions, aliases } = state.facet(projectData);
   // A walk of the stretch drawn first goes with the spans drawn there alone.
   if (reachOf(state) || lastWalks.get(path)?.walked === value.walked) return value;
   lastWalks.delete(path);
-  lastWalks.set(path, { walked: value.walked, options: { spans: value.spans, definitions } });
+  lastWalks.set(path, {
+    walked: value.walked,
+    options: { spans: value.spans, definitions, aliases },
+  });
   for (const [oldest] of lastWalks) {
     if (lastWalks.size <= KEPT_WALKS) break;
     lastWalks.delete(oldest);
@@ -115,7 +119,8 @@ function keepWalk(state: EditorState, value: VisualItems): VisualItems {
 /** The file's last walk taken up for its text now; null when only a whole walk can tell. */
 function walkedSinceShown(state: EditorState, options: DocumentWalkOptions): WalkRecord | null {
   const kept = lastWalks.get(state.facet(fileSetup).path);
-  if (!kept || kept.options.definitions !== options.definitions) return null;
+  const { definitions, aliases } = kept?.options ?? {};
+  if (!kept || definitions !== options.definitions || aliases !== options.aliases) return null;
   const before = kept.walked.text;
   const text = documentText(state);
   const { start, end } = sharedEnds(before, text);
@@ -205,7 +210,9 @@ export const visualItems = StateField.define<VisualItems>({
 
 function next(value: VisualItems, transaction: Transaction): VisualItems {
   const { state, startState } = transaction;
-  if (state.facet(projectData).definitions !== startState.facet(projectData).definitions)
+  const project = state.facet(projectData);
+  const before = startState.facet(projectData);
+  if (project.definitions !== before.definitions || project.aliases !== before.aliases)
     return read(state);
   const { changes } = transaction;
   if (transaction.effects.some((effect) => effect.is(rereadItems)))

@@ -52,6 +52,8 @@ export function useMacro(scanner: Scanner, position: number, macro: Macro): Repl
 /** Expands text with the macros, counters and language that the document has so far. */
 export class Expander {
   readonly macros = new Map<string, Macro>();
+  /** The commands that names stand for after a `\let`, which come before any macro of theirs. */
+  readonly aliases: Map<string, string>;
   language: "de" | "en" = "en";
   private textAllowance = 0;
   private documentAllowance = DOCUMENT_ALLOWANCE;
@@ -59,7 +61,10 @@ export class Expander {
   constructor(
     private readonly counters: Counters,
     private readonly projectMacros: Macros | null | undefined,
-  ) {}
+    projectAliases?: ReadonlyMap<string, string> | null,
+  ) {
+    this.aliases = new Map(projectAliases ?? []);
+  }
 
   macro(name: string): Macro | undefined {
     // The project's list knows no order, so its `\thesection` might be the one of the appendix.
@@ -96,7 +101,12 @@ export class Expander {
     let result = "";
     let copied = 0;
     for (let command = scanner.nextControlSequence(0); command;) {
-      const replacement = this.builtIn(scanner, command) ?? this.defined(scanner, command);
+      // A name that a `\let` gave a command prints what that command prints, not a macro's body.
+      const alias = this.aliases.get(command.name);
+      const named = alias === undefined ? command : { ...command, name: alias };
+      const replacement =
+        this.builtIn(scanner, named) ??
+        (alias === undefined ? this.defined(scanner, command) : this.symbol(named));
       if (replacement) {
         // The empty group keeps a command before this one from running into the new text.
         result += `${text.slice(copied, command.from)}{}${this.expand(replacement.text, depth + 1)}{}`;
@@ -123,12 +133,16 @@ export class Expander {
     return withArguments("t", (counter) => formatCounter(this.counters.get(counter.trim()), name));
   }
 
-  private defined(scanner: Scanner, { name, to }: ControlSequence): Replacement | null {
+  /** A counter's number or a symbol that the command prints. */
+  private symbol({ name, to }: ControlSequence): Replacement | null {
+    const text = this.counterFormat(name) ?? NAMES.get(name)?.[this.language];
+    return text === undefined ? null : { text, to };
+  }
+
+  private defined(scanner: Scanner, command: ControlSequence): Replacement | null {
+    const { name, to } = command;
     const macro = this.macro(name);
-    if (!macro) {
-      const text = this.counterFormat(name) ?? NAMES.get(name)?.[this.language];
-      return text === undefined ? null : { text, to };
-    }
+    if (!macro) return this.symbol(command);
     if (this.textAllowance <= 0 || this.documentAllowance <= 0) return null;
     // A title reads what the macro prints: its spacing and font commands print no text.
     const replacement = useMacro(scanner, to, { ...macro, body: printedBody(macro.body) });

@@ -1,6 +1,13 @@
 import { nameSet } from "../scan/characters";
 import { opensCondition } from "../scan/conditionals";
-import { definesReadableMacro, readDefinitionAt, type DefinitionSite } from "../scan/definitions";
+import { siteScopes } from "../readers/definition-scopes";
+import { letTarget } from "../readers/definitions";
+import {
+  definesReadableMacro,
+  findDefinitions,
+  readDefinitionAt,
+  type DefinitionSite,
+} from "../scan/definitions";
 import { findBeginDocument } from "../scan/document";
 import { lineNumbers } from "../scan/lines";
 import { extensionOf, folderOf, normalize, relativePath } from "../scan/paths";
@@ -48,6 +55,31 @@ function isStructural(body: string): boolean {
   );
 }
 
+/**
+ * Where the `\let`s of a text stand that TeX may forget again: in a group, or within braces, which
+ * may be a group as well as an argument.
+ */
+function letsInGroups(scanner: Scanner): Set<number> {
+  const sites = findDefinitions(scanner);
+  const ends = siteScopes(scanner, sites);
+  const grouped = new Set<number>();
+  const braces = /\\[{}\\]|[{}]/g;
+  let depth = 0;
+  sites.forEach(({ kind, from }, at) => {
+    for (let brace = braces.exec(scanner.code); brace; brace = braces.exec(scanner.code)) {
+      // The one at or after the site is counted for the next.
+      if (brace.index >= from) {
+        braces.lastIndex = brace.index;
+        break;
+      }
+      if (brace[0] === "{") depth++;
+      else if (brace[0] === "}") depth = Math.max(0, depth - 1);
+    }
+    if (kind === "let" && (ends[at] !== null || depth > 0)) grouped.add(from);
+  });
+  return grouped;
+}
+
 /** Reads a document command by command, following its includes, conditions and macros. */
 class Interpreter {
   private commands = COMMAND_BUDGET;
@@ -55,6 +87,8 @@ class Interpreter {
   private nesting = 0;
   private readonly visiting = new Set<string>();
   private readonly structural = new Map<string, boolean>();
+  /** Of each text read, where its `\let`s inside a group stand. */
+  private readonly groupedLets = new Map<string, Set<number>>();
 
   constructor(private readonly reading: Reading) {}
 
@@ -98,25 +132,59 @@ class Interpreter {
     if (name === "fi") conditions.closeTo(conditions.depth - 1);
 
     const definition = readDefinitionAt(scanner, command);
-    if (definition) return this.define(definition);
+    if (definition) return this.define(definition, scanner);
     const shape = includeShape(name);
     if (shape) return this.include(input, scanner.command(command, shape));
     if (!conditions.active) return undefined;
     if (name === "ifthenelse") return this.branch(input, scanner.command(command, "mmm"));
 
-    const handler = HANDLERS.get(name);
-    if (!handler) return this.expand(input, command);
-    const complete = scanner.command(command, handler.shape);
+    // A name that a `\let` gave a command such as `\section` does what that command does.
+    const alias = reading.expander.aliases.get(name);
+    const handler = HANDLERS.get(alias ?? name);
+    if (!handler) return alias === undefined ? this.expand(input, command) : undefined;
+    const complete = scanner.command(alias ? { ...command, name: alias } : command, handler.shape);
     reading.place = { file: input.file, line: input.lineAt(command.from) };
     if (complete) handler.run(reading, complete);
-    if (complete && name === "begin") numberDisplay(reading, scanner.code, complete);
+    if (complete?.name === "begin") numberDisplay(reading, scanner.code, complete);
     return complete?.to;
   }
 
-  private define(site: DefinitionSite): number {
+  /**
+   * A `\let` copies a macro, and has its name stand for any other command. One in a group, which
+   * this reading doesn't follow, is left to the drawing of the text where it holds.
+   */
+  private let(site: DefinitionSite, scanner: Scanner): void {
+    const { expander } = this.reading;
+    const target = letTarget(site, scanner.code);
+    if (target === null || this.lettedInGroup(scanner).has(site.from)) return;
+    const alias = expander.aliases.get(target);
+    const macro = alias === undefined ? expander.macro(target) : undefined;
+    if (macro) {
+      expander.macros.set(site.name, macro);
+      expander.aliases.delete(site.name);
+    } else {
+      expander.aliases.set(site.name, alias ?? target);
+      expander.macros.delete(site.name);
+    }
+  }
+
+  private lettedInGroup(scanner: Scanner): Set<number> {
+    let grouped = this.groupedLets.get(scanner.code);
+    if (!grouped) this.groupedLets.set(scanner.code, (grouped = letsInGroups(scanner)));
+    return grouped;
+  }
+
+  private define(site: DefinitionSite, scanner: Scanner): number {
     const { conditions, expander } = this.reading;
-    const yields = site.command === "providecommand" && expander.macro(site.name) !== undefined;
+    if (site.kind === "let") {
+      if (conditions.active) this.let(site, scanner);
+      return site.to;
+    }
+    const yields =
+      site.command === "providecommand" &&
+      (expander.macro(site.name) !== undefined || expander.aliases.has(site.name));
     if (conditions.active && definesReadableMacro(site) && !yields) {
+      expander.aliases.delete(site.name);
       expander.macros.set(site.name, {
         body: site.bodies[0].code,
         arity: site.arity,

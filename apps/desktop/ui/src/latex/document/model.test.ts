@@ -188,6 +188,64 @@ it("numbers displayed formulas as TeX does, labelled or not", async () => {
   expect(marks.get("more.tex")?.map(({ line, kind }) => `${line} ${kind}`)).toEqual(["1 equation"]);
 });
 
+it("numbers theorems as TeX does, with shared counters, resets and unnumbered ones", async () => {
+  // Each theorem carries a label, so that TeX says what it printed there.
+  const files = {
+    "main.tex": tex`\documentclass{article}\usepackage{amsthm}
+\newtheorem{theorem}{Theorem}
+\newtheorem{lemma}[theorem]{Lemma}
+\newtheorem{corollary}{Corollary}[section]
+\newtheorem*{remark}{Remark}
+\begin{document}
+\begin{theorem}\label{t1} a \end{theorem}
+\section{One}
+\begin{lemma}[Orvu's rule]\label{t2} b \end{lemma}
+\begin{corollary}\label{t3} c \end{corollary}
+\begin{remark} d \end{remark}
+\input{more}
+\end{document}`,
+    "more.tex": tex`\section{Two}
+\begin{corollary}\label{t4} e \end{corollary}
+\begin{theorem}\label{t5} f \end{theorem}`,
+  };
+  const { outputs, errors } = await compileTex(files, { resolve: true });
+  expect(errors).toEqual([]);
+  const aux = outputs["main.aux"].matchAll(/\\newlabel\{(t\d)\}\{\{([^{}]*)\}/g);
+  const printed = [...aux].map(([, , number]) => number);
+  expect(printed).toHaveLength(5);
+  const { marks } = modelOf(files);
+  const theorems = [...(marks.get("main.tex") ?? []), ...(marks.get("more.tex") ?? [])].filter(
+    ({ kind }) => kind === "theorem",
+  );
+  expect(theorems.filter(({ number }) => number).map(({ number }) => number)).toEqual(printed);
+  expect(theorems.map(({ title, number }) => `${title} ${number}`.trim())).toEqual([
+    "Theorem 1",
+    "Lemma 2",
+    "Corollary 1.1",
+    "Remark",
+    "Corollary 2.1",
+    "Theorem 3",
+  ]);
+});
+
+it("reads a name that a \\let gives a command as that command, outside a group, as TeX does", async () => {
+  const main = tex`\documentclass{article}
+\let\Sec\section \let\Sub=\subsection \def\x{X}\let\x\relax
+\newcommand\tide{Tide}\let\flow\tide \let\old\section \renewcommand\old[1]{}
+\begin{document}\tableofcontents
+\Sec{On\x{} shelves}
+{\let\Sub\relax}\Sub{\flow{}s}
+\begingroup\let\Sec\relax\endgroup\Sec{Last}
+\old{Gone}
+\end{document}`;
+  const files = { "main.tex": main };
+  const { outputs, errors } = await compileTex(files, { resolve: true });
+  expect(errors).toEqual([]);
+  const expected = listedByTex(outputs["main.toc"]);
+  expect(expected).toEqual(["1 On shelves", "1.1 Tides", "2 Last"]);
+  expect(lines(modelOf(files).contents)).toEqual(expected);
+});
+
 it("titles headings with macros whose arguments stand without braces, as TeX does", async () => {
   const main = tex`\documentclass{article}
 \def\p#1#2{(#1/#2)}\def\x{X}\def\g#1 {[#1]}

@@ -89,11 +89,37 @@ function startAppendix({ counters, expander }: Reading): void {
   expander.macros.delete(`the${counter}`);
 }
 
+/**
+ * `\newtheorem{name}[shared counter]{title}[within]`: the environment steps a counter of its own,
+ * reset with the one it is numbered within, or the shared one; the starred form numbers nothing.
+ */
+function newTheorem(reading: Reading, { star, options, args }: Command): void {
+  const [name, title] = args.map((argument) => argument.code.trim());
+  const { theorems, counters } = reading;
+  if (theorems.has(name)) return;
+  const [shared, within] = options.map((option) => option?.code.trim() || null);
+  const counter = star ? null : (shared ?? name);
+  if (counter === name) {
+    counters.set(name, 0);
+    if (within) counters.within(name, within, true);
+  }
+  theorems.set(name, { counter, title: reading.title(title) });
+}
+
+/** Steps the counter of a theorem environment that the document declared, and marks its line. */
+function startTheorem(reading: Reading, name: string): void {
+  const theorem = reading.theorems.get(name);
+  if (!theorem || !reading.inDocument) return;
+  const number = theorem.counter === null ? "" : reading.stepNumber(theorem.counter);
+  reading.mark({ kind: "theorem", number, title: theorem.title, command: name });
+}
+
 /** What the start of an environment means for the numbering. */
 export function enterEnvironment(reading: Reading, name: string): void {
   reading.environments.push(name);
   if (name === "document") reading.inDocument = true;
   if (name === "appendix" || name === "appendices") startAppendix(reading);
+  startTheorem(reading, name);
 }
 
 function leaveEnvironment({ environments }: Reading, { args }: Command): void {
@@ -108,6 +134,7 @@ export const NUMBERED_HANDLERS: Handlers = [
   ...handle(LISTING_COMMAND, "o", listing),
   ...handle("lstinputlisting", "om", listing),
   ...handle("appendix", "", startAppendix),
+  ...handle("newtheorem", "momo", newTheorem),
   ...handle("end", "m", leaveEnvironment),
   ...handle("frontmatter mainmatter backmatter", "", (reading, { name }) => {
     reading.mainMatter = name === "mainmatter";

@@ -19,6 +19,11 @@ export class Reading {
   /** The option keys of each loaded package. */
   readonly packages = new Map<string, Set<string>>();
   readonly environments: string[] = [];
+  /**
+   * The environments that `\newtheorem` made: the counter that each steps (null for an unnumbered
+   * one), and the title that it prints.
+   */
+  readonly theorems = new Map<string, { counter: string | null; title: string }>();
   inDocument = false;
   hasClass = false;
   /** False in a book's front and back matter, whose chapters have no numbers. */

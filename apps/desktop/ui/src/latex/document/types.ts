@@ -24,7 +24,7 @@ export interface SymbolEntry {
 /** What a line of a file contributes to the document. */
 export interface LineMark {
   line: number;
-  kind: "heading" | "toc" | "figure" | "table" | "listing" | "equation";
+  kind: "heading" | "toc" | "figure" | "table" | "listing" | "equation" | "theorem";
   number: string;
   title: string;
   command: string;

@@ -85,6 +85,13 @@ describe("a hand-written document", () => {
     expect(provider.read(text)).toMatchObject({ title: "The TeubnerTeX package", authors: "Ann" });
   });
 
+  it("shows what a name that a \\let gives a command prints, as TeX does", () => {
+    const text =
+      tex`\def\x{X}\let\x\relax\let\logo\LaTeX\let\strong=\textbf
+\title{On \strong{tides}\x{} in \logo}` + BEGIN;
+    expect(provider.read(text)).toMatchObject({ title: "On tides in LaTeX" });
+  });
+
   it("follows macros and edits them where they are defined", () => {
     const text = tex`\def\a{\b}\def\b{Ann}\title{\mytitle}\hypersetup{pdfauthor={\a}}` + BEGIN;
     const source = { macro: "mytitle", path: "macros.tex", line: 2 };

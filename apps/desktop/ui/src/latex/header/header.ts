@@ -3,8 +3,10 @@ import { AND } from "../presets/read-authors";
 import { readPresetRecord } from "../presets/record";
 import { Survey } from "../presets/survey";
 import {
+  type Aliases,
   type Definitions,
-  mergeDefinitions,
+  type Meanings,
+  mergeMeanings,
   readDefinitions,
   replaceDefinitionBody,
 } from "../readers/definitions";
@@ -97,9 +99,9 @@ function macroField(
   return { text: isToday(expanded) ? today : readField(expanded, expand).text, plain: false };
 }
 
-/** What the document's macros print where they stand in a field, arguments and all. */
-function expansion(definitions: Definitions): Expand {
-  const expander = new Expander(new Counters(), definitions);
+/** What the document's macros and `\let`s print where they stand in a field, arguments and all. */
+function expansion({ definitions, aliases }: Meanings): Expand {
+  const expander = new Expander(new Counters(), definitions, aliases);
   return (code) => expander.latex(code);
 }
 
@@ -129,8 +131,9 @@ export class HeaderProvider {
     const chips = layoutChips(commands, record);
     if (record) return headerOf(readPresetFields(new Survey(text).meta(), today), chips);
 
-    const definitions = this.definitionsWith(text);
-    const expand = expansion(definitions);
+    const meanings = this.meaningsWith(text);
+    const { definitions } = meanings;
+    const expand = expansion(meanings);
     const fields = commandFields(commands, today, expand);
     const sources: Header["sources"] = {};
     for (const field of TITLE_FIELDS) {
@@ -155,7 +158,7 @@ export class HeaderProvider {
     }
     if (field === "abstract") return null;
     const commands = new TitleCommands(text);
-    const macro = commands.macroOf(field, this.definitionsWith(text));
+    const macro = commands.macroOf(field, this.meaningsWith(text).definitions);
     if (!macro) return writeCommand(commands, field, value, today);
     const { name, path, line } = macro;
     if (path === this.project.path()) return replaceDefinitionBody(text, name, asTex(value));
@@ -171,12 +174,15 @@ export class HeaderProvider {
     this.project.openDefinition(source);
   }
 
-  /** The project's definitions lag behind typing, so this file's are read from `text`. */
-  private definitionsWith(text: string): Definitions {
+  /**
+   * The project's definitions lag behind typing, so this file's, and the names its `\let`s give,
+   * are read from `text`.
+   */
+  private meaningsWith(text: string): { definitions: Definitions; aliases: Aliases | null } {
     const path = this.project.path();
     const others = [...this.project.definitions().values()]
       .filter((definition) => definition.path !== path)
       .map((definition) => ({ ...definition, provided: false, grouped: false }));
-    return mergeDefinitions([others, readDefinitions({ path, text })]);
+    return mergeMeanings([others, readDefinitions({ path, text })]);
   }
 }

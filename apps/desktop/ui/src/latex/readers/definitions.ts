@@ -149,19 +149,14 @@ function scopedSites(text: string): ScopedSites {
 }
 
 /**
- * What names mean at `position` of the file `path`, whose text is `text`, where `index` gives the
- * definitions of the files: a definition made in a group around the place holds there, and a
- * `\let` from where it stands, as TeX reads them. Answers the index itself, without aliases, where
- * nothing before the place changes it.
+ * What names mean at `position` of the file `path`, whose text is `text`, where `project` gives
+ * what they mean by the files: a definition made in a group around the place holds there, and a
+ * `\let` from where it stands, as TeX reads them. Answers the project's definitions and aliases
+ * themselves where nothing before the place changes them.
  */
-export function meaningsAt(
-  text: string,
-  position: number,
-  index: Definitions,
-  path = "",
-): Meanings {
+export function meaningsAt(text: string, position: number, project: Meanings, path = ""): Meanings {
   const { sites, ends } = scopedSites(text);
-  let meanings: Meanings = { definitions: index, aliases: null };
+  let meanings: Meanings = { definitions: project.definitions, aliases: project.aliases };
   let lineAt: ((position: number) => number) | null = null;
   const place = { path, lineAt: (at: number) => (lineAt ??= lineNumbers(text))(at) };
   for (let at = 0; at < sites.length && sites[at].to <= position; at++) {
@@ -179,23 +174,43 @@ export function meaningsAt(
 export function mergeDefinitions(
   lists: readonly (readonly DefinitionEntry[])[],
 ): Map<string, Definition> {
+  return mergeMeanings(lists).definitions;
+}
+
+/**
+ * What names mean after TeX has read the lists in order: the definitions, as `mergeDefinitions`
+ * gives them, and the names that a `\let` outside any group gave a command the files don't
+ * define, such as `\textbf`. One in a group ends with it, so it gives no name here.
+ */
+export function mergeMeanings(lists: readonly (readonly DefinitionEntry[])[]): {
+  definitions: Map<string, Definition>;
+  aliases: Aliases | null;
+} {
   const index = new Map<string, Definition>();
   const grouped = new Set<string>();
+  let aliases: Aliases | null = null;
   for (const read of lists.flat()) {
-    // A `\let` of a macro that the files define copies it; one of anything else is left out.
+    // A `\let` of a macro that the files define copies it; one of another command names it.
     const target = read.alias === undefined ? read : index.get(read.alias);
-    if (!target) continue;
+    if (!target) {
+      // As in a walk, the name's macro stays for the readers that know no such command.
+      if (read.alias && !read.grouped)
+        aliases = withAlias(aliases, read.name, aliases?.get(read.alias) ?? read.alias);
+      continue;
+    }
     const entry: DefinitionEntry =
       target === read
         ? read
         : { ...target, name: read.name, provided: false, grouped: read.grouped };
     const yields = entry.provided || entry.grouped;
-    if (yields && index.has(entry.name) && !grouped.has(entry.name)) continue;
+    if (yields && (index.has(entry.name) || aliases?.has(entry.name)) && !grouped.has(entry.name))
+      continue;
     index.set(entry.name, entry);
+    if (!entry.grouped) aliases = withAlias(aliases, entry.name, null);
     if (entry.grouped) grouped.add(entry.name);
     else grouped.delete(entry.name);
   }
-  return index;
+  return { definitions: index, aliases };
 }
 
 /** The text with a new body for the definition of `name` that is in effect; null without one. */

@@ -1,5 +1,10 @@
 import { describe, expect, it } from "vitest";
-import { meaningsAt, mergeDefinitions, readDefinitions } from "../readers/definitions";
+import {
+  meaningsAt,
+  mergeDefinitions,
+  mergeMeanings,
+  readDefinitions,
+} from "../readers/definitions";
 import { escapeText, normaliseCellText } from "./cell-text";
 import { parseClipboard, parseHtmlTable } from "./clipboard";
 import {
@@ -428,9 +433,9 @@ CELL
 CELL
 \end{tabular}
 \end{document}`;
-    const index = mergeDefinitions([readDefinitions({ path: "", text })]);
+    const project = mergeMeanings([readDefinitions({ path: "", text })]);
     const [inside, after] = [...text.matchAll(/\\begin\{tabular\}/g)].map(({ index: at }) =>
-      cellMeanings(meaningsAt(text, at, index), {}),
+      cellMeanings(meaningsAt(text, at, project), {}),
     );
     const cell = tex`\i or\R \o{} x`;
     expect(cellPieces(cell, inside)).toMatchObject([

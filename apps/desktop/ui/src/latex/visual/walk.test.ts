@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { mergeDefinitions, readDefinitions } from "../readers/definitions";
+import { mergeDefinitions, mergeMeanings, readDefinitions } from "../readers/definitions";
 import { applyChanges, type Change } from "../scan/changes";
 import { acronymText } from "./acronyms";
 import type { RenderNode, VisualItem } from "./items";
@@ -179,6 +179,70 @@ b\end{document}`,
       "\\x{}abc de.f",
     ],
   ])("%s", (text, expected) => expect(shown(text)).toBe(expected));
+});
+
+describe("a name that a \\let gives a command the walk knows", () => {
+  /** The body of `main` as the rich modes draw it, with the project read as the editor reads it. */
+  function drawn(main: string, macros = ""): string {
+    const text = `\\documentclass{article}\n${main.replace("BODY", "\\begin{document}")}\n\\end{document}`;
+    const files = [
+      { path: "macros.tex", text: macros },
+      { path: "main.tex", text },
+    ];
+    const project = mergeMeanings(files.map(readDefinitions));
+    const items = walkText(text, { ...project, path: "main.tex" });
+    const styled = items.flatMap((item): Change[] =>
+      item.kind === "wrap"
+        ? [
+            { from: item.from, to: item.contentFrom, insert: `<${item.level ?? item.style}>` },
+            { from: item.contentTo, to: item.to, insert: "</>" },
+          ]
+        : drawing(item),
+    );
+    const shown = applyChanges(text, styled);
+    return shown
+      .slice(shown.indexOf("\\begin{document}") + 16, shown.lastIndexOf("\n\\end{"))
+      .trim();
+  }
+
+  it.each([
+    ["in the preamble", tex`\let\strong\textbf BODY \strong{height}`, "", "<bold>height</>"],
+    ["with an equals sign", tex`\let\strong=\emph BODY \strong{neap}`, "", "<italic>neap</>"],
+    [
+      "in a file read before",
+      tex`BODY \strong{height}`,
+      tex`\let\strong\textbf`,
+      "<bold>height</>",
+    ],
+    ["through another", tex`\let\a\textit \let\b\a BODY \b{d}`, "", "<italic>d</>"],
+    ["of a heading", tex`\let\Sec\section BODY \Sec{Tides}`, "", "<2>Tides</>"],
+    ["of nothing to print", tex`\let\hide\relax BODY a\hide b`, "", "ab"],
+    ["in the body", tex`BODY \let\strong\textbf \strong{height}`, "", "<bold>height</>"],
+    [
+      "of a macro",
+      tex`\newcommand\tide[1]{#1 tide}\let\flow\tide BODY \flow{neap}`,
+      "",
+      "neap tide",
+    ],
+    [
+      "redefined after",
+      tex`\let\strong\textbf \renewcommand\strong[1]{#1!} BODY \strong{x}`,
+      "",
+      "x!",
+    ],
+    [
+      "in a preamble group",
+      tex`\let\strong\emph \begingroup\let\strong\textbf\endgroup BODY \strong{x}`,
+      "",
+      "<italic>x</>",
+    ],
+    [
+      "in a body group",
+      tex`BODY A {\let\strong\textbf \strong{x}} \strong{y}`,
+      "",
+      "A <plain><bold>x</></> <command>",
+    ],
+  ])("%s", (_where, main, macros, expected) => expect(drawn(main, macros)).toBe(expected));
 });
 
 it("prints today's date from TeX's registers, and the month's case of an \\ifcase on it", () => {

@@ -1,5 +1,5 @@
 import { documentSwitches } from "@/latex/document/model";
-import { mergeDefinitions, type Definitions } from "@/latex/readers/definitions";
+import { mergeMeanings, type Aliases, type Definitions } from "@/latex/readers/definitions";
 import type { AcronymDefinition } from "@/latex/visual/acronyms";
 import { readSource, type Source } from "./definition-source";
 import { readingOrder } from "./include-graph";
@@ -8,6 +8,8 @@ import { inWorker, ReadAside } from "./read-aside.svelte";
 /** What the project's `.tex`, `.sty` and `.cls` files define, a later one winning. */
 export interface ProjectDefinitions {
   definitions: Definitions;
+  /** The names that a `\let` gave commands other than those macros, such as `\textbf`. */
+  aliases: Aliases | null;
   /** For the math typesetter. */
   macros: Readonly<Record<string, string>>;
   acronyms: ReadonlyMap<string, AcronymDefinition>;
@@ -15,6 +17,7 @@ export interface ProjectDefinitions {
 
 export const NO_DEFINITIONS: ProjectDefinitions = {
   definitions: new Map(),
+  aliases: null,
   macros: {},
   acronyms: new Map(),
 };
@@ -27,7 +30,7 @@ function sourceReader(root: string | null) {
 
 function merge(sources: Source[]): ProjectDefinitions {
   return {
-    definitions: mergeDefinitions(sources.map((source) => source.definitions)),
+    ...mergeMeanings(sources.map((source) => source.definitions)),
     macros: Object.assign({}, ...sources.map((source) => source.macros)),
     acronyms: new Map(sources.flatMap((source) => source.acronyms)),
   };

@@ -31,7 +31,12 @@ export function drawHeadingNumbers(drawing: Drawing, range: Range): void {
     const level = HEADING_LEVELS.get(mark.command);
     if (mark.kind !== "heading" || !mark.number || level === undefined) continue;
     const command = skipBlanks(text, from);
-    if (!text.startsWith(`\\${mark.command}`, command)) continue;
+    // The line starts with the command, or with a name that a `\let` gave it.
+    const name = /\\([a-zA-Z@]+)/y;
+    name.lastIndex = command;
+    const written = name.exec(text)?.[1];
+    if (written !== mark.command && drawing.project.aliases?.get(written ?? "") !== mark.command)
+      continue;
     // Blocks mode shows a heading under the cursor as its source, which the number would precede.
     const heading = { from: command, to: drawing.state.doc.lineAt(command).to };
     if (!drawing.visualMode && drawing.touches(heading)) continue;

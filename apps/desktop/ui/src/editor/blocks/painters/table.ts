@@ -90,10 +90,11 @@ const lookups: Lookups = new WeakMap();
  * The macros that cells show by their bodies, one lookup per set of definitions: those of the
  * document, `\def` too, where the table stands, and then the macros given to the math typesetter.
  */
-function macroLookup({ definitions, macros }: ProjectDefinitions, place: Meanings | null) {
+function macroLookup({ definitions, aliases, macros }: ProjectDefinitions, place: Meanings | null) {
+  // A change of the aliases comes with new definitions, so these tell the lookups apart.
   const made = lookups.get(place ?? definitions);
   if (made?.macros === macros) return made.lookup;
-  const lookup = cellMeanings(place ?? { definitions, aliases: null }, macros);
+  const lookup = cellMeanings(place ?? { definitions, aliases }, macros);
   lookups.set(place ?? definitions, { macros, lookup });
   return lookup;
 }

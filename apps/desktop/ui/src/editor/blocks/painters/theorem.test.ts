@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { openEditor } from "@test/editor";
+import { compileTex } from "@test/tex";
 import { describe, expect, it } from "vitest";
 
 const texts = (selector: string) =>
@@ -23,7 +24,13 @@ describe.each(["blocks", "visual"] as const)("a theorem in %s mode", (mode) => {
     const { editor } = await openEditor({ "main.tex": text }, mode);
     editor.view.dispatch({ selection: { anchor: text.length } });
     await expect.poll(() => texts(".cm-theorem-title")).toHaveLength(THEOREMS.length);
-    expect(texts(".cm-theorem-title")).toEqual(["Theorem", "Theorem", "Lemma", "Lemma", "Proof"]);
+    expect(texts(".cm-theorem-title")).toEqual([
+      "Theorem 1",
+      "Theorem 2",
+      "Lemma 3",
+      "Lemma 4",
+      "Proof",
+    ]);
     expect(texts(".cm-theorem-name.cm-block-filled")).toEqual(["Drift"]);
     expect(document.querySelectorAll(".cm-block-qed")).toHaveLength(1);
     const shown = texts(".cm-line.cm-block-theorem").join("\n");
@@ -67,6 +74,44 @@ describe.each(["blocks", "visual"] as const)("a theorem's name in %s mode", (mod
     const { editor } = await openEditor({ "main.tex": text }, mode);
     editor.view.dispatch({ selection: { anchor: text.length } });
     await expect.poll(() => texts(".cm-theorem-name")).toEqual(["Gauss", "Euler"]);
+    expect(editor.view.state.doc.toString()).toBe(text);
+  });
+});
+
+describe.each(["blocks", "visual"] as const)("a theorem's number in %s mode", (mode) => {
+  it("is the one the PDF prints, before a build and after it, with the title TeX gives", async () => {
+    const text = [
+      "\\documentclass{article}",
+      "\\usepackage{amsthm,results}",
+      "\\newtheorem{theorem}{Theorem}",
+      "\\newtheorem{lemma}[theorem]{Lemma}",
+      "\\newtheorem{corollary}{Folgerung}[section]",
+      "\\newtheorem*{remark}{Remark}",
+      "\\begin{document}",
+      "\\begin{theorem}[Orvu's rule] First.\\end{theorem}",
+      "\\section{Tides}",
+      "\\begin{lemma}\\label{l} Second.\\end{lemma}",
+      "\\begin{corollary}\\label{s} Third.\\end{corollary}",
+      "\\begin{remark} Fourth.\\end{remark}",
+      "\\begin{proposition}\\label{p} Fifth.\\end{proposition}",
+      "\\end{document}",
+      "",
+    ].join("\n");
+    // A package's theorems are numbered by the build alone.
+    const files = { "main.tex": text, "results.sty": "\\newtheorem{proposition}{Proposition}\n" };
+    const { outputs, errors } = await compileTex(files);
+    expect(errors).toEqual([]);
+    const { editor, core, session } = await openEditor(files, mode);
+    editor.view.dispatch({ selection: { anchor: text.length } });
+    const heads = () =>
+      [...document.querySelectorAll(".cm-theorem-head")].map((head) => head.textContent);
+    const counted = ["Theorem 1Orvu's rule.", "Lemma 2.", "Folgerung 1.1.", "Remark."];
+    await expect.poll(heads).toEqual([...counted, "Proposition."]);
+    // After the build a label's number is the one in the .aux; the unlabelled keep their count.
+    expect(outputs["main.aux"]).toContain("\\newlabel{p}{{1}");
+    core.outputs.set("main.aux", outputs["main.aux"]);
+    await session.references.loadMarks();
+    await expect.poll(heads).toEqual([...counted, "Proposition 1."]);
     expect(editor.view.state.doc.toString()).toBe(text);
   });
 });

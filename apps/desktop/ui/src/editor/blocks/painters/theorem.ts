@@ -5,7 +5,7 @@ import { blockTitle, type Block } from "@/latex/blocks/block";
 import { nameSet, skipBlanks } from "@/latex/scan/characters";
 import { bodyOf, type Drawing, type Painter } from "../drawing";
 import { editBlockOf, enterBlock } from "../runtime";
-import { numberOf } from "../widgets/caption";
+import { marksIn } from "../line-marks";
 import { hideMarkersInText } from "./captioned";
 import { displayOf, fieldContent, type Display } from "../widgets/display";
 import { inlineField } from "../widgets/inline-field";
@@ -77,12 +77,26 @@ function innerBlockAtEdges({ blocks, index }: Drawing, block: Block): [boolean, 
   return [blocks.at(index + 1)?.from === block.bodyFrom, atEnd];
 }
 
+/**
+ * The theorem's title and number as TeX prints them: a label's number from the last build, else
+ * the count of the document as it stands, with the title that its `\newtheorem` gives.
+ */
+function numbered(drawing: Drawing, block: Block): { title: string; number: string | null } {
+  const marked = marksIn(drawing.state, block).find(({ mark }) => mark.kind === "theorem")?.mark;
+  const built = block.label && drawing.project.labels.get(block.label.text);
+  return {
+    title: marked?.title || blockTitle(block.name),
+    number: built || marked?.number || null,
+  };
+}
+
 export const paintTheorem: Painter = (drawing, block) => {
   const proof = block.base === "proof";
   const option = block.option?.text ?? "";
   const head: Head = {
-    title: proof && option && !option.includes("\\") ? option : blockTitle(block.name),
-    number: proof ? null : numberOf(drawing, block),
+    ...(proof
+      ? { title: option && !option.includes("\\") ? option : blockTitle(block.name), number: null }
+      : numbered(drawing, block)),
     name: proof ? null : displayOf(drawing.state, option, block.from),
   };
   const [startsWithBlock, endsWithBlock] = innerBlockAtEdges(drawing, block);
