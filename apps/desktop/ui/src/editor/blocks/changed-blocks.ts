@@ -5,6 +5,7 @@ import type { ChangeDesc } from "@codemirror/state";
 import { type Block, sameBlock } from "@/latex/blocks/block";
 import { movedBlock } from "@/latex/blocks/shift-blocks";
 import type { Range } from "@/latex/scan/ranges";
+import { positionMover } from "../position-mover";
 import type { HiddenRange, Rendering } from "./rendering";
 import { mapRendering } from "./rendering";
 
@@ -26,7 +27,8 @@ export function changedBlocks(
   let head = 0;
   while (head < least && sameBlock(before[head], after[head])) head++;
   // A branch without lines has the position -1, which stays.
-  const move = (position: number) => (position < 0 ? position : changes.mapPos(position, 1));
+  const mover = positionMover(changes);
+  const move = (position: number) => (position < 0 ? position : mover(position, 1));
   const shift = after.length - before.length;
   let tail = 0;
   while (tail < least - head) {
