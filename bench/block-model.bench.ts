@@ -28,11 +28,13 @@ export default async function* (): AsyncIterable<Figure> {
     unit: "ms",
     target: 8,
   };
-  // A formula opened in the middle of the text, and closed again.
+  // A formula opened in the middle of the text, and closed again by the undo: each run times both.
   const middle = text.indexOf("of prose", text.length / 2);
+  const opened = `${text.slice(0, middle)}$${text.slice(middle)}`;
+  const reader = new BlockReader();
   yield {
-    name: "blocks after a key that opens a formula, 5,000 lines",
-    value: await readingsAfter(text, `${text.slice(0, middle)}$${text.slice(middle)}`),
+    name: "blocks after a key that opens a formula and its undo, 5,000 lines",
+    value: await medianTime(() => [reader.read(opened), reader.read(text)], 101),
     unit: "ms",
     target: 8,
   };
