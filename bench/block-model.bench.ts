@@ -22,12 +22,27 @@ export default async function* (): AsyncIterable<Figure> {
   // Typed into a formula, then taken back, so that each reading follows a keystroke.
   const at = text.indexOf("\\omega t") + "\\omega ".length;
   const typed = `${text.slice(0, at)}x${text.slice(at)}`;
-  const reader = new BlockReader();
-  let next = text;
   yield {
     name: "blocks after a keystroke in markup, 5,000 lines",
-    value: await medianTime(() => reader.read((next = next === text ? typed : text)), 201),
+    value: await readingsAfter(text, typed),
     unit: "ms",
     target: 8,
   };
+  // A formula opened in the middle of the text, and closed again by the undo: each run times both.
+  const middle = text.indexOf("of prose", text.length / 2);
+  const opened = `${text.slice(0, middle)}$${text.slice(middle)}`;
+  const reader = new BlockReader();
+  yield {
+    name: "blocks after a key that opens a formula and its undo, 5,000 lines",
+    value: await medianTime(() => [reader.read(opened), reader.read(text)], 101),
+    unit: "ms",
+    target: 8,
+  };
+}
+
+/** The time to read the blocks of `typed` after those of `text`, and back. */
+function readingsAfter(text: string, typed: string): Promise<number> {
+  const reader = new BlockReader();
+  let next = text;
+  return medianTime(() => reader.read((next = next === text ? typed : text)), 201);
 }

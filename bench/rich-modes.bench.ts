@@ -85,19 +85,20 @@ async function* arrowCosts(mode: "blocks" | "visual", plain: number): AsyncItera
 const MARKUP_TYPED = String.raw`so \emph{deep} tides and \textbf{seas} meet $x$ at \ref{a} `;
 
 /**
- * Typing markup in Visual mode, where each key changes the drawn document: as a ratio to the
+ * Typing markup in a rich mode, where each key changes the drawn document: as a ratio to the
  * floor, with builds off.
  */
-async function markupKeystrokeFigure(): Promise<Figure> {
+async function markupKeystrokeFigure(mode: "blocks" | "visual"): Promise<Figure> {
   return inOrvu(LONG_FILE, async (orvu) => {
     await orvu.changeSettings({ editorMode: "source", buildWhileTyping: false });
     await orvu.find(".pdf-page canvas");
     const floor = await timeFloor(orvu, MARKUP_TYPED);
-    await showMode(orvu, "visual");
+    await showMode(orvu, mode);
     await intoMiddle(orvu, FILES[0].sections);
     const times = await timeKeys(orvu, MARKUP_TYPED);
+    const name = mode === "blocks" ? "Blocks" : "Visual";
     return {
-      name: "Keystroke, Visual, 5,000 lines, typing markup, builds off (p95 / floor)",
+      name: `Keystroke, ${name}, 5,000 lines, typing markup, builds off (p95 / floor)`,
       value: times.p95 / floor.p95,
       unit: "x",
       target: 1.6,
@@ -141,7 +142,8 @@ async function markupScriptFigure(): Promise<Figure> {
 
 export default async function* (): AsyncIterable<Figure> {
   yield* keystrokeFigures(["blocks", "visual"]);
-  yield await markupKeystrokeFigure();
+  yield await markupKeystrokeFigure("blocks");
+  yield await markupKeystrokeFigure("visual");
   yield await markupScriptFigure();
   yield await modeSwitchFigure();
   const source = await arrowScriptTime(LONG, "source");

@@ -2,10 +2,10 @@
 // numbers of those after it. Only what reads differently is drawn again.
 
 import type { ChangeDesc } from "@codemirror/state";
-import { sameValue } from "@/kit/same-value";
-import type { Block } from "@/latex/blocks/block";
+import { type Block, sameBlock } from "@/latex/blocks/block";
 import { movedBlock } from "@/latex/blocks/shift-blocks";
 import type { Range } from "@/latex/scan/ranges";
+import { positionMover } from "../position-mover";
 import type { HiddenRange, Rendering } from "./rendering";
 import { mapRendering } from "./rendering";
 
@@ -25,16 +25,17 @@ export function changedBlocks(
 ): BlockChange {
   const least = Math.min(before.length, after.length);
   let head = 0;
-  while (head < least && sameValue(before[head], after[head])) head++;
+  while (head < least && sameBlock(before[head], after[head])) head++;
   // A branch without lines has the position -1, which stays.
-  const move = (position: number) => (position < 0 ? position : changes.mapPos(position, 1));
+  const mover = positionMover(changes);
+  const move = (position: number) => (position < 0 ? position : mover(position, 1));
   const shift = after.length - before.length;
   let tail = 0;
   while (tail < least - head) {
     const old = before[before.length - 1 - tail];
     const moved = movedBlock(old, move);
     if (moved.parent >= head) moved.parent += shift;
-    if (!sameValue(moved, after[after.length - 1 - tail])) break;
+    if (!sameBlock(moved, after[after.length - 1 - tail])) break;
     tail++;
   }
   let from = Infinity;

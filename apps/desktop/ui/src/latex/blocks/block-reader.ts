@@ -3,20 +3,40 @@
 // again; the blocks of the others move with the text.
 
 import { readGeneratedRegions } from "../generated-regions";
+import { isParagraphBreak } from "../scan/groups";
 import { findInert } from "../scan/verbatim";
 import { blankRanges, mergeRanges, type Range } from "../scan/ranges";
 import { Scanner } from "../scan/scanner";
-import type { Block } from "./block";
+import type { Block, BlockItem } from "./block";
 import { readGlossaryRuns } from "./line-runs";
 import { arrange, commentRuns, readStretch, type Stretch } from "./read-blocks";
 import { readTitle } from "./scaffolds";
 import { movedBlock, movedItem } from "./shift-blocks";
 
+/** The runs of comment lines of a part, for the start of the document that they were found with. */
+interface Runs {
+  documentFrom: number;
+  blocks: Block[];
+}
+
+/**
+ * What a part answers, placed in the text: the same objects from one reading to the next while
+ * the part stays where it is, so that what compares them finds them the same at once.
+ */
+interface Placed {
+  from: number;
+  runs: Runs;
+  /** The arguments of the title given to its scaffold. */
+  title: string[] | undefined;
+  blocks: Block[];
+  glossary: BlockItem[];
+}
+
 /** A part of the text, read alone, with positions from its start. */
 interface Part extends Range {
   stretch: Stretch;
-  /** Its runs of comment lines, for the start of the document that they were found with. */
-  runs?: { documentFrom: number; blocks: Block[] };
+  runs?: Runs;
+  placed?: Placed;
 }
 
 /** Parts are at least this long, so that a text has few of them. */
@@ -48,12 +68,26 @@ function nextPartStart(text: string, position: number, generated: readonly Range
   return text.length;
 }
 
+/** Texts are compared in stretches of this many characters first, which the engine does at once. */
+const COMPARED_AT_ONCE = 1024;
+
 /** The length of the text that `a` and `b` share at their start, and at their end. */
 export function sharedEnds(a: string, b: string): { start: number; end: number } {
   const shortest = Math.min(a.length, b.length);
   let start = 0;
+  const sameFrom = (at: number, length: number) =>
+    a.slice(at, at + length) === b.slice(at, at + length);
+  while (start + COMPARED_AT_ONCE <= shortest && sameFrom(start, COMPARED_AT_ONCE)) {
+    start += COMPARED_AT_ONCE;
+  }
   while (start < shortest && a.charCodeAt(start) === b.charCodeAt(start)) start++;
   let end = 0;
+  const sameTo = (at: number, length: number) =>
+    a.slice(a.length - at - length, a.length - at) ===
+    b.slice(b.length - at - length, b.length - at);
+  while (end + COMPARED_AT_ONCE <= shortest - start && sameTo(end, COMPARED_AT_ONCE)) {
+    end += COMPARED_AT_ONCE;
+  }
   while (
     end < shortest - start &&
     a.charCodeAt(a.length - 1 - end) === b.charCodeAt(b.length - 1 - end)
@@ -111,7 +145,9 @@ class Reading {
       from: region.from - from,
       to: region.to - from,
     }));
-    const stretch = readStretch(this.text.slice(from, to), { titleOf: this.titleOf, generated });
+    const paragraphFollows = to < this.text.length && isParagraphBreak(this.text, to - 1);
+    const whole = { titleOf: this.titleOf, generated, paragraphFollows };
+    const stretch = readStretch(this.text.slice(from, to), whole);
     return { from, to, stretch };
   }
 
@@ -182,21 +218,30 @@ export class BlockReader {
     });
     if (!stillStarts) return false;
 
-    const from = parts[first].from;
-    const to = startOf(last + 1);
-    const middle = reading.part(from, to);
-    const after = parts.slice(last + 1).map((part) => ({
-      ...part,
-      from: part.from + moved,
-      to: part.to + moved,
-    }));
-    this.parts = [
-      ...parts.slice(0, first),
-      ...(middle.stretch.settled || to === text.length
-        ? [middle]
-        : reading.partsFrom(from, this.leastPart)),
-      ...(middle.stretch.settled || to === text.length ? after : []),
-    ];
+    // Read from the first part touched, in parts, until one ends settled where a part after the
+    // change starts: from there on the text reads as before.
+    const read = parts.slice(0, first);
+    let resume = last + 1;
+    for (let start = parts[first].from; ;) {
+      while (resume < parts.length && startOf(resume) <= start) resume++;
+      const end = Math.min(
+        startOf(resume),
+        nextPartStart(text, start + this.leastPart, reading.generated),
+      );
+      let part = reading.part(start, end);
+      // What is left open reads the rest of the text in its own way.
+      if (!part.stretch.settled && end < text.length) part = reading.part(start, text.length);
+      read.push(part);
+      start = part.to;
+      if (start >= text.length) break;
+      if (resume < parts.length && start === startOf(resume)) {
+        for (const kept of parts.slice(resume)) {
+          read.push({ ...kept, from: kept.from + moved, to: kept.to + moved });
+        }
+        break;
+      }
+    }
+    this.parts = read;
     this.reading = reading;
     return true;
   }
@@ -213,23 +258,41 @@ export class BlockReader {
         null,
       ) ?? 0;
     const blocks: Block[] = [];
-    const glossary = [];
+    const glossary: BlockItem[] = [];
+    const kept = new Set<Block>();
     for (const part of parts) {
-      // A branch without lines has the position -1, which stays.
-      const move = (position: number) => (position < 0 ? position : position + part.from);
-      for (const block of part.stretch.blocks) {
-        const placed = movedBlock(block, move);
-        if (placed.scaffold === "title") placed.args = this.reading?.titleOf() ?? placed.args;
-        blocks.push(placed);
-      }
       const local = Math.max(0, documentFrom - part.from);
       if (part.runs?.documentFrom !== local) {
         const partText = text.slice(part.from, part.to);
         part.runs = { documentFrom: local, blocks: commentRuns(partText, part.stretch, local) };
       }
-      for (const block of part.runs.blocks) blocks.push(movedBlock(block, move));
-      for (const item of part.stretch.glossary) glossary.push(movedItem(item, move));
+      const earlier = part.placed;
+      const title = earlier?.title && this.reading?.titleOf();
+      const stays =
+        earlier?.from === part.from && earlier.runs === part.runs && earlier.title === title;
+      const placed = stays ? earlier : (part.placed = this.placed(part, part.runs));
+      for (const block of placed.blocks) {
+        if (stays) kept.add(block);
+        blocks.push(block);
+      }
+      for (const item of placed.glossary) glossary.push(item);
     }
-    return arrange([...blocks, ...readGlossaryRuns(text, glossary)]);
+    return arrange([...blocks, ...readGlossaryRuns(text, glossary)], kept);
+  }
+
+  /** The blocks and glossary entries of a part at their places in the text. */
+  private placed(part: Part, runs: Runs): Placed {
+    // A branch without lines has the position -1, which stays.
+    const move = (position: number) => (position < 0 ? position : position + part.from);
+    const blocks: Block[] = [];
+    let title: string[] | undefined;
+    for (const block of part.stretch.blocks) {
+      const placed = movedBlock(block, move);
+      if (placed.scaffold === "title") placed.args = title = this.reading?.titleOf() ?? placed.args;
+      blocks.push(placed);
+    }
+    for (const block of runs.blocks) blocks.push(movedBlock(block, move));
+    const glossary = part.stretch.glossary.map((item) => movedItem(item, move));
+    return { from: part.from, runs, title, blocks, glossary };
   }
 }

@@ -214,3 +214,72 @@ export function framedBlock(
   setBody(block, { from: first.to + 1, to: last.from - 1 });
   return block;
 }
+
+const sameSpan = (a: Span | null, b: Span | null): boolean =>
+  a === b || (a !== null && b !== null && a.from === b.from && a.to === b.to && a.text === b.text);
+
+const sameItem = (a: BlockItem, b: BlockItem): boolean =>
+  a.line === b.line &&
+  a.content === b.content &&
+  a.marker === b.marker &&
+  sameSpan(a.term, b.term) &&
+  sameSpan(a.key, b.key);
+
+const sameBranch = (a: Branch, b: Branch): boolean =>
+  a.case === b.case &&
+  a.keyword === b.keyword &&
+  a.keywordTo === b.keywordTo &&
+  a.from === b.from &&
+  a.to === b.to &&
+  a.blank === b.blank;
+
+const sameGraphic = (a: Graphic | null, b: Graphic | null): boolean =>
+  a === b ||
+  (a !== null &&
+    b !== null &&
+    a.command === b.command &&
+    sameSpan(a.file, b.file) &&
+    sameSpan(a.options, b.options));
+
+function sameList<T>(a: readonly T[], b: readonly T[], same: (a: T, b: T) => boolean): boolean {
+  if (a === b) return true;
+  if (a.length !== b.length) return false;
+  for (let index = 0; index < a.length; index++) if (!same(a[index], b[index])) return false;
+  return true;
+}
+
+/**
+ * Whether two blocks hold the same data, as `sameValue` would answer for them at a fraction of
+ * its cost: an edit compares every block after it.
+ */
+export function sameBlock(a: Block, b: Block): boolean {
+  return (
+    a === b ||
+    (a.from === b.from &&
+      a.to === b.to &&
+      a.family === b.family &&
+      a.name === b.name &&
+      a.base === b.base &&
+      a.beginTo === b.beginTo &&
+      a.endFrom === b.endFrom &&
+      a.headTo === b.headTo &&
+      a.footFrom === b.footFrom &&
+      a.bodyFrom === b.bodyFrom &&
+      a.bodyTo === b.bodyTo &&
+      a.simple === b.simple &&
+      a.parent === b.parent &&
+      a.depth === b.depth &&
+      a.listLevel === b.listLevel &&
+      a.ordinal === b.ordinal &&
+      a.math === b.math &&
+      a.scaffold === b.scaffold &&
+      a.anchor === b.anchor &&
+      sameSpan(a.option, b.option) &&
+      sameSpan(a.label, b.label) &&
+      sameSpan(a.caption, b.caption) &&
+      sameGraphic(a.graphic, b.graphic) &&
+      sameList(a.args, b.args, (x, y) => x === y) &&
+      sameList(a.items, b.items, sameItem) &&
+      sameList(a.branches, b.branches, sameBranch))
+  );
+}

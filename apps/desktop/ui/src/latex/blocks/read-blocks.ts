@@ -119,8 +119,11 @@ class BlockWalk {
   }
 }
 
-/** Sorts the blocks and tells each its place among the others. */
-export function arrange(blocks: Block[]): Block[] {
+/**
+ * Sorts the blocks and tells each its place among the others. Those of `shared`, which an earlier
+ * answer holds too, are copied rather than changed.
+ */
+export function arrange(blocks: Block[], shared?: ReadonlySet<Block>): Block[] {
   blocks.sort((a, b) => a.from - b.from || b.to - a.to);
   const enclosing: number[] = [];
   const seen = new Map<string, number>();
@@ -128,15 +131,23 @@ export function arrange(blocks: Block[]): Block[] {
     while (enclosing.length > 0 && blocks[enclosing[enclosing.length - 1]].to < block.to) {
       enclosing.pop();
     }
-    block.parent = enclosing.at(-1) ?? -1;
-    if (block.parent >= 0) {
-      const { family, depth, listLevel } = blocks[block.parent];
-      block.depth = family === "layout" || family === "conditional" ? depth : depth + 1;
-      block.listLevel = listLevel;
+    const parent = enclosing.at(-1) ?? -1;
+    const outer = parent < 0 ? null : blocks[parent];
+    const flat = outer?.family === "layout" || outer?.family === "conditional";
+    const depth = outer ? outer.depth + (flat ? 0 : 1) : 0;
+    const listLevel = (outer?.listLevel ?? 0) + (block.family === "list" ? 1 : 0);
+    const ordinal = seen.get(block.base) ?? 0;
+    seen.set(block.base, ordinal + 1);
+    const same =
+      block.parent === parent &&
+      block.depth === depth &&
+      block.listLevel === listLevel &&
+      block.ordinal === ordinal;
+    if (!same) {
+      const placed = shared?.has(block) ? { ...block } : block;
+      Object.assign(placed, { parent, depth, listLevel, ordinal });
+      blocks[index] = placed;
     }
-    if (block.family === "list") block.listLevel++;
-    block.ordinal = seen.get(block.base) ?? 0;
-    seen.set(block.base, block.ordinal + 1);
     if (block.family !== "scaffold") enclosing.push(index);
   });
   return blocks;
@@ -167,6 +178,8 @@ export interface Whole {
   titleOf: () => string[];
   /** The generated regions, by their positions in the part. */
   generated: Range[];
+  /** Whether the whole goes on after the part with a blank line. */
+  paragraphFollows?: boolean;
 }
 
 /** Reads the constructs of `text`, which may be a part of a longer one. */
@@ -176,7 +189,13 @@ export function readStretch(text: string, whole?: Whole): Stretch {
   const found = new BlockWalk(scanner, whole);
   let settled = false;
   const verbatim = inert.filter(isVerbatim);
-  const structure = readStructure(scanner, verbatim, COMMANDS, (yes) => (settled = yes));
+  const structure = readStructure(
+    scanner,
+    verbatim,
+    COMMANDS,
+    (yes) => (settled = yes),
+    whole?.paragraphFollows,
+  );
   found.walk(structure, { blocks: [], rigid: false });
   const last = inert.at(-1);
   if (settled && whole) {

@@ -90,7 +90,11 @@ class ConstructList {
   }
 
   blankLine(position: number): void {
-    if (!isParagraphBreak(this.scanner.text, position)) return;
+    if (isParagraphBreak(this.scanner.text, position)) this.endParagraph();
+  }
+
+  /** Ends the paragraph: what a blank line closes, it closes. */
+  endParagraph(): void {
     const display = this.looseDisplay && this.openByName.get("$$")?.at(-1);
     if (display) this.abandonFrom(display.from);
     this.inlineMath = this.looseDisplay = false;
@@ -132,7 +136,12 @@ function addBackslashToken(list: ConstructList, match: RegExpExecArray): void {
   else if (side === "end" || token === "\\]") list.end(environment ?? "\\[", from, to);
 }
 
-function listConstructs(scanner: Scanner, verbatim: Verbatim[], commands: Iterable<string>) {
+function listConstructs(
+  scanner: Scanner,
+  verbatim: Verbatim[],
+  commands: Iterable<string>,
+  paragraphFollows: boolean,
+) {
   const list = new ConstructList(scanner);
   const tokens = tokenPattern(commands);
   let listed = 0;
@@ -152,22 +161,26 @@ function listConstructs(scanner: Scanner, verbatim: Verbatim[], commands: Iterab
     else if (token[0] === "\\") addBackslashToken(list, match);
   }
   addVerbatimBefore(Infinity);
+  // The line break that ends the text is the first of a paragraph break in the text after it.
+  if (paragraphFollows && scanner.code.endsWith("\n")) list.endParagraph();
   return list;
 }
 
 /**
  * The outermost constructs of the scanner's code, in which `verbatim` must be blanked. Of the
- * commands, only those named by `commands` appear. `settled` learns whether anything was left open.
+ * commands, only those named by `commands` appear. `settled` learns whether anything was left open;
+ * `paragraphFollows` tells that the text is a part of a longer one that goes on with a blank line.
  */
 export function readStructure(
   scanner: Scanner,
   verbatim: Verbatim[],
   commands: Iterable<string>,
   settled?: (yes: boolean) => void,
+  paragraphFollows = false,
 ): Construct[] {
   const outermost: Construct[] = [];
   const enclosing: Construct[] = [];
-  const list = listConstructs(scanner, verbatim, commands);
+  const list = listConstructs(scanner, verbatim, commands, paragraphFollows);
   settled?.(list.settled);
   for (const next of list.all) {
     if (next.to === UNCLOSED) continue;
