@@ -1,6 +1,7 @@
 import { diffLines } from "@/kit/line-diff";
 import { medianTime, type Figure } from "./runner/figure";
 import { timeBareEditor } from "./runner/bare-editor";
+import { longestHold } from "./runner/holds";
 import { timeFloor, timeKeys } from "./runner/keystrokes";
 import { FILES, inOrvu, intoMiddle, keystrokeFigures, TYPED } from "./runner/typing";
 
@@ -120,4 +121,5 @@ export default async function* (): AsyncIterable<Figure> {
   for (const following of [false, true]) yield await beyondBareEditor(following);
   yield await spelling();
   yield await fadingFrame();
+  yield await longestHold();
 }
