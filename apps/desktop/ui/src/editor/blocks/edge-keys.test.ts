@@ -181,12 +181,15 @@ describe("a key typed over a selection in the page", () => {
     { key: "$", line: "$Tail$." },
     { key: "{", line: "{Tail}." },
   ];
-  it.each(TYPED)("wraps or replaces the selected word as the key $key says", async ({ key, line }) => {
-    const { view, at, text } = await open();
-    view.dispatch({ selection: { anchor: at("Tail."), head: at("Tail.") + 4 } });
-    typeOverInPage(view, key);
-    expect(text()).toContain(`\n${line}\n`);
-  });
+  it.each(TYPED)(
+    "wraps or replaces the selected word as the key $key says",
+    async ({ key, line }) => {
+      const { view, at, text } = await open();
+      view.dispatch({ selection: { anchor: at("Tail."), head: at("Tail.") + 4 } });
+      typeOverInPage(view, key);
+      expect(text()).toContain(`\n${line}\n`);
+    },
+  );
 });
 
 describe("a search in a drawn block", () => {
