@@ -809,3 +809,42 @@ test.for(OPENINGS)(
     expect(orvu.read("main.tex")).toMatch(/\\\]\nZ\\end\{document\}\n$/);
   },
 );
+
+const FIGURE_AFTER_REMARK = [
+  "\\documentclass{article}",
+  "\\usepackage{graphicx}",
+  "\\begin{document}",
+  "Before the figure.",
+  "% the figure comes next",
+  "\\begin{figure}",
+  "  \\centering",
+  "  \\includegraphics[width=2cm]{pic}",
+  "  \\caption{A picture.}",
+  "\\end{figure}",
+  "After the figure.",
+  "\\end{document}",
+  "",
+].join("\n");
+
+for (const mode of MODES) {
+  test(`in ${mode} mode a letter typed over a figure that an arrow selected leaves the figure`, async ({
+    start,
+  }) => {
+    const orvu = await start({ project: { "main.tex": FIGURE_AFTER_REMARK } });
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
+    await orvu.browser.$("//div[contains(@class, 'cm-line')][starts-with(., 'After the')]").click();
+    await orvu.press("Home", "ArrowUp");
+    await orvu.find(".cm-block-selected");
+    await orvu.type("Z");
+    // The letter goes nowhere; a cursor put after the figure then takes the next one.
+    await orvu.press("ArrowDown", "End");
+    await orvu.type("Y");
+    await orvu.press("Ctrl+S");
+    await expectSaved(
+      orvu,
+      "main.tex",
+      FIGURE_AFTER_REMARK.replace("figure.\n\\end", "figure.Y\n\\end"),
+    );
+  });
+}

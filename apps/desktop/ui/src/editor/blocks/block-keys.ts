@@ -29,6 +29,7 @@ import {
   tabIntoWidget,
   typingOverBlock,
 } from "./edge-keys";
+import { commandEnds } from "./command-ends";
 import { renderingOf } from "./field";
 import { findDrawn } from "./runtime";
 
@@ -206,5 +207,6 @@ export function blockKeys(): Extension {
     tabAfterEscape,
     typingOverBlock,
     deletionGuard,
+    commandEnds,
   ];
 }

@@ -151,6 +151,47 @@ describe("the keys beside a drawn block", () => {
   });
 });
 
+/** A key typed over a selection as the web view reports it: an input that is about to happen. */
+function typeOverInPage(view: EditorView, text: string): void {
+  const event = new InputEvent("beforeinput", {
+    inputType: "insertText",
+    data: text,
+    bubbles: true,
+    cancelable: true,
+  });
+  view.contentDOM.dispatchEvent(event);
+  expect(event.defaultPrevented).toBe(true);
+}
+
+describe("a key typed over a selection in the page", () => {
+  it("is refused over a selected figure", async () => {
+    const { view, at, put, text } = await open();
+    put(at("After."));
+    press(view, "Backspace");
+    expect(view.state.sliceDoc(view.state.selection.main.from, view.state.selection.main.to)).toBe(
+      FIGURE,
+    );
+    typeOverInPage(view, "x");
+    expect(text()).toContain(FIGURE);
+  });
+
+  /** The selected word, the key typed over it, and what the line becomes. */
+  const TYPED = [
+    { key: "Q", line: "Q." },
+    { key: "$", line: "$Tail$." },
+    { key: "{", line: "{Tail}." },
+  ];
+  it.each(TYPED)(
+    "wraps or replaces the selected word as the key $key says",
+    async ({ key, line }) => {
+      const { view, at, text } = await open();
+      view.dispatch({ selection: { anchor: at("Tail."), head: at("Tail.") + 4 } });
+      typeOverInPage(view, key);
+      expect(text()).toContain(`\n${line}\n`);
+    },
+  );
+});
+
 describe("a search in a drawn block", () => {
   it("shows the block as source while the match is selected, and draws it when the search ends", async () => {
     const { view } = await open();

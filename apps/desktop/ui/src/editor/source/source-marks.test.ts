@@ -22,6 +22,12 @@ test.each([
     ["cm-heading:Long title", "cm-heading:B"],
   ],
   [
+    "heading titles with braces inside, over lines, or with a comment holding a brace",
+    "\\section{The {\\TeX} book}\n\\subsection{Results % note }\nand more}\n\\section{A\nB}",
+    ["cm-heading:The {\\TeX} book", "cm-heading:Results % note }\nand more", "cm-heading:A\nB"],
+  ],
+  ["a heading title across a paragraph break is left alone", "\\section{A\n\nB}", []],
+  [
     "emphasis and bold",
     tex`a \emph{x} \textit{y} \textbf{z}`,
     ["cm-emph:x", "cm-emph:y", "cm-strong:z"],

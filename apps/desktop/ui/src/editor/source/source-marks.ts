@@ -11,6 +11,7 @@ import {
   ViewPlugin,
   type ViewUpdate,
 } from "@codemirror/view";
+import { headingTitleAt } from "@/latex/block-menu/headings";
 import { contentOf, environmentName } from "@/latex/syntax/nodes";
 
 const ARGUMENT_MARKS = new Map([
@@ -37,10 +38,14 @@ const ALGORITHM_KEYWORDS = new Set(
     .split(" "),
 );
 
-/** A star for headings, a short title, then a braced argument on one line without braces. */
-const HEADING_ARGUMENT = /^\*?(?:\[[^\]\n]*\])?\{([^{}\n]*)\}/;
+/**
+ * A heading's title as most are written: a star, a short title, a braced title on one line
+ * without braces or comments. Anything else goes to the scanner, which takes longer.
+ */
+const PLAIN_HEADING = /^\*?(?:\[[^\]{}%\n]*\])?\{([^{}%\n]*)\}/;
+/** A braced argument on one line without braces. */
 const STYLE_ARGUMENT = /^\{([^{}\n]*)\}/;
-/** Longer than any argument on one line that the marks are meant for. */
+/** Longer than any argument that the marks are meant for, a heading's over lines too. */
 const ARGUMENT_REACH = 1000;
 
 const marks = new Map<string, Decoration>();
@@ -78,11 +83,16 @@ export function sourceMarks(state: EditorState, from: number, to: number): Range
         add("cm-algorithmKeyword", node.from, node.to);
       const className = ARGUMENT_MARKS.get(name);
       if (!className) return false;
-      const pattern = className === "cm-heading" ? HEADING_ARGUMENT : STYLE_ARGUMENT;
-      const match = pattern.exec(state.sliceDoc(node.to, node.to + ARGUMENT_REACH));
+      const after = state.sliceDoc(node.to, node.to + ARGUMENT_REACH);
+      const heading = className === "cm-heading";
+      const match = (heading ? PLAIN_HEADING : STYLE_ARGUMENT).exec(after);
       if (match) {
         const end = node.to + match[0].length - 1;
         add(className, end - match[1].length, end);
+      } else if (heading) {
+        // Read as the outline reads a heading: nested braces, over lines.
+        const title = headingTitleAt(state.sliceDoc(node.from, node.to) + after, name);
+        if (title) add(className, node.from + title.from, node.from + title.to);
       }
       return false;
     },

@@ -76,6 +76,18 @@ export function readHeadingAt(scanner: Scanner, lineFrom: number): HeadingSource
   };
 }
 
+/**
+ * Where the title of the sectioning command `name` at the start of `text` is written, inside its
+ * braces: past a star and a short title, its braces matched, over lines but not over a paragraph
+ * break, which TeX refuses in a title. Null when it has none that closes.
+ */
+export function headingTitleAt(text: string, name: string): Range | null {
+  const command = new Scanner(text).command({ name, from: 0, to: 1 + name.length }, "om");
+  const title = command?.args[0];
+  if (!title || /\n[ \t]*\n/.test(text.slice(0, title.to))) return null;
+  return { from: title.contentFrom, to: title.contentTo };
+}
+
 /** The heading of a text that starts with one, such as a heading unit's source. */
 export function readHeading(source: string): HeadingSource | null {
   return readHeadingAt(new Scanner(source), 0);

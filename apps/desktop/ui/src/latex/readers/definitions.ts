@@ -87,17 +87,37 @@ export function withDefinition(meanings: Meanings, definition: Definition): Mean
 }
 
 /**
+ * Whether the macro in effect for the name of `site` means something else than this definition
+ * of it. Read by what it means, not where it stands, which an index read before the last edits
+ * may not know yet.
+ */
+function redefines(before: Meanings, site: DefinitionSite): boolean {
+  const held = before.definitions?.get(site.name);
+  if (held === undefined) return false;
+  const { arity, optional, delimited, delimiters, bodies } = site;
+  const written = delimited && delimiters ? delimiters.join("|") : "";
+  return (
+    held.body !== bodies[0].text ||
+    held.arity !== arity ||
+    held.optional !== (optional ?? undefined) ||
+    (held.delimiters?.join("|") ?? "") !== written
+  );
+}
+
+/**
  * The meanings once TeX has read the definition `site` of `text`, where `before` held. A `\let`
- * takes effect where it stands, and so does a macro defined in a group (`local`); one defined
- * outside any group is in the index of the files already, and only ends what a `\let` made its
- * name. `lineAt` gives the line of a position of the file `path`.
+ * takes effect where it stands, and so does a macro defined in a group (`local`). One defined
+ * outside any group is in the index of the files already; where the index holds another
+ * definition of the name, as a later `\renewcommand` of it, this one holds from here on. It ends
+ * what a `\let` made its name. `lineAt` gives the line of a position of the file `path`, and
+ * `inGroup` tells that the site stands in a group, which may end what it defines.
  */
 export function meaningsAfter(
   before: Meanings,
   site: DefinitionSite,
   text: string,
   local: boolean,
-  place: { path: string; lineAt: (position: number) => number },
+  place: { path: string; lineAt: (position: number) => number; inGroup?: boolean },
 ): Meanings {
   if (site.kind === "let") {
     const other = letTarget(site, text);
@@ -107,7 +127,8 @@ export function meaningsAfter(
     const command = other === null ? null : (before.aliases?.get(other) ?? other);
     return { ...before, aliases: withAlias(before.aliases, site.name, command) };
   }
-  if (local && definesReadableMacro(site))
+  const held = local || (!place.inGroup && redefines(before, site));
+  if (held && definesReadableMacro(site))
     return withDefinition(before, definitionOf(site, place.path, place.lineAt(site.from)));
   return { ...before, aliases: withAlias(before.aliases, site.name, null) };
 }
@@ -162,7 +183,10 @@ export function meaningsAt(text: string, position: number, project: Meanings, pa
   for (let at = 0; at < sites.length && sites[at].to <= position; at++) {
     const end = ends[at];
     if (end !== null && end <= position) continue;
-    meanings = meaningsAfter(meanings, sites[at], text, end !== null, place);
+    meanings = meaningsAfter(meanings, sites[at], text, end !== null, {
+      ...place,
+      inGroup: end !== null,
+    });
   }
   return meanings;
 }

@@ -448,6 +448,23 @@ CELL
     ]);
   });
 
+  it("reads a cell with a macro as defined before its table, though the document defines it again later", () => {
+    const text = tex`\documentclass{article}\newcommand{\V}{first}\begin{document}
+\begin{tabular}{l}
+CELL
+\end{tabular}
+\renewcommand{\V}{second}
+\begin{tabular}{l}
+CELL
+\end{tabular}
+\end{document}`;
+    const index = mergeDefinitions([readDefinitions({ path: "", text })]);
+    const cells = [...text.matchAll(/\\begin\{tabular\}/g)].map(({ index: at }) =>
+      cellPieces(tex`\V`, cellMeanings(meaningsAt(text, at, index), {})),
+    );
+    expect(cells).toMatchObject([[{ text: "first" }], [{ text: "second" }]]);
+  });
+
   // What a use of a macro of the document takes as its arguments, as TeX reads them.
   it.each([
     [

@@ -53,7 +53,8 @@ function definition(walker: Walker, site: DefinitionSite, scope: Scope): number 
   const { text, far } = walker;
   const local = scope.end !== null && !isGlobal(site, far.code);
   const lineAt = (position: number) => walker.lineAt()(position);
-  const after = meaningsAfter(walker, site, text, local, { path: walker.path, lineAt });
+  const inGroup = scope.end !== null;
+  const after = meaningsAfter(walker, site, text, local, { path: walker.path, lineAt, inGroup });
   walker.definitions = after.definitions;
   walker.aliases = after.aliases;
   // Each of the definitions that a line holds is a row, not only the first.

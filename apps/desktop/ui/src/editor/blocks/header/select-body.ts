@@ -100,7 +100,9 @@ const keepOutOfHidden = EditorState.transactionFilter.of((transaction) => {
 /**
  * A letter typed over a selection replaces just the selection. Left to the web view, its
  * deletion merges the last selected line with the hidden line below it, and the editor reads
- * that as a line break taken from behind a block's hidden markup.
+ * that as a line break taken from behind a block's hidden markup. The editor's input handlers
+ * still have their say first, as for any typed text: a selected figure refuses the letter, and
+ * a bracket or a dollar wraps the selection.
  */
 const typeOverSelection = EditorView.domEventHandlers({
   beforeinput(event, view) {
@@ -109,10 +111,15 @@ const typeOverSelection = EditorView.domEventHandlers({
       return false;
     if (view.state.readOnly) return false;
     event.preventDefault();
-    view.dispatch(view.state.replaceSelection(event.data), {
-      userEvent: "input.type",
-      scrollIntoView: true,
-    });
+    const text = event.data;
+    const insert = () =>
+      view.state.update(view.state.replaceSelection(text), {
+        userEvent: "input.type",
+        scrollIntoView: true,
+      });
+    const handlers = view.state.facet(EditorView.inputHandler);
+    if (!handlers.some((handler) => handler(view, main.from, main.to, text, insert)))
+      view.dispatch(insert());
     return true;
   },
 });
