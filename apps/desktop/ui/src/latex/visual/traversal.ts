@@ -1,4 +1,3 @@
-import { meaningsAt, type Definitions } from "../readers/definitions";
 import { commandNameAt, nameSet, skipBlanks } from "../scan/characters";
 import { startsLine } from "../scan/lines";
 import { rangeAt, type Range } from "../scan/ranges";
@@ -40,8 +39,6 @@ const FOREIGN_ENVIRONMENTS = nameSet(
   "tabular tabularx tabulary longtable array tikzpicture pgfpicture picture forest axis circuitikz mermaid algorithmic",
 );
 
-const NO_DEFINITIONS: Definitions = new Map();
-
 /** Visits the nodes of a tree in order and has each make its items. */
 export class Traversal<Node extends NodeView> {
   /** The stretches met on the way that other extensions draw. */
@@ -74,29 +71,12 @@ export class Traversal<Node extends NodeView> {
         if (
           cursor.name === "Environment" &&
           environmentName(this.source, cursor.node) === "document"
-        ) {
-          this.takePreamble(cursor.from);
+        )
           return this.topLevel(cursor, scope);
-        }
       } while (cursor.nextSibling());
       cursor.parent();
     }
     this.topLevel(cursor, scope);
-  }
-
-  /**
-   * What the preamble's `\let`s and definitions make names mean in the body, which the walk
-   * does not go through: a `\let` of a command, or a macro defined again there, holds from the
-   * preamble on, as TeX reads it.
-   */
-  private takePreamble(bodyFrom: number): void {
-    const { walker } = this;
-    if (this.course.from > bodyFrom) return;
-    const index = walker.definitions ?? NO_DEFINITIONS;
-    // Read in the whole text, whose reading the tables and captions of the body share.
-    const meanings = meaningsAt(walker.text, bodyFrom, index, walker.path);
-    if (meanings.definitions !== index) walker.definitions = meanings.definitions;
-    if (meanings.aliases) walker.aliases = meanings.aliases;
   }
 
   /**

@@ -58,13 +58,6 @@ describe("what is shown", () => {
       tex`\usepackage[ngerman]{babel}\begin{document}äß„a ‚b‘“\end{document}`,
     ],
     [tex`\newcommand{\mode}{1}\ifcase\mode A\or B\ifx\fi\else C\fi.`, "B."],
-    // The preamble's `\let` of a command, and a macro it defines again, hold in the body.
-    [
-      tex`\documentclass{article}\newcommand{\V}{a}\let\strong\textbf\renewcommand{\V}{b}
-\begin{document}\strong{Bold} \V.\end{document}`,
-      tex`\documentclass{article}\newcommand{\V}{a}\let\strong\textbf\renewcommand{\V}{b}
-\begin{document}Bold b.\end{document}`,
-    ],
     // A macro defined again holds from where it stands, not before: TeX reads in order.
     [
       tex`\newcommand{\proj}[1]{Project #1}\def\V{a}
