@@ -458,9 +458,9 @@ CELL
 CELL
 \end{tabular}
 \end{document}`;
-    const index = mergeDefinitions([readDefinitions({ path: "", text })]);
+    const project = mergeMeanings([readDefinitions({ path: "", text })]);
     const cells = [...text.matchAll(/\\begin\{tabular\}/g)].map(({ index: at }) =>
-      cellPieces(tex`\V`, cellMeanings(meaningsAt(text, at, index), {})),
+      cellPieces(tex`\V`, cellMeanings(meaningsAt(text, at, project), {})),
     );
     expect(cells).toMatchObject([[{ text: "first" }], [{ text: "second" }]]);
   });
