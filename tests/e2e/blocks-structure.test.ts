@@ -840,22 +840,20 @@ test("a build's problem inside a drawn formula or footnote mark underlines that 
     await expect.poll(() => looks(".cm-math", "pull"), { timeout: 60_000 }).toEqual(["underlined"]);
   }
   expect(await looks(".cm-visual-footnote", "Tides")).toEqual(["plain"]);
+  // Its card tells the problem, as the mark's tooltip does.
+  await waitFor("the formula's card with its problem", async () => {
+    await orvu.browser.$(".cm-math").moveTo();
+    const told = async () =>
+      (await orvu.count(".cm-visual-hover")) > 0 &&
+      /Undefined control sequence/.test(await orvu.text(".cm-tooltip .cm-visual-hover"));
+    return waitFor("the card", told, 3_000).catch(() => false);
+  });
   // Blocks mode shows a footnote as its text, where the line's own mark is drawn.
   rewrite(paper("", body(formula.replace(" \\tidal", ""), footnote)));
   await expect
     .poll(() => looks(".cm-visual-footnote", "Tides"), { timeout: 60_000 })
     .toEqual(["underlined"]);
   expect(await looks(".cm-math", "pull")).toEqual(["plain"]);
-  // Its card tells the problem, as the mark's tooltip does.
-  await waitFor("the footnote's card with its problem", async () => {
-    await orvu.browser.$(".cm-visual-footnote").moveTo();
-    const told = async () =>
-      (await orvu.count(".cm-visual-hover")) > 0 &&
-      /Footnote 1.*Undefined control sequence/s.test(
-        await orvu.text(".cm-tooltip .cm-visual-hover"),
-      );
-    return waitFor("the card", told, 3_000).catch(() => false);
-  });
   rewrite(paper("", body(formula.replace(" \\tidal", ""), footnote.replace("\\moonpull{} ", ""))));
   await expect
     .poll(() => looks(".cm-visual-footnote", "Tides"), { timeout: 60_000 })

@@ -1,5 +1,8 @@
-import { describe, expect, it } from "vitest";
-import { problemsOnWidgets, type MarkedProblem } from "./problem-widgets";
+// @vitest-environment jsdom
+import { setDiagnostics, type Diagnostic } from "@codemirror/lint";
+import { Decoration, EditorView, WidgetType } from "@codemirror/view";
+import { afterAll, describe, expect, it } from "vitest";
+import { drawnProblems, problemsOnWidgets, type MarkedProblem } from "./problem-widgets";
 
 const error = (
   from: number,
@@ -41,5 +44,39 @@ describe("problemsOnWidgets", () => {
         null,
       ],
     );
+  });
+});
+
+class Chip extends WidgetType {
+  toDOM(): HTMLElement {
+    return document.createElement("span");
+  }
+}
+
+describe("drawnProblems", () => {
+  const chip = { from: 10, to: 20 };
+  const view = new EditorView({
+    doc: "x".repeat(40),
+    extensions: EditorView.decorations.of(
+      Decoration.set(Decoration.replace({ widget: new Chip() }).range(chip.from, chip.to)),
+    ),
+  });
+  afterAll(() => view.destroy());
+  const told = (diagnostics: Diagnostic[], range = chip) => {
+    view.dispatch(setDiagnostics(view.state, diagnostics));
+    return drawnProblems(view, range);
+  };
+
+  it.each([
+    ["inside a drawn piece is told by its card", [error(12, 14, "inside")], ["inside"]],
+    ["over the whole piece is left to the editor's own tooltip", [error(0, 30, "whole")], null],
+    ["reaching into it is told", [error(5, 12, "edge"), error(0, 30)], ["edge"]],
+    ["elsewhere is not", [error(25, 30)], null],
+  ])("a problem %s", (_, diagnostics, messages) => {
+    expect(told(diagnostics)).toEqual(messages);
+  });
+
+  it("tells nothing of a piece that no widget draws", () => {
+    expect(told([error(31, 33)], { from: 30, to: 35 })).toBeNull();
   });
 });

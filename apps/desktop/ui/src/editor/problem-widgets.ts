@@ -3,7 +3,7 @@
  * inside a replaced range, so the widget itself carries the problem: a class that underlines it as
  * the marks do. The hover cards tell the problem's message.
  */
-import { forEachDiagnostic, type Diagnostic } from "@codemirror/lint";
+import { diagnosticCount, forEachDiagnostic, type Diagnostic } from "@codemirror/lint";
 import type { EditorState, Extension } from "@codemirror/state";
 import { EditorView, ViewPlugin, type DecorationSet } from "@codemirror/view";
 import type { Range } from "@/latex/scan/ranges";
@@ -70,9 +70,14 @@ function widgetsNear(view: EditorView, problems: readonly MarkedProblem[]): Rang
   return [...found.values()];
 }
 
-/** The messages of the problems in `range` where a widget draws it, or null for none. */
+/**
+ * The messages of the problems within `range` where a widget draws it, or null for none. A problem
+ * over the whole of it is left out: the editor's own tooltip tells that one at the widget.
+ */
 export function drawnProblems(view: EditorView, range: Range): string[] | null {
-  const problems = markedProblems(view.state).filter((problem) => under(problem, range));
+  const within = (problem: Range) =>
+    under(problem, range) && (problem.from > range.from || problem.to < range.to);
+  const problems = markedProblems(view.state).filter(within);
   const drawn = widgetsNear(view, problems).some(
     ({ from, to }) => from === range.from && to === range.to,
   );
@@ -102,11 +107,12 @@ class ProblemWidgets {
   readonly #marked = new Map<HTMLElement, Severity>();
 
   constructor(private readonly view: EditorView) {
-    this.#schedule();
+    this.update();
   }
 
   update(): void {
-    this.#schedule();
+    // Without a problem, nor a widget left to clear, a move of the cursor costs no measuring.
+    if (this.#marked.size > 0 || diagnosticCount(this.view.state) > 0) this.#schedule();
   }
 
   destroy(): void {
