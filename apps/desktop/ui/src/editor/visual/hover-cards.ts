@@ -1,6 +1,6 @@
 /**
  * The hover cards of the rich modes: what a citation cites, where a macro is defined, what an
- * acronym or a link stands for, and what a footnote says.
+ * acronym or a link stands for, what a footnote says, and what a build found wrong in a piece.
  */
 import type { EditorState, Extension } from "@codemirror/state";
 import { hoverTooltip } from "@codemirror/view";
