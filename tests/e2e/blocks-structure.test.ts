@@ -8,6 +8,7 @@ import { emptyMeta } from "../../apps/desktop/ui/src/latex/presets/meta";
 import { findPreset } from "../../apps/desktop/ui/src/latex/presets/presets";
 import type { Orvu, StartOptions } from "./harness/orvu";
 import { test } from "./harness/test";
+import { waitFor } from "./harness/wait";
 
 const paper = (preamble: string, body: string) =>
   `\\documentclass{article}\n${preamble}\\begin{document}\n${body}\n\\end{document}\n`;
@@ -799,4 +800,65 @@ test("a build's problem is marked on its line in both rich modes, and goes with 
     main.replace(", as Section~\\ref{sec:gone} shows", ""),
   );
   await expect.poll(marked, { timeout: 60_000 }).toEqual([]);
+});
+
+test("a build's problem inside a drawn formula or footnote mark underlines that drawing in both rich modes, and goes with the build that no longer finds it", async ({
+  start,
+}) => {
+  const formula = "The pull is $g \\tidal m$ here.";
+  const footnote = "Tides turn twice a day.\\footnote{As \\moonpull{} says.}";
+  const body = (pull: string, tides: string) => `First.\n\n${pull}\n\n${tides}\n\nLast.`;
+  const main = paper("", body(formula, footnote.replace("\\moonpull{} ", "")));
+  const orvu = await start({ project: { "main.tex": main } });
+  // What the writer sees of each drawing of `kind` on the line that holds `text`.
+  const looks = (kind: string, text: string) =>
+    orvu.browser.execute(
+      (kind, text) => {
+        const probe = document.body.appendChild(document.createElement("span"));
+        probe.style.color = "var(--err)";
+        const error = getComputedStyle(probe).color;
+        probe.remove();
+        return [...document.querySelectorAll<HTMLElement>(`.cm-content ${kind}`)]
+          .filter((drawn) => drawn.closest(".cm-line")?.textContent?.includes(text))
+          .map((drawn) => {
+            const style = getComputedStyle(drawn);
+            const shown =
+              style.textDecorationLine.includes("underline") &&
+              style.textDecorationStyle === "wavy" &&
+              style.textDecorationColor === error;
+            return shown ? "underlined" : "plain";
+          });
+      },
+      kind,
+      text,
+    );
+  const rewrite = (text: string) => writeFileSync(join(orvu.project, "main.tex"), text);
+
+  for (const mode of ["blocks", "visual"] as const) {
+    await orvu.changeSettings({ editorMode: mode, autosave: false });
+    await orvu.find(".cm-editor.cm-focused");
+    await expect.poll(() => looks(".cm-math", "pull"), { timeout: 60_000 }).toEqual(["underlined"]);
+  }
+  expect(await looks(".cm-visual-footnote", "Tides")).toEqual(["plain"]);
+  // Its card tells the problem, as the mark's tooltip does.
+  await waitFor("the formula's card with its problem", async () => {
+    await orvu.browser.$(".cm-math").moveTo();
+    const told = async () =>
+      (await orvu.count(".cm-visual-hover")) > 0 &&
+      /Undefined control sequence/.test(await orvu.text(".cm-tooltip .cm-visual-hover"));
+    return waitFor("the card", told, 3_000).catch(() => false);
+  });
+  // Blocks mode shows a footnote as its text, where the line's own mark is drawn.
+  rewrite(paper("", body(formula.replace(" \\tidal", ""), footnote)));
+  await expect
+    .poll(() => looks(".cm-visual-footnote", "Tides"), { timeout: 60_000 })
+    .toEqual(["underlined"]);
+  expect(await looks(".cm-math", "pull")).toEqual(["plain"]);
+  rewrite(paper("", body(formula.replace(" \\tidal", ""), footnote.replace("\\moonpull{} ", ""))));
+  await expect
+    .poll(() => looks(".cm-visual-footnote", "Tides"), { timeout: 60_000 })
+    .toEqual(["plain"]);
+  expect(
+    await orvu.browser.execute(() => document.querySelectorAll(".cm-widget-problem").length),
+  ).toBe(0);
 });

@@ -36,6 +36,7 @@ import { editorTheme } from "./source/theme";
 import { completion } from "./source/completion";
 import { definitionClick } from "./source/definition";
 import snippets from "@/latex/snippets.json";
+import { problemWidgets } from "./problem-widgets";
 import { spelling } from "./spelling/layer";
 import { typingReports } from "./typing";
 import { inlineDrawing } from "./visual/inline-drawing";
@@ -114,6 +115,7 @@ export function modeFeatures(): Record<Presentation, Extension> {
     }),
     footnotePopover(),
     macroPopover(),
+    problemWidgets(),
   ];
   return {
     source: [typing, language, dollars],

@@ -1,6 +1,6 @@
 /**
  * The hover cards of the rich modes: what a citation cites, where a macro is defined, what an
- * acronym or a link stands for, and what a footnote says.
+ * acronym or a link stands for, what a footnote says, and what a build found wrong in a piece.
  */
 import type { EditorState, Extension } from "@codemirror/state";
 import { hoverTooltip } from "@codemirror/view";
@@ -10,6 +10,7 @@ import type { NodeOf, RenderNode, VisualItem } from "@/latex/visual/items";
 import { projectData } from "../context";
 import { acronymOf } from "../inline/chip-text";
 import { editsValue, opensDefinition } from "../inline/macro-popover";
+import { drawnProblems } from "../problem-widgets";
 import { inside } from "./selection-reach";
 import { itemsOf } from "./visual-items";
 
@@ -17,6 +18,8 @@ export interface Card {
   label: string;
   texts: string[];
   hint?: string;
+  /** What the last build found wrong in the piece's text. */
+  problems?: string[];
 }
 
 /** A citation's keys, each with its source, or a note that it has none. */
@@ -82,12 +85,26 @@ export function cardOf(state: EditorState, item: VisualItem): Card | null {
   }
 }
 
-function drawCard({ label, texts, hint }: Card): HTMLElement {
+function drawCard({ label, texts, hint, problems = [] }: Card): HTMLElement {
   const dom = element("div", "cm-visual-hover");
-  dom.append(element("div", "cm-visual-hover-label", label));
+  if (label) dom.append(element("div", "cm-visual-hover-label", label));
   for (const text of texts) dom.append(element("div", "cm-visual-hover-text", text));
+  for (const problem of problems) dom.append(element("div", "cm-visual-hover-problem", problem));
   if (hint) dom.append(element("div", "cm-visual-hover-hint", hint));
   return dom;
+}
+
+/** Gives the messages of the problems in a piece's text where a widget draws it, or null. */
+export type ProblemsOf = (item: VisualItem) => string[] | null;
+
+/**
+ * The card with the problems of the piece's text, since the editor's marks are not drawn over a
+ * drawn piece. A piece without a card of its own gets one for its problems.
+ */
+function withProblems(item: VisualItem, card: Card | null, problemsOf?: ProblemsOf): Card | null {
+  const problems = problemsOf?.(item);
+  if (!problems) return card;
+  return { ...(card ?? { label: "", texts: [] }), problems };
 }
 
 const HOVER_MS = 300;
@@ -122,13 +139,15 @@ export function cardAt(
   state: EditorState,
   position: number,
   blocks: boolean,
+  problemsOf?: ProblemsOf,
 ): { item: VisualItem; card: Card } | null {
   let found: { item: VisualItem; card: Card } | null = null;
   for (const item of itemsOf(state)) {
     if (item.from > position) break;
     if (item.to < position) continue;
     const card = blocks ? blocksCard(state, item) : cardOf(state, item);
-    if (card) found = { item, card };
+    const shown = withProblems(item, card, problemsOf);
+    if (shown) found = { item, card: shown };
   }
   return found;
 }
@@ -138,7 +157,7 @@ export function hoverCards(blocks = false): Extension {
   return hoverTooltip(
     (view, position) => {
       if (view.dom.querySelector(".cm-visual-popover")) return null;
-      const found = cardAt(view.state, position, blocks);
+      const found = cardAt(view.state, position, blocks, (item) => drawnProblems(view, item));
       if (!found) return null;
       const { item, card } = found;
       return {
