@@ -85,11 +85,38 @@ export function nameSet(names: string): ReadonlySet<string> {
  */
 export const CHAR_CODE = String.raw`\\char\s*(?:(?:(\d+)|'([0-7]+)|"([0-9A-F]+)) ?|\`\\?([^]))`;
 
-/** The character that a `CHAR_CODE` match prints. */
-export function printedCharacter([, decimal, octal, hex, given]: readonly (
-  string | undefined
-)[]): string {
-  if (given !== undefined) return given;
-  const code = decimal ? Number(decimal) : octal ? parseInt(octal, 8) : parseInt(hex ?? "", 16);
+/**
+ * What the roman and sans type of LaTeX's default OT1 encoding print at the codes where they differ
+ * from ASCII; its typewriter type, and the T1 encoding, print ASCII there.
+ */
+const OT1_TEXT: Readonly<Record<number, string>> = {
+  34: "\u201d",
+  60: "\u00a1",
+  62: "\u00bf",
+  92: "\u201c",
+  95: "\u02d9",
+  123: "\u2013",
+  124: "\u2014",
+  125: "\u02dd",
+  126: "\u02dc",
+};
+
+/**
+ * The character that a `CHAR_CODE` match prints; `ot1Text` where the type is OT1 roman or sans,
+ * whose glyphs differ from ASCII at some codes.
+ */
+export function printedCharacter(
+  [, decimal, octal, hex, given]: readonly (string | undefined)[],
+  ot1Text = false,
+): string {
+  const code =
+    given !== undefined
+      ? given.codePointAt(0)!
+      : decimal
+        ? Number(decimal)
+        : octal
+          ? parseInt(octal, 8)
+          : parseInt(hex ?? "", 16);
+  if (ot1Text && code in OT1_TEXT) return OT1_TEXT[code];
   return code > 0x10ffff ? "" : String.fromCodePoint(code);
 }

@@ -155,12 +155,22 @@ const string: Rule = (walker, { name, from, to }) => {
 
 const CHARACTER = new RegExp(CHAR_CODE, "y");
 
-/** `\char92`, `\char'134`, `\char"5C`, `\char`\\`: the character of that code. */
-const character: Rule = (walker, { name, from }) => {
+/**
+ * `\char92`, `\char'134`, `\char"5C`, `\char`\\`: the character of that code, as the document's
+ * font encoding and the typewriter type or another print it.
+ */
+const character: Rule = (walker, { name, from }, scope) => {
   if (name !== "char" || walker.defines(name)) return null;
   CHARACTER.lastIndex = from;
   const code = CHARACTER.exec(walker.text);
-  return code ? walker.glyph(from, from + code[0].length, printedCharacter(code)) : null;
+  if (!code) return null;
+  const declared = scope.declared && scope.declared.to > from ? scope.declared.style : null;
+  const mono = scope.mono || declared?.family === "mono";
+  return walker.glyph(
+    from,
+    from + code[0].length,
+    printedCharacter(code, !mono && walker.ot1Encoded()),
+  );
 };
 
 const DATE_REGISTER = /\\(day|month|year)(?![a-zA-Z@])/y;

@@ -187,6 +187,31 @@ b\end{document}`,
   ])("%s", (text, expected) => expect(shown(text)).toBe(expected));
 });
 
+describe("a character by its code in a document", () => {
+  /** What is drawn between the marks « and » of a document's body, under `preamble`. */
+  function drawnIn(preamble: string, body: string): string {
+    const text = `\\documentclass{article}${preamble}\\begin{document}\n«${body}»\n\\end{document}`;
+    return /«(.*)»/s.exec(shown(text))?.[1] ?? "";
+  }
+  const codes =
+    tex`\char34\char60\char62\char92\char95\char123\char124\char125\char126` + "\\char`\\\\";
+  const ot1Text = "\u201d\u00a1\u00bf\u201c\u02d9\u2013\u2014\u02dd\u02dc\u201c";
+  const ascii = '"<>\\_{|}~\\';
+  const t1 = "\\usepackage[T1]{fontenc}";
+
+  // What pdflatex prints for the same codes in each encoding and type.
+  it.each([
+    ["OT1 roman", "", codes, ot1Text],
+    ["OT1 sans", "", `\\textsf{${codes}}`, ot1Text],
+    ["OT1 named last", "\\usepackage[T1,OT1]{fontenc}", codes, ot1Text],
+    ["OT1 typewriter", "", `\\texttt{${codes}}`, ascii],
+    ["OT1 typewriter declared", "", `{\\bfseries\\ttfamily ${codes}}`, ascii],
+    ["OT1 typewriter to the paragraph's end", "", `\\ttfamily ${codes}`, ascii],
+    ["T1 roman", t1, codes, ascii],
+    ["T1 typewriter", t1, `\\texttt{${codes}}`, ascii],
+  ])("%s", (_, preamble, body, expected) => expect(drawnIn(preamble, body)).toBe(expected));
+});
+
 describe("a name that a \\let gives a command the walk knows", () => {
   /** The body of `main` as the rich modes draw it, with the project read as the editor reads it. */
   function drawn(main: string, macros = ""): string {

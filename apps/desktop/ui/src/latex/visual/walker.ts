@@ -1,7 +1,7 @@
 import type { Aliases, Definition, Definitions } from "../readers/definitions";
 import { skipBlanks } from "../scan/characters";
 import { matchConditions } from "../scan/conditionals";
-import { readPackages } from "../scan/document";
+import { readDocumentClass, readPackages } from "../scan/document";
 import { lineNumbers } from "../scan/lines";
 import type { Range } from "../scan/ranges";
 import { codeScanner, Scanner, type Argument, type ControlSequence } from "../scan/scanner";
@@ -148,6 +148,18 @@ export class Walker {
   readonly acronyms = lazily(() => acronymDefinitions(this.far, ""));
   readonly conditions = lazily(() => matchConditions(this.far));
   readonly showsDefinitions = lazily(() => this.depth === 0 && isDefinitionsFile(this.far.code));
+  /**
+   * Whether the text is a document whose text type has LaTeX's default OT1 encoding: it loads
+   * neither `fontenc` with another encoding last nor `fontspec`. A text without a preamble doesn't
+   * tell.
+   */
+  readonly ot1Encoded = lazily(() => {
+    if (!readDocumentClass(this.far)) return false;
+    const packages = readPackages(this.far);
+    if (packages.some(({ name }) => name === "fontspec")) return false;
+    const encoding = packages.findLast(({ name }) => name === "fontenc")?.options.at(-1);
+    return (encoding ?? "OT1") === "OT1";
+  });
   readonly hasShorthands = lazily(
     () =>
       ["german", "swiss"].includes(this.language()) &&
@@ -165,6 +177,7 @@ export class Walker {
       [this.acronyms, other.acronyms],
       [this.showsDefinitions, other.showsDefinitions],
       [this.hasShorthands, other.hasShorthands],
+      [this.ot1Encoded, other.ot1Encoded],
     ] as const;
     return pairs.every(
       ([mine, theirs]) => (!mine.made() && !theirs.made()) || alike(mine(), theirs()),
