@@ -108,10 +108,14 @@ const footnote: Rule = (walker, start) => {
   const {
     from,
     to,
+    options: [given],
     args: [content],
   } = command;
   const { contentFrom, contentTo } = content;
-  const number = numbered ? ++walker.footnotes : Math.max(walker.footnotes, 1);
+  // A number given by hand is the one printed, and it leaves the count as it is.
+  const byHand = given && /^\s*\d+\s*$/.test(given.text) ? Number(given.text) : null;
+  let number = byHand ?? Math.max(walker.footnotes, 1);
+  if (numbered && byHand === null) number = given ? walker.footnotes + 1 : ++walker.footnotes;
   walker.add({ kind: "footnote", from, to, contentFrom, contentTo, number });
   // Blocks mode shows the note's text where it stands: its macros, formulas and citations too.
   return walker.enter(content);

@@ -301,13 +301,30 @@ it("reads formulas, footnotes and citations, also through macros", () => {
   ]);
 });
 
+it.each([
+  [
+    "a number given by hand, which leaves the count as it is",
+    tex`\footnote{a}\footnote[7]{b}\footnote{c}`,
+    [1, 7, 2],
+  ],
+  [
+    "a note's text placed by number",
+    tex`\footnote{a}\footnotemark\footnotetext[5]{b}\footnote{c}`,
+    [1, 5, 3],
+  ],
+  ["a note's text placed after its mark", tex`\footnotemark\footnotetext{b}\footnote{c}`, [1, 2]],
+])("numbers footnotes as TeX prints them: %s", (_, text, numbers) => {
+  const notes = walk(text).flatMap((item) => (item.kind === "footnote" ? [item.number] : []));
+  expect(notes).toEqual(numbers);
+});
+
 it("reads a footnote's own text as it reads the text around it, over several lines too", () => {
   const text = tex`\newcommand{\ub}{\texttt{urlbst}}
 A note.%
 \footnote[7]{Links that
 since \ub, with $x$ and \cite{k}, moved.} After \ub.`;
   const note = walk(text).find((item) => item.kind === "footnote");
-  expect(note).toMatchObject({ kind: "footnote", number: 1 });
+  expect(note).toMatchObject({ kind: "footnote", number: 7 });
   const inside = walk(text).filter(
     (item) =>
       note &&
