@@ -1,5 +1,5 @@
 import { composeAccents } from "../scan/accents";
-import { nameSet } from "../scan/characters";
+import { nameSet, skipGap } from "../scan/characters";
 import { stripComments } from "../scan/comments";
 import { formatCounter, isCounterStyle } from "../scan/counters";
 import { applyArguments, type Macro, type Macros } from "../scan/expansion";
@@ -110,7 +110,9 @@ export class Expander {
       if (replacement) {
         // The empty group keeps a command before this one from running into the new text.
         result += `${text.slice(copied, command.from)}{}${this.expand(replacement.text, depth + 1)}{}`;
-        copied = replacement.to;
+        // TeX reads the blanks after a control word as the end of its name, and prints none.
+        const bare = replacement.to === command.to && /^[a-zA-Z@]/.test(command.name);
+        copied = bare ? skipGap(text, command.to) : replacement.to;
       }
       command = scanner.nextControlSequence(replacement?.to ?? command.to);
     }

@@ -262,3 +262,28 @@ it("titles headings with macros whose arguments stand without braces, as TeX doe
   const withProject = computeDocument({ root: "main.tex", read: () => main, definitions });
   expect(lines(withProject.contents)).toEqual(expected);
 });
+
+it("titles headings without the blanks that end a control word, as TeX prints them", async () => {
+  const titles = [
+    tex`\tide s`,
+    tex`\tide{} s`,
+    tex`\tide\ s`,
+    "\\tide\n  s",
+    tex`On \tide `,
+    tex`\neap{x} s`,
+    tex`\sea s`,
+  ];
+  const main = tex`\documentclass{article}\pagestyle{empty}
+\newcommand\tide{Tide}\newcommand\neap[1]{Neap #1}\newcommand\sea{\ss}
+\begin{document}
+${titles.map((title) => `\\section{${title}}`).join("\n")}
+\end{document}`;
+  const files = { "main.tex": main };
+  const { text, errors } = await compileTex(files);
+  expect(errors).toEqual([]);
+  expect(text).toContain("1 Tides 2 Tide s");
+  expect(lines(modelOf(files).contents).join(" ")).toBe(text);
+  const definitions = mergeDefinitions([readDefinitions({ path: "main.tex", text: main })]);
+  const withProject = computeDocument({ root: "main.tex", read: () => main, definitions });
+  expect(lines(withProject.contents).join(" ")).toBe(text);
+});

@@ -92,6 +92,15 @@ describe("a hand-written document", () => {
     expect(provider.read(text)).toMatchObject({ title: "On tides in LaTeX" });
   });
 
+  it("leaves out the blank that ends a control word, in a field and in a macro's body", () => {
+    const macros = tex`\newcommand\tide{Tide}\newcommand\plan{\tide s, \tide{} s}`;
+    const text = tex`${macros}\title{\plan}\author{\tide s\ and \tide\ s}` + BEGIN;
+    expect(provider.read(text)).toMatchObject({
+      title: "Tides, Tide s",
+      authors: "Tides and Tide s",
+    });
+  });
+
   it("follows macros and edits them where they are defined", () => {
     const text = tex`\def\a{\b}\def\b{Ann}\title{\mytitle}\hypersetup{pdfauthor={\a}}` + BEGIN;
     const source = { macro: "mytitle", path: "macros.tex", line: 2 };

@@ -23,6 +23,16 @@ export function skipBlanks(text: string, position: number): number {
   return position;
 }
 
+/**
+ * The position after the blanks at `position`, and after one line break among them: what TeX skips
+ * after a control word.
+ */
+export function skipGap(code: string, position: number): number {
+  const blanksEnd = skipBlanks(code, position);
+  const lineBreak = code[blanksEnd] === "\r" ? blanksEnd + 1 : blanksEnd;
+  return code[lineBreak] === "\n" ? skipBlanks(code, lineBreak + 1) : blanksEnd;
+}
+
 /** The position at which the blanks and tabs before `position` start. */
 export function skipBlanksBack(text: string, position: number): number {
   while (text[position - 1] === " " || text[position - 1] === "\t") position--;

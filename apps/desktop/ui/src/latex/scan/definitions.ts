@@ -1,4 +1,4 @@
-import { commandNameAt, matchAt, skipBlanks } from "./characters";
+import { commandNameAt, matchAt, skipBlanks, skipGap } from "./characters";
 import type { Range } from "./ranges";
 import { Scanner, scannerOf, type Argument, type ControlSequence } from "./scanner";
 
@@ -52,13 +52,6 @@ type Head = Pick<DefinitionSite, "headEnd" | "arity" | "optional" | "delimited" 
 
 const LET_VALUE = /[ \t]*(?:=[ \t]*)?(?:\\[a-zA-Z@]+|\\?[^\n])/y;
 const PARAMETER_TEXT = /[^{}\n]{0,120}/y;
-
-/** The position after the blanks at `position`, and after one line break among them. */
-function skipGap(code: string, position: number): number {
-  const blanksEnd = skipBlanks(code, position);
-  const lineBreak = code[blanksEnd] === "\r" ? blanksEnd + 1 : blanksEnd;
-  return code[lineBreak] === "\n" ? skipBlanks(code, lineBreak + 1) : blanksEnd;
-}
 
 /** The end of the defined name at `from`, a control sequence or a closed group; -1 without one. */
 function nameEnd(scanner: Scanner, from: number): number {

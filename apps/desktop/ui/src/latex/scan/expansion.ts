@@ -51,6 +51,9 @@ export function shapeOf({ arity, optional }: Macro): string {
 
 const ENDS_IN_WORD = /\\[a-zA-Z@]+$/;
 
+/** A control word with the `{}` or the gap that follows it, or a control symbol. */
+const CONTROL_SEQUENCE_USE = /\\([a-zA-Z@]+)(?:\{\}|[ \t]*(?:\r?\n[ \t]*)?)|\\[^]/g;
+
 /** Replaces the macros that take no arguments by their bodies, at most `passes` levels deep. */
 export function expandMacros(text: string, macros: Macros | null | undefined, passes = 6): string {
   if (!macros?.size) return text;
@@ -71,12 +74,14 @@ export function expandMacros(text: string, macros: Macros | null | undefined, pa
     nested ||= followsWord || result.includes("\\");
     // Letters must not run into the name of a command before them.
     const lead = followsWord && /^[a-zA-Z]/.test(result) ? " " : "";
-    return lead + result + (endsInWord && use.endsWith("{}") ? "{}" : "");
+    // The blanks after the name, which TeX skips, or its `{}`: either stays only to keep a command
+    // that the body ends in apart from what follows.
+    return lead + result + (endsInWord ? use.replace(/^\\[a-zA-Z@]+/, "") : "");
   };
   for (let pass = 0; pass < passes; pass++) {
     wordEnd = -1;
     nested = false;
-    const expanded = text.replace(/\\([a-zA-Z@]+)(?:\{\})?|\\[^]/g, expand);
+    const expanded = text.replace(CONTROL_SEQUENCE_USE, expand);
     if (expanded === text) break;
     text = expanded;
     if (!nested) break;

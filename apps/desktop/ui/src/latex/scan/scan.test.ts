@@ -178,7 +178,7 @@ describe("macros", () => {
 
   it("keeps a value from running into a command", () => {
     expect(expandMacros(tex`\bf\a \\a \b{}c`, macros({ a: "x", b: tex`\ss` }))).toBe(
-      tex`\bf x \\a \ss{}c`,
+      tex`\bf x\\a \ss{}c`,
     );
   });
 
