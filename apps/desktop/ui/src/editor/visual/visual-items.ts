@@ -78,7 +78,15 @@ function itemsIn(
 function walkOptions(state: EditorState, spans: readonly Range[]): DocumentWalkOptions {
   const until = reachOf(state)?.to;
   const { definitions, aliases } = state.facet(projectData);
-  return { spans, claim: isClaimed, definitions, aliases, until };
+  const footnotesBefore = footnotesBeforeFile(state);
+  return { spans, claim: isClaimed, definitions, aliases, footnotesBefore, until };
+}
+
+/** The footnotes that the document has before the file's first reading, as TeX counts them. */
+function footnotesBeforeFile(state: EditorState): number {
+  const { before } = state.facet(projectData).citing.notes;
+  const { path } = state.facet(fileSetup);
+  return Object.hasOwn(before, path) ? before[path] : 0;
 }
 
 function read(state: EditorState): VisualItems {
@@ -102,12 +110,13 @@ const KEPT_WALKS = 8;
 function keepWalk(state: EditorState, value: VisualItems): VisualItems {
   const { path } = state.facet(fileSetup);
   const { definitions, aliases } = state.facet(projectData);
+  const footnotesBefore = footnotesBeforeFile(state);
   // A walk of the stretch drawn first goes with the spans drawn there alone.
   if (reachOf(state) || lastWalks.get(path)?.walked === value.walked) return value;
   lastWalks.delete(path);
   lastWalks.set(path, {
     walked: value.walked,
-    options: { spans: value.spans, definitions, aliases },
+    options: { spans: value.spans, definitions, aliases, footnotesBefore },
   });
   for (const [oldest] of lastWalks) {
     if (lastWalks.size <= KEPT_WALKS) break;
@@ -119,8 +128,14 @@ function keepWalk(state: EditorState, value: VisualItems): VisualItems {
 /** The file's last walk taken up for its text now; null when only a whole walk can tell. */
 function walkedSinceShown(state: EditorState, options: DocumentWalkOptions): WalkRecord | null {
   const kept = lastWalks.get(state.facet(fileSetup).path);
-  const { definitions, aliases } = kept?.options ?? {};
-  if (!kept || definitions !== options.definitions || aliases !== options.aliases) return null;
+  const { definitions, aliases, footnotesBefore } = kept?.options ?? {};
+  if (
+    !kept ||
+    definitions !== options.definitions ||
+    aliases !== options.aliases ||
+    footnotesBefore !== options.footnotesBefore
+  )
+    return null;
   const before = kept.walked.text;
   const text = documentText(state);
   const { start, end } = sharedEnds(before, text);
@@ -200,7 +215,7 @@ function mapped(value: VisualItems, transaction: Transaction): VisualItems | nul
 
 /**
  * Read again when the parse completes, the rest of a text drawn first in part is drawn, the
- * project's definitions or the other layers' spans change, and when a change may have touched
+ * project's definitions, the footnotes before the file or the other layers' spans change, and when a change may have touched
  * markup; a selection change keeps them.
  */
 export const visualItems = StateField.define<VisualItems>({
@@ -212,7 +227,12 @@ function next(value: VisualItems, transaction: Transaction): VisualItems {
   const { state, startState } = transaction;
   const project = state.facet(projectData);
   const before = startState.facet(projectData);
-  if (project.definitions !== before.definitions || project.aliases !== before.aliases)
+  // The walk's places hold the footnote count so far: another start makes all of them wrong.
+  if (
+    project.definitions !== before.definitions ||
+    project.aliases !== before.aliases ||
+    footnotesBeforeFile(state) !== footnotesBeforeFile(startState)
+  )
     return read(state);
   const { changes } = transaction;
   if (transaction.effects.some((effect) => effect.is(rereadItems)))

@@ -318,6 +318,21 @@ it.each([
   expect(notes).toEqual(numbers);
 });
 
+it.each([
+  [undefined, [1, 2, 2]],
+  [0, [1, 2, 2]],
+  [2, [3, 4, 4]],
+])(
+  "numbers the footnotes on from the %s that the document has before the file",
+  (before, marks) => {
+    const items = walk(tex`A\footnote{x} b\footnote{y} c\footnotetext{z}`, {
+      footnotesBefore: before,
+    });
+    const numbers = items.flatMap((item) => (item.kind === "footnote" ? [item.number] : []));
+    expect(numbers).toEqual(marks);
+  },
+);
+
 it("reads a footnote's own text as it reads the text around it, over several lines too", () => {
   const text = tex`\newcommand{\ub}{\texttt{urlbst}}
 A note.%

@@ -29,6 +29,8 @@ export interface WalkOptions {
   depth?: number;
   /** The file of the text. */
   path?: string;
+  /** The footnotes that the document has before this file's text: its numbers go on from there. */
+  footnotesBefore?: number;
   /**
    * When given, a document's walk ends at the first paragraph that starts here or after, where
    * its state is known as exactly as a whole walk's, and a later walk can take it up.
@@ -84,6 +86,7 @@ export function startWalk(text: string, options: WalkOptions): { walker: Walker;
     options.path,
   );
   walker.aliases = options.aliases ?? null;
+  walker.footnotes = options.footnotesBefore ?? 0;
   // Only a document has other extensions; in a fragment a review mark reads as its text.
   const own = depth === 0 ? [...readGeneratedRegions(text), ...reviewMarks(text, walker.far)] : [];
   return { walker, given: mergeRanges([...(options.spans ?? []), ...own]) };

@@ -39,7 +39,7 @@ export interface Citing {
   german: boolean;
   /** The keys cited, once each, in the order TeX meets them from the main file. */
   keys: readonly string[];
-  /** How footnotes are numbered through the document, for a notes style. */
+  /** How footnotes are numbered through the document. */
   notes: NoteCounting;
 }
 
@@ -76,8 +76,9 @@ export class References {
       // Without a main file, the open files stand in its place, in an order of their own.
       const files = root === null ? buffers.all.map(({ path }) => path).sort() : [root];
       const family = documentFamily(main);
-      // Only a notes style prints the count, and only the main file says where it starts.
-      const numbered = root !== null && family.kind === "notes";
+      // Only the main file says where the count starts; Visual mode numbers the footnotes by it,
+      // and a notes style its citations.
+      const numbered = root !== null;
       const notes = noteCounter(numbered && footnotesPerChapter(main));
       const cited = files.flatMap((file) => {
         const collector = citationCollector();
